@@ -1,0 +1,208 @@
+#include <regex>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "LogWrite.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::regex kPrefix(R"(^\[\d{4}-\d{1,2}-\d{1,2} \d\d:\d\d:\d\d\.\d{6}\]\[([A-Z]*)\] \[\d{4}\](.*)$)");
+
+std::vector<std::string> logLines(const TempDir& dir, const std::string& name = "Tessel6K.log")
+{
+    return splitLines(readFile(dir.file(name)));
+}
+
+TEST(LogWrite, InitialisationLineHasTheExactLayout)
+{
+    struct Case {
+        int level;
+        bool echo;
+        const char* text;
+    } cases[] = {
+        {1, false, "Log File Initialize Success: Level (INFO), No-STD-Output"},
+        {0, false, "Log File Initialize Success: Level (DBUG), No-STD-Output"},
+        {3, true, "Log File Initialize Success: Level (ERRO), STD-Output"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        LogWrite log;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(0, log.initialize(dir.path(), "Tessel6K", c.level, 5242880, 15, c.echo));
+        std::string out = testing::internal::GetCapturedStdout();
+        auto lines = logLines(dir);
+        ASSERT_EQ(1u, lines.size());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[0], m, kPrefix)) << lines[0];
+        EXPECT_EQ(LogWrite::levelName(c.level), m[1].str());
+        EXPECT_EQ(c.text, m[2].str());
+        // The echo prints the line as written, and nothing else.
+        EXPECT_EQ(c.echo ? lines[0] + "\n" : std::string(), out);
+    }
+}
+
+TEST(LogWrite, LevelsFilterAndTag)
+{
+    struct Case {
+        int configured;
+        int level;
+        bool written;
+        const char* tag;
+    } cases[] = {
+        {1, 0, false, ""},     {1, 1, true, "INFO"}, {1, 2, true, "WARN"}, {1, 3, true, "ERRO"},
+        {1, 4, true, "TEST"},  {1, 5, true, ""},     {0, 0, true, "DBUG"}, {-3, -1, true, ""},
+        {3, 2, false, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        LogWrite log;
+        ASSERT_EQ(0, log.initialize(dir.path(), "t", c.configured, 1 << 20, 3, false));
+        int r = log.log(c.level, "value %d", 42);
+        auto lines = logLines(dir, "t.log");
+        SCOPED_TRACE(testing::Message() << "configured " << c.configured << " level " << c.level);
+        if (!c.written) {
+            EXPECT_EQ(0, r);
+            EXPECT_EQ(1u, lines.size());
+            continue;
+        }
+        EXPECT_EQ(1, r);
+        ASSERT_EQ(2u, lines.size());
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[1], m, kPrefix)) << lines[1];
+        EXPECT_EQ(c.tag, m[1].str());
+        EXPECT_EQ("value 42", m[2].str());
+    }
+}
+
+TEST(LogWrite, PrintfLinesAreCutAt1023BytesTextLinesAreNot)
+{
+    TempDir dir;
+    LogWrite log;
+    ASSERT_EQ(0, log.initialize(dir.path(), "t", 1, 1 << 20, 3, false));
+    std::string longText(5000, 'x');
+    log.log(1, "%s", longText.c_str());
+    log.log(1, longText);
+    log.log(1, std::string("100% sure %s %d"));
+    log.log(1, QString::fromUtf8("打印机 Ünïcode"));
+
+    std::string data = readFile(dir.file("t.log"));
+    auto lines = splitLines(data);
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ(1022u, lines[1].size());  // 1023 with its newline
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[1], m, kPrefix));
+    EXPECT_EQ(std::string(m[2].length(), 'x'), m[2].str());
+    EXPECT_NE(std::string::npos, lines[2].find(longText));
+    EXPECT_EQ("100% sure %s %d", lines[3].substr(lines[3].size() - 15));
+    EXPECT_NE(std::string::npos, lines[4].find("打印机 Ünïcode"));
+}
+
+TEST(LogWrite, RotatesIntoANumberedSeries)
+{
+    TempDir dir;
+    LogWrite log;
+    ASSERT_EQ(0, log.initialize(dir.path(), "N", 1, 1000, 3, false));
+    for (int i = 1; i <= 100; ++i)
+        log.log(1, "line %d", i);
+
+    auto names = listDir(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"N.log", "N_1.log", "N_2.log", "N_3.log"}), names);
+
+    // Reading the oldest to the newest gives contiguous numbers ending at 100.
+    std::vector<int> numbers;
+    for (const char* f : {"N_3.log", "N_2.log", "N_1.log", "N.log"}) {
+        std::string data = readFile(dir.file(f));
+        EXPECT_LE(data.size(), 1000u + 80u) << f;
+        for (const auto& line : splitLines(data)) {
+            auto pos = line.find("]line ");
+            if (pos != std::string::npos)
+                numbers.push_back(std::stoi(line.substr(pos + 6)));
+        }
+    }
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(100, numbers.back());
+    for (size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i - 1] + 1, numbers[i]);
+}
+
+TEST(LogWrite, RotationBoundaryGapsAndCount)
+{
+    // A file of exactly the limit stays; one byte more rotates before the next line.
+    for (int extra : {0, 1}) {
+        TempDir dir;
+        LogWrite log;
+        ASSERT_EQ(0, log.initialize(dir.path(), "N", 1, 1 << 20, 3, false));
+        long size = static_cast<long>(readFile(dir.file("N.log")).size());
+        LogWrite sized;
+        ASSERT_EQ(0, sized.initialize(dir.path(), "M", 1, static_cast<int>(size) - extra, 3, false));
+        sized.log(1, "next");
+        EXPECT_EQ(extra == 1, fileExists(dir.file("M_1.log"))) << "extra " << extra;
+    }
+
+    // With a full series present, the oldest goes, a gap is skipped.
+    TempDir dir;
+    for (int i = 1; i <= 15; ++i)
+        if (i != 3)
+            writeFile(dir.file("N_" + std::to_string(i) + ".log"), "old " + std::to_string(i) + "\n");
+    writeFile(dir.file("N.log"), "previous run\n");
+    LogWrite log;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(0, log.initialize(dir.path(), "N", 1, 1 << 20, 15, false));
+    EXPECT_EQ("shift log files\n", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("previous run\n", readFile(dir.file("N_1.log")));
+    EXPECT_EQ("old 1\n", readFile(dir.file("N_2.log")));
+    EXPECT_EQ("old 2\n", readFile(dir.file("N_3.log")));
+    EXPECT_FALSE(fileExists(dir.file("N_4.log")));  // the gap moved up by one
+    EXPECT_EQ("old 4\n", readFile(dir.file("N_5.log")));
+    EXPECT_EQ("old 14\n", readFile(dir.file("N_15.log")));
+    EXPECT_FALSE(fileExists(dir.file("N_16.log")));
+
+    // A count of 0 is taken as 1.
+    TempDir one;
+    LogWrite single;
+    ASSERT_EQ(0, single.initialize(one.path(), "S", 1, 200, 0, false));
+    for (int i = 0; i < 20; ++i)
+        single.log(1, "line %d", i);
+    auto names = listDir(one.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"S.log", "S_1.log"}), names);
+}
+
+TEST(LogWrite, CreatesItsDirectoryUsableByOthers)
+{
+    TempDir dir;
+    std::string sub = dir.file("var");
+    LogWrite log;
+    ASSERT_EQ(0, log.initialize(sub, "t", 1, 1000, 3, false));
+    struct stat st;
+    ASSERT_EQ(0, ::stat(sub.c_str(), &st));
+    EXPECT_EQ(0755u, st.st_mode & 0777);
+
+    LogWrite bad;
+    EXPECT_THROW(bad.initialize(dir.file("no/such/dir"), "t", 1, 1000, 3, false), std::runtime_error);
+}
+
+TEST(LogWrite, UnconfiguredWriterNeverThrows)
+{
+    LogWrite log;
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(log.log(1, "before set-up %d", 1));
+    EXPECT_NO_THROW(log.log(1, std::string("text before set-up")));
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find("]before set-up 1\n"));
+    EXPECT_NE(std::string::npos, err.find("]text before set-up\n"));
+
+    // A failed set-up leaves the writer usable in the same way.
+    LogWrite failed;
+    EXPECT_THROW(failed.initialize("/proc/no-log-here", "t", 1, 1000, 3, false), std::runtime_error);
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(failed.log(1, "after failure"));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("after failure"));
+}
+
+}  // namespace
