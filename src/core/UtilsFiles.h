@@ -1,0 +1,6 @@
+#pragma once
+
+class UtilsFiles {
+protected:
+    UtilsFiles() = default;
+};

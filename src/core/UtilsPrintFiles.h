@@ -1,0 +1,6 @@
+#pragma once
+
+class UtilsPrintFiles {
+protected:
+    UtilsPrintFiles() = default;
+};

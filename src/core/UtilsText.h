@@ -1,0 +1,6 @@
+#pragma once
+
+class UtilsText {
+protected:
+    UtilsText() = default;
+};
