@@ -23,9 +23,16 @@ const char* const kFiles[] = {"General.json",  "PrinterConfig.json", "UsedTime.j
                               "PrintingPara.json", "Serial",        "WiFiConfig.json",
                               "LightIntensitySTA.json"};
 
+// The expected file, as written from defaults. The cloud address is a build
+// setting; the golden General.json holds the stock value.
 std::string golden(const std::string& name)
 {
-    return readFile(std::string(GOLDEN_DIR) + "/" + name);
+    std::string text = readFile(std::string(GOLDEN_DIR) + "/" + name);
+    const std::string stock = "\"http://cloud.lumeria.invalid\"";
+    size_t at = text.find(stock);
+    if (at != std::string::npos)
+        text.replace(at, stock.size(), "\"" PRINTER_CLOUD_SERVER_ADDR "\"");
+    return text;
 }
 
 mode_t fileMode(const std::string& path)

@@ -164,8 +164,14 @@ TEST(PathManager, StartUpBuildsTheDataTreeAndTheConfiguration)
     const char* files[] = {"General.json", "PrinterConfig.json", "UsedTime.json", "PrintingPara.json",
                            "Serial", "WiFiConfig.json", "LightIntensitySTA.json"};
     std::vector<std::string> goldens;
-    for (const char* f : files)
-        goldens.push_back(readFile(std::string(GOLDEN_DIR) + "/" + f));
+    for (const char* f : files) {
+        std::string text = readFile(std::string(GOLDEN_DIR) + "/" + f);
+        const std::string stock = "\"http://cloud.lumeria.invalid\"";
+        size_t at = text.find(stock);
+        if (at != std::string::npos)
+            text.replace(at, stock.size(), "\"" PRINTER_CLOUD_SERVER_ADDR "\"");
+        goldens.push_back(text);
+    }
 
     int status = PrivateRoot::run([&] {
         g_failures = 0;
