@@ -28,7 +28,9 @@ bool exists(const char* path)
 // given, is printed with the system error if the file cannot be opened.
 int writeText(const char* path, const char* text, const char* perrorText = nullptr)
 {
-    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    // O_TRUNC changes nothing on sysfs and keeps a plain file (the simulated
+    // board's tree) holding exactly the text written.
+    int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         int e = errno;
         if (perrorText)
@@ -81,7 +83,7 @@ int gpioUnexport(unsigned gpio)
     if (!exists(path))
         return 0;
     std::snprintf(path, sizeof path, "%s/unexport", kGpioRoot);
-    int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         int e = errno;
         std::perror("gpio/unexport");
