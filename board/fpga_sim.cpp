@@ -9,8 +9,23 @@
 //   gpio/, pwm/  the sysfs GPIO and PWM trees. gpio203/value is the
 //                motion-done line; output lines written by the program are
 //                watched and journalled.
-//   control.sock line commands that change the machine or make it misbehave
-//                (see handleControl below); each line gets one "ok"/"error" line.
+//   control.sock line commands that change the machine or make it misbehave;
+//                each line gets one "ok ..." or "error ..." line back:
+//                  ping | state | clear | mark TEXT
+//                  speed F          motion F times faster than real time
+//                  height STEPS     platform height above the zero switch
+//                  version L MAJ MIN      the version reply
+//                  adc [MUX] VALUE  what the ADC converts (all inputs, or one)
+//                  i2c-fail on|off  every I2C transfer fails with EIO
+//                  spi-hz N         SPI transfers take their time at N Hz
+//                  pgm on|off       shown images as PGM files in frames/
+//                  gpio N 0|1       drive an input line
+//                  fault KIND [ARGS] [cmd=XX] [count=N]   misbehave on the next
+//                      N (default 1, -1 = every) frames of command XX (hex;
+//                      default any): short N (reply N bytes), none (no reply),
+//                      late MS (reply after MS ms), readback (flip bit 0 of
+//                      reply byte 7), show B6 B7 (hex reply bytes 6, 7),
+//                      byte I V (reply byte I = hex V)
 //   journal      one line per event: "<ms since start> <device> <what>".
 //   frames/      each shown image as a PGM when "pgm on".
 //   ready        written once everything above is in place.
@@ -146,6 +161,7 @@ public:
     int64_t height = 320000;  // steps above the zero switch at start
     int adc = 0x4000;
     bool pgm = false;
+    int64_t spiHz = 0;  // 0: transfers end at once
 
     void setUp();
     void run();
@@ -302,6 +318,7 @@ void Simulator::setUp()
     m_ctlListen = listenUnix(m_dir + "/control.sock");
     for (int mux = 0; mux < 8; ++mux)
         m_adcValues[mux] = adc;
+    m_spiHz = spiHz;
 
     journal("sim", "start speed %g height %lld tty %s", speed, static_cast<long long>(height),
             ::ptsname(m_master));
@@ -1039,7 +1056,9 @@ void usage()
                  "  --speed   motion runs this many times faster than real time (default 1)\n"
                  "  --height  start height of the platform above the zero switch, in steps\n"
                  "  --adc     16-bit value the ADC converts on every channel\n"
-                 "  --pgm     write each shown image to DIR/frames as a PGM\n");
+                 "  --pgm     write each shown image to DIR/frames as a PGM\n"
+                 "  --spi-hz  each SPI transfer ends after its time at this clock (the board's\n"
+                 "            link runs at 50000000); 0, the default, ends it at once\n");
 }
 
 }  // namespace
@@ -1051,6 +1070,7 @@ int main(int argc, char** argv)
     long long height = 320000;
     int adc = 0x4000;
     bool pgm = false;
+    long long spiHz = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -1070,6 +1090,8 @@ int main(int argc, char** argv)
             adc = static_cast<int>(std::strtol(value().c_str(), nullptr, 0));
         else if (a == "--pgm")
             pgm = true;
+        else if (a == "--spi-hz")
+            spiHz = std::atoll(value().c_str());
         else {
             usage();
             return 2;
@@ -1085,6 +1107,7 @@ int main(int argc, char** argv)
     sim.height = height;
     sim.adc = adc;
     sim.pgm = pgm;
+    sim.spiHz = spiHz > 0 ? spiHz : 0;
     sim.setUp();
     sim.run();
     return 1;

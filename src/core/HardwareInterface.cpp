@@ -46,7 +46,8 @@ int waitReadable(int fd, const struct timeval& timeout)
         int n = ::poll(&p, 1, pollMs(timeout));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n > 0 && !(p.revents & POLLIN) && (p.revents & (POLLERR | POLLNVAL))) {
+        // A hang-up with nothing left to read would wake every wait at once.
+        if (n > 0 && !(p.revents & POLLIN) && (p.revents & (POLLERR | POLLNVAL | POLLHUP))) {
             errno = EIO;
             return -1;
         }

@@ -50,7 +50,8 @@ data_is_the_boards)
 
 network_is_the_boards)
   before=$(host_state)
-  links_before=$(ip -o link show | grep -v ' bp[0-9]*@' | sed 's/^[0-9]*: //' | cut -d: -f1 | sort)
+  # Other boards may be starting meanwhile: their bp/bi pairs come and go.
+  links_before=$(ip -o link show | sed 's/^[0-9]*: //' | cut -d: -f1 | sed 's/@.*//' | grep -Ev '^b[pi][0-9]+$' | sort)
   board -- sh -c '
       ip -o link show eth0 | grep -q "state UP" || exit 10
       ip link set eth0 down || exit 11
@@ -61,7 +62,7 @@ network_is_the_boards)
   peer=$(field "$work/err" 3)
   [ -n "$peer" ] || fail "no PC side link reported: $(cat "$work/err")"
   [ "$before" = "$(host_state)" ] || fail "the PC changed: $(diff <(echo "$before") <(host_state))"
-  links_after=$(ip -o link show | grep -v ' bp[0-9]*@' | sed 's/^[0-9]*: //' | cut -d: -f1 | sort)
+  links_after=$(ip -o link show | sed 's/^[0-9]*: //' | cut -d: -f1 | sed 's/@.*//' | grep -Ev '^b[pi][0-9]+$' | sort)
   [ "$links_before" = "$links_after" ] || fail "the PC's links changed"
   ! ip link show "$peer" >/dev/null 2>&1 || fail "the PC side link $peer was left behind"
   ;;
