@@ -129,7 +129,8 @@ boards_run_in_parallel)
 port_reachable_from_the_pc)
   # A server on the board's port 8899 answers the PC at the board's address;
   # stopping board/run with TERM cleans everything up.
-  "$RUN" --sim "$SIM" -- socat TCP-LISTEN:8899,reuseaddr,fork SYSTEM:'echo hello-from-board' 2>"$work/err" &
+  local_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  "$RUN" --sim "$SIM" --forward "$local_port:8899" -- socat TCP-LISTEN:8899,reuseaddr,fork SYSTEM:'echo hello-from-board' 2>"$work/err" &
   runner=$!
   address=""
   for _ in $(seq 1 100); do
@@ -138,12 +139,18 @@ port_reachable_from_the_pc)
     sleep 0.1
   done
   [ -n "$address" ] || fail "no board address reported"
-  reply=""
-  for _ in $(seq 1 50); do
-    reply=$(socat -T2 - "TCP:$address:8899,connect-timeout=1" </dev/null 2>/dev/null) && [ -n "$reply" ] && break
-    sleep 0.1
-  done
+  ask() {
+    local reply=""
+    for _ in $(seq 1 50); do
+      reply=$(socat -T2 - "TCP:$1,connect-timeout=1" </dev/null 2>/dev/null) && [ -n "$reply" ] && break
+      sleep 0.1
+    done
+    echo "$reply"
+  }
+  reply=$(ask "$address:8899")
   [ "$reply" = hello-from-board ] || fail "no answer from $address:8899 ($reply)"
+  reply=$(ask "127.0.0.1:$local_port")
+  [ "$reply" = hello-from-board ] || fail "no answer through the forwarded port $local_port ($reply)"
   root=$(field "$work/err" 1)
   peer=$(field "$work/err" 3)
   kill -TERM "$runner"
@@ -151,6 +158,7 @@ port_reachable_from_the_pc)
   sleep 0.2
   pgrep -f "hello-from-boar[d]" >/dev/null && fail "processes of the board were left behind after TERM"
   [ ! -e "$root" ] || fail "the board root was left behind after TERM"
+  pgrep -f "TCP-LISTEN:$local_port,bin[d]" >/dev/null && fail "the port forwarder was left behind"
   ! ip link show "$peer" >/dev/null 2>&1 || fail "the PC side link was left behind after TERM"
   ;;
 
