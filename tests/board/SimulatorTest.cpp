@@ -131,30 +131,30 @@ TEST_F(Simulator, HomingDescentStopsOnTheZeroSwitch)
 
 TEST_F(Simulator, MotionTakesRealTimeScaledByTheSpeedFactor)
 {
-    // 2000 steps at 1000 steps/s: 2 s, 200 ms at factor 10.
+    // 5000 steps at 1000 steps/s: 5 s, 500 ms at factor 10.
     exchange(frame(0x21, 0, 0, 1000));
     int fd = gpioOpenValueFd(203);
     ASSERT_GT(fd, 0);
     auto t0 = std::chrono::steady_clock::now();
-    exchange(frame(0x25, 0, 0, 2000));
-    msleep(80);
+    exchange(frame(0x25, 0, 0, 5000));
+    msleep(100);
     int32_t mid = value(exchange(frame(0x17)));
     EXPECT_GT(mid, 0);
-    EXPECT_LT(mid, 2000);  // still on its way
+    EXPECT_LT(mid, 5000);  // still on its way
     EXPECT_EQ(1, gpioWaitEdge(fd, 10000));
     auto took = std::chrono::steady_clock::now() - t0;
-    EXPECT_GE(took, std::chrono::milliseconds(180));
-    EXPECT_LT(took, std::chrono::milliseconds(2000));
-    EXPECT_EQ(2000, value(exchange(frame(0x17))));
+    EXPECT_GE(took, std::chrono::milliseconds(480));
+    EXPECT_LT(took, std::chrono::milliseconds(5000));
+    EXPECT_EQ(5000, value(exchange(frame(0x17))));
     ::close(fd);
 
     // The factor can change while the board runs.
     ASSERT_EQ("ok", BoardClient::command("speed 1"));
-    exchange(frame(0x25, 0, 0, 100));  // 100 ms at factor 1
+    exchange(frame(0x25, 0, 0, 1000));  // 1 s at factor 1
     EXPECT_EQ("1", BoardClient::stateField("moving"));
-    msleep(300);
+    msleep(1500);
     EXPECT_EQ("0", BoardClient::stateField("moving"));
-    EXPECT_EQ("2100", BoardClient::stateField("position"));
+    EXPECT_EQ("6000", BoardClient::stateField("position"));
 }
 
 TEST_F(Simulator, ImageFramesAreCheckedForHeadersAndTrailers)

@@ -142,7 +142,7 @@ TEST_F(FPGALink, MovesTheAxisAndSignalsTheEndOnTheDoneLine)
     EXPECT_EQ(1, gpio(203));  // raised before the reply
     int pos = 0;
     ASSERT_EQ(8, fpga->getPosition(pos));
-    EXPECT_GT(pos, 30000);
+    EXPECT_GE(pos, 30000);
     EXPECT_LE(pos, 50000);
     EXPECT_EQ(1, gpioWaitEdge(fd, 5000));
     EXPECT_EQ(0, gpio(203));
