@@ -18,6 +18,7 @@
 //                  adc [MUX] VALUE  what the ADC converts (all inputs, or one)
 //                  i2c-fail on|off  every I2C transfer fails with EIO
 //                  spi-hz N         SPI transfers take their time at N Hz
+//                  spi-log on|off   journal every SPI write (first 64 bytes)
 //                  pgm on|off       shown images as PGM files in frames/
 //                  gpio N 0|1       drive an input line
 //                  fault KIND [ARGS] [cmd=XX] [count=N]   misbehave on the next
@@ -234,6 +235,7 @@ private:
     bool m_inFrame = false;
     bool m_frameFresh = false;
     int64_t m_spiHz = 0;
+    bool m_spiLog = false;
     int m_shows = 0;
     std::string m_lastShow = "none";
 
@@ -705,6 +707,9 @@ bool Simulator::onSpi(Client& c)
             journal("spi", "open mode %u bits %u speed %u", p[0], p[1], BusSocket::getU32(p + 2));
             result = 0;
         } else if (op == 'w') {
+            if (m_spiLog)
+                journal("spi", "write %u %s%s", len, hex(p, std::min<uint32_t>(len, 64)).c_str(),
+                        len > 64 ? "..." : "");
             spiChunk(p, len);
         } else if (op == 't' || op == 'r') {
             // Full duplex: the FPGA returns each byte one position later.
@@ -861,6 +866,10 @@ std::string Simulator::handleControl(const std::string& line)
         std::string t;
         in >> t;
         pgm = t == "on";
+    } else if (word == "spi-log") {
+        std::string t;
+        in >> t;
+        m_spiLog = t == "on";
     } else if (word == "spi-hz") {
         long long hz = 0;
         in >> hz;

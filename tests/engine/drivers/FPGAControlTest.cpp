@@ -284,6 +284,65 @@ TEST_F(FPGALink, SendsAWholeImageThatArrivesBitExact)
     EXPECT_EQ(0, fpga->sendImage(image.data(), 0, width / 2, width, 0));
 }
 
+TEST_F(FPGALink, ImageRowsGoAsTwoHalvesWithTheirHeaders)
+{
+    ASSERT_EQ("ok", BoardClient::command("spi-log on"));
+    uint8_t image[16];
+    for (int i = 0; i < 16; ++i)
+        image[i] = static_cast<uint8_t>(0x10 + i);
+    std::string mark = BoardClient::mark("rows");
+    EXPECT_EQ(8, fpga->sendImage(image, 16, 4, 8, 2));
+    EXPECT_EQ((std::vector<std::string>{"write 8 FAAF101112130000", "write 8 F55F141516170000",
+                                        "write 8 F55F18191A1B0000", "write 8 F55F1C1D1E1F0000"}),
+              BoardClient::only(BoardClient::journalSince(mark), "spi"));
+}
+
+// Each operation's frame as the FPGA receives it, and what comes back.
+TEST_F(FPGALink, FramesCarryTheirArguments)
+{
+    int16_t v16 = 0;
+    uint8_t state = 0;
+    struct Case {
+        std::function<int(FPGAControl&)> op;
+        const char* frame;
+        int result;
+    } cases[] = {
+        {[](FPGAControl& f) { return f.command02(); }, "5A02000000000000", 8},
+        {[](FPGAControl& f) { return f.command04(0x1234); }, "5A04000000000034", 8},
+        {[](FPGAControl& f) { return f.command05(0x0102, 0x0304); }, "5A05000001020304", 8},
+        {[&](FPGAControl& f) { return f.command06(v16); }, "5A06000000000000", 8},
+        {[](FPGAControl& f) { return f.setMotorLocator(1); }, "5A0A000000000001", 8},
+        {[](FPGAControl& f) { return f.stopMotor(); }, "5A12000000000000", 8},
+        {[](FPGAControl& f) { return f.setMicroStep(16); }, "5A13000000000010", 8},
+        {[](FPGAControl& f) { return f.setPosition(-2); }, "5A180000FFFFFFFE", 8},
+        {[](FPGAControl& f) { return f.setMotorParam(100); }, "5A20000000000064", 8},
+        {[](FPGAControl& f) { return f.setVelocity(1, 2400); }, "5A21010000000960", 8},
+        {[](FPGAControl& f) { return f.setAcceleration(0, 320); }, "5A22000000000140", 8},
+        {[](FPGAControl& f) { return f.setDeceleration(2, 0); }, "5A23020000000000", 8},
+        {[](FPGAControl& f) { return f.setTravelLimit(320000); }, "5A2400000004E200", 8},
+        {[](FPGAControl& f) { return f.moveSteps(2, 0, 0); }, "5A25000100000000", 8},
+        {[](FPGAControl& f) { return f.command26(1, 2, 3, 4); }, "5A26000001020304", 8},
+        {[](FPGAControl& f) { return f.switchLight(1, 0, 1, 0); }, "5A29000027172717", 8},
+        {[](FPGAControl& f) { return f.command2B(0x0A0B0C0D, 5, 6); }, "5A2B05060A0B0C0D", 8},
+        {[&](FPGAControl& f) { return f.getScreenStatus(state); }, "5A08000000000000", 8},
+        {[](FPGAControl& f) { return f.startUpgrade(); }, "5A27000000000000", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        std::string mark = BoardClient::mark("frame");
+        EXPECT_EQ(c.result, c.op(*fpga));
+        auto uart = BoardClient::only(BoardClient::journalSince(mark), "uart");
+        ASSERT_EQ(1u, uart.size());
+        EXPECT_EQ(c.frame, uart[0].substr(0, 16));
+    }
+    EXPECT_TRUE(log.take().empty());  // every readback matched
+
+    // The self test passes against an FPGA that returns each byte one later.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, fpga->spiSelfTest());
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("***SPI READBACK TEST***"));
+}
+
 // A misbehaving FPGA: each case gives the operation's result and log lines.
 TEST_F(FPGALink, BadRepliesGiveTheirResultAndLogLine)
 {
