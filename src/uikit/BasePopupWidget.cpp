@@ -17,7 +17,9 @@ BasePopupWidget::~BasePopupWidget() = default;
 
 void BasePopupWidget::initFrame()
 {
-    setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    // Only these flags: under Qt 5 the default title and menu hints a widget
+    // reports would make the toolkit drop the frameless hint again.
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setGeometry(0, 0, 1024, 600);
     setFocusPolicy(Qt::NoFocus);
