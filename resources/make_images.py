@@ -212,7 +212,7 @@ def hide_glyph(cx, cy, colour, crossed):
 
 
 def key_set(prefix_name, w, h, states, glyph=None):
-    fills = {"": KEY, "_press": KEY_PRESS, "_disable": "#1F1F22"}
+    fills = {"": KEY, "_press": KEY_PRESS, "_disable": "#161618"}
     colours = {"": GLYPH, "_press": WHITE, "_disable": GREY_DARK}
     for st in states:
         body = key(w, h, fills[st])

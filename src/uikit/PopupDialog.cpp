@@ -176,6 +176,10 @@ void PopupDialog::initLayout()
         m_licences->setObjectName(QStringLiteral("licenceText"));
         m_licences->setGeometry(QRect(QPoint(0, 0), QPoint(1023, 519)));
         m_licences->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_licences->setReadOnly(true);
+        QFont textFont(Utils::getFontFamily());
+        textFont.setPixelSize(20);
+        m_licences->setFont(textFont);
         QFile f(appDirectory() + QStringLiteral("/open_source_software_licenses.txt"));
         if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
             QTextStream in(&f);

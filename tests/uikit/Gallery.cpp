@@ -68,9 +68,6 @@ struct Bar {
 TEST(Gallery, Buttons)
 {
     BaseWidget* s = newScreen("Buttons");
-    UiWindowScene win(s);
-    useScreenBackground(win);
-    Bar bar(win);
 
     const char* states[] = {"Normal", "Pressed", "Disabled"};
     for (int i = 0; i < 3; ++i) {
@@ -90,15 +87,15 @@ TEST(Gallery, Buttons)
                                                                              : ":/icon1/status_copy",
                                     s);
         icon->setFontSize(22, true);
-        icon->setPosition(60 + i * 300, 240);
+        icon->setPosition(60 + i * 300, 230);
         icon->setText(i == 0 ? "USB stick" : i == 1 ? "Network" : "Copy");
         icon->setDown(i == 1);
         icon->setEnabled(i != 2);
     }
-    caption(s, "IconButton: normal / pressed / disabled", 60, 380, 600);
+    caption(s, "IconButton: normal / pressed / disabled", 60, 368, 600);
 
     auto* view = new ViewButton(":/icon1/pop_ok", s);
-    view->setGeometry(700, 380, 120, 110);
+    view->setGeometry(700, 372, 160, 96);
     view->setPixelSize(20);
     view->setTextColors(0, 6);
     view->setText("ViewButton");
@@ -106,20 +103,20 @@ TEST(Gallery, Buttons)
     auto* text = new TextButton("TextButton", s);
     text->setPixelSize(26);
     text->setTextColor(1);
-    text->setGeometry(60, 420, 260, 40);
+    text->setGeometry(60, 412, 260, 40);
 
     auto* native = new NativeButton(s);
-    native->setGeometry(360, 415, 260, 50);
+    native->setGeometry(360, 407, 260, 50);
     native->setElidedText("NativeButton with an elided text", Qt::ElideRight);
+    UiWindowScene win(s);
+    useScreenBackground(win);
+    Bar bar(win);
     save(win, "buttons");
 }
 
 TEST(Gallery, LabelsFieldsProgressAndCheckBoxes)
 {
     BaseWidget* s = newScreen("Labels, text fields, progress and check boxes");
-    UiWindowScene win(s);
-    useScreenBackground(win);
-    Bar bar(win);
 
     const std::pair<int, const char*> codes[] = {{0, "Code 0 white"}, {1, "Code 1 light blue"},
                                                  {3, "Code 3 light grey"}, {5, "Code 5 red"},
@@ -132,55 +129,53 @@ TEST(Gallery, LabelsFieldsProgressAndCheckBoxes)
 
     auto* wrap = new WrapLabel(0, s);
     wrap->setPixelSize(20);
-    wrap->setGeometry(40, 290, 320, 110);
+    wrap->setGeometry(40, 290, 260, 120);
     wrap->setText("WrapLabel: a longer help text breaks over several lines at word boundaries.");
 
     auto* edit = new LineEdit(s);
-    edit->setGeometry(400, 70, 340, 60);
+    edit->setGeometry(330, 70, 280, 60);
     edit->setPixelSize(26);
     edit->setContentsMargins(14, 0, 14, 0);
     edit->setFrameColor(8);
     edit->setText("Lab printer 01");
     auto* masked = new LineEdit(s);
-    masked->setGeometry(400, 150, 340, 60);
+    masked->setGeometry(330, 150, 280, 60);
     masked->setPixelSize(26);
     masked->setContentsMargins(14, 0, 14, 0);
     masked->setFrameColor(6);
     masked->setText("secret-pass");
     masked->setMasked(true);
-    caption(s, "LineEdit: plain / masked", 400, 216);
+    caption(s, "LineEdit: plain / masked", 330, 216);
 
     auto* ring = new ProgressBar(":/icon1/progress_bg", ":/icon1/progress_fg", true, s);
-    ring->setPosition(780, 60);
-    ring->resize(220, 220);  // the print screen shows it at full 368 x 368
+    ring->setPosition(640, 60);
     ring->setValue(65);
     auto* pct = new HLLabel("65%", 0, s);
-    pct->setFontSize(40, true);
+    pct->setFontSize(64, true);
     pct->setAlignment(Qt::AlignCenter);
-    pct->setGeometry(780, 60, 220, 220);
+    pct->setGeometry(640, 60, 368, 368);
 
     auto* bar33 = new ProgressBar(":/icon1/progress_load_bg", ":/icon1/progress_load_fg", false, s);
-    bar33->setPosition(400, 290);
-    bar33->resize(560, 8);
+    bar33->setPosition(112, 452);
     bar33->setValue(33);
-    caption(s, "ProgressBar (bar) at 33%", 400, 306);
+    caption(s, "ProgressBar (bar) at 33%", 112, 420);
 
     auto* on = new CheckBox("Key tone", 0, ":/icon1/item2_check", ":/icon1/item2", s);
     on->setFontSize(24, false);
     on->setChecked(true);
-    on->setGeometry(400, 350, 240, 50);
+    on->setGeometry(330, 262, 280, 50);
     auto* off = new CheckBox("Auto update", 0, ":/icon1/item2_check", ":/icon1/item2", s);
     off->setFontSize(24, false);
-    off->setGeometry(660, 350, 260, 50);
+    off->setGeometry(330, 322, 280, 50);
+    UiWindowScene win(s);
+    useScreenBackground(win);
+    Bar bar(win);
     save(win, "labels");
 }
 
 TEST(Gallery, Keypad)
 {
     BaseWidget* s = newScreen("Exposure time (s)");
-    UiWindowScene win(s);
-    useScreenBackground(win);
-    Bar bar(win);
     auto* value = new LineEdit(s);
     value->setGeometry(60, 90, 380, 70);
     value->setPixelSize(34);
@@ -191,6 +186,9 @@ TEST(Gallery, Keypad)
     QObject::connect(kb, &DigitKeyboard::clicked, value, &LineEdit::setText);
     kb->setText("2.");
     QMetaObject::invokeMethod(kb, "slot_mapped", Q_ARG(QString, "5"));
+    UiWindowScene win(s);
+    useScreenBackground(win);
+    Bar bar(win);
     save(win, "keypad");
 }
 
@@ -221,6 +219,7 @@ TEST(Gallery, StatusBarAndScreens)
         l->setPixelSize(28);
         l->setGeometry(30, 80, 900, 120);
         l->setText(QString::fromUtf8("中文与日本語のテキストも同じフォントで表示されます。"));
+        l->show();
         save(win, "screen_cjk");
     }
 }
@@ -269,9 +268,6 @@ TEST(Gallery, EveryPopupKind)
 TEST(Gallery, ColourTable)
 {
     BaseWidget* s = newScreen("Colour table");
-    UiWindowScene win(s);
-    useScreenBackground(win);
-    Bar bar(win);
     const int codes[] = {0, 1, 3, 4, 5, 6, 7, 8, 9};
     for (int i = 0; i < 9; ++i) {
         auto* sw = new QWidget(s);
@@ -284,6 +280,9 @@ TEST(Gallery, ColourTable)
                               .arg(c.alpha()));
         caption(s, QStringLiteral("code %1").arg(codes[i]), 40 + i * 108, 206, 100);
     }
+    UiWindowScene win(s);
+    useScreenBackground(win);
+    Bar bar(win);
     save(win, "colours");
 }
 
