@@ -15,20 +15,23 @@ namespace {
 // Saves the screens at the first failed assertion of a test, while the
 // test's widgets still exist.
 class ScreenOnFailure : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { m_saved = false; }
+    void OnTestStart(const testing::TestInfo& info) override
+    {
+        m_saved = false;
+        m_name = QStringLiteral("%1.%2").arg(info.test_suite_name(), info.name());
+    }
     void OnTestPartResult(const testing::TestPartResult& result) override
     {
         if (!result.failed() || m_saved)
             return;
         m_saved = true;
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        const QString name = info ? QStringLiteral("%1.%2").arg(info->test_suite_name(), info->name())
-                                  : QStringLiteral("unknown");
-        const QString file = saveScreens(name);
+        // (The test framework holds its own lock here: ask it nothing.)
+        const QString file = saveScreens(m_name);
         if (!file.isEmpty())
             fprintf(stderr, "screen saved to %s\n", qPrintable(file));
     }
     bool m_saved = false;
+    QString m_name;
 };
 
 }  // namespace
