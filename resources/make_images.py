@@ -86,8 +86,10 @@ for suffix, fill, colour in (("", PANEL, GLYPH), ("_press", PANEL_PRESS, LIGHT_B
                              ("_disable", PANEL, GREY_DARK)):
     add("icon1", "back" + suffix, 1024, 80, "back button" + (suffix or "_normal"),
         f'<rect width="1024" height="80" fill="{fill}"/>' + back_arrow(512, 42, colour))
+    # The secondary back button sits on the screen's own background.
+    face = f'<rect x="4" y="6" width="272" height="68" rx="12" fill="{PANEL_PRESS}"/>' if suffix == "_press" else ""
     add("icon1", "back2" + suffix, 280, 80, "secondary back button" + (suffix or "_normal"),
-        f'<rect width="280" height="80" fill="{fill}"/>' + back_arrow(140, 42, colour))
+        face + back_arrow(140, 42, colour))
 
 # --- general buttons -----------------------------------------------------
 for suffix, fill in (("", BLUE), ("_press", BLUE_DARK), ("_disable", GREY_DARK)):
@@ -174,12 +176,6 @@ add("icon1", "item2_check", 40, 40, "check box: checked",
     + f'<path d="M10 21 L17 28 L30 13" fill="none" stroke="{WHITE}" stroke-width="5" '
       'stroke-linecap="round" stroke-linejoin="round"/>')
 
-# --- on-screen keyboard ----------------------------------------------------
-for name in ("kb", "kb2"):
-    add("kb", name, 1024, 436, "keyboard panel", f'<rect width="1024" height="436" fill="{KEY_TEXT_AREA}"/>'
-        f'<rect width="1024" height="1" fill="{PANEL_LINE}"/>')
-
-
 def arrow_left(cx, cy, colour):
     return (f'<path d="M{cx + 14} {cy} H{cx - 14} M{cx - 4} {cy - 10} L{cx - 14} {cy} L{cx - 4} {cy + 10}" '
             f'fill="none" stroke="{colour}" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>')
@@ -188,6 +184,46 @@ def arrow_left(cx, cy, colour):
 def arrow_right(cx, cy, colour):
     return (f'<path d="M{cx - 14} {cy} H{cx + 14} M{cx + 4} {cy - 10} L{cx + 14} {cy} L{cx + 4} {cy + 10}" '
             f'fill="none" stroke="{colour}" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+# --- print workflow screens -------------------------------------------------
+add("icon1", "printModel_bg", 360, 360, "model thumbnail frame",
+    rrect(1, 1, 358, 358, 18, "#141417", f'stroke="{PANEL_LINE}" stroke-width="2"'))
+
+
+def round_button(name, glyph, size=100):
+    for st, fill, colour in (("", BLUE, WHITE), ("_press", BLUE_DARK, WHITE), ("_disable", GREY_DARK, GREY)):
+        c = size / 2
+        add("icon1", name + st, size, size, name.replace("_", " ") + " button" + (st or "_normal"),
+            f'<circle cx="{c}" cy="{c}" r="{c - 2}" fill="{fill}"/>' + glyph(c, colour))
+
+
+round_button("print_pause", lambda c, col: f'<rect x="{c - 17}" y="{c - 22}" width="11" height="44" rx="3" fill="{col}"/>'
+             f'<rect x="{c + 6}" y="{c - 22}" width="11" height="44" rx="3" fill="{col}"/>')
+round_button("print_continue", lambda c, col: f'<path d="M{c - 12} {c - 24} L{c + 22} {c} L{c - 12} {c + 24} Z" '
+             f'fill="{col}" stroke="{col}" stroke-width="4" stroke-linejoin="round"/>')
+round_button("Tank_add", lambda c, col: f'<path d="M{c} {c - 22} V{c + 22} M{c - 22} {c} H{c + 22}" '
+             f'stroke="{col}" stroke-width="7" stroke-linecap="round"/>')
+
+for st, fill, line in (("", PANEL, PANEL_LINE), ("_press", PANEL_PRESS, BLUE)):
+    add("icon1", "Tank_bg" + st, 440, 120, "tank record tile" + (st or "_normal"),
+        rrect(1, 1, 438, 118, 14, fill, f'stroke="{line}" stroke-width="2"'))
+    add("icon1", "pop_tank" + st, 440, 80, "tank choice row" + (st or "_normal"),
+        rrect(1, 1, 438, 78, 12, "#F4F5F7" if not st else "#DCE6FB", f'stroke="#E1E3E8" stroke-width="2"'))
+
+for name, glyph in (("previous", arrow_left), ("next", arrow_right)):
+    for st, colour in (("", GLYPH), ("_press", LIGHT_BLUE), ("_disable", GREY_DARK)):
+        face = f'<rect x="4" y="6" width="92" height="68" rx="12" fill="{PANEL_PRESS}"/>' if st == "_press" else ""
+        add("icon1", name + st, 100, 80, f"{name} page button" + (st or "_normal"), face + glyph(50, 40, colour))
+
+add("icon1", "folder", 80, 80, "folder icon",
+    f'<path d="M8 18 Q8 14 12 14 H32 L38 21 H68 Q72 21 72 25 V62 Q72 66 68 66 H12 Q8 66 8 62 Z" fill="{AMBER}"/>'
+    f'<path d="M8 29 H72 V62 Q72 66 68 66 H12 Q8 66 8 62 Z" fill="#F7BE55"/>')
+
+# --- on-screen keyboard ----------------------------------------------------
+for name in ("kb", "kb2"):
+    add("kb", name, 1024, 436, "keyboard panel", f'<rect width="1024" height="436" fill="{KEY_TEXT_AREA}"/>'
+        f'<rect width="1024" height="1" fill="{PANEL_LINE}"/>')
 
 
 def delete_glyph(cx, cy, colour):

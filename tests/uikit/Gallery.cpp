@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include "BaseWidget.h"
 #include "CheckBox.h"
@@ -204,10 +205,22 @@ TEST(Gallery, StatusBarAndScreens)
         save(win, "screen_statusbar_all_icons");
     }
     {
-        UiWindowScene win(newScreen("Print files"));
+        BaseWidget* s = newScreen("Print files");
+        s->useSecondaryBackButton();
+        auto* prev = new ImageButton(":/icon1/previous", ":/icon1/previous_press", ":/icon1/previous_disable", s);
+        prev->setPosition(1, s->height() - prev->normalPixmap().height());
+        auto* next = new ImageButton(":/icon1/next", ":/icon1/next_press", ":/icon1/next_disable", s);
+        next->setPosition(int(1.88 * 100 + 1), s->height() - next->normalPixmap().height());
+        for (int i = 0; i < 4; ++i) {
+            auto* tile = new ImageButton(":/icon1/Tank_bg", ":/icon1/Tank_bg_press", ":/icon1/Tank_bg_press", s);
+            tile->setPosition(1024 - 2 * 440 - 80 + 480 * (i % 2), 70 + 150 * (i / 2));
+            tile->setPixelSize(26);
+            tile->setText(QStringLiteral("Tank %1").arg(i + 1));
+            tile->setDown(i == 1);
+        }
+        UiWindowScene win(s);
         useScreenBackground(win);
         Bar bar(win);
-        win.screen->useSecondaryBackButton();
         save(win, "screen_secondary_back");
     }
     {
@@ -284,6 +297,47 @@ TEST(Gallery, ColourTable)
     useScreenBackground(win);
     Bar bar(win);
     save(win, "colours");
+}
+
+}  // namespace
+
+namespace {
+
+// A contact sheet of every packed image (scaled down to fit its cell), to
+// check the drawings side by side.
+TEST(Gallery, ImageSheet)
+{
+    QFile f(PRINTER_SOURCE_DIR "/resources/manifest.csv");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            names << ":/" + line.section(',', 0, 0);
+    }
+    const int cols = 8, cw = 128, ch = 120;
+    const int rows = (names.size() + cols - 1) / cols;
+    QImage sheet(cols * cw, rows * ch, QImage::Format_RGB32);
+    sheet.fill(QColor("#0B0B0D"));
+    QPainter p(&sheet);
+    QFont font(Utils::getFontFamily());
+    font.setPixelSize(11);
+    p.setFont(font);
+    for (int i = 0; i < names.size(); ++i) {
+        const QRect cell((i % cols) * cw, (i / cols) * ch, cw, ch);
+        const QPixmap pm(names[i]);
+        ASSERT_FALSE(pm.isNull()) << names[i].toStdString();
+        const QPixmap shown = pm.width() > cw - 8 || pm.height() > ch - 30
+                                  ? pm.scaled(cw - 8, ch - 30, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                  : pm;
+        p.fillRect(cell.adjusted(2, 2, -2, -2), QColor("#2A2A2E"));
+        p.drawPixmap(cell.x() + (cw - shown.width()) / 2, cell.y() + 4 + (ch - 30 - shown.height()) / 2, shown);
+        p.setPen(Qt::white);
+        p.drawText(cell.adjusted(4, ch - 24, -4, -2), Qt::AlignCenter,
+                   QFontMetrics(font).elidedText(names[i].mid(2), Qt::ElideMiddle, cw - 8));
+    }
+    p.end();
+    QDir().mkpath(GALLERY_DIR);
+    ASSERT_TRUE(sheet.save(GALLERY_DIR "/images.png"));
 }
 
 }  // namespace
