@@ -88,15 +88,15 @@ TEST(Gallery, Buttons)
                                                                              : ":/icon1/status_copy",
                                     s);
         icon->setFontSize(22, true);
-        icon->setPosition(60 + i * 300, 230);
+        icon->setPosition(60 + i * 300, 222);
         icon->setText(i == 0 ? "USB stick" : i == 1 ? "Network" : "Copy");
         icon->setDown(i == 1);
         icon->setEnabled(i != 2);
     }
-    caption(s, "IconButton: normal / pressed / disabled", 60, 368, 600);
+    caption(s, "IconButton: normal / pressed / disabled", 60, 358, 600);
 
-    auto* view = new ViewButton(":/icon1/pop_ok", s);
-    view->setGeometry(700, 372, 160, 96);
+    auto* view = new ViewButton(":/icon1/item2_check", s);
+    view->setGeometry(700, 366, 160, 102);
     view->setPixelSize(20);
     view->setTextColors(0, 6);
     view->setText("ViewButton");
@@ -104,10 +104,10 @@ TEST(Gallery, Buttons)
     auto* text = new TextButton("TextButton", s);
     text->setPixelSize(26);
     text->setTextColor(1);
-    text->setGeometry(60, 412, 260, 40);
+    text->setGeometry(60, 404, 260, 40);
 
     auto* native = new NativeButton(s);
-    native->setGeometry(360, 407, 260, 50);
+    native->setGeometry(360, 399, 260, 50);
     native->setElidedText("NativeButton with an elided text", Qt::ElideRight);
     UiWindowScene win(s);
     useScreenBackground(win);
