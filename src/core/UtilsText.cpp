@@ -1,0 +1,190 @@
+#include "UtilsText.h"
+
+#include "LogWrite.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLocale>
+#include <QNetworkInterface>
+#include <QPainter>
+#include <QPixmap>
+#include <QStringList>
+
+#include <qrencode.h>
+
+QColor UtilsText::getColor(int code)
+{
+    switch (code) {
+    case 1: return QColor(22, 166, 235);
+    case 3: return QColor(Qt::lightGray);
+    case 4: return QColor(Qt::black);
+    case 5: return QColor("#c2172d");
+    case 6: return QColor("#3E86FE");
+    case 7: return QColor("#0556DD");
+    case 8: return QColor(Qt::darkGray);
+    case 9: return QColor(Qt::transparent);
+    default: return QColor(Qt::white);
+    }
+}
+
+QString UtilsText::getFontFamily()
+{
+    return QStringLiteral("KaiTi");
+}
+
+QString UtilsText::wrapText(const QFontMetrics& fm, const QString& text, int width)
+{
+    // Iterative form of "first line + \n + wrap(rest)". A line always keeps at
+    // least one character, so a character wider than the whole width, or
+    // widths that never add up past it, still end the wrap.
+    QString result;
+    QString rest = text;
+    while (fm.horizontalAdvance(rest) > width) {
+        int sum = 0;
+        int cut = rest.size();
+        for (int i = 0; i < rest.size(); ++i) {
+            sum += fm.horizontalAdvance(rest.at(i));
+            if (sum > width) {
+                cut = i;
+                break;
+            }
+        }
+        if (cut == 0)
+            cut = 1;
+        if (cut >= rest.size())
+            break;
+        result += rest.left(cut) + QLatin1Char('\n');
+        rest = rest.mid(cut);
+    }
+    return result + rest;
+}
+
+QString UtilsText::formatDateTime(const QString& text)
+{
+    const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        return text;
+    // Day and month names in English whatever the system locale says.
+    return QLocale::c().toString(dt, QStringLiteral("dddd, MMMM d, yyyy, hh:mm"));
+}
+
+void UtilsText::secondsToHMS(int secs, int& h, int& m, int& s)
+{
+    h = secs / 3600;
+    m = secs / 60 - h * 60;
+    s = secs % 60;
+}
+
+void UtilsText::secondsToHourMinute(int secs, int& hours, int& minutes)
+{
+    const int total = secs / 60 + 1;
+    hours = total / 60;
+    minutes = total % 60;
+}
+
+qint64 UtilsText::todayNoon()
+{
+    return QDateTime(QDate::currentDate(), QTime(12, 0, 0)).toSecsSinceEpoch();
+}
+
+namespace {
+
+QColor optionColour(const QString& value, const QColor& fallback)
+{
+    const QColor c(QLatin1Char('#') + value.left(6));
+    return (value.size() >= 6 && c.isValid()) ? c : fallback;
+}
+
+}  // namespace
+
+int UtilsText::getQRCode(const QString& command, const QString& text, QPixmap* out)
+{
+    QColor fg(Qt::black);
+    QColor bg(Qt::white);
+    int module = 3;  // the encoder's own default module size
+    const QStringList args = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a.startsWith(QLatin1String("--foreground=")))
+            fg = optionColour(a.mid(13), fg);
+        else if (a.startsWith(QLatin1String("--background=")))
+            bg = optionColour(a.mid(13), bg);
+        else if (a == QLatin1String("-s") && i + 1 < args.size())
+            module = qBound(1, args.at(++i).toInt(), 64);
+        else if (a.startsWith(QLatin1String("--size=")))
+            module = qBound(1, a.mid(7).toInt(), 64);
+    }
+
+    const QByteArray data = text.toUtf8();
+    QRcode* code = QRcode_encodeData(data.size(), reinterpret_cast<const unsigned char*>(data.constData()),
+                                     0, QR_ECLEVEL_L);
+    const int status = code ? 0 : -1;
+    LOGI("%s return %d", "getQRCode", status);
+    if (!out) {
+        if (code)
+            QRcode_free(code);
+        return 0;
+    }
+    if (!code) {
+        *out = QPixmap();
+        return 0;
+    }
+
+    const int margin = 4;  // quiet zone in modules, as the encoder draws it
+    const int side = (code->width + 2 * margin) * module;
+    QImage img(side, side, QImage::Format_RGB32);
+    img.fill(bg);
+    QPainter p(&img);
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            if (code->data[y * code->width + x] & 1)
+                p.fillRect((x + margin) * module, (y + margin) * module, module, module, fg);
+        }
+    }
+    p.end();
+    QRcode_free(code);
+    *out = QPixmap::fromImage(img);
+    return 0;
+}
+
+QString UtilsText::getMacAddress(const QString& ifname)
+{
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(ifname);
+    return iface.isValid() ? iface.hardwareAddress() : QString();
+}
+
+QString UtilsText::getWlanMac()
+{
+    return getMacAddress(QStringLiteral("wlan0"));
+}
+
+QString UtilsText::getEthMac()
+{
+    return getMacAddress(QStringLiteral("eth0"));
+}
+
+QString UtilsText::getIpAddress(const QString& ifname)
+{
+    QString ip;
+    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(ifname);
+    if (iface.isValid() && (iface.flags() & QNetworkInterface::IsUp)) {
+        const QList<QNetworkAddressEntry> entries = iface.addressEntries();
+        if (!entries.isEmpty())
+            ip = entries.first().ip().toString();
+    }
+    qDebug() << "[IP:" << ip << "]";
+    return ip.count(QLatin1Char('.')) == 3 ? ip : QString();
+}
+
+QString UtilsText::getWlanIp()
+{
+    return getIpAddress(QStringLiteral("wlan0"));
+}
+
+QString UtilsText::getEthIp()
+{
+    return getIpAddress(QStringLiteral("eth0"));
+}

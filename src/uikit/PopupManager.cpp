@@ -1,0 +1,107 @@
+#include "PopupManager.h"
+
+#include "LogWrite.h"
+#include "PopupDialog.h"
+
+PopupManager::PopupManager(QObject* parent) : QObject(parent)
+{
+}
+
+PopupManager::~PopupManager()
+{
+    closeAll();
+    delete m_inert;
+}
+
+void PopupManager::prune()
+{
+    // A popup can go before the manager hears of it (a message popup that
+    // deletes itself on close, a parent screen deleted first).
+    m_popups.removeAll(QPointer<QWidget>());
+}
+
+void PopupManager::addPopup(QWidget* popup)
+{
+    if (!popup)
+        return;
+    prune();
+    m_popups.append(popup);
+    connect(popup, SIGNAL(sig_popupClosed()), this, SLOT(deletePopup()));
+    popup->show();
+}
+
+void PopupManager::removePopup(QWidget* popup)
+{
+    prune();
+    for (int i = 0; i < m_popups.size(); ++i) {
+        if (m_popups.at(i) == popup) {
+            popup->close();
+            popup->deleteLater();
+            m_popups.removeAt(i);
+            return;
+        }
+    }
+}
+
+void PopupManager::deletePopup()
+{
+    QObject* s = sender();
+    if (!s || s->objectName() != QLatin1String("BasePopupWidget") || !s->isWidgetType())
+        return;
+    removePopup(static_cast<QWidget*>(s));
+}
+
+void PopupManager::closeAll()
+{
+    prune();
+    while (!m_popups.isEmpty()) {
+        QPointer<QWidget> p = m_popups.takeLast();
+        if (!p)
+            continue;
+        p->close();
+        if (p)
+            p->deleteLater();
+    }
+}
+
+PopupDialog* PopupManager::inert()
+{
+    if (!m_inert)
+        m_inert = new PopupDialog(PopupDialog::Inert{});
+    return m_inert;
+}
+
+BasePopupWidget* PopupManager::lastPopup()
+{
+    prune();
+    if (m_popups.isEmpty()) {
+        LOGE("%s Error", "lastPopup");
+        return inert();
+    }
+    if (auto* p = qobject_cast<BasePopupWidget*>(m_popups.last().data()))
+        return p;
+    LOGE("%s Error", "lastPopup");
+    return inert();
+}
+
+PopupDialog* PopupManager::lastDialog()
+{
+    BasePopupWidget* p = lastPopup();
+    if (auto* d = qobject_cast<PopupDialog*>(p))
+        return d;
+    LOGE("%s Error", "lastPopup");
+    return inert();
+}
+
+int PopupManager::count() const
+{
+    int n = 0;
+    for (const auto& p : m_popups)
+        n += p ? 1 : 0;
+    return n;
+}
+
+bool PopupManager::isInert(const QWidget* popup) const
+{
+    return popup && popup == m_inert;
+}
