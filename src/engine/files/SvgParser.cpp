@@ -112,9 +112,8 @@ bool SvgParser::fillBuffer()
 {
     if (m_readBuffer.size() != kReadChunk)
         m_readBuffer.assign(kReadChunk, 0);
-    uint64_t start = m_bufferStart + m_bufferLength;
     for (;;) {
-        ssize_t got = ::pread(m_fd, m_readBuffer.data(), kReadChunk, static_cast<off_t>(start));
+        ssize_t got = ::pread(m_fd, m_readBuffer.data(), kReadChunk, static_cast<off_t>(m_pos));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -123,23 +122,29 @@ bool SvgParser::fillBuffer()
         }
         if (got == 0)
             return false;
-        m_bufferStart = start;
-        m_bufferPos = 0;
+        m_bufferStart = m_pos;
         m_bufferLength = static_cast<size_t>(got);
         return true;
     }
 }
 
+bool SvgParser::buffered(const char** start, size_t* avail)
+{
+    if (m_pos < m_bufferStart || m_pos >= m_bufferStart + m_bufferLength) {
+        if (!fillBuffer())
+            return false;
+    }
+    size_t at = static_cast<size_t>(m_pos - m_bufferStart);
+    *start = m_readBuffer.data() + at;
+    *avail = m_bufferLength - at;
+    return true;
+}
+
 bool SvgParser::seekTo(uint64_t offset)
 {
+    // The buffer stays: a later read inside it costs nothing.
     m_readFailed = false;
-    if (offset >= m_bufferStart && offset <= m_bufferStart + m_bufferLength) {
-        m_bufferPos = static_cast<size_t>(offset - m_bufferStart);
-        return true;
-    }
-    m_bufferStart = offset;
-    m_bufferPos = 0;
-    m_bufferLength = 0;
+    m_pos = offset;
     return true;
 }
 
@@ -155,10 +160,10 @@ SvgParser::LineResult SvgParser::readLine(std::string& line, size_t keep, bool* 
     if (m_fd < 0)
         return LineResult::Error;
     for (;;) {
-        if (m_bufferPos >= m_bufferLength && !fillBuffer())
+        const char* start;
+        size_t avail;
+        if (!buffered(&start, &avail))
             return m_readFailed ? LineResult::Error : LineResult::End;
-        const char* start = m_readBuffer.data() + m_bufferPos;
-        size_t avail = m_bufferLength - m_bufferPos;
         const char* nl = static_cast<const char*>(std::memchr(start, '\n', avail));
         size_t part = nl ? size_t(nl - start) : avail;
         size_t room = keep > line.size() ? keep - line.size() : 0;
@@ -166,10 +171,10 @@ SvgParser::LineResult SvgParser::readLine(std::string& line, size_t keep, bool* 
             *truncated = true;
         line.append(start, std::min(part, room));
         if (nl) {
-            m_bufferPos += part + 1;
+            m_pos += part + 1;
             return LineResult::Line;
         }
-        m_bufferPos = m_bufferLength;
+        m_pos += avail;
     }
 }
 
@@ -201,7 +206,8 @@ int SvgParser::open()
         m_fd = -1;
     }
     m_layerStarts.clear();
-    m_bufferStart = m_bufferLength = m_bufferPos = 0;
+    m_bufferStart = m_bufferLength = 0;
+    m_pos = 0;
     m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0) {
         printf("SvgParser: Fail To Open File (%s)\n", m_path.c_str());
@@ -433,11 +439,13 @@ int SvgParser::readRaw(char* buffer, int length)
         return -1;
     int count = 0;
     while (count < length) {
-        if (m_bufferPos >= m_bufferLength && !fillBuffer())
+        const char* start;
+        size_t avail;
+        if (!buffered(&start, &avail))
             break;
-        size_t take = std::min<size_t>(size_t(length - count), m_bufferLength - m_bufferPos);
-        std::memcpy(buffer + count, m_readBuffer.data() + m_bufferPos, take);
-        m_bufferPos += take;
+        size_t take = std::min<size_t>(size_t(length - count), avail);
+        std::memcpy(buffer + count, start, take);
+        m_pos += take;
         count += int(take);
     }
     buffer[count] = '\0';

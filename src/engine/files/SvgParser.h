@@ -94,9 +94,10 @@ private:
     enum class LineResult { Line, End, Error };
     LineResult readLine(std::string& line, size_t keep, bool* truncated);
     bool seekTo(uint64_t offset);
-    uint64_t tell() const { return m_bufferStart + m_bufferPos; }
+    uint64_t tell() const { return m_pos; }
     bool atEnd();
     bool fillBuffer();
+    bool buffered(const char** start, size_t* avail);
     int parse();
     void parseParams(const QDomElement& element);
     void noteLayerStart(const std::string& line, uint64_t offset);
@@ -110,10 +111,11 @@ private:
     SvgPrintParams m_params;
     std::vector<char> m_workBuffer;
 
-    // Buffered reading: the file bytes [m_bufferStart, m_bufferStart + size).
+    // Buffered reading: m_pos is the read position; the buffer holds the
+    // file bytes [m_bufferStart, m_bufferStart + m_bufferLength).
     std::vector<char> m_readBuffer;
+    uint64_t m_pos = 0;
     uint64_t m_bufferStart = 0;
-    size_t m_bufferPos = 0;
     size_t m_bufferLength = 0;
     bool m_readFailed = false;
 
