@@ -41,13 +41,22 @@ struct Step {
     long long bytes;
 };
 
+// What reading the counter itself costs.
+long long counterCost()
+{
+    long long a = bytesRead();
+    long long b = bytesRead();
+    return b - a;
+}
+
 template <class F>
 Step measure(F&& f)
 {
+    static const long long overhead = counterCost();
     long long before = bytesRead();
     auto start = Clock::now();
     f();
-    return {msSince(start), bytesRead() - before};
+    return {msSince(start), bytesRead() - before - overhead};
 }
 
 void report(const char* what, const Step& s)

@@ -94,6 +94,8 @@ int PrintFileParser::checkFile(const std::string& path, bool readParams)
             return err;
         }
         m_fileSize = static_cast<uint64_t>(st.st_size);
+        // Every read is of a known size at a known place: no read-ahead.
+        setvbuf(m_file, nullptr, _IONBF, 0);
     }
     if (readHead() != 0)
         return -1;

@@ -37,6 +37,8 @@ const size_t kReadChunk = 64 * 1024;
 // Enough of a skipped line to recognise the begin texts and a layer group.
 const size_t kPrefixBytes = 64;
 const char kLayerPrefix[] = "<g id=\"layer-";
+// Layer positions kept at most; beyond, layers are searched as a scan.
+const size_t kMaxIndexedLayers = 1u << 20;
 
 bool startsWith(const std::string& line, const char* prefix)
 {
@@ -185,18 +187,29 @@ void SvgParser::noteLayerStart(const std::string& line, uint64_t offset)
     size_t i = sizeof(kLayerPrefix) - 1;
     uint64_t number = 0;
     size_t digits = 0;
+    const size_t first = i;
     while (i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 12) {
         number = number * 10 + uint64_t(line[i] - '0');
         ++i;
         ++digits;
     }
+    // Only the text getlayer() looks for: decimal, no leading zero, then
+    // the closing quote; only numbers a layer can have.
     if (digits == 0 || i >= line.size() || line[i] != '"')
         return;
+    if (digits > 1 && line[first] == '0')
+        return;
+    if (number >= m_params.layerCount)
+        return;
     auto it = m_layerStarts.find(number);
-    if (it == m_layerStarts.end())
+    if (it != m_layerStarts.end()) {
+        if (offset < it->second)
+            it->second = offset;
+    } else if (m_layerStarts.size() < kMaxIndexedLayers) {
         m_layerStarts.emplace(number, offset);
-    else if (offset < it->second)
-        it->second = offset;
+    } else {
+        m_indexFull = true;
+    }
 }
 
 int SvgParser::open()
@@ -237,8 +250,12 @@ int SvgParser::open()
         LOGE("SvgParser: SVG offset %u beyond the end of %s", m_svgOffset, m_path.c_str());
         return -1;
     }
+    int result = parse();
+    // The index starts once the layer count is known.
+    m_layerStarts.clear();
+    m_indexFull = false;
     m_indexedUpTo = m_svgOffset;
-    return parse();
+    return result;
 }
 
 std::string SvgParser::findNodeText(const char* begin, const char* end)
@@ -387,12 +404,15 @@ std::string SvgParser::getlayer(unsigned int n)
             m_indexedUpTo = tell();
         }
     }
-    if (!known()) {
+    std::string begin = std::string(kLayerPrefix) + std::to_string(n) + "\"";
+    if (known()) {
+        seekTo(m_layerStarts[n]);
+    } else if (m_indexFull) {
+        seekTo(m_svgOffset);
+    } else {
         LOG_HERE(LogWrite::INFO);
         return std::string();
     }
-    seekTo(m_layerStarts[n]);
-    std::string begin = std::string(kLayerPrefix) + std::to_string(int(n)) + "\"";
     std::string text = findNodeText(begin.c_str(), "</g>");
     if (text.empty() || text == kReadError) {
         LOG_HERE(LogWrite::INFO);

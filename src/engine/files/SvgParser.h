@@ -123,6 +123,7 @@ private:
     // how far the file has been indexed.
     std::unordered_map<uint64_t, uint64_t> m_layerStarts;
     uint64_t m_indexedUpTo = 0;
+    bool m_indexFull = false;
 };
 
 // Shared calculators of the print engine.

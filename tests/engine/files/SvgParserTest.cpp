@@ -174,6 +174,20 @@ TEST_F(SvgxTest, LayerByNumber)
     }
 }
 
+TEST_F(SvgxTest, OnlyTheExactGroupTextIsALayer)
+{
+    SvgxFile file = SvgxFile::withLayers(3);
+    file.linesBetween = {"<g id=\"layer-01\">", "<path d=\"M 9 9 L 9 9 Z\"/>", "</g>",
+                         "<g id=\"layer-2x\">", "</g>", "<g id=\"layer-7\">", "</g>"};
+    SvgParser parser(write(file), 1024);
+    ASSERT_EQ(0, parser.open());
+    for (unsigned n : {2u, 1u, 0u}) {
+        std::string layer = parser.getlayer(n);
+        EXPECT_TRUE(holdsLayer(layer, int(n))) << n;
+        EXPECT_EQ(std::string::npos, layer.find("M 9 9")) << n;
+    }
+}
+
 TEST_F(SvgxTest, LayerNumberNotInTheFile)
 {
     SvgxFile file = SvgxFile::withLayers(3);
