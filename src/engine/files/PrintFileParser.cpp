@@ -6,7 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "LogWrite.h"
@@ -79,18 +81,25 @@ int PrintFileParser::readAt(uint64_t offset, void* buffer, size_t length)
 int PrintFileParser::checkFile(const std::string& path, bool readParams)
 {
     if (!m_file) {
-        m_file = std::fopen(path.c_str(), "rbe");
-        if (!m_file) {
+        // Non-blocking open: a FIFO in place of a file must not hang us.
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
             int err = errno;
             LOGE("%s, %d: %s", "checkFile", __LINE__, std::strerror(err));
             return err;
         }
-        struct stat st;
-        if (fstat(fileno(m_file), &st) != 0 || !S_ISREG(st.st_mode)) {
-            int err = errno ? errno : EINVAL;
-            LOGE("%s, %d: %s", "checkFile", __LINE__, "not a regular file");
-            std::fclose(m_file);
-            m_file = nullptr;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            LOGE("%s, %d: %s", "checkFile", __LINE__, std::strerror(err));
+            ::close(fd);
+            return err;
+        }
+        m_file = fdopen(fd, "rb");
+        if (!m_file) {
+            int err = errno;
+            ::close(fd);
+            LOGE("%s, %d: %s", "checkFile", __LINE__, std::strerror(err));
             return err;
         }
         m_fileSize = static_cast<uint64_t>(st.st_size);

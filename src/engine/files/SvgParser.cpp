@@ -221,7 +221,7 @@ int SvgParser::open()
     m_layerStarts.clear();
     m_bufferStart = m_bufferLength = 0;
     m_pos = 0;
-    m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         printf("SvgParser: Fail To Open File (%s)\n", m_path.c_str());
         return -1;

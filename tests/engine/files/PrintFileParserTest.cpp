@@ -2,6 +2,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "PrintFileFixtures.h"
@@ -269,6 +271,14 @@ TEST_F(QslTest, OpenFailures)
     p5.setMachineResolution(64, 40);
     EXPECT_EQ(0, p5.checkFile(writeBytes(good.substr(0, 112), "c.qsl"), false));
     EXPECT_EQ(-2, p5.readGeneralData());
+
+    // Not a file: a directory, a FIFO nobody writes (must not hang).
+    PrintFileParser directory;
+    EXPECT_EQ(EISDIR, open(directory, dir.path()));
+    std::string fifo = dir.file("fifo.qsl");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    PrintFileParser pipe;
+    EXPECT_EQ(EINVAL, open(pipe, fifo));
 
     PrintFileParser closed;
     EXPECT_EQ(-1, closed.readHead());

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "PrintFileFixtures.h"
@@ -132,6 +134,13 @@ TEST_F(SvgxTest, OpenFailures)
     writeFile(shortFile, std::string("DLP-svgx\0\0\0\0\0\0\0\0\x1c\0\0\0", 20));
     SvgParser p3(shortFile, 1024);
     EXPECT_EQ(-1, p3.open());
+
+    SvgParser directory(dir.path(), 1024);
+    EXPECT_EQ(-1, directory.open());
+    std::string fifo = dir.file("fifo.svgx");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    SvgParser pipe(fifo, 1024);
+    EXPECT_EQ(-1, pipe.open());
 
     SvgxFile farOffset = SvgxFile::withLayers(2);
     farOffset.svgOffset = 0x7FFFFFFF;
