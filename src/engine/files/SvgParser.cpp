@@ -26,6 +26,7 @@ const char* const SvgParser::kSvgHeader =
     "version=\"1.1\">\n";
 const char* const SvgParser::kSvgFooter = "</svg>";
 const size_t SvgParser::kMaxNodeBytes = 64u * 1024 * 1024;
+const size_t SvgParser::kMaxParamsBytes = 1024 * 1024;
 
 namespace {
 
@@ -268,7 +269,7 @@ std::string SvgParser::findNodeText(const char* begin, const char* end)
     for (;;) {
         uint64_t lineStart = tell();
         bool truncated = false;
-        size_t keep = collecting ? kMaxNodeBytes - collected.size() + 1
+        size_t keep = collecting ? m_nodeLimit - collected.size() + 1
                                  : std::max(kPrefixBytes, std::strlen(begin));
         LineResult r = readLine(line, keep, &truncated);
         if (r == LineResult::Error) {
@@ -289,7 +290,7 @@ std::string SvgParser::findNodeText(const char* begin, const char* end)
             if (truncated) {
                 // Read the whole line now that it is wanted.
                 seekTo(lineStart);
-                keep = kMaxNodeBytes + 1;
+                keep = m_nodeLimit + 1;
                 r = readLine(line, keep, &truncated);
                 if (r != LineResult::Line) {
                     if (r == LineResult::End)
@@ -299,7 +300,7 @@ std::string SvgParser::findNodeText(const char* begin, const char* end)
                 }
             }
         }
-        if (truncated || collected.size() + line.size() > kMaxNodeBytes) {
+        if (truncated || collected.size() + line.size() > m_nodeLimit) {
             LOGE("%s, %d: %s", "findNodeText", __LINE__, "element too large");
             return kReadError;
         }
@@ -315,8 +316,11 @@ int SvgParser::parse()
     m_params = SvgPrintParams();
     seekTo(m_svgOffset);
     std::string text;
+    // The parameters are a few lines; far more is not a parameter element.
+    m_nodeLimit = kMaxParamsBytes;
     while (text.empty() && !atEnd())
         text = findNodeText("<printparams ", "</printparams>");
+    m_nodeLimit = kMaxNodeBytes;
     std::fill(m_workBuffer.begin(), m_workBuffer.end(), 0);
     seekTo(m_svgOffset);
     if (text.empty()) {

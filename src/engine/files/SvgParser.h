@@ -60,6 +60,8 @@ public:
     static const char* const kSvgFooter;
     // The longest text collected for one element (a layer or the parameters).
     static const size_t kMaxNodeBytes;
+    // The longest text taken as the print parameters.
+    static const size_t kMaxParamsBytes;
 
     SvgParser(const std::string& path, int bufferSize);
     ~SvgParser();
@@ -124,6 +126,7 @@ private:
     std::unordered_map<uint64_t, uint64_t> m_layerStarts;
     uint64_t m_indexedUpTo = 0;
     bool m_indexFull = false;
+    size_t m_nodeLimit = kMaxNodeBytes;
 };
 
 // Shared calculators of the print engine.

@@ -142,6 +142,16 @@ TEST_F(SvgxTest, OpenFailures)
     SvgParser pipe(fifo, 1024);
     EXPECT_EQ(-1, pipe.open());
 
+    // A parameter element that never ends within reason.
+    SvgxFile endless = SvgxFile::withLayers(2);
+    endless.withPrintParams = false;
+    endless.linesBefore = {"<printparams layercount=\"2\">"};
+    for (int i = 0; i < 40000; ++i)
+        endless.linesBefore.push_back("<projectiontime attachlayer=\"1\" basetime=\"2.5\"/>");
+    endless.linesBefore.push_back("</printparams>");
+    SvgParser p5(write(endless, "endless.svgx"), 1024);
+    EXPECT_EQ(-1, p5.open());
+
     SvgxFile farOffset = SvgxFile::withLayers(2);
     farOffset.svgOffset = 0x7FFFFFFF;
     SvgParser p4(write(farOffset, "far.svgx"), 1024);
