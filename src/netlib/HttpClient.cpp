@@ -64,6 +64,23 @@ int responseCode(CURL* curl)
     return static_cast<int>(code);
 }
 
+// Failures that another attempt cannot mend: a URL or protocol refused, the
+// local file not writable, memory exhausted.
+bool worthRetrying(CURLcode rc)
+{
+    switch (rc) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_WRITE_ERROR:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool is2xx(int code) { return code >= 200 && code < 300; }
 
 }  // namespace
@@ -342,6 +359,10 @@ int HttpClient::download(const std::string& url, const std::string& localPath,
             }
             result = -1;
             response.text = curl_easy_strerror(rc);
+            if (!worthRetrying(rc)) {
+                printf("download failed: %d\n", static_cast<int>(rc));
+                break;
+            }
             printf("download failed: %d, will try again\n", static_cast<int>(rc));
             if (attempt + 1 < attempts) {
                 if (m_received > 0)

@@ -171,7 +171,7 @@ int freePort()
 
 FakeHttpServer::FakeHttpServer(const TestCA* ca) : m_tls(ca != nullptr)
 {
-    std::vector<std::string> argv = {"python3", std::string(NETLIB_TEST_DIR) + "/fake_http_server.py",
+    std::vector<std::string> argv = {access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", std::string(NETLIB_TEST_DIR) + "/fake_http_server.py",
                                      "--dir", m_dir.path()};
     if (ca) {
         argv.insert(argv.end(), {"--cert", ca->certFile, "--key", ca->keyFile});
