@@ -60,7 +60,10 @@ public:
     int post(const std::string& url, const std::string& body, const HttpOptions& options,
              HttpResponse& response);
     // Fetches url into localPath through localPath + ".part", resuming at the
-    // end of the part file on every attempt. 0 success (localPath replaced),
+    // end of the part file on every attempt ("Range: bytes=N-"; a 200 reply
+    // to it starts the file again). Transport failures are retried with the
+    // back-off of the options; a refused protocol or URL and a local write
+    // failure are not. 0 success (localPath replaced),
     // 1 aborted, -1 failure. An HTTP status outside 2xx is a failure: its body
     // is returned in response.text, never written to any file, and no retry
     // follows. A failed or aborted download leaves no ".part" file and leaves

@@ -309,6 +309,44 @@ TEST_F(UpdateServerTest, ACheckStartedWhileOneRunsReportsToTheNewCallback)
     EXPECT_EQ(1u, fake->requestsTo("/update").size());
 }
 
+TEST_F(UpdateServerTest, DestroyingTheClientEndsItsThreadsPromptly)
+{
+    // a server that takes half a minute to answer the check and sends a
+    // package at a trickle
+    writeFile(tmp.file("stall.bin"), randomBytes(100000, 9));
+    Json::Value routes;
+    Json::Value slowCheck = reply(200, "{\"ErrorCode\":200}");
+    slowCheck["delay_ms"] = 30000;
+    routes["/update"] = slowCheck;
+    Json::Value stall;
+    stall["file"] = tmp.file("stall.bin");
+    stall["stall_after"] = 10;
+    stall["stall_s"] = 30;
+    routes["/stall.bin"] = stall;
+    fake->setRoutes(routes);
+
+    auto c = client(settings(fake->baseUrl()), true);
+    Waiter<int> checked;
+    Waiter<CodeText> done;
+    ASSERT_EQ(0, c->checkUpdate(checkParams(), [&](PackageUpdateInfo i) { checked.push(i.errorCode); }));
+    DownloadParams d;
+    d.vid = "ABCD";
+    d.pid = "010F";
+    d.sessionId = "s1";
+    d.items.push_back({PACKAGE_SOFTWARE, "1.2.4", fake->baseUrl() + "/stall.bin", out.file("s.bin"),
+                       std::string(32, 'a')});
+    ASSERT_EQ(0, c->download(d, [&](int r, const std::string& t) { done.push({r, t}); }, nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    auto t0 = std::chrono::steady_clock::now();
+    c.reset();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 10.0);
+    ASSERT_EQ(1u, checked.values().size());
+    EXPECT_NE(0, checked.values()[0]);
+    ASSERT_EQ(1u, done.values().size());
+    EXPECT_EQ(1, done.values()[0].first);
+    EXPECT_FALSE(fileExists(out.file("s.bin.part")));
+}
+
 TEST_F(UpdateServerTest, ServerChoicePrefersSuccessThenSpeed)
 {
     FakeHttpServer twin(&ca);
