@@ -42,6 +42,10 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile)
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // nginx and ip live in the system folders, which a user's PATH may lack
+    const char* path = getenv("PATH");
+    std::string full = std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
+    setenv("PATH", full.c_str(), 1);
     execvp(args[0], args.data());
     _exit(127);
 }
