@@ -246,13 +246,19 @@ std::shared_ptr<LogWrite> Log::writer()
 int Log::init(const std::string& dir, const std::string& name, int level, int maxSize, int maxFiles,
               bool echo)
 {
-    auto w = std::make_shared<LogWrite>();
-    int rc = w->init(dir, name, level, maxSize, maxFiles, echo);
+    Holder& h = holder();
     std::shared_ptr<LogWrite> old;
     {
-        Holder& h = holder();
         MutexLocker lock(&h.mutex);
-        old = h.writer;
+        old.swap(h.writer);
+    }
+    // The old writer says goodbye in its own file before the new one shifts
+    // the files (they may be the same).
+    old.reset();
+    auto w = std::make_shared<LogWrite>();
+    int rc = w->init(dir, name, level, maxSize, maxFiles, echo);
+    {
+        MutexLocker lock(&h.mutex);
         h.writer = w;
     }
     return rc;

@@ -135,7 +135,17 @@ TEST(KvsdkLog, FacadeBeforeAndAfterInit)
                   t.join();
                   return Log::log(0, std::string("50%s done\n")) | Log::close();
               }));
-    auto fileText = readFile(dir + "/kvsdk.log");
+    // a second init on the same files: the old writer's last line is in the
+    // shifted file, the new file starts clean
+    EXPECT_EQ(0, inChild(tmp.file("stdout2"), [&] {
+                  Log::init(dir, "kvsdk", 1, 1048576, 5, false);
+                  Log::init(dir, "kvsdk", 1, 1048576, 5, false);
+                  return Log::log(1, "second\n");
+              }));
+    EXPECT_EQ("[INFOR] Log File Initialize Success: Level (INFOR)\n[INFOR] second\n", readFile(dir + "/kvsdk.log"));
+    EXPECT_EQ("[INFOR] Log File Initialize Success: Level (INFOR)\n[INFOR] Leave LogWrite\n",
+              readFile(dir + "/kvsdk_1.log"));
+    auto fileText = readFile(dir + "/kvsdk_2.log");
     EXPECT_EQ("[DEBUG] Log File Initialize Success: Level (DEBUG)\n[ERROR] from a thread 5%\n"
               "[DEBUG] 50%s done\n",
               fileText);
