@@ -367,11 +367,11 @@ TEST_F(UpdateServerTest, ServerChoicePrefersSuccessThenSpeed)
     };
     Json::Value failFast = reply(200, "{\"ErrorCode\":500,\"Message\":\"down\"}");
     Json::Value okSlow = okReply;
-    okSlow["delay_ms"] = 600;
+    okSlow["delay_ms"] = 1000;
     Json::Value prodOkSlow = okReply;
-    prodOkSlow["delay_ms"] = 600;
+    prodOkSlow["delay_ms"] = 1000;
     Json::Value prodFailSlow = failFast;
-    prodFailSlow["delay_ms"] = 600;
+    prodFailSlow["delay_ms"] = 1000;
     std::vector<Case> cases = {
         {"first fails fast, second succeeds slowly", failFast, okSlow, 0, true},
         {"both succeed, second faster", prodOkSlow, okReply, 0, true},
