@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "UpdateServer.h"
+
+namespace kvupserver {
+
+class UpdateServerImpl {
+public:
+    UpdateServerImpl(int timeoutSec, bool testNet, const ServerSettings& settings);
+    ~UpdateServerImpl();
+
+    void setErrorCallback(UpdateServer::ErrorCallback cb);
+    int checkUpdate(const CheckUpdateParams& params, UpdateServer::CheckCallback cb);
+    int checkUpdate(const CheckUpdateParams& params, PackageUpdateInfo& info);
+    int download(const DownloadParams& params, UpdateServer::DoneCallback done,
+                 UpdateServer::ProgressCallback progress);
+    int download(const DownloadParams& params, UpdateServer::ProgressCallback progress);
+    int cancelDownload();
+
+    // Base URL of the server the last check chose (feedback goes there).
+    std::string chosenServer() const;
+
+private:
+    struct Answer {
+        PackageUpdateInfo info;
+        long long elapsedMs = 0;
+    };
+    struct Relay {
+        UpdateServerImpl* impl;
+        PackageType type;
+        const UpdateServer::ProgressCallback* fixed;
+    };
+
+    void checkThreadFunc();
+    void downloadThreadFunc();
+    Answer queryServer(const std::string& base, const std::string& body);
+    int runDownload(const DownloadParams& params, const UpdateServer::ProgressCallback* fixed);
+    void feedback(PackageType type, const std::string& version, int result,
+                  const std::string& sessionId, const std::string& vid, const std::string& pid);
+    void reportError(int code, const std::string& text);
+    static int progressRelay(void* user, double total, double now);
+    static void joinOrDetach(std::thread& t);
+
+    int m_timeout;
+    std::string m_caFile;
+    mutable std::mutex m_checkMutex;   // check members below, the chosen server and the last check's params
+    std::string m_chosenUrl;
+    std::vector<std::string> m_servers;
+    std::mutex m_errorMutex;
+    UpdateServer::ErrorCallback m_errorCb;
+    CheckUpdateParams m_pendingParams;  // handed to the check thread
+    CheckUpdateParams m_lastParams;     // of the last check run, for the feedback
+    std::thread m_checkThread;
+    bool m_checkRunning = false;
+    UpdateServer::CheckCallback m_checkCb;
+
+    std::mutex m_downloadMutex;
+    DownloadParams m_downloadParams;
+    UpdateServer::DoneCallback m_doneCb;
+    UpdateServer::ProgressCallback m_progressCb;
+    std::thread m_downloadThread;
+    bool m_downloadRunning = false;
+    std::atomic<int> m_cancel{0};
+    std::atomic<int> m_stopping{0};
+    std::vector<std::string> m_headers;
+};
+
+}  // namespace kvupserver

@@ -1,0 +1,96 @@
+#pragma once
+
+// Real peers for the network library's tests, all on 127.0.0.1 and started
+// and stopped by the test itself: a test CA with a server certificate made
+// with the openssl tool, nginx serving package files, and the Python fake
+// for JSON endpoints (fake_http_server.py).
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <json/json.h>
+
+#include "TempDir.h"
+
+namespace netpeers {
+
+// Runs argv quietly and returns its exit status (-1 when it could not run).
+int run(const std::vector<std::string>& argv);
+
+// A started program, stopped (SIGTERM, then SIGKILL) when destroyed.
+class Child {
+public:
+    Child() = default;
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    bool start(const std::vector<std::string>& argv, const std::string& logFile);
+    void stop();
+    bool alive();
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// A throw-away CA and a certificate for 127.0.0.1 / localhost signed by it.
+struct TestCA {
+    explicit TestCA(const std::string& dir);
+    bool ok = false;
+    std::string caFile;
+    std::string certFile;
+    std::string keyFile;
+};
+
+// Waits until something accepts on 127.0.0.1:port.
+bool waitForPort(int port, int timeoutMs);
+// A port that was free a moment ago.
+int freePort();
+
+class FakeHttpServer {
+public:
+    // With a CA it speaks HTTPS with the CA's server certificate.
+    explicit FakeHttpServer(const TestCA* ca = nullptr);
+    ~FakeHttpServer();
+    bool ok() const { return m_port > 0; }
+    int port() const { return m_port; }
+    std::string baseUrl() const;
+    // routes.json content (see fake_http_server.py)
+    void setRoutes(const Json::Value& routes);
+    std::vector<Json::Value> requests() const;
+    std::vector<Json::Value> requestsTo(const std::string& path) const;
+    void stop() { m_child.stop(); }
+
+private:
+    TempDir m_dir;
+    Child m_child;
+    int m_port = 0;
+    bool m_tls = false;
+};
+
+class Nginx {
+public:
+    // Serves dir's files over HTTPS; paths under /slow/ are sent at
+    // limitRate (nginx syntax, e.g. "50k").
+    Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& limitRate = "50k");
+    ~Nginx();
+    bool ok() const { return m_port > 0; }
+    int port() const { return m_port; }
+    std::string url(const std::string& path) const;
+    // Lines "METHOD URI STATUS range=<Range> cookie=<Cookie>", one per
+    // finished request.
+    std::vector<std::string> accessLog() const;
+
+private:
+    TempDir m_dir;
+    Child m_child;
+    int m_port = 0;
+};
+
+std::string md5Hex(const std::string& data);
+std::string sha256Hex(const std::string& data);
+std::string randomBytes(size_t n, unsigned seed);
+
+}  // namespace netpeers
