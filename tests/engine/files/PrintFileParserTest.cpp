@@ -81,7 +81,7 @@ TEST_F(QslTest, BlockBecomesWorkParameters)
     EXPECT_FLOAT_EQ(1.0f, w.projectionAdjustX);
 
     const PrintingPara& p = w.printingPara;
-    EXPECT_EQ(".kv", p.Name);
+    EXPECT_EQ(".kv", p.Name.get());
     EXPECT_DOUBLE_EQ(1.5, p.Lift_V);
     EXPECT_DOUBLE_EQ(3.0, p.Drop_V);
     EXPECT_FLOAT_EQ(2.5f, p.LiftI.X);
