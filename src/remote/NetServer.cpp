@@ -17,6 +17,8 @@ constexpr int WRITABLE_TIMEOUT_MS = 30000;
 constexpr size_t ACCEPT_STACK = 512 * 1024;
 constexpr size_t SESSION_STACK = 1024 * 1024;
 constexpr int COMMAND_READ = 1024;
+// How long a command without its line end waits for the rest of the line.
+constexpr int HELD_COMMAND_MS = 1000;
 }  // namespace
 
 // ---------------------------------------------------------------- _Session
@@ -142,12 +144,26 @@ void _Session::handleReceived(const char* data, int length)
         QString letter;
         int number = 0;
         QString args;
-        if (textLength > 0
-            && parseCommand(QString::fromUtf8(receiveBuffer.constData(), textLength), letter, number, args) == 0) {
-            receiveBuffer.clear();
-            dispatchCommand(letter, number, args);
-            return;
+        if (textLength > 0) {
+            const QString text = QString::fromUtf8(receiveBuffer.constData(), textLength);
+            if (parseCommand(text, letter, number, args) == 0) {
+                // "~M1" is a command of its own, but it may be the first
+                // segment of "~M105\r\n": wait for the line end (or a full
+                // command read, or a quiet moment) before running it.
+                const int tilde = text.indexOf(QLatin1Char('~'));
+                const bool lineEnded = text.indexOf(QLatin1Char('\n'), tilde) >= 0
+                                       || text.indexOf(QLatin1Char('\r'), tilde) >= 0;
+                if (!lineEnded && receiveBuffer.size() < COMMAND_READ && !m_flushHeld) {
+                    m_held = true;
+                    return;
+                }
+                m_held = false;
+                receiveBuffer.clear();
+                dispatchCommand(letter, number, args);
+                return;
+            }
         }
+        m_held = false;
         if (receiveBuffer.size() < PACKET_SIZE)
             return;
         const QByteArray block = receiveBuffer.left(PACKET_SIZE);
@@ -173,13 +189,20 @@ void* _Session::threadMain()
 
     char area[RECEIVE_AREA];
     while (m_client && !m_stop.load()) {
-        int r = m_client->waitReadable(IDLE_TIMEOUT_MS);
+        int r = m_client->waitReadable(m_held ? HELD_COMMAND_MS : IDLE_TIMEOUT_MS);
         if (r < 0) {
             std::fprintf(stderr, "session: wait failed: %s\n", std::strerror(errno));
             break;
         }
         if (m_stop.load())
             break;
+        if (r == 0 && m_held) {
+            // Nothing more came: the command had no line end. Run it.
+            m_flushHeld = true;
+            handleReceived(area, 0);
+            m_flushHeld = false;
+            continue;
+        }
         if (r == 0) {
             std::printf("session: no data for %d ms, closing\n", IDLE_TIMEOUT_MS);
             std::fflush(stdout);

@@ -54,6 +54,8 @@ private:
     QByteArray receiveBuffer;
     std::atomic<bool> cancelRequested{false};
     std::atomic<bool> m_stop{false};
+    bool m_held = false;       // a command waits for the rest of its line
+    bool m_flushHeld = false;
     Semaphore m_started;
 };
 
