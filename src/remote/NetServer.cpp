@@ -166,13 +166,14 @@ void _Session::handleReceived(const char* data, int length)
         m_held = false;
         if (receiveBuffer.size() < PACKET_SIZE)
             return;
-        const QByteArray block = receiveBuffer.left(PACKET_SIZE);
-        receiveBuffer.remove(0, PACKET_SIZE);
         if (!isUploadOpen()) {
+            const QByteArray block = receiveBuffer.left(PACKET_SIZE);
+            receiveBuffer.remove(0, PACKET_SIZE);
             LOGW("Invalid Command: %s", block.constData());
             return;
         }
-        handlePacket(block);
+        processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
+        receiveBuffer.remove(0, PACKET_SIZE);
     }
 }
 
