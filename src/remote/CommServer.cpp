@@ -254,11 +254,12 @@ int CommServer::cmdBeginWrite(const QString& args)
     m_targetPath = QStringLiteral("%1/%2").arg(dir, name);
     m_uploadPending = true;
     m_uploadOpen.store(true);
+    uploadWritten = 0;
+    // Busy before the peer hears back, so whoever asks next sees it.
+    beginBusy();
     reply.line("Writing to file: %s", shownUtf8.constData());
     reply.ok();
     sendReply(reply.c_str());
-    beginBusy();
-    uploadWritten = 0;
     emit sig_CMD(CMD_BEGIN_WRITE, name + QStringLiteral(",%1").arg(size));
     return 0;
 }
@@ -350,10 +351,10 @@ int CommServer::cmdEndWrite(const QString& args)
     m_lastUpload = m_targetPath;
     uploadFile.setFileName(m_targetPath);
     m_host->uploadCompleted(m_targetPath);
+    endBusy();
     reply.line("Done saving file.");
     reply.ok();
     sendReply(reply.c_str());
-    endBusy();
     emit sig_CMD(CMD_END_WRITE, args);
     return 0;
 }

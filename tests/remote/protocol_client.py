@@ -141,10 +141,10 @@ class Client:
 class Harness:
     """The server harness process: port, forwarded codes, window actions."""
 
-    def __init__(self, exe, model_dir, port=0, extra=()):
+    def __init__(self, exe, model_dir, port=0, extra=(), stderr=subprocess.DEVNULL):
         self.proc = subprocess.Popen(
             [exe, "--model-dir", model_dir, "--port", str(port), *extra],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr)
         self.lines = queue.Queue()
         self.events = []
         self._lock = threading.Lock()
