@@ -1,0 +1,161 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ConfigText.h"
+#include "PrintingPara.h"
+#include "Singleton.h"
+
+// The printer's persistent settings. They live in seven files of the
+// configuration directory ("/data/etc" on the printer):
+//   General.json, PrinterConfig.json, UsedTime.json, PrintingPara.json,
+//   Serial, WiFiConfig.json, LightIntensitySTA.json
+// Members are named after their keys and are read and assigned directly;
+// after a change the caller saves the file concerned. Texts are ConfigText,
+// which copies under the store's text lock, since server threads read them
+// while the GUI thread changes them.
+//
+// Loading never throws: a file that cannot be parsed leaves every member of
+// that file as it was, and a key of the wrong type (or a negative number
+// where only a non-negative one makes sense) keeps its member's value; the
+// file and the key are logged. Saving writes a temporary file beside the
+// real one, flushes it to disk and renames it over the real one, so a power
+// cut leaves either the old or the new file, never a partial one.
+class MachineConfig {
+public:
+    MachineConfig();
+    ~MachineConfig();
+    MachineConfig(const MachineConfig&) = delete;
+    MachineConfig& operator=(const MachineConfig&) = delete;
+
+    // Sets the seven paths to dir + "/" + file name, loads every file, then
+    // writes every file back whole (missing keys filled in, unknown keys
+    // dropped).
+    void initialize(const std::string& dir);
+
+    // Each returns 0 when the file was read and parsed, -1 otherwise (then no
+    // member changes). The path is an argument so that files can be imported
+    // from elsewhere (a USB stick).
+    int loadGeneral(const std::string& path);
+    int loadPrinterConfig(const std::string& path);
+    int loadUsedTime(const std::string& path);
+    int loadPrintingPara(const std::string& path);
+    int loadSerial(const std::string& path);
+    int loadWiFiConfig(const std::string& path);
+    int loadLightIntensitySTA(const std::string& path);
+
+    // Each rewrites its own file from the members.
+    void saveGeneral();
+    void savePrinterConfig();
+    void saveUsedTime();
+    void savePrintingPara();
+    void saveSerial();
+    void saveWiFiConfig();
+    void saveLightIntensitySTA();
+
+    void setGeneralDefaults();
+    void setPrinterConfigDefaults();
+    void setPrintingParaDefaults();
+
+    void resetUsedTime();
+    void clearSerial();
+    void clearLightIntensity();
+    void syncDisk();
+
+    // The document each saver writes (the exact file contents).
+    std::string generalText() const;
+    std::string printerConfigText() const;
+    std::string usedTimeText() const;
+    std::string printingParaText() const;
+    std::string serialText() const;
+    std::string wifiConfigText() const;
+    std::string lightIntensitySTAText() const;
+
+    // General.json
+    ConfigText Language;
+    ConfigText MachineName;
+    ConfigText MachineType;
+    ConfigText CloudServerAddr;
+    int LogLevel = 1;
+    bool ConsoleOutput = false;
+    bool KeyToneFlag = false;
+    bool TestNetFlag = false;
+    bool DoorFlag = false;
+    bool WifiFlag = false;
+    bool EthInterfaceUIFlag = true;
+    bool WifiUIFlag = true;
+
+    // PrinterConfig.json
+    float Width = 0.0f;
+    float Height = 0.0f;
+    unsigned int XRes = 0;
+    unsigned int YRes = 0;
+    float Rotate = 0.0f;
+    bool XMirror = false;
+    bool YMirror = false;
+    float ZLength = 0.0f;
+    float ZOffset = 0.0f;
+    unsigned int XScale = 0;
+    unsigned int YScale = 0;
+    unsigned int ZScale = 0;
+    unsigned int LightCurrent = 0;
+    unsigned int LightCurrentI = 0;
+    unsigned int LightCurrentII = 0;
+    unsigned int LightCurrentIII = 0;
+    unsigned int LightCurrentScale = 0;
+    unsigned int LightFrequency = 0;
+    bool MaskFlag = false;
+    bool CorrectFlag = false;
+    int ImageChannel = 1;  // colour channel (1-3) of three-channel layer images; not stored
+    int OutlineGrayOffset = 0;
+    bool Reverse = false;  // read when present, never written
+    struct ZMotorGroup {
+        unsigned int Pitch = 0;
+        MotorPara MotorParaI;
+        MotorPara MotorParaII;
+        unsigned int locatorCount = 0;
+        unsigned int locatorDistance = 0;
+        unsigned int locatorAlgo = 0;
+    } ZMotor;
+    struct LimitValueGroup {
+        unsigned int PrintLayerLimit = 0;
+    } LimitValue;
+    unsigned int PWMSource = 0;
+
+    // UsedTime.json
+    unsigned int PrintTime = 0;
+    unsigned int LightTime = 0;
+    unsigned int PrintLayer = 0;
+
+    // PrintingPara.json
+    PrintingPara printingPara;
+
+    // Serial (the key is spelled as existing printers store it)
+    ConfigText machineSelrial;
+
+    // WiFiConfig.json
+    int WifiStatus = 0;
+    ConfigText HotspotSSID;
+    ConfigText HotspotPWD;
+
+    // LightIntensitySTA.json
+    std::vector<std::string> Duty;
+    std::vector<std::string> Lux;
+
+    // Full paths of the seven files (set by initialize()).
+    std::string pathGeneral;
+    std::string pathPrinterConfig;
+    std::string pathUsedTime;
+    std::string pathPrintingPara;
+    std::string pathSerial;
+    std::string pathWiFiConfig;
+    std::string pathLightIntensitySTA;
+
+private:
+    // Writes text to path atomically; mode is the creation mode of the file.
+    void writeFile(const std::string& path, const std::string& text, unsigned mode, bool forceMode);
+
+    std::mutex m_saveLock;  // one save at a time
+};

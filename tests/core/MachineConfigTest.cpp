@@ -1,0 +1,467 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <json/json.h>
+
+#include "MachineConfig.h"
+#include "TempDir.h"
+
+namespace {
+
+const char* const kFiles[] = {"General.json",  "PrinterConfig.json", "UsedTime.json",
+                              "PrintingPara.json", "Serial",        "WiFiConfig.json",
+                              "LightIntensitySTA.json"};
+
+// The expected file, as written from defaults. The cloud address is a build
+// setting; the golden General.json holds the stock value.
+std::string golden(const std::string& name)
+{
+    std::string text = readFile(std::string(GOLDEN_DIR) + "/" + name);
+    const std::string stock = "\"http://cloud.lumeria.invalid\"";
+    size_t at = text.find(stock);
+    if (at != std::string::npos)
+        text.replace(at, stock.size(), "\"" PRINTER_CLOUD_SERVER_ADDR "\"");
+    return text;
+}
+
+mode_t fileMode(const std::string& path)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+std::string replaceOnce(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Runs body with standard error captured (the log writer is not set up in
+// this program, so log lines go there) and returns what was printed.
+template <class F>
+std::string stderrOf(F&& body)
+{
+    testing::internal::CaptureStderr();
+    body();
+    return testing::internal::GetCapturedStderr();
+}
+
+// A store started from dir the way the program starts it.
+std::unique_ptr<MachineConfig> start(const std::string& dir)
+{
+    auto cfg = std::make_unique<MachineConfig>();
+    cfg->initialize(dir);
+    return cfg;
+}
+
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t m) : m_old(::umask(m)) {}
+    ~UmaskGuard() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+TEST(MachineConfig, EmptyDirectoryGetsTheSevenDefaultFilesByteForByte)
+{
+    TempDir dir;
+    UmaskGuard um(002);
+    start(dir.path());
+    for (const char* name : kFiles) {
+        SCOPED_TRACE(name);
+        std::string expected = golden(name);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(expected, readFile(dir.file(name)));
+        EXPECT_EQ(std::string(name) == "WiFiConfig.json" ? 0600u : 0664u, fileMode(dir.file(name)));
+    }
+    // Only the seven files: no temporary file is left behind.
+    EXPECT_EQ(7u, listDir(dir.path()).size());
+}
+
+TEST(MachineConfig, StartUpTwiceGivesIdenticalFilesAndValues)
+{
+    TempDir dir;
+    auto first = start(dir.path());
+    // Change something in every file, save, and start again from the files.
+    first->MachineName = "Bench 2";
+    first->LogLevel = 3;
+    first->saveGeneral();
+    first->Width = 100.5f;
+    first->ZMotor.MotorParaII.V = 2.5f;
+    first->LimitValue.PrintLayerLimit = 9;
+    first->savePrinterConfig();
+    first->PrintTime = 7200;
+    first->saveUsedTime();
+    first->printingPara.Name = "resin A";
+    first->printingPara.LiftII.X = 7.25f;
+    first->printingPara.Drop_V = 3.5;
+    first->savePrintingPara();
+    first->machineSelrial = "SN-0042";
+    first->saveSerial();
+    first->HotspotSSID = "printer-ap";
+    first->saveWiFiConfig();
+    first->Duty = {"10", "20"};
+    first->Lux = {"1.5", "3"};
+    first->saveLightIntensitySTA();
+
+    std::vector<std::string> before;
+    for (const char* name : kFiles)
+        before.push_back(readFile(dir.file(name)));
+
+    auto second = start(dir.path());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i], readFile(dir.file(kFiles[i]))) << kFiles[i];
+    EXPECT_EQ("Bench 2", second->MachineName.get());
+    EXPECT_EQ(3, second->LogLevel);
+    EXPECT_FLOAT_EQ(100.5f, second->Width);
+    EXPECT_FLOAT_EQ(2.5f, second->ZMotor.MotorParaII.V);
+    EXPECT_EQ(9u, second->LimitValue.PrintLayerLimit);
+    EXPECT_EQ(7200u, second->PrintTime);
+    EXPECT_EQ("resin A", second->printingPara.Name.get());
+    EXPECT_FLOAT_EQ(7.25f, second->printingPara.LiftII.X);
+    EXPECT_DOUBLE_EQ(3.5, second->printingPara.Drop_V);
+    EXPECT_EQ("SN-0042", second->machineSelrial.get());
+    EXPECT_EQ("printer-ap", second->HotspotSSID.get());
+    EXPECT_EQ((std::vector<std::string>{"10", "20"}), second->Duty);
+    EXPECT_EQ((std::vector<std::string>{"1.5", "3"}), second->Lux);
+    EXPECT_EQ(dir.file("PrintingPara.json"), second->pathPrintingPara);
+}
+
+TEST(MachineConfig, PartialFilesAreCompletedAndUnknownKeysDropped)
+{
+    TempDir dir;
+    writeFile(dir.file("General.json"), "{\"LogLevel\": 2, \"Obsolete\": 5}");
+    writeFile(dir.file("PrinterConfig.json"),
+              "{\"ZLength\": 150, \"ZOffset\": 12.9, \"Reverse\": true}\n/* Printer Config */\n");
+    auto cfg = start(dir.path());
+
+    EXPECT_EQ(2, cfg->LogLevel);
+    EXPECT_EQ(replaceOnce(golden("General.json"), "\"LogLevel\" : 1", "\"LogLevel\" : 2"),
+              readFile(dir.file("General.json")));
+
+    // A Z travel loaded later does not move the lift distances.
+    EXPECT_FLOAT_EQ(150.0f, cfg->ZLength);
+    EXPECT_FLOAT_EQ(12.0f, cfg->ZOffset);
+    EXPECT_EQ(100u, cfg->printingPara.PauseOverLift);
+    EXPECT_EQ(100u, cfg->printingPara.FinishOverLift);
+    // "Reverse" is honoured, then gone from the file.
+    EXPECT_TRUE(cfg->Reverse);
+    std::string printer = readFile(dir.file("PrinterConfig.json"));
+    EXPECT_EQ(std::string::npos, printer.find("Reverse"));
+    EXPECT_NE(std::string::npos, printer.find("\"ZLength\" : 150.0,"));
+    EXPECT_NE(std::string::npos, printer.find("\"ZOffset\" : 12.0,"));
+}
+
+TEST(MachineConfig, LightTableTextsAndNumbers)
+{
+    TempDir dir;
+    writeFile(dir.file("LightIntensitySTA.json"),
+              "{\"Duty\": [10, 20, \"30\"], \"Lux\": [1.5, true]}");
+    auto cfg = start(dir.path());
+    EXPECT_EQ((std::vector<std::string>{"10", "20", "30"}), cfg->Duty);
+    EXPECT_EQ((std::vector<std::string>{"1.5", "true"}), cfg->Lux);
+    EXPECT_EQ("{\n   \"Duty\" : [ \"10\", \"20\", \"30\" ],\n   \"Lux\" : [ \"1.5\", \"true\" ]\n}\n",
+              readFile(dir.file("LightIntensitySTA.json")));
+
+    // A reload replaces both lists; a missing array leaves its list empty.
+    writeFile(dir.file("other.json"), "{\"Duty\": [\"5\"]}");
+    EXPECT_EQ(0, cfg->loadLightIntensitySTA(dir.file("other.json")));
+    EXPECT_EQ((std::vector<std::string>{"5"}), cfg->Duty);
+    EXPECT_TRUE(cfg->Lux.empty());
+}
+
+TEST(MachineConfig, UnusableFilesKeepDefaultsAndAreRewritten)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"General.json", "this is not JSON"},
+        {"PrinterConfig.json", "{\n   \"CorrectFlag\" : true,\n   \"Height\" : 12"},  // truncated
+        {"UsedTime.json", ""},
+        {"PrintingPara.json", "[1, 2, 3]"},
+        {"Serial", "\"SN\""},
+        {"WiFiConfig.json", "{\"HotspotSSID\": \"ap\", "},
+        {"LightIntensitySTA.json", "{\"Duty\": [\"1\" \"2\"]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        writeFile(dir.file(c.file), c.text);
+        std::string err = stderrOf([&] { start(dir.path()); });
+        EXPECT_EQ(golden(c.file), readFile(dir.file(c.file)));
+        EXPECT_NE(std::string::npos, err.find(dir.file(c.file))) << err;
+    }
+}
+
+TEST(MachineConfig, LoadFromMissingPathChangesNothing)
+{
+    TempDir dir;
+    MachineConfig cfg;
+    cfg.LogLevel = 4;
+    EXPECT_EQ(-1, cfg.loadGeneral(dir.file("nothing.json")));
+    EXPECT_EQ(-1, cfg.loadWiFiConfig(dir.file("nothing.json")));
+    EXPECT_EQ(4, cfg.LogLevel);
+}
+
+// Values of the wrong type or out of range keep their default; the rest of
+// the same file is still used, and the file and key are logged.
+TEST(MachineConfig, WrongTypedValuesKeepTheirDefaults)
+{
+    TempDir dir;
+    writeFile(dir.file("General.json"),
+              "{\"LogLevel\": \"verbose\", \"MachineName\": \"Lab printer\", \"KeyToneFlag\": \"yes\","
+              " \"Language\": {\"a\": 1}, \"DoorFlag\": true, \"MachineType\": null}");
+    writeFile(dir.file("PrinterConfig.json"),
+              "{\"XRes\": -5, \"YRes\": 2400, \"ZLength\": -3, \"Width\": \"wide\", \"Height\": 100,"
+              " \"ZMotor\": {\"Pitch\": 4000, \"MotorParaI\": {\"A\": \"fast\", \"V\": 9}},"
+              " \"LimitValue\": 7}");
+    writeFile(dir.file("UsedTime.json"), "{\"PrintTime\": \"many\", \"LightTime\": 3600, \"PrintLayer\": 1.5e20}");
+    writeFile(dir.file("PrintingPara.json"),
+              "{\"WaitTime\": {\"SettleTime\": -1, \"ReleaseTime\": 300},"
+              " \"Distance\": {\"PauseOverLift\": [5]},"
+              " \"NormalLayerSpeed\": {\"LiftI\": {\"X\": 3}, \"DropI\": 2},"
+              " \"BaseLayerSpeed\": {\"Lift_V\": \"slow\", \"Drop_V\": 2.5}}");
+
+    std::unique_ptr<MachineConfig> cfg;
+    std::string err = stderrOf([&] { cfg = start(dir.path()); });
+
+    EXPECT_EQ(1, cfg->LogLevel);
+    EXPECT_EQ("Lab printer", cfg->MachineName.get());
+    EXPECT_FALSE(cfg->KeyToneFlag);
+    EXPECT_EQ("en_US", cfg->Language.get());
+    EXPECT_EQ("Tessel 6K", cfg->MachineType.get());
+    EXPECT_TRUE(cfg->DoorFlag);
+
+    EXPECT_EQ(5760u, cfg->XRes);
+    EXPECT_EQ(2400u, cfg->YRes);
+    EXPECT_FLOAT_EQ(200.0f, cfg->ZLength);
+    EXPECT_FLOAT_EQ(198.14f, cfg->Width);
+    EXPECT_FLOAT_EQ(100.0f, cfg->Height);
+    EXPECT_EQ(4000u, cfg->ZMotor.Pitch);
+    EXPECT_FLOAT_EQ(2.0f, cfg->ZMotor.MotorParaI.A);
+    EXPECT_FLOAT_EQ(9.0f, cfg->ZMotor.MotorParaI.V);
+    EXPECT_EQ(15000u, cfg->LimitValue.PrintLayerLimit);
+
+    EXPECT_EQ(0u, cfg->PrintTime);
+    EXPECT_EQ(3600u, cfg->LightTime);
+    EXPECT_EQ(0u, cfg->PrintLayer);
+
+    EXPECT_EQ(1000u, cfg->printingPara.SettleTime);
+    EXPECT_EQ(300u, cfg->printingPara.ReleaseTime);
+    EXPECT_EQ(100u, cfg->printingPara.PauseOverLift);
+    EXPECT_FLOAT_EQ(3.0f, cfg->printingPara.LiftI.X);
+    EXPECT_FLOAT_EQ(4.0f, cfg->printingPara.DropI.X);
+    EXPECT_DOUBLE_EQ(0.5, cfg->printingPara.Lift_V);
+    EXPECT_DOUBLE_EQ(2.5, cfg->printingPara.Drop_V);
+
+    struct Logged {
+        const char* file;
+        const char* key;
+    } logged[] = {
+        {"General.json", "\"LogLevel\""},
+        {"General.json", "\"KeyToneFlag\""},
+        {"General.json", "\"Language\""},
+        {"General.json", "\"MachineType\""},
+        {"PrinterConfig.json", "\"XRes\""},
+        {"PrinterConfig.json", "\"ZLength\""},
+        {"PrinterConfig.json", "\"Width\""},
+        {"PrinterConfig.json", "\"ZMotor.MotorParaI.A\""},
+        {"PrinterConfig.json", "\"LimitValue\""},
+        {"UsedTime.json", "\"PrintTime\""},
+        {"UsedTime.json", "\"PrintLayer\""},
+        {"PrintingPara.json", "\"WaitTime.SettleTime\""},
+        {"PrintingPara.json", "\"Distance.PauseOverLift\""},
+        {"PrintingPara.json", "\"NormalLayerSpeed.DropI\""},
+        {"PrintingPara.json", "\"BaseLayerSpeed.Lift_V\""},
+    };
+    std::vector<std::string> lines = splitLines(err);
+    for (const Logged& l : logged) {
+        bool found = false;
+        for (const std::string& line : lines)
+            found = found || (line.find(dir.file(l.file)) != std::string::npos &&
+                              line.find(l.key) != std::string::npos);
+        EXPECT_TRUE(found) << l.file << " " << l.key << "\n" << err;
+    }
+    for (const char* good : {"\"MachineName\"", "\"YRes\"", "\"LightTime\"", "\"Drop_V\""})
+        EXPECT_EQ(std::string::npos, err.find(good)) << good;
+}
+
+TEST(MachineConfig, NegativeWifiStatusSurvivesRestarts)
+{
+    TempDir dir;
+    writeFile(dir.file("WiFiConfig.json"), "{\"WifiStatus\": -1, \"HotspotSSID\": \"ap\"}");
+    auto cfg = start(dir.path());
+    EXPECT_EQ(-1, cfg->WifiStatus);
+    EXPECT_EQ("ap", cfg->HotspotSSID.get());
+    EXPECT_NE(std::string::npos, readFile(dir.file("WiFiConfig.json")).find("\"WifiStatus\" : -1"));
+    auto again = start(dir.path());
+    EXPECT_EQ(-1, again->WifiStatus);
+    EXPECT_EQ(0, MachineConfig().WifiStatus);
+}
+
+TEST(MachineConfig, WifiFileIsOwnerOnlyAfterEverySave)
+{
+    TempDir dir;
+    writeFile(dir.file("WiFiConfig.json"), "{\"HotspotPWD\": \"pw\"}");
+    ::chmod(dir.file("WiFiConfig.json").c_str(), 0644);
+    auto cfg = start(dir.path());
+    EXPECT_EQ(0600u, fileMode(dir.file("WiFiConfig.json")));
+
+    ::chmod(dir.file("WiFiConfig.json").c_str(), 0666);
+    cfg->HotspotPWD = "another";
+    cfg->saveWiFiConfig();
+    EXPECT_EQ(0600u, fileMode(dir.file("WiFiConfig.json")));
+}
+
+TEST(MachineConfig, HotspotPasswordNeverReachesTheLog)
+{
+    const std::string secret = "Sup3r-S3cret!";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"wrong types", "{\"HotspotPWD\": \"" + secret + "\", \"HotspotSSID\": {\"x\": 1}, \"WifiStatus\": \"" + secret + "\"}"},
+        {"password of the wrong type", "{\"HotspotPWD\": [\"" + secret + "\"]}"},
+        {"broken file", "{\"HotspotPWD\": \"" + secret + "\", \"WifiStatus\": " + secret + "}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        writeFile(dir.file("WiFiConfig.json"), c.text);
+        std::string out;
+        std::string err = stderrOf([&] {
+            testing::internal::CaptureStdout();
+            auto cfg = start(dir.path());
+            cfg->saveWiFiConfig();
+            out = testing::internal::GetCapturedStdout();
+        });
+        EXPECT_NE(std::string::npos, err.find("WiFiConfig.json")) << err;
+        EXPECT_EQ(std::string::npos, err.find(secret)) << err;
+        EXPECT_EQ(std::string::npos, out.find(secret)) << out;
+    }
+}
+
+// Lowers the largest file this process may write, so a write stops part
+// way as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        struct rlimit lim = m_old;
+        lim.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    struct rlimit m_old;
+    sighandler_t m_handler;
+};
+
+TEST(MachineConfig, AFailedSaveLeavesTheOldFileWhole)
+{
+    TempDir dir;
+    auto cfg = start(dir.path());
+    const std::string before = readFile(dir.file("General.json"));
+    cfg->MachineName = std::string(400, 'N');
+    {
+        FileSizeLimit limit(100);
+        std::string err = stderrOf([&] { cfg->saveGeneral(); });
+        EXPECT_NE(std::string::npos, err.find("**write ")) << err;
+    }
+    EXPECT_EQ(before, readFile(dir.file("General.json")));
+    EXPECT_EQ(7u, listDir(dir.path()).size());
+
+    // Once the disk has room again the save goes through.
+    cfg->saveGeneral();
+    EXPECT_NE(std::string::npos, readFile(dir.file("General.json")).find(std::string(400, 'N')));
+}
+
+TEST(MachineConfig, ShorterDocumentLeavesNoRemnant)
+{
+    TempDir dir;
+    auto cfg = start(dir.path());
+    cfg->machineSelrial = std::string(300, '7');
+    cfg->saveSerial();
+    cfg->clearSerial();
+    cfg->saveSerial();
+    EXPECT_EQ(golden("Serial"), readFile(dir.file("Serial")));
+}
+
+TEST(MachineConfig, ImportedFileIsSavedToTheConfigurationDirectory)
+{
+    TempDir dir;
+    TempDir usb;
+    auto cfg = start(dir.path());
+    writeFile(usb.file("General.json"), "{\"MachineName\": \"From stick\"}\n/* Printer General Config */\n");
+    ASSERT_EQ(0, cfg->loadGeneral(usb.file("General.json")));
+    cfg->saveGeneral();
+    EXPECT_EQ(replaceOnce(golden("General.json"), "\"My Tessel 6K\"", "\"From stick\""),
+              readFile(dir.file("General.json")));
+}
+
+TEST(MachineConfig, TextsAreSafeToReadWhileAnotherThreadChangesThem)
+{
+    TempDir dir;
+    auto cfg = start(dir.path());
+    const std::string a = "A";
+    const std::string b(200, 'b');
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+
+    std::thread writer([&] {
+        for (int i = 0; i < 200000; ++i)
+            cfg->MachineName = (i % 2) ? a : b;
+        stop = true;
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back([&] {
+            while (!stop) {
+                std::string s = cfg->MachineName;
+                if (s != a && s != b && s != "My Tessel 6K")
+                    ++bad;
+            }
+        });
+    // Saves run alongside and always write a whole, parsable file.
+    std::thread saver([&] {
+        for (int i = 0; i < 20 && !stop; ++i) {
+            cfg->saveGeneral();
+            Json::Value root;
+            Json::Reader reader;
+            if (!reader.parse(readFile(dir.file("General.json")), root))
+                ++bad;
+        }
+    });
+    writer.join();
+    for (auto& t : readers)
+        t.join();
+    saver.join();
+    EXPECT_EQ(0, bad.load());
+}
+
+}  // namespace
