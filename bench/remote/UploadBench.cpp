@@ -125,7 +125,7 @@ int main(int argc, char** argv)
     }
     const std::string dir = tmpl;
 
-    DefaultCommHost host(QString::fromStdString(dir));
+    StandaloneCommHost host(QString::fromStdString(dir));
     NetServer server;
     server.setHost(&host);
     server.setPort(0);

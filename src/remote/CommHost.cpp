@@ -6,6 +6,8 @@
 #include <sys/statvfs.h>
 
 #include "LogWrite.h"
+#include "MachineConfig.h"
+#include "PathManager.h"
 
 qint64 CommHost::freeSpace(const QString& dir) const
 {
@@ -19,4 +21,14 @@ qint64 CommHost::freeSpace(const QString& dir) const
 
 void CommHost::uploadCompleted(const QString&) {}
 
-DefaultCommHost::DefaultCommHost(const QString& modelDir, int xRes) : m_modelDir(modelDir), m_xRes(xRes) {}
+QString MachineCommHost::modelDir() const
+{
+    return Singleton<PathManager>::instance()->get(PATH_MODEL);
+}
+
+int MachineCommHost::xRes() const
+{
+    return static_cast<int>(Singleton<MachineConfig>::instance()->XRes);
+}
+
+StandaloneCommHost::StandaloneCommHost(const QString& modelDir, int xRes) : m_modelDir(modelDir), m_xRes(xRes) {}

@@ -26,12 +26,25 @@ public:
     virtual void uploadCompleted(const QString& path);
 };
 
-// Stand-alone host: "/data/model", an LCD 5760 pixels wide and a status kept
-// here (ready at start). Used until the printer is wired in, and by tests
-// that point it at a temporary folder.
-class DefaultCommHost : public CommHost {
+// The program's host: the model folder of the path table, XRes of the
+// configuration store. The printer status is kept here until the printer
+// object takes it over (a subclass wired to it replaces these two).
+class MachineCommHost : public CommHost {
 public:
-    explicit DefaultCommHost(const QString& modelDir = QStringLiteral("/data/model"), int xRes = 5760);
+    QString modelDir() const override;
+    int xRes() const override;
+    int printStatus() const override { return m_status.load(); }
+    void setPrintStatus(int status) override { m_status.store(status); }
+
+private:
+    std::atomic<int> m_status{1};
+};
+
+// Stand-alone host with its own model folder and LCD width and a status kept
+// here (ready at start); for tests and tools that must not touch "/data".
+class StandaloneCommHost : public CommHost {
+public:
+    explicit StandaloneCommHost(const QString& modelDir = QString(), int xRes = 5760);
 
     QString modelDir() const override { return m_modelDir; }
     int xRes() const override { return m_xRes; }

@@ -19,9 +19,9 @@
 
 namespace {
 
-DefaultCommHost& defaultHost()
+MachineCommHost& defaultHost()
 {
-    static DefaultCommHost host;
+    static MachineCommHost host;
     return host;
 }
 

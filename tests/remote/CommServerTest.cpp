@@ -61,7 +61,7 @@ protected:
     }
 
     TempDir dir;
-    DefaultCommHost host;
+    StandaloneCommHost host;
     RecordingEndpoint ep;
     std::vector<Event> events;
 };

@@ -76,7 +76,7 @@ protected:
     }
 
     TempDir dir;
-    DefaultCommHost host;
+    StandaloneCommHost host;
 };
 
 }  // namespace

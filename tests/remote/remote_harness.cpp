@@ -3,6 +3,8 @@
 // forwarded to the window printed as "@cmd CODE TEXT" (TEXT percent-escaped),
 // and a few window actions read from standard input:
 //   cancel | stop | start | status | setstatus N | sessions | quit
+// Without --model-dir the program's own path table and configuration are
+// used ("/data/model"), as on the simulated board.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,8 @@
 #include <QTimer>
 
 #include "CommHost.h"
+#include "MachineConfig.h"
+#include "PathManager.h"
 #include "NetServer.h"
 
 namespace {
@@ -45,7 +49,7 @@ std::string escape(const QString& text)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString modelDir = QStringLiteral("/data/model");
+    QString modelDir;
     int port = NetServer::DEFAULT_PORT;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--model-dir"))
@@ -54,9 +58,16 @@ int main(int argc, char** argv)
             port = std::atoi(argv[i + 1]);
     }
 
-    DefaultCommHost host(modelDir);
+    StandaloneCommHost standalone(modelDir);
+    MachineCommHost machine;
+    CommHost* host = &standalone;
+    if (modelDir.isEmpty()) {
+        Singleton<MachineConfig>::instance()->initialize(
+            Singleton<PathManager>::instance()->get(PATH_ETC).toStdString());
+        host = &machine;
+    }
     auto* server = new NetServer;
-    server->setHost(&host);
+    server->setHost(host);
     server->setPort(static_cast<uint16_t>(port));
     QObject::connect(server, &CommServer::sig_CMD, [](int code, QString text) {
         out("@cmd " + std::to_string(code) + " " + escape(text));
@@ -94,10 +105,10 @@ int main(int argc, char** argv)
                 int r = server->startComm();
                 out("@started " + std::to_string(r) + " " + std::to_string(server->port()));
             } else if (cmd == "status") {
-                out("@status " + std::to_string(host.printStatus()));
+                out("@status " + std::to_string(host->printStatus()));
             } else if (cmd.rfind("setstatus ", 0) == 0) {
-                host.setPrintStatus(std::atoi(cmd.c_str() + 10));
-                out("@status " + std::to_string(host.printStatus()));
+                host->setPrintStatus(std::atoi(cmd.c_str() + 10));
+                out("@status " + std::to_string(host->printStatus()));
             } else if (cmd == "sessions") {
                 int cur = 0;
                 int max = 0;
