@@ -1,22 +1,17 @@
 #include "CommHost.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <sys/statvfs.h>
-
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "PathManager.h"
+#include "Utils.h"
 
 qint64 CommHost::freeSpace(const QString& dir) const
 {
-    struct statvfs st;
-    if (::statvfs(dir.toUtf8().constData(), &st) != 0) {
-        LOGE("statfs failed: %s", std::strerror(errno));
+    qint64 total = 0;
+    qint64 free = 0;
+    if (Utils::getDiskSpace(dir.toUtf8().constData(), total, free) != 0)
         return -1;
-    }
-    return static_cast<qint64>(st.f_bavail) * static_cast<qint64>(st.f_frsize);
+    return free;
 }
 
 void CommHost::uploadCompleted(const QString&) {}

@@ -443,6 +443,14 @@ TEST_F(UploadTest, RefusalsCreateNothing)
         ep.feed(text);
         EXPECT_TRUE(ep.replies.empty()) << text;
     }
+    // A model folder that is missing: no free space to read, no file.
+    host.setModelDir(QString::fromStdString(dir.file("missing")));
+    ep.replies.clear();
+    ep.feed("~M28 4 0:/user/a.svgx\r\n");
+    EXPECT_EQ(std::vector<std::string>{"CMD M28 Received.\r\nopen failed, File: 0:/user/a.svgx\r\nok\r\n"},
+              ep.replies);
+    host.setModelDir(QString::fromStdString(dir.path()));
+
     // M29 without an upload waiting fails and deletes nothing, not even the
     // last file that did arrive.
     upload("keep2.svgx", "abc");
