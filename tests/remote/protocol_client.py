@@ -142,8 +142,10 @@ class Harness:
     """The server harness process: port, forwarded codes, window actions."""
 
     def __init__(self, exe, model_dir, port=0, extra=(), stderr=subprocess.DEVNULL):
+        # Without a model folder the server uses the program's own paths.
+        folder = [] if model_dir is None else ["--model-dir", model_dir]
         self.proc = subprocess.Popen(
-            [exe, "--model-dir", model_dir, "--port", str(port), *extra],
+            [exe, *folder, "--port", str(port), *extra],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=stderr)
         self.lines = queue.Queue()
         self.events = []

@@ -15,14 +15,20 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from protocol_client import Client, Harness, chunks, model_files, packet  # noqa: E402
 
 HARNESS = os.environ.get("REMOTE_HARNESS", "")
-MODEL_ROOT = os.environ.get("REMOTE_MODEL_ROOT", tempfile.gettempdir())
+# On the simulated board the server keeps its own "/data/model" (each test
+# has a board of its own); elsewhere every test gets a temporary folder.
+ON_BOARD = os.environ.get("REMOTE_ON_BOARD") == "1"
 
 
 class ServerCase(unittest.TestCase):
     def setUp(self):
         self.assertTrue(HARNESS and os.path.exists(HARNESS), "REMOTE_HARNESS not set")
-        self.dir = tempfile.mkdtemp(prefix="remote-model-", dir=MODEL_ROOT)
-        self.server = Harness(HARNESS, self.dir)
+        if ON_BOARD:
+            self.dir = "/data/model"
+            self.server = Harness(HARNESS, None)
+        else:
+            self.dir = tempfile.mkdtemp(prefix="remote-model-")
+            self.server = Harness(HARNESS, self.dir)
         self.assertIsNotNone(self.server.port, "server did not start")
         self.clients = []
 
@@ -30,7 +36,8 @@ class ServerCase(unittest.TestCase):
         for c in self.clients:
             c.close()
         self.server.quit()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if not ON_BOARD:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def client(self):
         c = Client(self.server.port)
@@ -306,7 +313,7 @@ class Sessions(ServerCase):
         holder.bind(("0.0.0.0", 0))
         holder.listen(1)
         try:
-            other = Harness(HARNESS, self.dir, port=holder.getsockname()[1])
+            other = Harness(HARNESS, None if ON_BOARD else self.dir, port=holder.getsockname()[1])
             self.assertTrue(other.bind_error)
             self.assertEqual(2, other.proc.wait(10))
         finally:
