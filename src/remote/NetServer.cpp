@@ -35,7 +35,12 @@ _Session::~_Session()
 
 int _Session::startComm()
 {
-    connect(this, &CommServer::sig_CMD, m_owner, &NetServer::cmd_slot);
+    // Forwarded codes go to the server's thread as queued calls that carry
+    // only values, so this object can go away on its own thread at any time.
+    NetServer* owner = m_owner;
+    connect(this, &CommServer::sig_CMD, [owner](int code, QString text) {
+        QMetaObject::invokeMethod(owner, "cmd_slot", Qt::QueuedConnection, Q_ARG(int, code), Q_ARG(QString, text));
+    });
     int r = create(true, SESSION_STACK);
     // The thread waits for this: it may end and delete the object, which
     // must not happen while create() still uses it.
@@ -346,6 +351,8 @@ bool NetServer::addSession(TcpSocket* client)
         return false;
     }
     auto* session = new _Session(this, client);
+    // No event is ever delivered to a session: it belongs to no thread.
+    session->moveToThread(nullptr);
     m_sessions.append(session);
     ++m_liveSessions;
     if (session->startComm() != 0) {
