@@ -255,7 +255,8 @@ NetServer::NetServer(QObject* parent)
 
 NetServer::~NetServer()
 {
-    stopComm();
+    if (m_listening)
+        stopComm();
     // Sessions outliving the server would call back into it: end them all
     // and wait until the last one is gone.
     m_sessionLock.lock();
