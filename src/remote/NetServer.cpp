@@ -221,6 +221,12 @@ void* _Session::threadMain()
             n = m_client->recv(area, want, false);
         } while (n < 0 && errno == EINTR);
         if (n == 0) {
+            if (m_held) {
+                // The peer has said all it will: answer its last command.
+                m_flushHeld = true;
+                handleReceived(area, 0);
+                m_flushHeld = false;
+            }
             std::printf("session: peer closed the connection\n");
             std::fflush(stdout);
             break;

@@ -101,6 +101,12 @@ class Replies(ServerCase):
         # A command that never gets its line end is still answered.
         c.send(b"~M999")
         self.assertEqual(b"CMD M999 Received.\r\nok\r\n", c.read_until(b"ok\r\n", timeout=5))
+        # ... also when the peer sends it and then closes its side at once.
+        d = self.client()
+        d.send(b"~M998")
+        d.sock.shutdown(socket.SHUT_WR)
+        self.assertEqual(b"CMD M998 Received.\r\nok\r\n", d.read_until(b"ok\r\n", timeout=5))
+        self.assertTrue(d.at_eof())
 
     def test_non_command_line_poisons_until_4112_bytes(self):
         c = self.client()
