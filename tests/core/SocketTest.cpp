@@ -6,6 +6,9 @@
 #include <string>
 #include <thread>
 
+#include <csignal>
+
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +102,36 @@ TEST(Socket, WaitReadableTimesOutAndWakesOnData)
 
     TcpSocket closed;
     EXPECT_EQ(-1, closed.waitReadable(10));
+}
+
+TEST(Socket, WaitGoesOnThroughSignalsUntilItsDeadline)
+{
+    struct sigaction sa {};
+    sa.sa_handler = [](int) {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: poll() is interrupted
+    struct sigaction old {};
+    ASSERT_EQ(0, sigaction(SIGUSR1, &sa, &old));
+
+    Listener l;
+    TcpSocket client;
+    ASSERT_EQ(0, client.connect(InetAddress("127.0.0.1", l.port)));
+    TcpSocket peer;
+    ASSERT_EQ(0, l.sock.accept(peer));
+    const pthread_t waiter = pthread_self();
+    std::thread signaller([waiter] {
+        for (int i = 0; i < 5; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            pthread_kill(waiter, SIGUSR1);
+        }
+    });
+    auto t0 = Clock::now();
+    EXPECT_EQ(0, peer.waitReadable(1500));
+    EXPECT_GE(msSince(t0), 1400);
+    signaller.join();
+    sigaction(SIGUSR1, &old, nullptr);
+    client.close();
+    peer.close();
 }
 
 TEST(TcpSocket, BindOnBusyPortFailsAndStaysClosed)
