@@ -12,7 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from protocol_client import Client, Harness, chunks, model_files, packet  # noqa: E402
+from protocol_client import Client, Harness, chunks, packet  # noqa: E402
 
 HARNESS = os.environ.get("REMOTE_HARNESS", "")
 # On the simulated board the server keeps its own "/data/model" (each test
@@ -30,7 +30,13 @@ class ServerCase(unittest.TestCase):
             self.dir = tempfile.mkdtemp(prefix="remote-model-")
             self.server = Harness(HARNESS, self.dir)
         self.assertIsNotNone(self.server.port, "server did not start")
+        # What the program's own set-up put there (thumbnail folder) is not ours.
+        self.baseline = set(os.listdir(self.dir))
         self.clients = []
+
+    def files(self):
+        """Files that arrived in the model folder (hidden ones included)."""
+        return sorted(set(os.listdir(self.dir)) - self.baseline)
 
     def tearDown(self):
         for c in self.clients:
@@ -130,7 +136,7 @@ class Replies(ServerCase):
         self.assertTrue(reply.startswith(b"CMD M28 Received.\r\nopen failed, File: 0:/user/nnn"), reply[:60])
         self.assertTrue(reply.endswith(b"\r\nok\r\n"))
         self.assertLessEqual(len(reply), 1023)
-        self.assertEqual([], model_files(self.dir))
+        self.assertEqual([], self.files())
 
 
 class Uploads(ServerCase):
@@ -150,7 +156,7 @@ class Uploads(ServerCase):
                 progress = [str(min(i * 4096, size) * 100 // size) for i in range(1, packets + 1)]
                 self.assertEqual([(28, "%s,%d" % (name.decode(), size))]
                                  + [(10001, p) for p in progress] + [(29, "\r\n")], events)
-        self.assertEqual(7, len(model_files(self.dir)))
+        self.assertEqual(7, len(self.files()))
         self.assertEqual(1, self.server.status())
 
     def test_short_tcp_segments_never_end_an_upload(self):
@@ -206,7 +212,7 @@ class Uploads(ServerCase):
         c.send(packet(3, chunks(data)[2])[:1000])  # half a packet, then gone
         c.close()
         self.assertTrue(self.server.wait_sessions(0))
-        self.assertEqual([], model_files(self.dir))
+        self.assertEqual([], self.files())
         self.assertEqual(1, self.server.status())
 
     def test_cancel_from_the_window(self):
@@ -217,7 +223,7 @@ class Uploads(ServerCase):
         self.assertEqual("@cancel 1", self.server.ask("cancel", "@cancel"))
         self.assertEqual(b"N0002 cancel.\r\n", c.send_packet(packet(2, data[4096:8192])))
         self.assertEqual(1, self.server.status())
-        self.assertEqual([], model_files(self.dir))
+        self.assertEqual([], self.files())
         self.assertEqual(b"CMD M29 Received.\r\nfailed\r\n", c.end_upload())
         self.assertEqual("@cancel 0", self.server.ask("cancel", "@cancel"))
 
@@ -239,12 +245,12 @@ class Uploads(ServerCase):
         reply = self.upload(c, b"../" + unique.encode(), b"payload")
         self.assertEqual(b"CMD M29 Received.\r\nDone saving file.\r\nok\r\n", reply)
         self.assertFalse(os.path.exists(outside))
-        self.assertEqual([unique], model_files(self.dir))
+        self.assertEqual([unique], self.files())
 
     def test_out_of_space_creates_nothing(self):
         c = self.client()
         self.assertEqual(b"CMD M28 Received.\r\nout of space\r\nok\r\n", c.begin_upload(b"big.svgx", 10 ** 15))
-        self.assertEqual([], model_files(self.dir))
+        self.assertEqual([], self.files())
         self.assertEqual(1, self.server.status())
 
 
@@ -312,7 +318,7 @@ class Sessions(ServerCase):
         self.assertLess(time.monotonic() - t0, 5.0)
         for c in [uploading] + idle:
             self.assertTrue(c.at_eof())
-        self.assertEqual([], model_files(self.dir))
+        self.assertEqual([], self.files())
 
     def test_busy_port_fails_to_start(self):
         holder = socket.socket()
