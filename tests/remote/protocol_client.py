@@ -2,7 +2,6 @@
 for the server harness. Written from the protocol's description alone: it
 builds its own packets and CRCs (zlib) and checks replies byte for byte."""
 
-import os
 import queue
 import socket
 import struct
@@ -239,14 +238,3 @@ def _unescape(text):
             i += 1
     return out.decode("utf-8", "replace")
 
-
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-def model_files(path):
-    return sorted(os.listdir(path))
