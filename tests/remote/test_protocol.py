@@ -200,7 +200,7 @@ class Uploads(ServerCase):
         self.assertEqual(b"CMD M29 Received.\r\nfailed\r\n", c.end_upload())
         c.send(b"~M999\r\n")
         self.assertEqual(b"CMD M999 Received.\r\nok\r\n", c.read_until(b"ok\r\n"))
-        self.assertIn((10001, "100"), self.server.take_events())
+        self.assertIn((10001, "100"), self.server.take_events(until_code=10001))
 
     def test_disconnect_mid_upload_leaves_no_file(self):
         c = self.client()
