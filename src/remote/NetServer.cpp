@@ -427,6 +427,8 @@ void NetServer::setMaxSession(int max)
 {
     if (max > MAX_SESSION_CAP)
         max = MAX_SESSION_CAP;
+    if (max < 1)
+        max = 1;
     m_sessionLock.lock();
     maxSession = max > m_sessions.size() ? max : m_sessions.size();
     m_sessionLock.unlock();

@@ -187,7 +187,7 @@ TEST_F(NetServerTest, SessionLimitFollowsRequestsWithinTheCap)
     for (int i = 0; i < 3; ++i)
         peers.push_back(std::make_unique<Peer>(server->port()));
     ASSERT_TRUE(waitSessions(*server, 3));
-    const std::pair<int, int> cases[] = {{2, 3}, {1, 3}, {7, 7}, {16, 16}, {17, 16}, {1000000, 16}, {5, 5}};
+    const std::pair<int, int> cases[] = {{2, 3}, {1, 3}, {0, 3}, {-5, 3}, {7, 7}, {16, 16}, {17, 16}, {1000000, 16}, {5, 5}};
     for (const auto& c : cases) {
         server->setMaxSession(c.first);
         int cur = 0;
