@@ -1,0 +1,391 @@
+// board-enter: the init of a simulated board (started by board/run through
+// unshare, as PID 1 of fresh mount, PID, network, UTS and IPC namespaces).
+//
+// It brings up the board's network, builds its root (see board/run for the
+// layout), enters it with pivot_root, starts the FPGA simulator, places the
+// simulator's pty and sockets at the board's device paths, then runs the
+// command and exits with its status. When it exits the kernel ends every
+// other process of the board.
+//
+// Settings come from the environment: BOARD_ROOT, BOARD_LINK (the veth end
+// to rename to eth0), BOARD_ADDRESS, BOARD_PEER, BOARD_PEER_LINK,
+// BOARD_SIM, BOARD_SIM_ARGS, BOARD_BINDS (one path per line), BOARD_CWD.
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <net/route.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void die(const std::string& what)
+{
+    std::fprintf(stderr, "board: %s: %s\n", what.c_str(), std::strerror(errno));
+    std::exit(125);
+}
+
+std::string env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+void sleepMs(int ms)
+{
+    struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+void doMount(const std::string& src, const std::string& dst, const char* type, unsigned long flags,
+             const char* data = nullptr)
+{
+    if (::mount(src.c_str(), dst.c_str(), type, flags, data) != 0)
+        die("mount " + src + " on " + dst);
+}
+
+void bind(const std::string& src, const std::string& dst, bool readOnly = false)
+{
+    doMount(src, dst, nullptr, MS_BIND);
+    if (readOnly)
+        doMount("", dst, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY);
+}
+
+void mkdirs(const std::string& path)
+{
+    std::string p;
+    std::stringstream in(path);
+    std::string part;
+    while (std::getline(in, part, '/')) {
+        if (part.empty())
+            continue;
+        p += "/" + part;
+        ::mkdir(p.c_str(), 0755);
+    }
+}
+
+void touch(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        die("create " + path);
+    ::close(fd);
+}
+
+bool isDir(const std::string& p)
+{
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ------------------------------------------------------------------ network
+
+void ifreqName(struct ifreq& r, const std::string& name)
+{
+    std::memset(&r, 0, sizeof r);
+    std::snprintf(r.ifr_name, IFNAMSIZ, "%s", name.c_str());
+}
+
+void linkUp(int s, const std::string& name)
+{
+    struct ifreq r;
+    ifreqName(r, name);
+    if (::ioctl(s, SIOCGIFFLAGS, &r) != 0)
+        die("flags of " + name);
+    r.ifr_flags |= IFF_UP;
+    if (::ioctl(s, SIOCSIFFLAGS, &r) != 0)
+        die("bring up " + name);
+}
+
+void setIPv4(int s, const std::string& name, unsigned long request, const std::string& address)
+{
+    struct ifreq r;
+    ifreqName(r, name);
+    auto* sin = reinterpret_cast<struct sockaddr_in*>(&r.ifr_addr);
+    sin->sin_family = AF_INET;
+    if (::inet_pton(AF_INET, address.c_str(), &sin->sin_addr) != 1) {
+        errno = EINVAL;
+        die("address " + address);
+    }
+    if (::ioctl(s, request, &r) != 0)
+        die("address of " + name);
+}
+
+void setUpNetwork()
+{
+    const std::string link = env("BOARD_LINK");
+    int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        die("socket");
+    linkUp(s, "lo");
+    // board/run moves our end of the pair in once this namespace exists.
+    bool there = false;
+    for (int i = 0; i < 2000 && !there; ++i) {
+        there = if_nametoindex(link.c_str()) != 0;
+        if (!there)
+            sleepMs(5);
+    }
+    if (!there) {
+        errno = ENODEV;
+        die("network link " + link);
+    }
+    struct ifreq r;
+    ifreqName(r, link);
+    std::snprintf(r.ifr_newname, IFNAMSIZ, "eth0");
+    if (::ioctl(s, SIOCSIFNAME, &r) != 0)
+        die("rename " + link);
+    setIPv4(s, "eth0", SIOCSIFADDR, env("BOARD_ADDRESS"));
+    setIPv4(s, "eth0", SIOCSIFNETMASK, "255.255.255.252");
+    linkUp(s, "eth0");
+    // A default route through the PC's end (no forwarding is set up there).
+    struct rtentry rt;
+    std::memset(&rt, 0, sizeof rt);
+    auto* gw = reinterpret_cast<struct sockaddr_in*>(&rt.rt_gateway);
+    gw->sin_family = AF_INET;
+    ::inet_pton(AF_INET, env("BOARD_PEER").c_str(), &gw->sin_addr);
+    reinterpret_cast<struct sockaddr_in*>(&rt.rt_dst)->sin_family = AF_INET;
+    reinterpret_cast<struct sockaddr_in*>(&rt.rt_genmask)->sin_family = AF_INET;
+    rt.rt_flags = RTF_UP | RTF_GATEWAY;
+    char dev[] = "eth0";
+    rt.rt_dev = dev;
+    ::ioctl(s, SIOCADDRT, &rt);
+    ::close(s);
+}
+
+// ------------------------------------------------------------------ root
+
+void buildRoot(const std::string& R)
+{
+    doMount("", "/", nullptr, MS_REC | MS_PRIVATE);
+    bind(R, R);
+    for (const char* d : {"usr", "etc", "bin", "sbin", "lib", "lib32", "lib64", "libx32"}) {
+        std::string host = std::string("/") + d;
+        if (isDir(host)) {  // a symlink (merged /usr) is mirrored by board/run
+            mkdirs(R + host);
+            bind(host, R + host, true);
+        }
+    }
+    std::stringstream binds(env("BOARD_BINDS"));
+    std::string p;
+    while (std::getline(binds, p)) {
+        if (p.empty() || p == "/" || p[0] != '/' || p.rfind("/proc", 0) == 0 || p.rfind("/sys", 0) == 0 ||
+            p.rfind("/dev", 0) == 0 || !isDir(p))
+            continue;
+        mkdirs(R + p);
+        bind(p, R + p);
+    }
+
+    doMount("proc", R + "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC);
+
+    const std::string dev = R + "/dev";
+    doMount("tmpfs", dev, "tmpfs", MS_NOSUID, "mode=755,size=65536k");
+    for (const char* n : {"null", "zero", "full", "random", "urandom", "tty"}) {
+        touch(dev + "/" + n);
+        bind(std::string("/dev/") + n, dev + "/" + n);
+    }
+    // The board's own pseudo-terminals: its ptys are not the PC's.
+    ::mkdir((dev + "/pts").c_str(), 0755);
+    ::mkdir((dev + "/shm").c_str(), 01777);
+    doMount("devpts", dev + "/pts", "devpts", MS_NOSUID | MS_NOEXEC, "newinstance,ptmxmode=0666,mode=620");
+    doMount("tmpfs", dev + "/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777");
+    const char* links[][2] = {{"pts/ptmx", "ptmx"},
+                              {"/proc/self/fd", "fd"},
+                              {"/proc/self/fd/0", "stdin"},
+                              {"/proc/self/fd/1", "stdout"},
+                              {"/proc/self/fd/2", "stderr"}};
+    for (auto& l : links)
+        if (::symlink(l[0], (dev + "/" + l[1]).c_str()) != 0)
+            die(std::string("link ") + l[1]);
+
+    // A sysfs of this network namespace. Its class folder becomes a tmpfs
+    // with the network and tty classes bound back and room for the GPIO and
+    // PWM trees.
+    const std::string sys = R + "/sys";
+    doMount("sysfs", sys, "sysfs", MS_NOSUID | MS_NODEV | MS_NOEXEC);
+    const std::string keep = R + "/run/.sysclass";
+    mkdirs(keep);
+    bind(sys + "/class", keep);
+    doMount("tmpfs", sys + "/class", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "mode=755");
+    for (const char* c : {"net", "tty", "input", "block", "mem", "misc"}) {
+        if (!isDir(keep + "/" + c))
+            continue;
+        ::mkdir((sys + "/class/" + c).c_str(), 0755);
+        bind(keep + "/" + c, sys + "/class/" + c);
+    }
+    ::umount2(keep.c_str(), MNT_DETACH);
+    ::rmdir(keep.c_str());
+    ::mkdir((sys + "/class/gpio").c_str(), 0755);
+    ::mkdir((sys + "/class/pwm").c_str(), 0755);
+
+    if (::chdir(R.c_str()) != 0)
+        die("enter " + R);
+    ::mkdir(".oldroot", 0700);
+    if (::syscall(SYS_pivot_root, ".", ".oldroot") != 0)
+        die("pivot_root");
+    if (::chdir("/") != 0)
+        die("chdir /");
+    ::umount2("/.oldroot", MNT_DETACH);
+    ::rmdir("/.oldroot");
+}
+
+// ------------------------------------------------------------------ run
+
+pid_t spawn(const std::vector<std::string>& argv, const char* logFile)
+{
+    pid_t pid = ::fork();
+    if (pid < 0)
+        die("fork");
+    if (pid == 0) {
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        if (logFile) {
+            int fd = ::open(logFile, O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+                ::close(fd);
+            }
+            int in = ::open("/dev/null", O_RDONLY);
+            if (in >= 0) {
+                ::dup2(in, 0);
+                ::close(in);
+            }
+        }
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execvp(args[0], args.data());
+        std::fprintf(stderr, "board: cannot run %s: %s\n", args[0], std::strerror(errno));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+std::string readFirstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+volatile sig_atomic_t g_signal = 0;
+pid_t g_command = 0;
+
+void forward(int sig)
+{
+    g_signal = sig;
+    if (g_command > 0)
+        ::kill(g_command, sig);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: board-enter command [args...] (started by board/run)\n");
+        return 2;
+    }
+    const std::string R = env("BOARD_ROOT");
+    if (R.empty() || R == "/") {
+        std::fprintf(stderr, "board: no board root\n");
+        return 125;
+    }
+    setUpNetwork();
+    buildRoot(R);
+
+    // The simulator, then its devices at the board's paths.
+    ::unlink("/board/ready");
+    std::vector<std::string> simArgs = {env("BOARD_SIM"), "--dir", "/board"};
+    std::stringstream extra(env("BOARD_SIM_ARGS"));
+    std::string word;
+    while (extra >> word)
+        simArgs.push_back(word);
+    pid_t sim = spawn(simArgs, "/board/sim.log");
+    bool ready = false;
+    for (int i = 0; i < 2000 && !ready; ++i) {
+        ready = !readFirstLine("/board/ready").empty();
+        if (!ready) {
+            int status;
+            if (::waitpid(sim, &status, WNOHANG) == sim) {
+                std::fprintf(stderr, "board: the simulator did not start (see /board/sim.log)\n");
+                return 125;
+            }
+            sleepMs(5);
+        }
+    }
+    if (!ready) {
+        std::fprintf(stderr, "board: the simulator is not ready\n");
+        return 125;
+    }
+    for (const char* d : {"/dev/ttyS2", "/dev/spidev1.0", "/dev/i2c-0"})
+        touch(d);
+    bind(readFirstLine("/board/tty"), "/dev/ttyS2");
+    bind("/board/spi.sock", "/dev/spidev1.0");
+    bind("/board/i2c.sock", "/dev/i2c-0");
+    bind("/board/gpio", "/sys/class/gpio");
+    bind("/board/pwm", "/sys/class/pwm");
+    {
+        std::ofstream net("/board/network");
+        net << "address=" << env("BOARD_ADDRESS") << "\npeer=" << env("BOARD_PEER")
+            << "\nlink=" << env("BOARD_PEER_LINK") << "\n";
+    }
+
+    const std::string cwd = env("BOARD_CWD");
+    for (const char* v : {"BOARD_ROOT", "BOARD_LINK", "BOARD_BINDS", "BOARD_SIM_ARGS", "BOARD_CWD", "BOARD_QUIET"})
+        ::unsetenv(v);
+    ::setenv("BOARD_DIR", "/board", 1);
+    ::setenv("HOME", "/root", 1);
+    ::setenv("TMPDIR", "/tmp", 1);
+    ::setenv("PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", 1);
+    if (cwd.empty() || ::chdir(cwd.c_str()) != 0)
+        ::chdir("/root");
+
+    // As PID 1, signals without a handler are ignored: pass the usual ones on.
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = forward;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+
+    std::vector<std::string> command(argv + 1, argv + argc);
+    g_command = spawn(command, nullptr);
+    int status = 0;
+    for (;;) {
+        pid_t p = ::wait(&status);  // also reaps orphans of the board
+        if (p == g_command)
+            break;
+        if (p < 0 && errno == ECHILD)
+            break;
+    }
+    ::kill(sim, SIGTERM);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 1;
+}
