@@ -1,0 +1,303 @@
+// Upload throughput of the command server over loopback: a file sent with
+// the protocol's stop-and-wait packets, next to a plain TCP copy of the same
+// bytes in the same run. Also prints the resident memory before and after,
+// which stays flat (nothing buffers the whole file).
+//
+//   upload_bench [MiB=100] [dir=/tmp]
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "CommHost.h"
+#include "Crc32.h"
+#include "NetServer.h"
+#include "Socket.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+long statusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+// The same bytes for both runs: blocks cut from a 1 MiB random pool with
+// the block number mixed in, so no two blocks are alike.
+struct Source {
+    std::string pool;
+    uint64_t counter = 0;
+    Source()
+    {
+        std::mt19937 gen(42);
+        pool.resize(1 << 20);
+        for (auto& c : pool)
+            c = static_cast<char>(gen());
+    }
+    void fill(char* block, int n)
+    {
+        const size_t off = (counter * PACKET_PAYLOAD) % pool.size();
+        std::memcpy(block, pool.data() + off, static_cast<size_t>(n));
+        std::memcpy(block, &counter, std::min<size_t>(sizeof counter, static_cast<size_t>(n)));
+        ++counter;
+    }
+};
+
+// Reply lines, read through a small buffer.
+bool readLine(TcpSocket& s, std::string& line)
+{
+    static thread_local std::string pending;
+    line.clear();
+    for (;;) {
+        size_t eol = pending.find('\n');
+        if (eol != std::string::npos) {
+            line = pending.substr(0, eol + 1);
+            pending.erase(0, eol + 1);
+            return true;
+        }
+        char buf[512];
+        int n = s.recv(buf, sizeof buf, false);
+        if (n <= 0)
+            return false;
+        pending.append(buf, static_cast<size_t>(n));
+    }
+}
+
+bool readUntilOk(TcpSocket& s, std::string& all)
+{
+    std::string line;
+    all.clear();
+    while (readLine(s, line)) {
+        all += line;
+        if (line == "ok\r\n" || line == "failed\r\n")
+            return true;
+    }
+    return false;
+}
+
+void putBe(char* p, uint32_t v)
+{
+    p[0] = static_cast<char>(v >> 24);
+    p[1] = static_cast<char>(v >> 16);
+    p[2] = static_cast<char>(v >> 8);
+    p[3] = static_cast<char>(v);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const long long mib = argc > 1 ? std::atoll(argv[1]) : 100;
+    const std::string base = argc > 2 ? argv[2] : "/tmp";
+    const long long total = mib * 1024 * 1024;
+
+    char tmpl[4096];
+    std::snprintf(tmpl, sizeof tmpl, "%s/upload-bench-XXXXXX", base.c_str());
+    if (!::mkdtemp(tmpl)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string dir = tmpl;
+
+    StandaloneCommHost host(QString::fromStdString(dir));
+    NetServer server;
+    server.setHost(&host);
+    server.setPort(0);
+    if (server.startComm() != 0) {
+        std::fprintf(stderr, "server did not start\n");
+        return 1;
+    }
+    const uint16_t port = server.port();
+
+    // --- protocol upload
+    const long rssBefore = statusKb("VmRSS:");
+    double uploadSeconds = 0;
+    bool uploadOk = false;
+    long rssDuring = 0;
+    std::atomic<bool> clientDone{false};
+    std::thread client([&] {
+        struct Done {
+            std::atomic<bool>& flag;
+            ~Done() { flag.store(true); }
+        } done{clientDone};
+        TcpSocket s;
+        if (s.connect(InetAddress("127.0.0.1", port)) != 0)
+            return;
+        std::string reply;
+        auto t0 = Clock::now();
+        std::string m28 = "~M28 " + std::to_string(total) + " 0:/user/bench.svgx\r\n";
+        s.send(m28.data(), static_cast<int>(m28.size()));
+        if (!readUntilOk(s, reply) || reply.find("Writing") == std::string::npos)
+            return;
+        Source source;
+        char packet[PACKET_SIZE];
+        std::string line;
+        uint32_t number = 1;
+        for (long long sent = 0; sent < total; ++number) {
+            const int n = static_cast<int>(std::min<long long>(PACKET_PAYLOAD, total - sent));
+            std::memset(packet, 0, sizeof packet);
+            source.fill(packet + PACKET_HEADER, n);
+            putBe(packet + 4, number);
+            putBe(packet + 8, static_cast<uint32_t>(n));
+            putBe(packet + 12, Crc32::compute(packet + PACKET_HEADER, n));
+            for (int off = 0; off < PACKET_SIZE;) {
+                int w = s.send(packet + off, PACKET_SIZE - off);
+                if (w <= 0)
+                    return;
+                off += w;
+            }
+            if (!readLine(s, line) || line.find(" ok.") == std::string::npos)
+                return;
+            sent += n;
+            if (number == 12800)
+                rssDuring = statusKb("VmRSS:");
+        }
+        s.send("~M29\r\n", 6);
+        readUntilOk(s, reply);
+        uploadSeconds = seconds(t0);
+        uploadOk = reply.find("Done saving file.") != std::string::npos;
+        s.close();
+    });
+    // The window's side: forwarded progress codes are consumed as they come.
+    while (!clientDone.load()) {
+        app.processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    client.join();
+    app.processEvents();
+    const long rssAfter = statusKb("VmRSS:");
+    server.stopComm();
+
+    // --- raw loopback copy of the same bytes into a file
+    TcpSocket listener;
+    listener.bind(InetAddress("127.0.0.1", 0), true);
+    listener.listen(1);
+    InetAddress local;
+    listener.getSockName(local);
+    double rawSeconds = 0;
+    std::thread sink([&] {
+        TcpSocket conn;
+        if (listener.accept(conn) != 0)
+            return;
+        int fd = ::open((dir + "/raw.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char buf[65536];
+        int n;
+        while ((n = conn.recv(buf, sizeof buf, false)) > 0)
+            if (::write(fd, buf, static_cast<size_t>(n)) != n)
+                break;
+        ::fsync(fd);
+        ::close(fd);
+        conn.send("k", 1);
+        conn.close();
+    });
+    {
+        TcpSocket s;
+        s.connect(local);
+        Source source;
+        char block[PACKET_PAYLOAD];
+        auto t0 = Clock::now();
+        for (long long sent = 0; sent < total;) {
+            const int n = static_cast<int>(std::min<long long>(PACKET_PAYLOAD, total - sent));
+            source.fill(block, n);
+            for (int off = 0; off < n;) {
+                int w = s.send(block + off, n - off);
+                if (w <= 0)
+                    break;
+                off += w;
+            }
+            sent += n;
+        }
+        ::shutdown(s.fd(), SHUT_WR);
+        char k;
+        s.recv(&k, 1, false);
+        rawSeconds = seconds(t0);
+        s.close();
+    }
+    sink.join();
+    listener.close();
+
+    // --- the same stop-and-wait exchange with no protocol work at all: each
+    // 4112-byte block written to a file and answered with one short line.
+    // This is the floor the packet protocol itself sets on this machine.
+    TcpSocket echoListener;
+    echoListener.bind(InetAddress("127.0.0.1", 0), true);
+    echoListener.listen(1);
+    InetAddress echoAddr;
+    echoListener.getSockName(echoAddr);
+    double pingPongSeconds = 0;
+    std::thread echo([&] {
+        TcpSocket conn;
+        if (echoListener.accept(conn) != 0)
+            return;
+        int fd = ::open((dir + "/pingpong.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char buf[PACKET_SIZE];
+        while (conn.recv(buf, PACKET_SIZE, true) == PACKET_SIZE) {
+            if (::write(fd, buf + PACKET_HEADER, PACKET_PAYLOAD) < 0)
+                break;
+            conn.send("N00012 ok.\r\n", 12);
+        }
+        ::fsync(fd);
+        ::close(fd);
+        conn.close();
+    });
+    {
+        TcpSocket s;
+        s.connect(echoAddr);
+        int one = 1;
+        ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        Source source;
+        char packet[PACKET_SIZE] = {0};
+        std::string line;
+        auto t0 = Clock::now();
+        for (long long sent = 0; sent < total; sent += PACKET_PAYLOAD) {
+            source.fill(packet + PACKET_HEADER, PACKET_PAYLOAD);
+            if (s.send(packet, PACKET_SIZE) != PACKET_SIZE || !readLine(s, line))
+                break;
+        }
+        s.close();
+        echo.join();
+        pingPongSeconds = seconds(t0);
+    }
+    echoListener.close();
+
+    const double mb = static_cast<double>(total) / (1024.0 * 1024.0);
+    std::printf("upload of %.0f MiB over loopback (%s)\n", mb, uploadOk ? "Done saving file." : "FAILED");
+    std::printf("  protocol, stop-and-wait 4112-byte packets: %8.1f MiB/s  (%.2f s)\n", mb / uploadSeconds,
+                uploadSeconds);
+    std::printf("  raw TCP copy of the same bytes to a file:  %8.1f MiB/s  (%.2f s)\n", mb / rawSeconds, rawSeconds);
+    std::printf("  bare stop-and-wait exchange, no protocol:  %8.1f MiB/s  (%.2f s)\n", mb / pingPongSeconds,
+                pingPongSeconds);
+    std::printf("  protocol / raw copy: %.2f   protocol / bare stop-and-wait: %.2f\n", rawSeconds / uploadSeconds,
+                pingPongSeconds / uploadSeconds);
+    std::printf("  resident memory: before %ld KiB, mid-upload %ld KiB, after %ld KiB\n", rssBefore, rssDuring,
+                rssAfter);
+
+    QDir(QString::fromStdString(dir)).removeRecursively();
+    return uploadOk ? 0 : 1;
+}

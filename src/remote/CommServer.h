@@ -1,0 +1,143 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QString>
+
+#include "CommHost.h"
+
+// Codes handed to the window with sig_CMD.
+enum CmdCode {
+    CMD_SELECT_FILE = 23,
+    CMD_RESUME_PRINT = 24,
+    CMD_PAUSE_PRINT = 25,
+    CMD_STOP_PRINT = 26,
+    CMD_BEGIN_WRITE = 28,
+    CMD_END_WRITE = 29,
+    CMD_TAKE_CONTROL = 601,
+    CMD_RELEASE_CONTROL = 602,
+    CMD_SET_MACHINE_NAME = 610,
+    CMD_POPUP_SUBJECT = 620,
+    CMD_POPUP_ACTION = 621,
+    CMD_ENTER_DEBUG = 910,
+    CMD_LEAVE_DEBUG = 911,
+    CMD_READ_DATA_START = 913,
+    CMD_READ_DATA_END = 914,
+    CMD_UPLOAD_PROGRESS = 10001,
+};
+
+// Upload packet on the TCP link: 4112 bytes, big-endian header fields.
+//   0  4  not examined
+//   4  4  packet number (echoed in the reply)
+//   8  4  payload length, 1..4096
+//  12  4  CRC-32 of the counted payload bytes
+//  16  4096 payload
+constexpr int PACKET_SIZE = 4112;
+constexpr int PACKET_HEADER = 16;
+constexpr int PACKET_PAYLOAD = 4096;
+
+struct PacketHeader {
+    uint32_t number = 0;
+    int32_t length = 0;
+    uint32_t crc = 0;
+};
+PacketHeader parsePacketHeader(const char* block);
+
+// The line command protocol shared by every endpoint: grammar, the command
+// table, reply framing and the upload state. Endpoints supply the transport
+// (replyInfo) and the reading thread; every handler runs on that thread.
+class CommServer : public QObject {
+    Q_OBJECT
+
+public:
+    using Handler = int (CommServer::*)(const QString& args);
+
+    explicit CommServer(QObject* parent = nullptr);
+    ~CommServer() override;
+
+    virtual int startComm() = 0;
+    virtual int stopComm() = 0;
+    virtual void getSessionCount(int* current, int* max);
+    virtual void setMaxSession(int max);
+    virtual std::string popupSubject();
+    // Sends one reply text (without its NUL) to the peer; 0 or -1.
+    virtual int replyInfo(const char* text) = 0;
+
+    // Fills the process-wide command table (again: same keys, same handlers).
+    static void buildCommandTable();
+
+    // 0 and the three parts when text starts with a command, -1 otherwise.
+    static int parseCommand(const QString& text, QString& letter, int& number, QString& args);
+    // Runs one parsed command; returns 0.
+    int dispatchCommand(const QString& letter, int number, const QString& args);
+    int replyDefault(const QString& letter, int number);
+
+    // Upload state.
+    bool isUploadOpen() const { return m_uploadOpen.load(); }
+    int closeUploadFile();
+    int writeUploadData(const QByteArray& data);
+    int writeUploadData(const char* data, int length);
+    // One 4112-byte upload packet: 0 when its payload was written, -1 when
+    // not (bad length, CRC mismatch, write failure, cancelled).
+    int processPacket(const char* block, bool cancelRequested);
+    void resetUpload();
+    // The last file uploaded completely (empty when none yet).
+    QString uploadFileName() const { return m_lastUpload; }
+
+    // The file name a peer gives, reduced to its last path component so the
+    // file always lands in the model folder.
+    static QString modelFileName(const QString& name);
+
+    void setHost(CommHost* host) { m_host = host; }
+    CommHost* host() const { return m_host; }
+
+    // Uploads announced and not yet ended, across all endpoints.
+    static int uploadsInProgress();
+
+signals:
+    void sig_CMD(int code, QString arg);
+
+protected:
+    // Sends a reply and logs it ("ack: %s").
+    int sendReply(const char* text);
+
+    // Handlers of the command table.
+    int cmdBeginWrite(const QString& args);   // M28
+    int cmdEndWrite(const QString& args);     // M29
+    int cmdSessionInfo(const QString& args);  // M801
+
+    // Ends an announced upload that will not be completed: the partial file
+    // is removed and the busy status released.
+    void discardUpload();
+
+    // Direct image mode (entered by its own commands).
+    bool debugMode = false;
+    bool rawMode = false;
+    uint8_t* videoMemory = nullptr;
+    int rawCount = 0;
+
+    qint64 uploadSize = 0;
+    qint64 uploadWritten = 0;
+    QFile uploadFile;
+
+private:
+    static std::map<int, Handler>& commandTable();
+    void beginBusy();
+    void endBusy();
+
+    CommHost* m_host;
+    std::atomic<bool> m_uploadOpen{false};
+    // Announced upload still waiting for M29: data goes to m_partPath and is
+    // renamed to m_targetPath only once M29 confirms the size.
+    bool m_uploadPending = false;
+    QString m_partPath;
+    QString m_targetPath;
+    QString m_lastUpload;
+};

@@ -1,0 +1,460 @@
+#include "NetServer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include "Crc32.h"
+#include "LogWrite.h"
+
+namespace {
+constexpr int IDLE_TIMEOUT_MS = 10000;
+constexpr int WRITABLE_TIMEOUT_MS = 30000;
+constexpr size_t ACCEPT_STACK = 512 * 1024;
+constexpr size_t SESSION_STACK = 1024 * 1024;
+constexpr int COMMAND_READ = 1024;
+// How long a command without its line end waits for the rest of the line.
+constexpr int HELD_COMMAND_MS = 1000;
+}  // namespace
+
+// ---------------------------------------------------------------- _Session
+
+_Session::_Session(NetServer* owner, TcpSocket* client) : m_owner(owner), m_client(client)
+{
+    setHost(owner->host());
+}
+
+_Session::~_Session()
+{
+    delete m_client;
+}
+
+int _Session::startComm()
+{
+    // Forwarded codes go to the server's thread as queued calls that carry
+    // only values, so this object can go away on its own thread at any time.
+    NetServer* owner = m_owner;
+    connect(this, &CommServer::sig_CMD, [owner](int code, QString text) {
+        QMetaObject::invokeMethod(owner, "cmd_slot", Qt::QueuedConnection, Q_ARG(int, code), Q_ARG(QString, text));
+    });
+    int r = create(true, SESSION_STACK);
+    // The thread waits for this: it may end and delete the object, which
+    // must not happen while create() still uses it.
+    m_started.post();
+    return r;
+}
+
+int _Session::stopComm()
+{
+    return 0;
+}
+
+void _Session::getSessionCount(int* current, int* max)
+{
+    m_owner->getSessionCount(current, max);
+}
+
+void _Session::setMaxSession(int max)
+{
+    m_owner->setMaxSession(max);
+}
+
+std::string _Session::popupSubject()
+{
+    return m_owner->popupSubject();
+}
+
+int _Session::replyInfo(const char* text)
+{
+    if (!m_client)
+        return -1;
+    int r = m_client->waitWritable(WRITABLE_TIMEOUT_MS);
+    if (r < 0) {
+        std::perror("select failed");
+        return -1;
+    }
+    if (r == 0) {
+        std::fprintf(stderr, "session: reply not sent, socket not writable for %d ms\n", WRITABLE_TIMEOUT_MS);
+        return -1;
+    }
+    const char* p = text;
+    int left = static_cast<int>(std::strlen(text));
+    while (left > 0) {
+        int n = m_client->send(p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                if (m_client->waitWritable(WRITABLE_TIMEOUT_MS) > 0)
+                    continue;
+            }
+            std::fprintf(stderr, "session: send failed: %s\n", std::strerror(errno));
+            return -1;
+        }
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+int _Session::cancelFileTransfer()
+{
+    if (!isUploadOpen())
+        return 0;
+    cancelRequested.store(true);
+    LOGW("Cancel File Trans!");
+    return 1;
+}
+
+int _Session::handlePacket(const QByteArray& packet)
+{
+    if (packet.size() < PACKET_SIZE)
+        return -1;
+    return processPacket(packet.constData(), cancelRequested.exchange(false));
+}
+
+int _Session::receiveLength(bool debugMode, bool uploadOpen, int xRes)
+{
+    int length = COMMAND_READ;
+    if (debugMode)
+        length = xRes > 4096 ? xRes / 2 : xRes;
+    else if (uploadOpen)
+        length = PACKET_SIZE;
+    // The receive area keeps one byte for a terminating NUL.
+    if (length > RECEIVE_AREA - 1)
+        length = RECEIVE_AREA - 1;
+    if (length < 1)
+        length = 1;
+    return length;
+}
+
+void _Session::interrupt()
+{
+    m_stop.store(true);
+    if (m_client)
+        m_client->shutdown();
+}
+
+void _Session::handleReceived(const char* data, int length)
+{
+    receiveBuffer.append(data, length);
+    for (;;) {
+        // The buffer is parsed as text up to its first NUL: upload packets
+        // start with zero bytes and never parse.
+        const int textLength = static_cast<int>(::strnlen(receiveBuffer.constData(), receiveBuffer.size()));
+        QString letter;
+        int number = 0;
+        QString args;
+        if (textLength > 0) {
+            const QString text = QString::fromUtf8(receiveBuffer.constData(), textLength);
+            if (parseCommand(text, letter, number, args) == 0) {
+                // "~M1" is a command of its own, but it may be the first
+                // segment of "~M105\r\n": wait for the line end (or a full
+                // command read, or a quiet moment) before running it.
+                const int tilde = text.indexOf(QLatin1Char('~'));
+                const bool lineEnded = text.indexOf(QLatin1Char('\n'), tilde) >= 0
+                                       || text.indexOf(QLatin1Char('\r'), tilde) >= 0;
+                if (!lineEnded && receiveBuffer.size() < COMMAND_READ && !m_flushHeld) {
+                    m_held = true;
+                    return;
+                }
+                m_held = false;
+                receiveBuffer.clear();
+                dispatchCommand(letter, number, args);
+                return;
+            }
+        }
+        m_held = false;
+        if (receiveBuffer.size() < PACKET_SIZE)
+            return;
+        if (!isUploadOpen()) {
+            const QByteArray block = receiveBuffer.left(PACKET_SIZE);
+            receiveBuffer.remove(0, PACKET_SIZE);
+            LOGW("Invalid Command: %s", block.constData());
+            return;
+        }
+        processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
+        receiveBuffer.remove(0, PACKET_SIZE);
+    }
+}
+
+void* _Session::threadMain()
+{
+    m_started.wait();
+    InetAddress peer;
+    if (m_client && m_client->getPeerName(peer) == 0)
+        LOGI("Connected IP: %s", peer.ip().c_str());
+    // Replies are small and each answers a request: send them at once.
+    int one = 1;
+    if (m_client)
+        ::setsockopt(m_client->fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+
+    char area[RECEIVE_AREA];
+    while (m_client && !m_stop.load()) {
+        int r = m_client->waitReadable(m_held ? HELD_COMMAND_MS : IDLE_TIMEOUT_MS);
+        if (r < 0) {
+            std::fprintf(stderr, "session: wait failed: %s\n", std::strerror(errno));
+            break;
+        }
+        if (m_stop.load())
+            break;
+        if (r == 0 && m_held) {
+            // Nothing more came: the command had no line end. Run it.
+            m_flushHeld = true;
+            handleReceived(area, 0);
+            m_flushHeld = false;
+            continue;
+        }
+        if (r == 0) {
+            std::printf("session: no data for %d ms, closing\n", IDLE_TIMEOUT_MS);
+            std::fflush(stdout);
+            m_client->send("timeout", 7);
+            break;
+        }
+        const int want = receiveLength(debugMode, isUploadOpen(), host()->xRes());
+        int n;
+        do {
+            n = m_client->recv(area, want, false);
+        } while (n < 0 && errno == EINTR);
+        if (n == 0) {
+            if (m_held) {
+                // The peer has said all it will: answer its last command.
+                m_flushHeld = true;
+                handleReceived(area, 0);
+                m_flushHeld = false;
+            }
+            std::printf("session: peer closed the connection\n");
+            std::fflush(stdout);
+            break;
+        }
+        if (n < 0) {
+            std::fprintf(stderr, "session: receive failed: %s\n", std::strerror(errno));
+            break;
+        }
+        area[n] = '\0';
+        // Direct image data is handled by its own commands; without them a
+        // session only carries commands and upload packets.
+        handleReceived(area, n);
+    }
+
+    // An upload that did not reach its M29 leaves nothing behind.
+    discardUpload();
+    NetServer* owner = m_owner;
+    owner->removeSession(this);  // deletes this object; nothing after it
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- NetServer
+
+NetServer::NetServer(QObject* parent)
+    : CommServer(parent), m_listener(new TcpSocket), m_sessionsGone(m_sessionLock), m_popupSubject("None")
+{
+    buildCommandTable();
+    Crc32::buildTable();
+    resetUpload();
+    LOGI("Enter NetServer");
+}
+
+NetServer::~NetServer()
+{
+    if (m_listening)
+        stopComm();
+    // Sessions outliving the server would call back into it: end them all
+    // and wait until the last one is gone.
+    m_sessionLock.lock();
+    for (_Session* s : m_sessions)
+        s->interrupt();
+    while (m_liveSessions > 0)
+        m_sessionsGone.wait();
+    m_sessionLock.unlock();
+    delete m_listener;
+    LOGI("Leave NetServer");
+}
+
+int NetServer::startComm()
+{
+    if (m_listening)
+        return 0;
+    if (m_listener->bind(InetAddress(m_port), true) != 0) {
+        LOGE("NetServer bind port %d failed: %s", m_port, std::strerror(errno));
+        return -1;
+    }
+    if (m_listener->listen(10) != 0) {
+        LOGE("NetServer listen failed: %s", std::strerror(errno));
+        m_listener->close();
+        return -1;
+    }
+    InetAddress local;
+    m_listener->getSockName(local);
+    m_boundPort.store(local.port());
+    m_stopAccept.store(false);
+    if (create(false, ACCEPT_STACK) != 0) {
+        LOGE("NetServer accept thread not started");
+        m_listener->close();
+        return -1;
+    }
+    m_listening = true;
+    LOGI("Start print Server");
+    return 0;
+}
+
+int NetServer::stopComm()
+{
+    if (m_listening) {
+        m_stopAccept.store(true);
+        m_listener->shutdown();  // wakes accept()
+        join();
+        m_listener->close();
+        m_listening = false;
+        m_boundPort.store(0);
+    }
+    LOGI("Stop print Server");
+    return 0;
+}
+
+void* NetServer::threadMain()
+{
+    while (!m_stopAccept.load()) {
+        auto* client = new TcpSocket;
+        if (m_listener->accept(*client) != 0) {
+            delete client;
+            if (m_stopAccept.load())
+                break;
+            if (errno == EINVAL || errno == EBADF)
+                break;  // the listener is gone
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                msleep(100);
+            continue;
+        }
+        if (m_stopAccept.load()) {
+            client->close();
+            delete client;
+            break;
+        }
+        if (addSession(client))
+            continue;
+        int current = 0;
+        int max = 0;
+        getSessionCount(&current, &max);
+        char text[64];
+        std::snprintf(text, sizeof text, "The number of max connections: %d\n", current);
+        client->send(text, static_cast<int>(std::strlen(text)));
+        client->close();
+        LOGW("NetServer Close Socket, Current Info[%d/%d]", current, max);
+        delete client;
+    }
+    return nullptr;
+}
+
+bool NetServer::addSession(TcpSocket* client)
+{
+    m_sessionLock.lock();
+    if (m_sessions.size() >= maxSession) {
+        m_sessionLock.unlock();
+        return false;
+    }
+    auto* session = new _Session(this, client);
+    // No event is ever delivered to a session: it belongs to no thread.
+    session->moveToThread(nullptr);
+    m_sessions.append(session);
+    ++m_liveSessions;
+    if (session->startComm() != 0) {
+        // No thread: undo, the caller refuses the client.
+        m_sessions.removeOne(session);
+        --m_liveSessions;
+        session->m_client = nullptr;
+        delete session;
+        m_sessionLock.unlock();
+        return false;
+    }
+    LOGI("Connected Count: %d/%d", m_sessions.size(), maxSession);
+    m_sessionLock.unlock();
+    return true;
+}
+
+void NetServer::removeSession(_Session* session)
+{
+    m_sessionLock.lock();
+    m_sessions.removeOne(session);
+    // Closed under the lock: the server only wakes listed sessions, so it
+    // never touches a descriptor that is being closed.
+    if (session->m_client)
+        session->m_client->close();
+    m_sessionLock.unlock();
+    delete session;
+    m_sessionLock.lock();
+    --m_liveSessions;
+    m_sessionsGone.broadcast();
+    m_sessionLock.unlock();
+}
+
+bool NetServer::hasSession()
+{
+    m_sessionLock.lock();
+    bool any = !m_sessions.isEmpty();
+    m_sessionLock.unlock();
+    return any;
+}
+
+int NetServer::cancelFileTransfer()
+{
+    int result = 0;
+    m_sessionLock.lock();
+    for (_Session* s : m_sessions) {
+        result = s->cancelFileTransfer();
+        if (result != 0)
+            break;
+    }
+    m_sessionLock.unlock();
+    return result;
+}
+
+void NetServer::getSessionCount(int* current, int* max)
+{
+    m_sessionLock.lock();
+    if (current)
+        *current = m_sessions.size();
+    if (max)
+        *max = maxSession;
+    m_sessionLock.unlock();
+}
+
+void NetServer::setMaxSession(int max)
+{
+    if (max > MAX_SESSION_CAP)
+        max = MAX_SESSION_CAP;
+    if (max < 1)
+        max = 1;
+    m_sessionLock.lock();
+    maxSession = max > m_sessions.size() ? max : m_sessions.size();
+    m_sessionLock.unlock();
+}
+
+std::string NetServer::popupSubject()
+{
+    m_sessionLock.lock();
+    std::string subject = m_popupSubject;
+    m_sessionLock.unlock();
+    return subject;
+}
+
+void NetServer::setPopupSubject(const std::string& subject)
+{
+    m_sessionLock.lock();
+    m_popupSubject = subject;
+    m_sessionLock.unlock();
+}
+
+int NetServer::replyInfo(const char*)
+{
+    return 0;
+}
+
+void NetServer::cmd_slot(int code, QString arg)
+{
+    emit sig_CMD(code, arg);
+}

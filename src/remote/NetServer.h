@@ -1,0 +1,115 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include <QByteArray>
+#include <QList>
+
+#include "CommServer.h"
+#include "PthreadUtil.h"
+#include "Socket.h"
+
+class NetServer;
+
+// One connected client: reads its commands and upload packets on a thread
+// of its own and answers on its socket.
+class _Session : public CommServer, public PThread {
+    Q_OBJECT
+
+public:
+    _Session(NetServer* owner, TcpSocket* client);
+    ~_Session() override;
+
+    int startComm() override;
+    int stopComm() override;
+    void getSessionCount(int* current, int* max) override;
+    void setMaxSession(int max) override;
+    std::string popupSubject() override;
+    int replyInfo(const char* text) override;
+
+    // Asks for the running upload to stop at its next packet: 1 when an
+    // upload is open, else 0.
+    int cancelFileTransfer();
+    int handlePacket(const QByteArray& packet);
+
+    // Bytes asked of one read: the raw image width in direct image mode
+    // (half of it past 4096 pixels), a whole packet during an upload, a
+    // command line otherwise; never more than the receive area holds.
+    static int receiveLength(bool debugMode, bool uploadOpen, int xRes);
+    static constexpr int RECEIVE_AREA = PACKET_SIZE + 1;
+
+protected:
+    void* threadMain() override;
+
+private:
+    friend class NetServer;
+    void handleReceived(const char* data, int length);
+    // Wakes the thread (server shutting down); the session then ends.
+    void interrupt();
+
+    NetServer* m_owner;
+    TcpSocket* m_client;
+    QByteArray receiveBuffer;
+    std::atomic<bool> cancelRequested{false};
+    std::atomic<bool> m_stop{false};
+    bool m_held = false;       // a command waits for the rest of its line
+    bool m_flushHeld = false;
+    Semaphore m_started;
+};
+
+// The TCP command server: accepts clients on port 8899 (a setting, so tests
+// use a free port) and gives each a _Session, up to the session limit.
+class NetServer : public CommServer, public PThread {
+    Q_OBJECT
+
+public:
+    static constexpr uint16_t DEFAULT_PORT = 8899;
+    static constexpr int DEFAULT_MAX_SESSION = 5;
+    // M801 may raise the limit up to here: each session costs a thread.
+    static constexpr int MAX_SESSION_CAP = 16;
+
+    explicit NetServer(QObject* parent = nullptr);
+    // Stops listening, closes every session and waits until each has ended.
+    ~NetServer() override;
+
+    // Binds, listens and starts the accept thread: 0, or -1 when the port
+    // cannot be bound or listened on (nothing is started then).
+    int startComm() override;
+    // Stops accepting; open sessions go on.
+    int stopComm() override;
+    void getSessionCount(int* current, int* max) override;
+    void setMaxSession(int max) override;
+    std::string popupSubject() override;
+    int replyInfo(const char* text) override;
+
+    bool hasSession();
+    int cancelFileTransfer();
+    bool addSession(TcpSocket* client);
+    void removeSession(_Session* session);
+    void setPopupSubject(const std::string& subject);
+
+    // Port to listen on (0: any free port); the port actually bound.
+    void setPort(uint16_t port) { m_port = port; }
+    uint16_t port() const { return m_boundPort.load(); }
+
+public slots:
+    void cmd_slot(int code, QString arg);
+
+protected:
+    void* threadMain() override;
+
+private:
+    int maxSession = DEFAULT_MAX_SESSION;
+    TcpSocket* m_listener;
+    Mutex m_sessionLock;
+    Cond m_sessionsGone;
+    QList<_Session*> m_sessions;
+    int m_liveSessions = 0;  // listed or still finishing
+    std::string m_popupSubject;
+    uint16_t m_port = DEFAULT_PORT;
+    std::atomic<uint16_t> m_boundPort{0};
+    std::atomic<bool> m_stopAccept{false};
+    bool m_listening = false;
+};

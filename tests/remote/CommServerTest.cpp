@@ -1,0 +1,499 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "ProtocolFixture.h"
+#include "ReplyText.h"
+#include "NetServer.h"
+#include "TempDir.h"
+
+namespace {
+
+struct Event {
+    int code;
+    std::string text;
+    bool operator==(const Event& o) const { return code == o.code && text == o.text; }
+};
+
+std::string randomBytes(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (auto& c : s)
+        c = static_cast<char>(gen());
+    return s;
+}
+
+// An endpoint on a temporary model folder with its forwarded codes recorded.
+class UploadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.setModelDir(QString::fromStdString(dir.path()));
+        ep.setHost(&host);
+        QObject::connect(&ep, &CommServer::sig_CMD,
+                         [this](int code, QString text) { events.push_back({code, text.toStdString()}); });
+    }
+
+    // M28, the data in packets of 4096, M29; returns every reply text.
+    std::string upload(const std::string& name, const std::string& data)
+    {
+        ep.feed("~M28 " + std::to_string(data.size()) + " 0:/user/" + name + "\r\n");
+        uint32_t n = 1;
+        for (size_t off = 0; off < data.size(); off += PACKET_PAYLOAD, ++n)
+            ep.processPacket(makePacket(n, data.substr(off, PACKET_PAYLOAD)).data(), false);
+        ep.feed("~M29\r\n");
+        return ep.all();
+    }
+
+    std::vector<std::string> modelFiles() const
+    {
+        auto names = listDir(dir.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+    StandaloneCommHost host;
+    RecordingEndpoint ep;
+    std::vector<Event> events;
+};
+
+}  // namespace
+
+TEST(Crc32, MatchesTheStandardCheckValue)
+{
+    EXPECT_EQ(0xCBF43926u, Crc32::compute("123456789", 9));
+    EXPECT_EQ(0u, Crc32::compute("abc", 0));
+    EXPECT_EQ(0u, Crc32::compute("abc", -5));
+    // Lengths around the eight-byte steps agree with a bytewise reference.
+    std::string data = randomBytes(40, 7);
+    for (int len = 1; len <= 40; ++len) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (int i = 0; i < len; ++i) {
+            c ^= static_cast<uint8_t>(data[i]);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        EXPECT_EQ(c ^ 0xFFFFFFFFu, Crc32::compute(data.data(), len)) << len;
+    }
+}
+
+TEST(CommandGrammar, ParseTable)
+{
+    struct Case {
+        const char* text;
+        int result;
+        const char* letter;
+        int number;
+        const char* args;
+    };
+    const Case cases[] = {
+        {"~M105\r\n", 0, "M", 105, "\r\n"},
+        {" \t~M105\r\n", 0, "M", 105, "\r\n"},
+        {"\r\n~M105\r\n", 0, "M", 105, "\r\n"},
+        {"~M0105\r\n", 0, "M", 105, "\r\n"},
+        {"~G28\r\n", 0, "G", 28, "\r\n"},
+        {"~M105abc\r\nmore", 0, "M", 105, "abc\r\nmore"},
+        {"~M105\r\n~M114\r\n", 0, "M", 105, "\r\n~M114\r\n"},
+        {"~M28 10 0:/user/a.svgx\r\n", 0, "M", 28, " 10 0:/user/a.svgx\r\n"},
+        {"~m105\r\n", -1, "", 0, ""},
+        {"M105\r\n", -1, "", 0, ""},
+        {"x~M105\r\n", -1, "", 0, ""},
+        {"~M\r\n", -1, "", 0, ""},
+        {"~T105\r\n", -1, "", 0, ""},
+        {"hello\r\n~M105\r\n", -1, "", 0, ""},
+        {"", -1, "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        QString letter;
+        QString args;
+        int number = 0;
+        EXPECT_EQ(c.result, CommServer::parseCommand(QString::fromUtf8(c.text), letter, number, args)) << c.text;
+        EXPECT_EQ(c.letter, letter.toStdString()) << c.text;
+        EXPECT_EQ(c.number, number) << c.text;
+        EXPECT_EQ(c.args, args.toStdString()) << c.text;
+    }
+}
+
+TEST(CommandDispatch, DefaultRepliesAndSilentGCodes)
+{
+    RecordingEndpoint ep;
+    struct Case {
+        const char* text;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"~M999\r\n", "CMD M999 Received.\r\nok\r\n"},
+        {"~M0105\r\n", "CMD M105 Received.\r\nok\r\n"},
+        {"~M105\r\n~M114\r\n", "CMD M105 Received.\r\nok\r\n"},
+        {"~M0\r\n", "CMD M0 Received.\r\nok\r\n"},
+    };
+    for (const auto& c : cases) {
+        ep.replies.clear();
+        ASSERT_EQ(0, ep.feed(c.text));
+        ASSERT_EQ(1u, ep.replies.size()) << c.text;
+        EXPECT_EQ(c.reply, ep.replies[0]) << c.text;
+    }
+    ep.replies.clear();
+    EXPECT_EQ(0, ep.feed("~G28\r\n"));
+    EXPECT_TRUE(ep.replies.empty());
+}
+
+TEST(CommandDispatch, SessionInfoWithoutServerReportsOneOfOne)
+{
+    RecordingEndpoint ep;
+    const std::pair<const char*, const char*> cases[] = {
+        {"~M801\r\n", "CMD M801 Received.\r\nSession : 1\r\nMaxSession : 1\r\n"},
+        {"~M801 x3y\r\n", "CMD M801 Received.\r\nupdate MaxSession: 3\r\nSession : 1\r\nMaxSession : 1\r\n"},
+        {"~M801 0\r\n", "CMD M801 Received.\r\nupdate MaxSession: 1\r\nSession : 1\r\nMaxSession : 1\r\n"},
+        {"~M801 99999999999999999999999\r\n",
+         "CMD M801 Received.\r\nupdate MaxSession: 2147483647\r\nSession : 1\r\nMaxSession : 1\r\n"},
+    };
+    for (const auto& c : cases) {
+        ep.replies.clear();
+        ep.feed(c.first);
+        EXPECT_EQ(c.second, ep.last()) << c.first;
+    }
+}
+
+TEST(ReplyText, LongLinesAreCutButTheFrameStaysWhole)
+{
+    ReplyText shortReply(28);
+    shortReply.line("Writing to file: %s", "0:/user/a.svgx");
+    shortReply.ok();
+    EXPECT_STREQ("CMD M28 Received.\r\nWriting to file: 0:/user/a.svgx\r\nok\r\n", shortReply.c_str());
+    EXPECT_FALSE(shortReply.truncated());
+
+    const std::string longName(3000, 'n');
+    ReplyText reply(28);
+    reply.line("Writing to file: %s", longName.c_str());
+    reply.line("second line");
+    reply.ok();
+    std::string text = reply.c_str();
+    EXPECT_TRUE(reply.truncated());
+    EXPECT_EQ(static_cast<size_t>(reply.length()), text.size());
+    EXPECT_LE(text.size(), static_cast<size_t>(ReplyText::kCapacity - 1));
+    EXPECT_EQ(0u, text.find("CMD M28 Received.\r\nWriting to file: nnn"));
+    EXPECT_EQ("\r\nok\r\n", text.substr(text.size() - 6));
+
+    // Many lines: whatever does not fit is left out, never written past.
+    ReplyText many(919);
+    for (int i = 0; i < 200; ++i)
+        many.line("%d %d %d %d %d %d", i, i, i, i, i, i);
+    many.ok();
+    text = many.c_str();
+    EXPECT_LE(text.size(), static_cast<size_t>(ReplyText::kCapacity - 1));
+    EXPECT_EQ("ok\r\n", text.substr(text.size() - 4));
+}
+
+TEST(Session, ReceiveLengthNeverExceedsTheArea)
+{
+    struct Case {
+        bool debug;
+        bool upload;
+        int xRes;
+        int length;
+    };
+    const Case cases[] = {
+        {false, false, 5760, 1024}, {false, true, 5760, PACKET_SIZE}, {true, false, 5760, 2880},
+        {true, false, 4096, 4096},  {true, false, 2560, 2560},        {true, false, 64, 64},
+        {true, false, 8224, 4112},  {true, false, 8226, 4112},        {true, false, 15360, 4112},
+        {true, true, 100000, 4112}, {true, false, 0, 1},              {true, false, -20, 1},
+    };
+    for (const auto& c : cases) {
+        const int n = _Session::receiveLength(c.debug, c.upload, c.xRes);
+        EXPECT_EQ(c.length, n) << c.xRes;
+        EXPECT_LT(n, _Session::RECEIVE_AREA);
+    }
+}
+
+TEST(UploadPacket, HeaderFieldsAreBigEndian)
+{
+    std::string p = makeRawPacket(0x01020304u, "abc", 0x7F, 0xA1B2C3D4u);
+    PacketHeader h = parsePacketHeader(p.data());
+    EXPECT_EQ(0x01020304u, h.number);
+    EXPECT_EQ(0x7F, h.length);
+    EXPECT_EQ(0xA1B2C3D4u, h.crc);
+    EXPECT_EQ(-1, parsePacketHeader(makeRawPacket(1, "", -1, 0).data()).length);
+}
+
+TEST_F(UploadTest, CompleteUploadGivesRepliesFileAndForwards)
+{
+    const std::string data = randomBytes(10000, 1);
+    upload("a.svgx", data);
+    const std::vector<std::string> expected = {
+        "CMD M28 Received.\r\nWriting to file: 0:/user/a.svgx\r\nok\r\n",
+        "N0001 ok.\r\n",
+        "N0002 ok.\r\n",
+        "N0003 ok.\r\n",
+        "CMD M29 Received.\r\nDone saving file.\r\nok\r\n",
+    };
+    EXPECT_EQ(expected, ep.replies);
+    EXPECT_EQ(data, readFile(dir.file("a.svgx")));
+    EXPECT_EQ(std::vector<std::string>{"a.svgx"}, modelFiles());
+    const std::vector<Event> forwards = {
+        {28, "a.svgx,10000"}, {10001, "40"}, {10001, "81"}, {10001, "100"}, {29, "\r\n"}};
+    EXPECT_EQ(forwards, events);
+    EXPECT_EQ(dir.file("a.svgx"), ep.uploadFileName().toStdString());
+    EXPECT_EQ(1, host.printStatus());
+    EXPECT_EQ(0, CommServer::uploadsInProgress());
+}
+
+TEST_F(UploadTest, FileAppearsOnlyAtM29AndStatusIsBusyUntilThen)
+{
+    writeFile(dir.file("a.svgx"), "old contents");
+    const std::string data = randomBytes(5000, 2);
+    ep.feed("~M28 5000 0:/user/a.svgx\r\n");
+    EXPECT_EQ(5, host.printStatus());
+    ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
+    ep.processPacket(makePacket(2, data.substr(4096)).data(), false);
+    // Complete but not confirmed: the old file is still the one listed.
+    EXPECT_EQ("old contents", readFile(dir.file("a.svgx")));
+    EXPECT_EQ(5, host.printStatus());
+    ep.feed("~M29\r\n");
+    EXPECT_EQ(data, readFile(dir.file("a.svgx")));
+    EXPECT_EQ(std::vector<std::string>{"a.svgx"}, modelFiles());
+    EXPECT_EQ(1, host.printStatus());
+}
+
+TEST_F(UploadTest, BadPacketsAreRefusedAndResentOnesAccepted)
+{
+    const std::string data = randomBytes(9000, 3);
+    ep.feed("~M28 9000 0:/user/b.svgx\r\n");
+    ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
+    struct Bad {
+        std::string packet;
+        const char* why;
+    };
+    const std::string chunk = data.substr(4096, 4096);
+    const Bad bad[] = {
+        {makeRawPacket(2, chunk, int32_t(chunk.size()), 0xDEADBEEF), "crc"},
+        {makeRawPacket(2, chunk, 0, 0), "length 0 with crc 0"},
+        {makeRawPacket(2, chunk, 4097, 0), "length 4097"},
+        {makeRawPacket(2, chunk, -1, 0), "length -1"},
+        {makeRawPacket(2, chunk, 0x7FFFFFFF, 0), "huge length"},
+    };
+    for (const auto& b : bad) {
+        ep.replies.clear();
+        events.clear();
+        EXPECT_EQ(-1, ep.processPacket(b.packet.data(), false)) << b.why;
+        EXPECT_EQ(std::vector<std::string>{"N0002 error.\r\n"}, ep.replies) << b.why;
+        EXPECT_TRUE(events.empty()) << b.why;
+        EXPECT_TRUE(ep.isUploadOpen());
+    }
+    EXPECT_EQ(0, ep.processPacket(makePacket(2, chunk).data(), false));
+    EXPECT_EQ(0, ep.processPacket(makePacket(3, data.substr(8192)).data(), false));
+    ep.feed("~M29\r\n");
+    EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
+    EXPECT_EQ(data, readFile(dir.file("b.svgx")));
+}
+
+TEST_F(UploadTest, SizeZeroNeitherCrashesNorDivides)
+{
+    ep.feed("~M28 0 0:/user/empty.svgx\r\n");
+    EXPECT_EQ(0, ep.processPacket(makePacket(1, "x").data(), false));
+    EXPECT_EQ((Event{10001, "100"}), events.back());
+    ep.feed("~M29\r\n");
+    EXPECT_EQ("CMD M29 Received.\r\nfailed\r\n", ep.last());
+    EXPECT_TRUE(modelFiles().empty());
+
+    // An empty file announced as empty arrives as an empty file.
+    ep.feed("~M28 0 0:/user/empty.svgx\r\n");
+    ep.feed("~M29\r\n");
+    EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
+    EXPECT_EQ("", readFile(dir.file("empty.svgx")));
+}
+
+TEST_F(UploadTest, ShortUploadAndInterruptingCommandsLeaveNoFile)
+{
+    const std::string data = randomBytes(10000, 4);
+    ep.feed("~M28 10000 0:/user/c.svgx\r\n");
+    ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
+    ep.feed("~M105\r\n");  // any command ends the transfer
+    EXPECT_FALSE(ep.isUploadOpen());
+    EXPECT_EQ(5, host.printStatus());
+    ep.feed("~M29\r\n");
+    EXPECT_EQ("CMD M29 Received.\r\nfailed\r\n", ep.last());
+    EXPECT_TRUE(modelFiles().empty());
+    EXPECT_EQ(1, host.printStatus());
+    EXPECT_EQ(28, events.front().code);
+    EXPECT_NE(29, events.back().code);
+}
+
+TEST_F(UploadTest, CancelRepliesAndRemovesThePartialFile)
+{
+    const std::string data = randomBytes(10000, 5);
+    ep.feed("~M28 10000 0:/user/d.svgx\r\n");
+    ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
+    ep.replies.clear();
+    EXPECT_EQ(-1, ep.processPacket(makePacket(2, data.substr(4096, 4096)).data(), true));
+    EXPECT_EQ(std::vector<std::string>{"N0002 cancel.\r\n"}, ep.replies);
+    EXPECT_FALSE(ep.isUploadOpen());
+    EXPECT_EQ(1, host.printStatus());
+    EXPECT_TRUE(modelFiles().empty());
+    ep.feed("~M29\r\n");
+    EXPECT_EQ("CMD M29 Received.\r\nfailed\r\n", ep.last());
+}
+
+TEST_F(UploadTest, EndpointGoingAwayMidUploadLeavesNothing)
+{
+    {
+        RecordingEndpoint other;
+        other.setHost(&host);
+        other.feed("~M28 10000 0:/user/e.svgx\r\n");
+        other.processPacket(makePacket(1, randomBytes(4096, 6)).data(), false);
+        EXPECT_EQ(1u, listDir(dir.path()).size());  // the hidden part file
+        EXPECT_EQ(5, host.printStatus());
+    }
+    EXPECT_TRUE(modelFiles().empty());
+    EXPECT_EQ(1, host.printStatus());
+}
+
+TEST_F(UploadTest, UploadDuringAPrintKeepsThePrintStatus)
+{
+    for (int status : {3, 4}) {
+        host.setPrintStatus(status);
+        upload("p.svgx", randomBytes(100, 7));
+        EXPECT_EQ(status, host.printStatus());
+        ep.feed("~M28 100 0:/user/q.svgx\r\n");
+        EXPECT_EQ(status, host.printStatus());
+        ep.discardUpload();
+        EXPECT_EQ(status, host.printStatus());
+    }
+}
+
+TEST_F(UploadTest, TwoUploadsKeepBusyUntilBothEnd)
+{
+    RecordingEndpoint other;
+    other.setHost(&host);
+    ep.feed("~M28 3 0:/user/one.svgx\r\n");
+    other.feed("~M28 3 0:/user/two.svgx\r\n");
+    EXPECT_EQ(2, CommServer::uploadsInProgress());
+    ep.processPacket(makePacket(1, "abc").data(), false);
+    ep.feed("~M29\r\n");
+    EXPECT_EQ(5, host.printStatus());
+    other.processPacket(makePacket(1, "xyz").data(), false);
+    other.feed("~M29\r\n");
+    EXPECT_EQ(1, host.printStatus());
+    EXPECT_EQ((std::vector<std::string>{"one.svgx", "two.svgx"}), modelFiles());
+}
+
+TEST_F(UploadTest, NamesStayInsideTheModelFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"../../etc/passwd", "passwd"},
+        {"dir/sub/part.svgx", "part.svgx"},
+        {"/abs/x.svgx", "x.svgx"},
+        {"  spaced.svgx  ", "spaced.svgx"},
+        {"\xE6\xA8\xA1\xE5\x9E\x8B.svgx", "\xE6\xA8\xA1\xE5\x9E\x8B.svgx"},
+    };
+    for (const auto& c : cases) {
+        ep.replies.clear();
+        upload(c.first, "data");
+        EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last()) << c.first;
+        EXPECT_EQ("data", readFile(dir.file(c.second))) << c.first;
+    }
+    EXPECT_EQ(5u, modelFiles().size());
+
+    // Names that are no file: refused at M28 with the open failure reply.
+    for (const char* name : {"..", "dir/", "sub/.", "."}) {
+        ep.replies.clear();
+        ep.feed(std::string("~M28 4 0:/user/") + name + "\r\n");
+        EXPECT_EQ(std::string("CMD M28 Received.\r\nopen failed, File: 0:/user/") + name + "\r\nok\r\n", ep.last());
+        EXPECT_FALSE(ep.isUploadOpen());
+    }
+    EXPECT_EQ(5u, modelFiles().size());
+    EXPECT_EQ(1, host.printStatus());
+}
+
+TEST_F(UploadTest, OverlongNameGetsATruncatedFailureReply)
+{
+    const std::string name(1000, 'z');
+    ep.feed("~M28 4 0:/user/" + name + "\r\n");
+    const std::string reply = ep.last();
+    EXPECT_EQ(0u, reply.find("CMD M28 Received.\r\nopen failed, File: 0:/user/zzz"));
+    EXPECT_LE(reply.size(), 1023u);
+    EXPECT_EQ("\r\nok\r\n", reply.substr(reply.size() - 6));
+    EXPECT_TRUE(modelFiles().empty());
+}
+
+TEST_F(UploadTest, RefusalsCreateNothing)
+{
+    writeFile(dir.file("keep.svgx"), "keep");
+    const std::pair<const char*, const char*> cases[] = {
+        {"~M28 1000000000000000 0:/user/big.svgx\r\n", "CMD M28 Received.\r\nout of space\r\nok\r\n"},
+        {"~M28 99999999999999999999999 0:/user/big.svgx\r\n", "CMD M28 Received.\r\nout of space\r\nok\r\n"},
+    };
+    for (const auto& c : cases) {
+        ep.replies.clear();
+        ep.feed(c.first);
+        EXPECT_EQ(std::vector<std::string>{c.second}, ep.replies);
+    }
+    // Arguments that do not match get no reply at all.
+    for (const char* text : {"~M28\r\n", "~M28 12\r\n", "~M28 x 0:/user/a\r\n", "~M28 12 1:/user/a\r\n"}) {
+        ep.replies.clear();
+        ep.feed(text);
+        EXPECT_TRUE(ep.replies.empty()) << text;
+    }
+    // A model folder that is missing: no free space to read, no file.
+    host.setModelDir(QString::fromStdString(dir.file("missing")));
+    ep.replies.clear();
+    ep.feed("~M28 4 0:/user/a.svgx\r\n");
+    EXPECT_EQ(std::vector<std::string>{"CMD M28 Received.\r\nopen failed, File: 0:/user/a.svgx\r\nok\r\n"},
+              ep.replies);
+    host.setModelDir(QString::fromStdString(dir.path()));
+
+    // M29 without an upload waiting fails and deletes nothing, not even the
+    // last file that did arrive.
+    upload("keep2.svgx", "abc");
+    ep.feed("~M28 1000000000000000 0:/user/keep2.svgx\r\n");
+    ep.feed("~M29\r\n");
+    EXPECT_EQ("CMD M29 Received.\r\nfailed\r\n", ep.last());
+    EXPECT_EQ((std::vector<std::string>{"keep.svgx", "keep2.svgx"}), modelFiles());
+    EXPECT_EQ(1, host.printStatus());
+}
+
+TEST_F(UploadTest, WriteFailureAnswersErrorAndAResendContinuesExactly)
+{
+    // A file size limit makes the third block's write fail like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 10000;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+
+    const std::string data = randomBytes(12000, 8);
+    ep.feed("~M28 12000 0:/user/w.svgx\r\n");
+    EXPECT_EQ(0, ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false));
+    EXPECT_EQ(0, ep.processPacket(makePacket(2, data.substr(4096, 4096)).data(), false));
+    ep.replies.clear();
+    events.clear();
+    EXPECT_EQ(-1, ep.processPacket(makePacket(3, data.substr(8192)).data(), false));
+    EXPECT_EQ(std::vector<std::string>{"N0003 error.\r\n"}, ep.replies);
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(ep.isUploadOpen());
+
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
+    EXPECT_EQ(0, ep.processPacket(makePacket(3, data.substr(8192)).data(), false));
+    ep.feed("~M29\r\n");
+    EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
+    EXPECT_EQ(data, readFile(dir.file("w.svgx")));
+}
+
+TEST_F(UploadTest, PacketWithoutOpenUploadIsNotWritten)
+{
+    EXPECT_EQ(-1, ep.writeUploadData(QByteArray("abc")));
+    ep.replies.clear();
+    EXPECT_EQ(-1, ep.processPacket(makePacket(4, "abc").data(), false));
+    EXPECT_EQ(std::vector<std::string>{"N0004 error.\r\n"}, ep.replies);
+    EXPECT_TRUE(modelFiles().empty());
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "CommServer.h"
+#include "Crc32.h"
+
+// Qt needs an application object for queued signals to be delivered.
+inline void ensureCoreApplication()
+{
+    static int argc = 1;
+    static char name[] = "remote_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+// One upload packet as a peer builds it: zeros, number, length, CRC, payload.
+// makeRawPacket writes the given length and CRC field as they are.
+inline std::string makeRawPacket(uint32_t number, const std::string& payload, int32_t length, uint32_t crc)
+{
+    std::string p(PACKET_SIZE, '\0');
+    auto put = [&](int off, uint32_t v) {
+        p[off] = static_cast<char>(v >> 24);
+        p[off + 1] = static_cast<char>(v >> 16);
+        p[off + 2] = static_cast<char>(v >> 8);
+        p[off + 3] = static_cast<char>(v);
+    };
+    put(4, number);
+    put(8, static_cast<uint32_t>(length));
+    put(12, crc);
+    p.replace(PACKET_HEADER, payload.size(), payload);
+    return p;
+}
+
+inline std::string makePacket(uint32_t number, const std::string& payload)
+{
+    return makeRawPacket(number, payload, static_cast<int32_t>(payload.size()),
+                         Crc32::compute(payload.data(), static_cast<long>(payload.size())));
+}
+
+// An endpoint whose transport is a list: replies and forwarded codes are
+// recorded so the protocol can be driven with plain text.
+class RecordingEndpoint : public CommServer {
+public:
+    RecordingEndpoint() { buildCommandTable(); }
+    ~RecordingEndpoint() override = default;
+
+    int startComm() override { return 0; }
+    int stopComm() override { return 0; }
+    int replyInfo(const char* text) override
+    {
+        replies.emplace_back(text);
+        return 0;
+    }
+
+    // Parses and dispatches like a transport; returns parse's result.
+    int feed(const std::string& text)
+    {
+        QString letter;
+        QString args;
+        int number = 0;
+        int r = parseCommand(QString::fromUtf8(text.data(), static_cast<int>(text.size())), letter, number, args);
+        if (r == 0)
+            dispatchCommand(letter, number, args);
+        return r;
+    }
+    std::string last() const { return replies.empty() ? std::string() : replies.back(); }
+    std::string all() const
+    {
+        std::string s;
+        for (const auto& r : replies)
+            s += r;
+        return s;
+    }
+
+    using CommServer::discardUpload;
+    std::vector<std::string> replies;
+};
