@@ -57,15 +57,15 @@ void PTimer::create(int mode)
 void PTimer::start(int ms)
 {
     m_interval = ms;
-    struct itimerspec spec;
-    std::memset(&spec, 0, sizeof spec);
+    struct itimerspec its;
+    std::memset(&its, 0, sizeof its);
     if (ms > 0) {
-        spec.it_value.tv_sec = ms / 1000;
-        spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+        its.it_value.tv_sec = ms / 1000;
+        its.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
         if (!m_singleShot)
-            spec.it_interval = spec.it_value;
+            its.it_interval = its.it_value;
     }
-    if (timer_settime(m_timer, 0, &spec, nullptr) != 0) {
+    if (timer_settime(m_timer, 0, &its, nullptr) != 0) {
         std::perror("fail to timer_settime");
         std::exit(-1);
     }
@@ -73,9 +73,9 @@ void PTimer::start(int ms)
 
 void PTimer::stop()
 {
-    struct itimerspec spec;
-    std::memset(&spec, 0, sizeof spec);
-    if (timer_settime(m_timer, 0, &spec, nullptr) != 0) {
+    struct itimerspec its;
+    std::memset(&its, 0, sizeof its);
+    if (timer_settime(m_timer, 0, &its, nullptr) != 0) {
         std::perror("fail to timer_settime");
         std::exit(-1);
     }
@@ -96,12 +96,12 @@ int PTimer::remainingTime() const
 {
     if (!m_created)
         return 0;
-    struct itimerspec spec;
-    if (timer_gettime(m_timer, &spec) != 0)
+    struct itimerspec its;
+    if (timer_gettime(m_timer, &its) != 0)
         return 0;
-    int ms = static_cast<int>(spec.it_value.tv_sec * 1000 + spec.it_value.tv_nsec / 1000000);
+    int ms = static_cast<int>(its.it_value.tv_sec * 1000 + its.it_value.tv_nsec / 1000000);
     // Under a millisecond left still counts as armed.
-    if (ms == 0 && (spec.it_value.tv_sec != 0 || spec.it_value.tv_nsec != 0))
+    if (ms == 0 && (its.it_value.tv_sec != 0 || its.it_value.tv_nsec != 0))
         ms = 1;
     return ms;
 }
