@@ -15,6 +15,7 @@
 #include <json/json.h>
 
 #include "MachineConfig.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 namespace {
@@ -358,29 +359,6 @@ TEST(MachineConfig, HotspotPasswordNeverReachesTheLog)
         EXPECT_EQ(std::string::npos, out.find(secret)) << out;
     }
 }
-
-// Lowers the largest file this process may write, so a write stops part
-// way as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        struct rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        ::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    struct rlimit m_old;
-    sighandler_t m_handler;
-};
 
 TEST(MachineConfig, AFailedSaveLeavesTheOldFileWhole)
 {

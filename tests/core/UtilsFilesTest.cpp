@@ -9,6 +9,7 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "Utils.h"
 
@@ -33,27 +34,6 @@ std::string randomBytes(size_t n, unsigned seed)
         c = static_cast<char>(gen() & 0xff);
     return s;
 }
-
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        struct rlimit lim = m_old;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        ::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    struct rlimit m_old;
-    sighandler_t m_handler;
-};
 
 TEST(UtilsFiles, JoinPathAddsOneSeparatorWithoutLooking)
 {
