@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,6 +201,59 @@ TEST_F(ThumbnailTest, CorruptHeadersGiveNoImage)
     writeAt("/data/model/tight.svgx", tight, 1700000000);
     EXPECT_EQ(0, Utils::extractThumb("/data/model/tight.svgx"));
     EXPECT_EQ(QSize(32, 24), QImage(q(kInternal + "/tight.png")).size());
+}
+
+// Sizes that fit in 32 bits but not in the file are refused before any
+// buffer is sized from them: under an address-space limit far below them the
+// calls still return -1 instead of dying of a failed allocation.
+TEST_F(ThumbnailTest, HostileSizesNeverSizeABuffer)
+{
+    std::string bytes = printFile(32, 24);
+    const uint32_t big = 0x70000000u;   // 1.75 GiB
+    struct Fields {
+        uint32_t a, b, e;
+    } cases[] = {
+        {28, 28, 28 + big},            // image far past the end
+        {28, 28, 0xFFFFFFF0u},
+        {28 + big, 28, 28 + 1000},     // B < A
+        {28, 28 + 1000, 28 + 999},     // E < B
+    };
+    std::vector<std::string> paths;
+    for (const Fields& f : cases) {
+        std::string patched = bytes;
+        fixtures::putU32(patched, 16, f.a);
+        fixtures::putU32(patched, 20, f.b);
+        fixtures::putU32(patched, 24, f.e);
+        paths.push_back("/data/model/hostile" + std::to_string(paths.size()) + ".svgx");
+        writeAt(paths.back(), patched, 1700000000);
+    }
+    // Warm up what the calls load once (image plug-ins, the path table).
+    writeAt("/data/model/fine.svgx", bytes, 1700000000);
+    ASSERT_EQ(0, Utils::extractThumb("/data/model/fine.svgx"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t now = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE));
+        struct rlimit limit = {now + (256u << 20), now + (256u << 20)};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        for (const std::string& p : paths) {
+            if (Utils::extractThumb(q(p)) != -1 || !Utils::getThumbPath(q(p)).isNull())
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 // A cached image belongs to one print file: a replaced file, or another file
