@@ -106,7 +106,10 @@ class NetworkCleanUp : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Never on the PC itself: the board's init is process 1 here.
         ASSERT_TRUE(std::getenv("BOARD_DIR")) << "runs only on the simulated board";
+        ASSERT_NE(std::string::npos, readFile("/proc/1/cmdline").find("board-enter"))
+            << "runs only on the simulated board";
         ASSERT_FALSE(dir.path().empty());
         tools = dir.file("bin");
         ::mkdir(tools.c_str(), 0755);
