@@ -115,6 +115,7 @@ Result run(const std::vector<std::string>& argv, int timeoutMs, bool captureOutp
             }
         }
     }
+    result.waitStatus = status;
     if (!result.timedOut && WIFEXITED(status))
         result.status = WEXITSTATUS(status);
     return result;

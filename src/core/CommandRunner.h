@@ -11,6 +11,7 @@ namespace CommandRunner {
 struct Result {
     int status = -1;       // exit status, or -1 when it could not run or was killed
     bool timedOut = false;
+    int waitStatus = -1;   // the raw status waitpid() gave, -1 when it never ran
     std::string output;    // standard output and standard error, when captured
 };
 

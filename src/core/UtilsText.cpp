@@ -1,5 +1,6 @@
 #include "UtilsText.h"
 
+#include "CommandRunner.h"
 #include "LogWrite.h"
 
 #include <QDate>
@@ -187,4 +188,66 @@ QString UtilsText::getWlanIp()
 QString UtilsText::getEthIp()
 {
     return getIpAddress(QStringLiteral("eth0"));
+}
+
+namespace {
+
+// Every process whose process-list line mentions the interface, which takes
+// in the DHCP client started for it.
+const char* const kKillEth = "ps |grep 'eth0'|grep -v 'grep'|awk '{print $1}'|xargs kill -9";
+const char* const kKillWlan = "ps |grep 'wlan0'|grep -v 'grep'|awk '{print $1}'|xargs kill -9";
+
+// Runs one fixed command line and gives its raw wait status.
+int runFixed(const char* command)
+{
+    return CommandRunner::shell(command, 0, false).waitStatus;
+}
+
+void report(const char* label, const char* command, int status)
+{
+    qDebug() << label << command << "), RESULT(" << status << ")";
+}
+
+}  // namespace
+
+int UtilsText::disableEth()
+{
+    report("Kill udhcpc: CMD(", kKillEth, runFixed(kKillEth));
+    runFixed("ip addr flush dev eth0");
+    return 0;
+}
+
+int UtilsText::restartEth()
+{
+    for (const char* command : {"ifconfig eth0 down", "ifconfig eth0 up"})
+        report("network: CMD(", command, runFixed(command));
+    return 0;
+}
+
+int UtilsText::disableWiFi()
+{
+    qDebug() << "disableWiFi";
+    const char* killWpa = "killall wpa_supplicant";
+    report("Kill WPA: CMD(", killWpa, runFixed(killWpa));
+    report("Kill udhcpc: CMD(", kKillWlan, runFixed(kKillWlan));
+    runFixed("ip addr flush dev wlan0");
+    return 0;
+}
+
+int UtilsText::disableWiFiAP()
+{
+    qDebug() << "disableWiFiAP";
+    const char* killDhcpd = "killall udhcpd ";
+    report("Kill udhcpd : CMD(", killDhcpd, runFixed(killDhcpd));
+    const char* killHostapd = "killall hostapd";
+    report("Kill hostapd: CMD(", killHostapd, runFixed(killHostapd));
+    runFixed("ip addr flush dev wlan0");
+    return 0;
+}
+
+int UtilsText::shellRun(const std::string& cmd)
+{
+    if (cmd.empty())
+        return 1;
+    return CommandRunner::shell(cmd, 0, false).waitStatus;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QColor>
 #include <QString>
 
@@ -45,6 +47,26 @@ public:
     static QString getIpAddress(const QString& ifname);
     static QString getWlanIp();
     static QString getEthIp();
+
+    // Fixed command sequences that take a network interface out of use, run
+    // one after the other whatever each one's status; each status goes to the
+    // debug output. All return 0.
+    // Stops the DHCP client of "eth0" (kills every process whose process-list
+    // line mentions eth0) and removes the addresses of "eth0".
+    static int disableEth();
+    // Takes "eth0" down and up again.
+    static int restartEth();
+    // Stops the Wi-Fi client and the DHCP client of "wlan0" and removes the
+    // addresses of "wlan0".
+    static int disableWiFi();
+    // Stops the hotspot's DHCP server and access-point daemon and removes the
+    // addresses of "wlan0".
+    static int disableWiFiAP();
+
+    // Runs a command line through "/bin/sh" and waits: the wait status, 1 for
+    // an empty command, -1 when it could not be started or waited for. Only
+    // for the program's own fixed command lines, never for outside text.
+    static int shellRun(const std::string& cmd);
 
 protected:
     UtilsText() = default;
