@@ -219,7 +219,7 @@ void MotorControl::boundZeroWait(const MotorPara& para, int steps)
 
 int MotorControl::waitZero()
 {
-    const int bound = m_zeroTimeoutFixedMs > 0 ? m_zeroTimeoutFixedMs : m_zeroTimeoutMs;
+    const int bound = zeroWaitBoundMs();
     TimeCounter t;
     readStatus();
     while (!m_atZero) {

@@ -80,6 +80,8 @@ public:
     // The longest wait for the zero switch; 0 (the default) derives it from
     // the descent that precedes the wait.
     void setZeroTimeout(int ms) { m_zeroTimeoutFixedMs = ms; }
+    // The bound the next zero wait uses, in milliseconds.
+    int zeroWaitBoundMs() const { return m_zeroTimeoutFixedMs > 0 ? m_zeroTimeoutFixedMs : m_zeroTimeoutMs; }
 
     // "00020002" after a failed homing or zero wait, else "".
     std::string errorCode() const;

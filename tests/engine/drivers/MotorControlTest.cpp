@@ -235,7 +235,7 @@ TEST_F(ZAxis, DeadZeroSwitchFailsTheHomingInsteadOfHanging)
     EXPECT_EQ(frames.end(), std::find(frames.begin(), frames.end(), "5A25000000001F40"));
 }
 
-TEST_F(ZAxis, ZeroWaitIsBoundedByTheDescentTime)
+TEST_F(ZAxis, ZeroWaitIsBoundedByTheDescentTimeAndEndsOnAbort)
 {
     initialize();
     // 210 mm at 5 mm/s is 42 s: the bound is twice that plus 10 s. A slow
@@ -244,6 +244,7 @@ TEST_F(ZAxis, ZeroWaitIsBoundedByTheDescentTime)
     ASSERT_EQ("ok", BoardClient::command("speed 1"));
     auto result = std::async(std::launch::async, [&] { return motor->downHoming(); });
     EXPECT_EQ(std::future_status::timeout, result.wait_for(std::chrono::seconds(2)));
+    EXPECT_EQ(94000, motor->zeroWaitBoundMs());
     motor->requestAbort();
     ASSERT_EQ(std::future_status::ready, result.wait_for(std::chrono::seconds(2)));
     EXPECT_EQ(-1, result.get());
@@ -332,6 +333,38 @@ TEST_F(ZAxis, HomingThreadStopsAndJoinsAMovingHoming)
     }
     EXPECT_EQ(2, cleared.load());
     EXPECT_EQ("0", BoardClient::stateField("moving"));
+}
+
+TEST_F(ZAxis, StepperDriverSetUpOverSpi)
+{
+    HardwareInterface::SPI spi;
+    ASSERT_EQ(0, spi.open(FPGAControl::kSpiPath, 0, 8, 50000000, 0));
+    ASSERT_EQ("ok", BoardClient::command("spi-log on"));
+    std::string mark = BoardClient::mark("driver");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, motor->initializeWithDriver(&spi, fpga.get(), 2000, 16));
+    std::string out = testing::internal::GetCapturedStdout();
+    std::vector<std::string> writes;
+    for (const std::string& l : BoardClient::only(BoardClient::journalSince(mark), "spi"))
+        if (l.rfind("write ", 0) == 0 || l.rfind("transfer ", 0) == 0)
+            writes.push_back(l);
+    EXPECT_EQ((std::vector<std::string>{"write 5 800000000C", "write 5 8A00380400", "write 5 9000071F09",
+                                        "write 5 910000000A", "write 5 8900020D0D", "write 5 9300000058",
+                                        "write 5 9400000000", "write 5 EC11714325", "write 5 F0C40C00EE",
+                                        "write 5 6C00000000", "transfer 5 bytes"}),
+              writes);
+    EXPECT_NE(std::string::npos, out.find("SPI 0x00, 0x00, 0x00, 0x00, 0x00, ")) << out;
+    EXPECT_EQ(1600, motor->uscPerMM());
+    EXPECT_EQ("5A13000000000010", framesSince(mark).front());
+
+    // A driver that cannot be written leaves the motor uninitialised.
+    MotorControl other;
+    HardwareInterface::SPI closed;
+    mark = BoardClient::mark("closed");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(-1, other.initializeWithDriver(&closed, fpga.get(), 2000, 16));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(framesSince(mark).empty());
 }
 
 }  // namespace
