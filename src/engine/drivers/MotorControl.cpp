@@ -328,8 +328,14 @@ int MotorControl::waitMove()
     }
     msleep(1);
     int start = 0;
-    if (readMotionValue(&start) != 0)
+    if (readMotionValue(&start) != 0) {
         std::printf("read null %s\n", "waitChanged");
+    } else if (start == 0) {
+        // The line is high while the axis moves and falls when the move
+        // ends. Already low here: a short move ended before this wait began,
+        // and waiting for a change would only run into the time-out.
+        return 0;
+    }
 
     int code = -20;
     for (int poll = 0; poll < 3; ++poll) {

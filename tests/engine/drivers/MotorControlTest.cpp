@@ -284,6 +284,18 @@ TEST_F(ZAxis, MoveThatNeverEndsTimesOutAfterThreePolls)
     motor->stop();
 }
 
+TEST_F(ZAxis, WaitForAMoveThatHasAlreadyEndedReturnsAtOnce)
+{
+    initialize();
+    placeAt(3.0);
+    ASSERT_EQ(0, motor->setUSC(1.0f, 0, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the move takes 20 ms here
+    ASSERT_EQ("0", BoardClient::stateField("moving"));
+    auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(0, motor->waitMove());
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+}
+
 TEST_F(ZAxis, HomingThreadRunsOnceAndReportsTheEnd)
 {
     initialize();
