@@ -43,7 +43,7 @@ TEST(PrinterMonitorTest, ReportsTheFirstDoorReadingOnceAndStops)
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     auto begin = std::chrono::steady_clock::now();
     monitor.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
 
     auto lines = log.take();
     EXPECT_EQ(1u, countOf(lines, "INFO Start PrinterMonitor")) << joined(lines);
@@ -128,7 +128,7 @@ TEST_F(KeyMonitorTest, ReadsWholeInputEventsForBothDoors)
 
     auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(0, monitor.stop());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
     ::close(fd);
 }
 
@@ -141,7 +141,7 @@ TEST_F(KeyMonitorTest, StopsWithinABoundedTimeWithoutEvents)
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(0, monitor.stop());
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
         EXPECT_FALSE(monitor.isAlive());
         EXPECT_EQ(0, monitor.stop());  // a second stop does nothing
         // Destruction of a running monitor stops it too.

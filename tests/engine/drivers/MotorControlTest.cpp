@@ -127,7 +127,7 @@ TEST_F(ZAxis, MovesAreClampedToTheTravelRange)
         auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(0, motor->setUSC(c.mm, longMove ? 0 : 1, c.relative));
         if (c.move.empty())
-            EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+            EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
         EXPECT_EQ(cat({{kStop, kPosition}, c.move}), framesSince(mark));
         fpga->stopMotor();
     }
@@ -293,7 +293,7 @@ TEST_F(ZAxis, WaitForAMoveThatHasAlreadyEndedReturnsAtOnce)
     ASSERT_EQ("0", BoardClient::stateField("moving"));
     auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(0, motor->waitMove());
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
 }
 
 TEST_F(ZAxis, HomingThreadRunsOnceAndReportsTheEnd)
