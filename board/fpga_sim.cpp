@@ -27,6 +27,17 @@
 //                      late MS (reply after MS ms), readback (flip bit 0 of
 //                      reply byte 7), show B6 B7 (hex reply bytes 6, 7),
 //                      byte I V (reply byte I = hex V)
+//                  m0 CMD REPLY     the auxiliary controller's reply line to CMD
+//                                   (e.g. "m0 M204 <value>42<value>"); "none":
+//                                   no reply; "default": the built-in one
+//   m0tty        the path of a second pty slave: the auxiliary controller's
+//                serial port. It answers each line ("M105 [args]  \r\n") with
+//                one reply line ending in "\r\n": by default "<reply>ok<reply>"
+//                for M105-M113 and M201, "<config>0,0,0,0,0,0,0,0,0,0<config>"
+//                for M202, "<value>0,0<value>" for M109, "<value>0<value>" for
+//                M204 and M208, "<value>50,50,50,50<value>" for M209,
+//                "M0 V1.0.0" for M230, nothing for M301. Journal device "m0":
+//                the line received and the reply, with \r and \n shown escaped.
 //   journal      one line per event: "<ms since start> <device> <what>".
 //   frames/      each shown image as a PGM when "pgm on".
 //   ready        written once everything above is in place.
@@ -184,6 +195,10 @@ private:
     void stopMove(const char* why);
     void setDoneLine(int v);
 
+    // auxiliary controller
+    void onM0Bytes(const char* p, size_t n);
+    std::string m0Reply(const std::string& cmd) const;
+
     // SPI / I2C / control
     bool onSpi(Client& c);
     bool onI2c(Client& c);
@@ -203,6 +218,10 @@ private:
     int64_t m_start = nowMs();
     int m_journal = -1;
     int m_master = -1, m_slave = -1;
+    // The auxiliary controller's serial port.
+    int m_m0Master = -1, m_m0Slave = -1;
+    std::string m_m0In;
+    std::map<std::string, std::string> m_m0Replies;  // command -> reply ("none": no reply)
     int m_spiListen = -1, m_i2cListen = -1, m_ctlListen = -1;
     std::vector<Client> m_clients;
     std::vector<uint8_t> m_uartIn;
@@ -314,6 +333,19 @@ void Simulator::setUp()
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
     writeWhole(m_dir + "/tty", std::string(::ptsname(m_master)) + "\n");
+
+    // The auxiliary controller: a second pty, set up the same way.
+    if (::openpty(&m_m0Master, &m_m0Slave, nullptr, nullptr, nullptr) != 0) {
+        std::perror("openpty");
+        std::exit(1);
+    }
+    ::tcgetattr(m_m0Slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_m0Slave, TCSANOW, &tio);
+    ::fcntl(m_m0Master, F_SETFL, ::fcntl(m_m0Master, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_m0Master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_m0Slave, F_SETFD, FD_CLOEXEC);
+    writeWhole(m_dir + "/m0tty", std::string(::ptsname(m_m0Master)) + "\n");
 
     m_spiListen = listenUnix(m_dir + "/spi.sock");
     m_i2cListen = listenUnix(m_dir + "/i2c.sock");
@@ -602,6 +634,81 @@ void Simulator::updateMotion(int64_t now)
         stopMove("done");
 }
 
+// ------------------------------------------------------------------ auxiliary controller
+
+std::string Simulator::m0Reply(const std::string& cmd) const
+{
+    auto it = m_m0Replies.find(cmd);
+    if (it != m_m0Replies.end())
+        return it->second;
+    static const char* const acked[] = {"M105", "M106", "M107", "M108", "M111", "M112", "M113", "M201"};
+    for (const char* a : acked)
+        if (cmd == a)
+            return "<reply>ok<reply>";
+    if (cmd == "M202")
+        return "<config>0,0,0,0,0,0,0,0,0,0<config>";
+    if (cmd == "M109")
+        return "<value>0,0<value>";
+    if (cmd == "M204" || cmd == "M208")
+        return "<value>0<value>";
+    if (cmd == "M209")
+        return "<value>50,50,50,50<value>";
+    if (cmd == "M230")
+        return "M0 V1.0.0";
+    return "none";
+}
+
+void Simulator::onM0Bytes(const char* p, size_t n)
+{
+    auto escaped = [](const std::string& t) {
+        std::string e;
+        for (char c : t) {
+            if (c == '\r')
+                e += "\\r";
+            else if (c == '\n')
+                e += "\\n";
+            else
+                e += c;
+        }
+        return e;
+    };
+    m_m0In.append(p, n);
+    for (;;) {
+        size_t nl = m_m0In.find('\n');
+        if (nl == std::string::npos) {
+            if (m_m0In.size() > 4096)
+                m_m0In.clear();
+            return;
+        }
+        std::string line = m_m0In.substr(0, nl + 1);
+        m_m0In.erase(0, nl + 1);
+        std::string cmd = line.substr(0, line.find_first_of(" \r\n"));
+        std::string reply = m0Reply(cmd);
+        if (reply == "none") {
+            journal("m0", "%s -> -", escaped(line).c_str());
+            continue;
+        }
+        reply += "\r\n";
+        journal("m0", "%s -> %s", escaped(line).c_str(), escaped(reply).c_str());
+        const char* q = reply.data();
+        size_t left = reply.size();
+        while (left > 0) {
+            ssize_t w = ::write(m_m0Master, q, left);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (errno == EAGAIN) {
+                    usleep(100);
+                    continue;
+                }
+                break;
+            }
+            q += w;
+            left -= static_cast<size_t>(w);
+        }
+    }
+}
+
 // ------------------------------------------------------------------ SPI
 
 void Simulator::finishFrame()
@@ -886,6 +993,18 @@ std::string Simulator::handleControl(const std::string& line)
             writeWhole(d + "/value", v ? "1\n" : "0\n");
             m_gpioSeen[n] = v ? "1" : "0";
         }
+    } else if (word == "m0") {
+        std::string cmd, rest;
+        in >> cmd;
+        std::getline(in, rest);
+        if (!rest.empty() && rest[0] == ' ')
+            rest.erase(0, 1);
+        if (cmd.empty() || rest.empty())
+            return "error m0 CMD REPLY|none|default";
+        if (rest == "default")
+            m_m0Replies.erase(cmd);
+        else
+            m_m0Replies[cmd] = rest;
     } else if (word == "mark") {
         std::string rest;
         std::getline(in, rest);
@@ -983,6 +1102,7 @@ void Simulator::run()
 
         std::vector<pollfd> fds;
         fds.push_back({m_master, POLLIN, 0});
+        fds.push_back({m_m0Master, POLLIN, 0});
         fds.push_back({m_spiListen, POLLIN, 0});
         fds.push_back({m_i2cListen, POLLIN, 0});
         fds.push_back({m_ctlListen, POLLIN, 0});
@@ -1008,20 +1128,25 @@ void Simulator::run()
             if (r > 0)
                 onUartBytes(buf.data(), static_cast<size_t>(r));
         }
+        if (fds[1].revents & POLLIN) {
+            ssize_t r = ::read(m_m0Master, buf.data(), buf.size());
+            if (r > 0)
+                onM0Bytes(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(r));
+        }
         const std::pair<int, const char*> listeners[] = {
             {m_spiListen, "spi"}, {m_i2cListen, "i2c"}, {m_ctlListen, "control"}};
         for (int i = 0; i < 3; ++i) {
-            if (!(fds[1 + i].revents & POLLIN))
+            if (!(fds[2 + i].revents & POLLIN))
                 continue;
             int cfd = ::accept4(listeners[i].first, nullptr, nullptr, SOCK_CLOEXEC);
             if (cfd >= 0)
                 m_clients.push_back(Client{cfd, listeners[i].second, {}});
         }
-        // Clients: indexes in fds start at 4 and follow m_clients as it was.
+        // Clients: indexes in fds start at 5 and follow m_clients as it was.
         std::vector<int> drop;
-        const size_t clientCount = fds.size() - 4;
+        const size_t clientCount = fds.size() - 5;
         for (size_t i = 0; i < clientCount; ++i) {
-            const short re = fds[4 + i].revents;
+            const short re = fds[5 + i].revents;
             if (!re)
                 continue;
             Client& c = m_clients[i];
