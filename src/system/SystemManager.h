@@ -1,0 +1,208 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include "NetTypes.h"
+#include "UpdateServer.h"
+
+class QTranslator;
+
+Q_DECLARE_METATYPE(kvupserver::PackageUpdateInfo)
+Q_DECLARE_METATYPE(kvupserver::PackageInfoList)
+Q_DECLARE_METATYPE(kvupserver::PackageType)
+Q_DECLARE_METATYPE(std::string)
+
+// The process-wide holder of the shared system state: the active network
+// connection and its names, the USB stick's mount path, the language and its
+// USB code page, the installed software versions and the update-server
+// client. Reached through Singleton<SystemManager>::instance(), first on the
+// GUI thread.
+//
+// Threads: the object belongs to the thread that created it (the GUI
+// thread). Its state changes only there: the update client's callbacks, which
+// arrive on the client's threads, and setNetStatus() called from a job thread
+// hand their values to the GUI thread (queued) before anything is stored or
+// signalled. The readers that other threads use (usbPath(), netStatus(),
+// ipAddress(), the update state) return copies taken under a lock.
+class SystemManager : public QObject {
+    Q_OBJECT
+public:
+    typedef std::map<kvupserver::PackageType, kvupserver::DownloadItem> DownloadSet;
+
+    // The update client talks to the servers of the build's settings.
+    SystemManager();
+    // The same with other update servers (test set-ups).
+    explicit SystemManager(const kvupserver::ServerSettings& servers);
+    ~SystemManager() override;
+
+    // ---- network state ----
+    // Records a new connection and emits sig_netStatusChanged(new, previous),
+    // also when nothing changed. NET_TYPE_NONE first stops the hotspot, the
+    // Wi-Fi client and Ethernet (on the calling thread: it blocks). Any
+    // thread may call it; the state changes on the GUI thread.
+    void setNetStatus(const QString& name, NetType type);
+    NetStatus netStatus() const { return static_cast<NetStatus>(m_netStatus.load()); }
+    QString wifiName() const;
+    QString ethName() const;
+    // wlan0's address for Wi-Fi and hotspot, eth0's for Ethernet, else "".
+    QString ipAddress() const;
+    // The MAC of the connected interface; with no connection the last one.
+    QString netMacAddress();
+    // The Wi-Fi network joined last (kept for the Wi-Fi list screen).
+    wifi_ap_t currentWifi() const;
+    void setCurrentWifi(const wifi_ap_t& ap);
+
+    // ---- USB stick ----
+    // Stores the mount path and, when it changed, emits sig_usbPathChanged.
+    void setUsbPath(const QString& path);
+    // Safe from any thread.
+    QString usbPath() const;
+    // usbPath()/factory_flag, or "" without a stick (existence not tested).
+    QString factoryFlagFile() const;
+
+    // ---- machine name ----
+    void setMachineName(const QString& name);
+
+    // ---- language ----
+    QString language() const;
+    QString codePage() const;
+    // Removes the installed translation, sets the language's code page and
+    // loads "lumeria_<locale>.qm" from the translation directory ("en_US"
+    // needs none): 0 when the language is active, -1 otherwise.
+    int loadLanguage(const QString& locale);
+    // The USB code page of a locale: "936" for zh_CN and ja_JP, else "437".
+    static QString codePageOf(const QString& locale);
+
+    // ---- versions ----
+    void getVersion(kvupserver::PackageType type, kvupserver::PkgVersionInfo& info);
+    void getHardwareVersion(kvupserver::PkgVersionInfo& info);
+    QString firmwareVersion() const;
+    QString libraryVersion() const;
+    QString kernelVersion() const;
+    QString hardwareVersion() const;
+    // With reread, asks the FPGA again first.
+    QString controlVersion(bool reread = false);
+    QString readControlVersion();
+    // Where the control (FPGA) version comes from: the print engine installs
+    // its version query here (0 and the text, or -1). Without one the
+    // version is "ERR".
+    static void setControlVersionSource(std::function<int(std::string&)> source);
+
+    // ---- system information (shell pipelines over /proc) ----
+    QString getMemSize();
+    QString getKernelRevision();
+    QString getCPUSerial();
+    void getUniqueID(std::string& serial, QString& cpuSerial);
+    std::string uniqueId() const;
+
+    // Pure parts of the readers, for the same texts the pipelines print.
+    static QString hardwareFromMemTotal(const QString& line);
+    static QString revisionFromKernelField(const QString& line);
+    static QString serialFromCpuLine(const QString& line);
+    static std::string makeUniqueID(const std::string& serial, const QString& cpuSerial);
+    // Version records from the texts (see getVersion).
+    static void kernelRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    static void controlRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    static bool dottedRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    // The installed version in dir: the target of the link (when it names a
+    // version directory), else the numerically greatest version directory;
+    // "" when there is none.
+    static QString installedVersion(const QString& dir, const QString& link);
+    // Numeric comparison of dotted versions (<0, 0, >0).
+    static int compareVersions(const QString& a, const QString& b);
+    // The local file name of a package URL (its last path part), or "" when
+    // that is not a plain file name.
+    static QString packageFileName(const std::string& url);
+
+    // ---- update client ----
+    // 1 when the check was started, 0 when the client refused.
+    int checkUpdate(bool autoDownload);
+    // 0 when the download was started, -1 when it was refused.
+    int download();
+    int cancelDownload();
+    int packageCount() const;
+    bool isDownloaded() const;
+    kvupserver::PackageUpdateInfo updateInfo() const;
+    DownloadSet downloadedPackages() const;
+    kvupserver::CheckUpdateParams checkUpdateParams() const;
+
+    // The client's callbacks: they run on the client's threads and only
+    // hand their values over to the GUI thread.
+    void onUpdateError(int code, const std::string& message);
+    void onCheckUpdate(kvupserver::PackageUpdateInfo info);
+    void onDownloaded(int ret, const std::string& message);
+    void onDownloadProgress(kvupserver::PackageType type, double total, double now);
+
+    // ---- other ----
+    // 1 when the ".svgx" model exceeds the build volume or cannot be read,
+    // else 0.
+    int isModelOutOfRange(const QString& path);
+    QString machineSizeText() const;
+    void setPrintFileVersion(const QString& version);
+    QString printFileVersion() const;
+    // Flushes the file systems and drops the page cache.
+    void dropCaches();
+
+signals:
+    void sig_usbPathChanged(QString usbPath);
+    void sig_languageChanged();
+    void sig_machineNameChange(QString name);
+    void sig_netStatusChanged(NetStatus type, NetStatus preType);
+    void sig_downloadProgress(kvupserver::PackageType, double, double);
+    void sig_downloadErr(int code, std::string msg);
+    void sig_downloadedMsg(QString msg);
+    void sig_downloadedRet(bool ret);
+    void sig_checkUpdate(bool ret);
+
+private:
+    void construct();
+    void initCodePages();
+    void initCheckUpdateParams();
+    void applyNetStatus(const QString& name, int type);
+    void handleCheckUpdate(const kvupserver::PackageUpdateInfo& info);
+    void handleDownloaded(int ret);
+    void handleUpdateError(int code, const std::string& message);
+    // Runs f on the object's thread: at once when already there, else queued.
+    void onOwnerThread(std::function<void()> f);
+
+    // Network tear-down, each command logged with its result.
+    static void disableWiFiAP();
+    static void disableWiFi();
+    static void disableEth();
+
+    std::string m_uniqueId;
+    std::unique_ptr<kvupserver::UpdateServer> m_update;
+    kvupserver::CheckUpdateParams m_checkParams;
+    kvupserver::PackageUpdateInfo m_updateInfo;
+    DownloadSet m_downloadSet;
+    QString m_codePage = QStringLiteral("437");
+    QString m_language;
+    QTranslator* m_translator = nullptr;
+    int m_packageCount = 0;
+    bool m_autoDownload = false;
+    bool m_downloadOk = false;
+    std::atomic<int> m_netStatus{NET_STATUS_NONE};
+    QString m_usbPath;
+    QString m_wifiName;
+    QString m_ethName;
+    QString m_lastMac;
+    wifi_ap_t m_currentWifi;
+    QString m_firmwareVersion;
+    QString m_libraryVersion;
+    QString m_controlVersion;
+    QString m_kernelVersion;
+    QString m_hardwareVersion;
+    QString m_printFileVersion;
+    QHash<QString, QString> m_codePages;
+    // Guards every field above that another thread may read.
+    mutable std::mutex m_lock;
+};
