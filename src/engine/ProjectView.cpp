@@ -110,14 +110,32 @@ int ProjectView::loadMaskImage(const std::string& path)
     return 0;
 }
 
+namespace {
+
+// v = m * p + 254 <= 65279, and v / 255 == (v + 1 + (v >> 8)) >> 8 for every
+// such v: 16-bit lanes, no division.
+inline uint8_t maskProduct(uint8_t m, uint8_t p)
+{
+    const uint16_t v = static_cast<uint16_t>(m * p + 254);
+    return static_cast<uint8_t>((v + 1 + (v >> 8)) >> 8);
+}
+
+}  // namespace
+
 void ProjectView::multiplyMask(const uint8_t* mask, const uint8_t* src, uint8_t* dst, size_t count)
 {
-    // v = m * p + 254 <= 65279; v / 255 == (v + 1 + (v >> 8)) >> 8 for every
-    // such v, in 16-bit lanes.
-    for (size_t i = 0; i < count; ++i) {
-        uint16_t v = static_cast<uint16_t>(mask[i] * src[i] + 254);
-        dst[i] = static_cast<uint8_t>((v + 1 + (v >> 8)) >> 8);
+    // Blocks of a fixed length: the compiler turns the inner loop into
+    // vector code even at its cheapest vectorisation level (-O2).
+    constexpr size_t kBlock = 64;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint8_t out[kBlock];
+        for (size_t k = 0; k < kBlock; ++k)
+            out[k] = maskProduct(mask[i + k], src[i + k]);
+        std::memcpy(dst + i, out, kBlock);
     }
+    for (; i < count; ++i)
+        dst[i] = maskProduct(mask[i], src[i]);
 }
 
 // ------------------------------------------------------------------ correction
