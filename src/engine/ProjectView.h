@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+
+#include "PrintFileParser.h"
+#include "PthreadUtil.h"
+
+class FPGAControl;
+class QImage;
+
+// Turns each layer into the 8-bit image the LCD mask shows and hands it to
+// the FPGA.
+//
+// One A8 cairo surface of the mask resolution ("XRes" x "YRes") holds the
+// last image drawn: a ".svgx" layer rendered with librsvg through the
+// machine's transform, a ".qsl" layer decoded straight into it, a grey fill
+// or a PNG file. Before sending, the image is multiplied by the
+// light-uniformity mask when "MaskFlag" is set. The product goes to a send
+// buffer of its own, so the surface keeps the unmasked image and sending it
+// again never masks it twice. Rows go to the FPGA with the surface's own
+// stride, so a width that is not a multiple of 4 still arrives unsheared.
+//
+// Results: 0 success, negative failure; renderSvg also returns the SVG
+// status codes below. Nothing is locked: one thread at a time draws and
+// sends (the layer-image thread during a print, the GUI thread otherwise).
+class ProjectView {
+public:
+    // Status codes of renderSvg besides 0, -1 and -5 (the values the
+    // previous SVG renderer used, so callers that log them keep meaning).
+    enum SvgStatus {
+        SvgNoMemory = 1,
+        SvgInvalidValue = 4,
+        SvgParseError = 6,
+    };
+
+    ProjectView();
+    ~ProjectView();
+    ProjectView(const ProjectView&) = delete;
+    ProjectView& operator=(const ProjectView&) = delete;
+
+    // Sets the FPGA link once; later calls keep the first. 0.
+    int setFPGAControl(FPGAControl* fpga);
+    void setCalibrationFactor(float x, float y);
+
+    // Loads the light-uniformity mask (an 8-bit PNG of the mask size): 0, or
+    // -1 (unreadable file: the mask keeps its content; wrong depth or size:
+    // the mask becomes all 255).
+    int loadMaskImage(const std::string& path);
+    // Builds the projection-correction tables from a file: 0, -1 empty path,
+    // -2 out of memory, -3 file not opened, -4 file too short.
+    int setDLPCorrectData(std::string path);
+
+    // One ".svgx" layer document: drawn, sent and shown. 0; -5 for the
+    // reader's error text; -1 for an empty text; an SvgStatus when the
+    // document cannot be parsed or drawn (nothing is sent then).
+    int renderSvg(const std::string& svg);
+    // One ".qsl" layer: decoded, sent and shown. 0, the decoder's negative
+    // code (nothing sent), or -1 after 16 s for a format other than 3.
+    int decodeImageShow(const std::string& data, ComprFormat format);
+    // Every pixel the low byte of value; sent and shown. 0.
+    int fillImage(int value);
+    int fillBlack();
+    // Sends a caller's A8 surface of the mask size. 0.
+    int sendSurface(cairo_surface_t* surface);
+    // Loads a PNG of the mask size and sends it (the caller shows it): 0 or
+    // the cairo status of the load.
+    int loadImageData(const std::string& path, int unused = 0);
+    // Sends a caller's width x height byte image unchanged: 0, or -1 for a
+    // null image or a non-positive size.
+    int sendRawImage(const void* data, int width, int height);
+    // Mask multiply (into the send buffer), debug files, SPI transfer.
+    void sendImageData(cairo_surface_t* surface);
+    // The FPGA show command: its result, -1 without an FPGA link.
+    int showImage();
+    // Keeps one colour channel (the configuration's image channel) of a
+    // 24-bit RGB image.
+    void changeImageChannel(QImage* image);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    cairo_surface_t* surface() const { return m_surface; }
+    const std::vector<uint8_t>& mask() const { return m_mask; }
+    // The correction tables (empty until setDLPCorrectData succeeded):
+    // source pixel index and the four bilinear weights in millionths.
+    const std::vector<int>& correctIndex() const { return m_correctIndex; }
+    const std::vector<int>& correctW00() const { return m_w00; }
+    const std::vector<int>& correctW01() const { return m_w01; }
+    const std::vector<int>& correctW10() const { return m_w10; }
+    const std::vector<int>& correctW11() const { return m_w11; }
+
+    // dst[i] = (mask[i] * src[i] + 254) / 255 for count pixels, written so
+    // the compiler vectorises it. dst may be src.
+    static void multiplyMask(const uint8_t* mask, const uint8_t* src, uint8_t* dst, size_t count);
+
+private:
+    void writeDebugImage(const uint8_t* data, int stride, const std::string& path);
+
+    int m_width = 0;
+    int m_height = 0;
+    float m_calibrationX = 1.0f;
+    float m_calibrationY = 1.0f;
+    std::vector<uint32_t> m_correctX;
+    std::vector<uint32_t> m_correctY;
+    std::vector<int> m_correctIndex;
+    std::vector<int> m_w00, m_w01, m_w10, m_w11;
+    int m_xSign = 1;
+    int m_ySign = 1;
+    float m_pixelsPerMmX = 0.0f;
+    float m_pixelsPerMmY = 0.0f;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    float m_rotation = 0.0f;
+    float m_widthMm = 0.0f;
+    float m_heightMm = 0.0f;
+    FPGAControl* m_fpga = nullptr;
+    cairo_surface_t* m_surface = nullptr;
+    std::vector<uint8_t> m_mask;
+    std::vector<uint8_t> m_sendBuffer;   // the masked image, stride x height
+    std::vector<uint8_t> m_decodeWork;   // packed decode target when stride != width
+    std::vector<uint8_t> m_rleWork;      // the decoder's run-length stream, kept between layers
+    TimeCounter m_timer;
+};

@@ -1,0 +1,203 @@
+// The layer renderer's parts that need no FPGA: mask arithmetic and loading,
+// the projection-correction tables, the colour channel, and what happens
+// without an FPGA link.
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "EngineTestSupport.h"
+#include "MachineConfig.h"
+#include "ProjectView.h"
+
+using namespace enginetest;
+
+namespace {
+
+void configure(unsigned xres, unsigned yres)
+{
+    MachineConfig* c = Singleton<MachineConfig>::instance();
+    c->XRes = xres;
+    c->YRes = yres;
+    c->Width = xres / 10.0f;
+    c->Height = yres / 10.0f;
+    c->XScale = 10000;
+    c->YScale = 10000;
+    c->MaskFlag = false;
+}
+
+TEST(ProjectViewMask, MultiplyIsTheRoundedUpProductForEveryPair)
+{
+    std::vector<uint8_t> mask(65536), pixels(65536), out(65536);
+    for (int i = 0; i < 65536; ++i) {
+        mask[i] = static_cast<uint8_t>(i >> 8);
+        pixels[i] = static_cast<uint8_t>(i & 0xFF);
+    }
+    ProjectView::multiplyMask(mask.data(), pixels.data(), out.data(), out.size());
+    for (int i = 0; i < 65536; ++i)
+        ASSERT_EQ((mask[i] * pixels[i] + 254) / 255, out[i]) << "mask " << (i >> 8) << " pixel " << (i & 0xFF);
+    EXPECT_EQ(128, out[128 * 256 + 255]);
+    EXPECT_EQ(1, out[1 * 256 + 1]);
+    EXPECT_EQ(0, out[0 * 256 + 200]);
+
+    // In place, and on a length that is no multiple of a vector.
+    std::vector<uint8_t> in(37, 255), m(37, 128);
+    ProjectView::multiplyMask(m.data(), in.data(), in.data(), in.size());
+    EXPECT_EQ(std::vector<uint8_t>(37, 128), in);
+}
+
+std::string savePng(const TempDir& dir, const std::string& name, const QImage& image)
+{
+    std::string path = dir.file(name);
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    return path;
+}
+
+TEST(ProjectViewMask, OnlyAnEightBitImageOfTheMaskSizeIsTaken)
+{
+    configure(40, 20);
+    LogCapture log;
+    TempDir dir;
+    ProjectView view;
+    EXPECT_EQ(std::vector<uint8_t>(800, 255), view.mask());
+
+    QImage grey(40, 20, QImage::Format_Grayscale8);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            grey.scanLine(y)[x] = static_cast<uchar>(x + 5 * y);
+    const std::string good = savePng(dir, "good.png", grey);
+    ASSERT_EQ(0, view.loadMaskImage(good));
+    EXPECT_EQ(3 + 5 * 2, view.mask()[2 * 40 + 3]);
+    EXPECT_EQ(39 + 5 * 19, view.mask()[19 * 40 + 39]);
+
+    // Unreadable: the mask keeps what it had.
+    EXPECT_EQ(-1, view.loadMaskImage(dir.file("missing.png")));
+    EXPECT_TRUE(contains(log.take(), "ERRO Mask Image Load Fail: " + dir.file("missing.png")));
+    EXPECT_EQ(13, view.mask()[2 * 40 + 3]);
+
+    // Wrong depth: the mask becomes transparent.
+    QImage rgb(40, 20, QImage::Format_RGB888);
+    rgb.fill(qRgb(100, 100, 100));
+    EXPECT_EQ(-1, view.loadMaskImage(savePng(dir, "rgb.png", rgb)));
+    EXPECT_TRUE(contains(log.take(), "ERRO Invalid Mask Image: Not 8 Bit Depth (32)"));
+    EXPECT_EQ(std::vector<uint8_t>(800, 255), view.mask());
+
+    // Wrong size: the same.
+    ASSERT_EQ(0, view.loadMaskImage(good));
+    EXPECT_EQ(-1, view.loadMaskImage(savePng(dir, "small.png", grey.copy(0, 0, 40, 19))));
+    EXPECT_TRUE(contains(log.take(), "ERRO Invalid Mask Image: width height"));
+    EXPECT_EQ(std::vector<uint8_t>(800, 255), view.mask());
+
+    // An indexed grey image (as the mask grid saves it) gives its indices.
+    QImage indexed = grey.convertToFormat(QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, i, i);
+    indexed = grey.convertToFormat(QImage::Format_Indexed8, table);
+    ASSERT_EQ(0, view.loadMaskImage(savePng(dir, "indexed.png", indexed)));
+    EXPECT_EQ(13, view.mask()[2 * 40 + 3]);
+}
+
+void putLE32(std::string& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+TEST(ProjectViewCorrection, TablesHoldTheSourceIndexAndBilinearWeights)
+{
+    configure(4, 3);
+    LogCapture log;
+    TempDir dir;
+    ProjectView view;
+    EXPECT_EQ(-1, view.setDLPCorrectData(""));
+    EXPECT_EQ(-3, view.setDLPCorrectData(dir.file("missing")));
+    EXPECT_TRUE(contains(log.take(), "INFO open correct file failed, " + dir.file("missing")));
+
+    // X values, then Y values; millionths of a pixel counted from 1.
+    std::vector<uint32_t> xs(12, 1000000), ys(12, 1000000);
+    xs[0] = 1500000;   // L 1, fx 500000
+    ys[0] = 1250000;   // M 1, fy 250000
+    xs[5] = 3000000;   // L 3 -> index 4 * (2 - 1) + 2 = 6
+    ys[5] = 2000000;
+    xs[7] = 500000;    // L 0: skipped
+    xs[8] = 5000000;   // L 5 > width: skipped
+    std::string data;
+    for (uint32_t v : xs)
+        putLE32(data, v);
+    for (uint32_t v : ys)
+        putLE32(data, v);
+    writeFile(dir.file("short"), data.substr(0, 12 * 4 + 7));
+    EXPECT_EQ(-4, view.setDLPCorrectData(dir.file("short")));
+    EXPECT_TRUE(contains(log.take(), "ERRO read 4 correctY"));
+    writeFile(dir.file("tiny"), data.substr(0, 10));
+    EXPECT_EQ(-4, view.setDLPCorrectData(dir.file("tiny")));
+    EXPECT_TRUE(contains(log.take(), "ERRO read 8 correctX"));
+
+    writeFile(dir.file("good"), data);
+    ASSERT_EQ(0, view.setDLPCorrectData(dir.file("good")));
+    EXPECT_TRUE(contains(log.take(), "INFO setDLPCorrectData successed"));
+    EXPECT_EQ(0, view.correctIndex()[0]);
+    EXPECT_EQ(125000, view.correctW11()[0]);
+    EXPECT_EQ(375000, view.correctW10()[0]);
+    EXPECT_EQ(125000, view.correctW01()[0]);
+    EXPECT_EQ(375000, view.correctW00()[0]);
+    EXPECT_EQ(500000LL * (1000000 - 250000) / 1000000, view.correctW10()[0]);
+    EXPECT_EQ(6, view.correctIndex()[5]);   // (3, 2) counted from 1
+    EXPECT_EQ(1000000, view.correctW00()[5]);
+    EXPECT_EQ(0, view.correctIndex()[7]);
+    EXPECT_EQ(0, view.correctW00()[7]);
+    EXPECT_EQ(0, view.correctW00()[8]);
+    for (size_t p = 0; p < 12; ++p) {
+        if (p == 7 || p == 8)
+            continue;
+        EXPECT_EQ(1000000, view.correctW00()[p] + view.correctW01()[p] + view.correctW10()[p] + view.correctW11()[p]);
+    }
+}
+
+TEST(ProjectViewChannel, KeepsTheConfiguredChannel)
+{
+    configure(8, 4);
+    LogCapture log;
+    ProjectView view;
+    for (int channel = 1; channel <= 3; ++channel) {
+        Singleton<MachineConfig>::instance()->ImageChannel = channel;
+        QImage image(3, 2, QImage::Format_RGB888);
+        image.fill(qRgb(10, 20, 30));
+        view.changeImageChannel(&image);
+        const uchar* p = image.constScanLine(1) + 3 * 2;
+        EXPECT_EQ(channel == 1 ? 10 : 0, p[0]) << channel;
+        EXPECT_EQ(channel == 2 ? 20 : 0, p[1]) << channel;
+        EXPECT_EQ(channel == 3 ? 30 : 0, p[2]) << channel;
+    }
+    Singleton<MachineConfig>::instance()->ImageChannel = 4;
+    QImage image(3, 2, QImage::Format_RGB888);
+    image.fill(qRgb(10, 20, 30));
+    view.changeImageChannel(&image);
+    EXPECT_EQ(qRgb(10, 20, 30), image.pixel(0, 0));
+    EXPECT_TRUE(contains(log.take(), "WARN changeImageChannel failed"));
+    Singleton<MachineConfig>::instance()->ImageChannel = 1;
+}
+
+TEST(ProjectViewNoLink, DrawsButSendsNothingWithoutTheFpga)
+{
+    configure(40, 20);
+    LogCapture log;
+    ProjectView view;
+    EXPECT_TRUE(contains(log.take(), "INFO Machine Adjust, X(1.000000), Y(1.000000)"));
+    EXPECT_EQ(0, view.renderSvg("<svg xmlns=\"http://www.w3.org/2000/svg\"><path d=\"M -1 -1 L 1 -1 1 1 -1 1 Z\"/></svg>"));
+    std::vector<std::string> lines = log.take();
+    EXPECT_TRUE(contains(lines, "WARN sendImageData, NO FPGA"));
+    EXPECT_TRUE(contains(lines, "WARN showImage, NO FPGA"));
+    const uint8_t* pixels = cairo_image_surface_get_data(view.surface());
+    const int stride = cairo_image_surface_get_stride(view.surface());
+    EXPECT_EQ(255, pixels[10 * stride + 20]);
+    EXPECT_EQ(0, pixels[0]);
+    EXPECT_EQ(-1, view.showImage());
+    EXPECT_EQ(0, view.sendSurface(nullptr));
+    EXPECT_TRUE(contains(log.take(), "DBUG surface is NULL"));
+}
+
+}  // namespace
