@@ -60,10 +60,11 @@ void* HomeKey::threadMain()
     m_valueFd = fd;
 
     QElapsedTimer timer;  // not started until a press is seen
+    // The value last seen stable: an edge wait that times out is followed by
+    // a look at the value too, so a change between two waits is not lost.
+    int last = readValue();
     while (!m_stop) {
         const int r = gpioWaitEdge(m_valueFd, kStopCheckMs);
-        if (r == 0)
-            continue;
         if (r < 0) {
             if (r != -EINTR) {
                 LOGE("%s, %d: %s", "threadMain", 68, strerror(-r));
@@ -72,10 +73,15 @@ void* HomeKey::threadMain()
             continue;
         }
         const int first = readValue();
+        if (r == 0 && first == last)
+            continue;
         msleep(1);
         const int second = readValue();
         if (first != second || first < 0)
             continue;  // a bounce
+        if (r == 0 && first == last)
+            continue;
+        last = first;
         if (first == 1) {
             timer.restart();
         } else if (first == 0) {
