@@ -68,8 +68,9 @@ int Keyboard::setupDevice()
 
 int Keyboard::start()
 {
-    if (m_running)
+    if (m_running && !m_ended)
         return 1;
+    stop();  // a reader that ended on its own: release it first
     const QByteArray path = m_devicePath.toUtf8();
     if (::access(path.constData(), R_OK) != 0) {
         const int err = errno;
@@ -95,6 +96,7 @@ int Keyboard::start()
         return 0;
     }
     m_stop = false;
+    m_ended = false;
     const int err = ::pthread_create(&m_thread, nullptr, &Keyboard::readerEntry, this);
     if (err != 0) {
         qWarning("start input event monitor thread failed: %s\n", strerror(err));
@@ -137,7 +139,9 @@ int Keyboard::stop()
 
 void* Keyboard::readerEntry(void* self)
 {
-    static_cast<Keyboard*>(self)->readerLoop();
+    auto* kb = static_cast<Keyboard*>(self);
+    kb->readerLoop();
+    kb->m_ended = true;
     return nullptr;
 }
 

@@ -23,7 +23,8 @@ public:
     Keyboard(const char* devicePath, QObject* parent = nullptr);
     ~Keyboard() override;
 
-    // 1 when the reader runs (also when it already ran), a negative errno
+    // 1 when the reader runs (also when it already ran; a reader that ended
+    // because its device went away is started afresh), a negative errno
     // when the device cannot be used, -22 when it reports no key events,
     // 0 when the reader thread cannot be created.
     int start();
@@ -48,4 +49,5 @@ private:
     pthread_t m_thread{};
     bool m_running = false;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ended{false};
 };

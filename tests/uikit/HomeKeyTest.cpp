@@ -49,6 +49,13 @@ protected:
         writeFile(kDir + "/edge", "none");
         set(0);
     }
+    // Until the thread has set the line up and looked at it once.
+    static void waitReady()
+    {
+        for (int i = 0; i < 500 && readFile(kDir + "/edge") != "both"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
     static void set(int v) { writeFile(kDir + "/value", v ? "1\n" : "0\n"); }
     static void hold(int ms)
     {
@@ -64,7 +71,7 @@ TEST_F(HomeKeyLine, ShortAndLongPresses)
     HomeKey key(nullptr, kLine);
     Presses presses(key);
     ASSERT_EQ(0, key.create(false, 256 * 1024));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    waitReady();
     EXPECT_EQ("in", readFile(kDir + "/direction"));
     EXPECT_EQ("both", readFile(kDir + "/edge"));
 
@@ -89,7 +96,7 @@ TEST_F(HomeKeyLine, AKeyHeldAtStartIsNotTimed)
     HomeKey key(nullptr, kLine);
     Presses presses(key);
     ASSERT_EQ(0, key.create(false, 256 * 1024));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    waitReady();
     set(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     hold(100);

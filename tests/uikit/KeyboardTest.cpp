@@ -174,6 +174,10 @@ TEST_F(KeyboardReader, AFileOfRecordsIsReadToItsEnd)
     ASSERT_TRUE(lines.waitFor(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ((std::vector<std::string>{"SN042"}), lines.lines());
+    // The reader ended with its input; a new start reads it again.
+    ASSERT_EQ(1, kb.start());
+    ASSERT_TRUE(lines.waitFor(2));
+    EXPECT_EQ((std::vector<std::string>{"SN042", "SN042"}), lines.lines());
     EXPECT_EQ(0, kb.stop());
 }
 
