@@ -74,7 +74,7 @@ int Keyboard::start()
     const QByteArray path = m_devicePath.toUtf8();
     if (::access(path.constData(), R_OK) != 0) {
         const int err = errno;
-        qDebug() << "device" << path.constData() << " not exist";
+        qDebug() << "device" << m_devicePath << " not exist";
         return -err;
     }
     m_fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
