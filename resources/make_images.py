@@ -263,9 +263,22 @@ key_set("kb_shift_lower", 137, 88, ("", "_press"), lambda x, y, c: shift_glyph(x
 key_set("kb_shift_upper", 137, 88, ("", "_press"), lambda x, y, c: shift_glyph(x, y, c, True))
 key_set("kb_back", 137, 88, ("", "_press"), arrow_left)
 key_set("kb_delete", 137, 88, ("", "_press"), delete_glyph)
-key_set("kb_space", 382, 88, ("", "_press"),
-        lambda x, y, c: f'<path d="M{x - 40} {y - 6} V{y + 6} H{x + 40} V{y - 6}" fill="none" '
-                        f'stroke="{c}" stroke-width="3.5" stroke-linecap="round" stroke-linejoin="round"/>')
+def space_glyph(cx, cy, colour):
+    return (f'<path d="M{cx - 40} {cy - 6} V{cy + 6} H{cx + 40} V{cy - 6}" fill="none" '
+            f'stroke="{colour}" stroke-width="3.5" stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+# Page turns of the sign pages: double chevrons, unlike the back arrow.
+def page_glyph(direction):
+    def glyph(cx, cy, colour):
+        d = direction
+        return "".join(f'<path d="M{cx + o - 6 * d} {cy - 12} L{cx + o + 6 * d} {cy} L{cx + o - 6 * d} {cy + 12}" '
+                       f'fill="none" stroke="{colour}" stroke-width="4" stroke-linecap="round" '
+                       'stroke-linejoin="round"/>' for o in (-8, 8))
+    return glyph
+
+
+key_set("kb_space", 382, 88, ("", "_press"), space_glyph)
 for st, fill in (("", BLUE), ("_press", BLUE_DARK), ("_disable", GREY_DARK)):
     add("kb", "kb_ok" + st, 84, 84, "keyboard OK key" + (st or "_normal"),
         key(84, 84, fill) + f'<path d="M24 43 L37 56 L61 30" fill="none" stroke="{WHITE}" '
@@ -277,10 +290,10 @@ add("kb", "kb_asterisk_hide", 84, 84, "keyboard mask key: text hidden",
 key_set("kb2_item", 235, 88, ("", "_press", "_disable"))
 key_set("kb2_back", 235, 88, ("", "_press"), arrow_left)
 key_set("kb2_delete", 235, 88, ("", "_press"), delete_glyph)
-key_set("kb2_space", 235, 88, ("", "_press"))
-key_set("kb3_next", 235, 88, ("", "_press", "_disable"), arrow_right)
-key_set("kb3_previous", 235, 88, ("", "_press", "_disable"), arrow_left)
-key_set("kb3_space", 235, 88, ("", "_press", "_disable"))
+key_set("kb2_space", 235, 88, ("", "_press"), space_glyph)
+key_set("kb3_next", 235, 88, ("", "_press", "_disable"), page_glyph(1))
+key_set("kb3_previous", 235, 88, ("", "_press", "_disable"), page_glyph(-1))
+key_set("kb3_space", 235, 88, ("", "_press", "_disable"), space_glyph)
 
 
 def main():

@@ -4,15 +4,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QSettings>
+#include <QSignalSpy>
 
 #include "BaseWidget.h"
 #include "CheckBox.h"
+#include "CopyWidget.h"
 #include "DigitKeyboard.h"
 #include "HLLabel.h"
 #include "IconButton.h"
+#include "InputWidget.h"
 #include "ImageButton.h"
 #include "LineEdit.h"
 #include "NativeButton.h"
+#include "PopupManager.h"
 #include "PopupDialog.h"
 #include "ProgressBar.h"
 #include "StatusBar.h"
@@ -276,6 +282,120 @@ TEST(Gallery, EveryPopupKind)
         save(win, c.file);
     }
     PopupDialog::setAppDirectory(QString());
+}
+
+// The on-screen keyboard fills the whole display (no status bar).
+void saveKeyboard(InputWidget* kb, const QString& name)
+{
+    QGraphicsScene scene;
+    scene.setSceneRect(0, 0, 1024, 600);
+    scene.addWidget(kb);
+    spin(10);
+    QImage img(1024, 600, QImage::Format_RGB32);
+    QPainter p(&img);
+    // The window's background shows through the keyboard's upper part.
+    p.drawPixmap(0, 0, QPixmap(":/bg1/bg"));
+    scene.setBackgroundBrush(Qt::NoBrush);
+    kb->setAttribute(Qt::WA_NoSystemBackground);
+    kb->setAttribute(Qt::WA_TranslucentBackground);
+    scene.render(&p, QRectF(0, 0, 1024, 600), QRectF(0, 0, 1024, 600));
+    p.end();
+    QDir().mkpath(GALLERY_DIR);
+    const QString file = QStringLiteral(GALLERY_DIR "/%1.png").arg(name);
+    ASSERT_TRUE(img.save(file)) << file.toStdString();
+}
+
+void tapKeys(InputWidget* kb, const char* names)
+{
+    for (const QString& n : QString(names).split(' ', Qt::SkipEmptyParts)) {
+        auto* b = kb->findChild<ImageButton*>(n.size() == 1 ? "kbKey_" + n : n);
+        ASSERT_TRUE(b) << n.toStdString();
+        b->click();
+    }
+}
+
+TEST(Gallery, OnScreenKeyboard)
+{
+    const struct {
+        const char* file;
+        WidgetType caller;
+        int mode;  // 0 plain, 1 masked, 2 digits only
+        const char* text;
+        const char* keys;
+    } pages[] = {
+        {"keyboard_letters", WIDGET_MACHINE_NAME, 0, "Lab printer", "kbSpace kbNumber kbItem0 kbAbc"},
+        {"keyboard_shift", WIDGET_HOTSPOT, 0, "", "kbShift p r i n t e r"},
+        {"keyboard_digits", WIDGET_WLAN, 0, "", "kbNumber kbItem1 kbZero kbDot2 kbItem4"},
+        {"keyboard_signs_page0", WIDGET_WLAN, 0, "a", "kbSign kbItem0"},
+        {"keyboard_signs_page3", WIDGET_WLAN, 0, "a", "kbSign kbSpace2 kbSpace2 kbSpace2 kbItem3"},
+        {"keyboard_masked", WIDGET_WLAN, 1, "", "s e c r e t"},
+        {"keyboard_masked_shown", WIDGET_WLAN, 1, "", "s e c r e t kbMask"},
+        {"keyboard_digits_only", WIDGET_TANK_RECORD, 2, "1000", "kbItem1"},
+        {"keyboard_machine_name_empty", WIDGET_MACHINE_NAME, 0, "A", "kbDelete"},
+    };
+    for (const auto& pg : pages) {
+        auto* kb = new InputWidget(pg.text, pg.caller);
+        if (pg.mode == 1)
+            kb->setMaskedInput();
+        else
+            kb->setPlainInput();
+        if (pg.mode == 2)
+            kb->setDigitsOnly(true);
+        tapKeys(kb, pg.keys);
+        saveKeyboard(kb, pg.file);
+    }
+}
+
+TEST(Gallery, KeyboardRefusesAUsedTankName)
+{
+    TempDir dir;
+    QCoreApplication::setOrganizationName("Gallery");
+    QCoreApplication::setApplicationName("printer");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir.path()));
+    {
+        QSettings s;
+        s.beginWriteArray("TankTable");
+        s.setArrayIndex(0);
+        s.setValue("tankName", QString("Tank-0"));
+        s.setArrayIndex(1);
+        s.setValue("tankName", QString("Tank-1"));
+        s.endArray();
+    }
+    auto* kb = new InputWidget("Tank-0", WIDGET_TANK_RECORD);
+    kb->setPlainInput();
+    kb->show();
+    tapKeys(kb, "kbDelete kbNumber kbItem0 kbOk");
+    spin(10);
+    // The popup is a window of its own over the keyboard.
+    QImage img(1024, 600, QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        p.drawPixmap(0, 0, QPixmap(":/bg1/bg"));
+        kb->render(&p, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+    }
+    {
+        QPainter p(&img);
+        QWidget* popup = kb->popupManager()->lastPopup();
+        popup->render(&p, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+    }
+    QDir().mkpath(GALLERY_DIR);
+    ASSERT_TRUE(img.save(GALLERY_DIR "/keyboard_tank_name_used.png"));
+    delete kb;
+}
+
+TEST(Gallery, CopyPopup)
+{
+    TempDir dir;
+    writeFile(dir.file("part.svgx"), std::string(3 << 20, 'x'));
+    UiWindowScene win(newScreen("File details"));
+    useScreenBackground(win);
+    Bar bar(win);
+    auto* copy = new CopyWidget(QString::fromStdString(dir.file("part.svgx")), QString::fromStdString(dir.file("copy.svgx")),
+                                win.screen);
+    QSignalSpy done(copy, &CopyWidget::copyResult);
+    ASSERT_TRUE(done.wait(10000));
+    copy->slot_progress(0.42f);
+    save(win, "popup_copy");
 }
 
 TEST(Gallery, ColourTable)

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "BasePopupWidget.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class HLLabel;
+class QProgressBar;
+
+// Copies one file on the copy popup's own thread. Results: 0 copied, -1 the
+// source cannot be opened, -2 the target cannot be opened, -3 the USB stick
+// went away, -4 reading failed, -5 writing failed.
+//
+// The data goes to a temporary file beside the target, which replaces the
+// target only once every byte is written and flushed: a failed, abandoned or
+// interrupted copy never leaves a partial target (and leaves an older file
+// of that name as it was).
+class Worker : public QObject {
+    Q_OBJECT
+public:
+    explicit Worker(std::shared_ptr<std::atomic<bool>> abandon = nullptr);
+
+public slots:
+    void doWork(QString from, QString to);
+
+signals:
+    void progress(float percent);
+    void workResult(int res);
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_abandon;
+};
+
+// The full-screen copy popup: a progress bar and "done/totalM", the copy
+// running on a worker thread. It does not close itself: whoever receives
+// copyResult closes or releases it.
+class CopyWidget : public BasePopupWidget {
+    Q_OBJECT
+public:
+    CopyWidget(QString from, QString to, QWidget* parent = nullptr);
+    ~CopyWidget() override;
+
+    QProgressBar* progressBar() const { return m_progress; }
+    HLLabel* amountLabel() const { return m_amount; }
+    double total() const { return m_total; }
+
+signals:
+    void copy(QString from, QString to);
+    void copyResult(int res);
+
+public slots:
+    void slot_startWork();
+    void slot_progress(float percent);
+    void slot_workResult(int res);
+    void setText(QString text) override;
+
+private:
+    QString m_from;
+    QString m_to;
+    HLLabel* m_amount = nullptr;
+    QProgressBar* m_progress = nullptr;
+    double m_total = 0;
+    QThread m_workThread;
+    // Set when the popup goes away mid-copy: the worker stops at the next
+    // block and discards what it wrote.
+    std::shared_ptr<std::atomic<bool>> m_abandon;
+};
