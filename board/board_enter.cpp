@@ -360,7 +360,16 @@ int main(int argc, char** argv)
     ::setenv("BOARD_DIR", "/board", 1);
     ::setenv("HOME", "/root", 1);
     ::setenv("TMPDIR", "/tmp", 1);
-    ::setenv("PATH", "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin", 1);
+    // The board's shell tools are BusyBox: its ps prints whole command lines,
+    // which the network tear-down commands rely on.
+    std::string path = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+    if (::access("/usr/bin/busybox", X_OK) == 0) {
+        ::mkdir("/board/bin", 0755);
+        for (const char* applet : {"ps", "killall", "ifconfig", "udhcpc", "udhcpd"})
+            ::symlink("/usr/bin/busybox", (std::string("/board/bin/") + applet).c_str());
+        path = "/board/bin:" + path;
+    }
+    ::setenv("PATH", path.c_str(), 1);
     if (cwd.empty() || ::chdir(cwd.c_str()) != 0)
         ::chdir("/root");
 

@@ -55,16 +55,6 @@ bool firstLineOf(const char* pipeline, QString& line)
     return true;
 }
 
-// Runs one tear-down command and logs it with its result.
-void runLogged(const std::vector<std::string>& argv)
-{
-    std::string text;
-    for (const auto& a : argv)
-        text += (text.empty() ? "" : " ") + a;
-    CommandRunner::Result r = CommandRunner::run(argv, kCommandTimeoutMs);
-    LOGI("run: %s, ret: %d", text.c_str(), r.status);
-}
-
 int digitAt(const QString& text, int i)
 {
     if (i >= text.size() || !text.at(i).isDigit())
@@ -207,9 +197,9 @@ void SystemManager::setNetStatus(const QString& name, NetType type)
     if (type == NET_TYPE_NONE) {
         // Blocking tool runs: they stay on the caller's thread and touch no
         // state of this object.
-        disableWiFiAP();
-        disableWiFi();
-        disableEth();
+        Utils::disableWiFiAP();
+        Utils::disableWiFi();
+        Utils::disableEth();
     }
     const QString copy = name;
     const int t = static_cast<int>(type);
@@ -250,27 +240,6 @@ void SystemManager::applyNetStatus(const QString& name, int type)
         m_netStatus.store(next);
     }
     emit sig_netStatusChanged(next, previous);
-}
-
-void SystemManager::disableWiFiAP()
-{
-    runLogged({"killall", "udhcpd"});
-    runLogged({"killall", "hostapd"});
-    runLogged({"ip", "addr", "flush", "dev", "wlan0"});
-}
-
-void SystemManager::disableWiFi()
-{
-    runLogged({"killall", "wpa_supplicant"});
-    // Every process whose command line mentions wlan0 (the DHCP client).
-    runLogged({"pkill", "-9", "-f", "wlan0"});
-    runLogged({"ip", "addr", "flush", "dev", "wlan0"});
-}
-
-void SystemManager::disableEth()
-{
-    runLogged({"pkill", "-9", "-f", "eth0"});
-    runLogged({"ip", "addr", "flush", "dev", "eth0"});
 }
 
 QString SystemManager::wifiName() const

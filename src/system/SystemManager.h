@@ -175,9 +175,6 @@ private:
     void onOwnerThread(std::function<void()> f);
 
     // Network tear-down, each command logged with its result.
-    static void disableWiFiAP();
-    static void disableWiFi();
-    static void disableEth();
 
     std::string m_uniqueId;
     std::unique_ptr<kvupserver::UpdateServer> m_update;

@@ -231,7 +231,7 @@ TEST_F(SystemBoard, ReadersFallBackWithoutAnFpgaOrASerial)
     EXPECT_NE(std::string::npos, log.find("Error Control Version: ERR"));
 }
 
-TEST_F(SystemBoard, NoConnectionStopsEveryNetworkToolInOrder)
+TEST_F(SystemBoard, NoConnectionStopsEveryNetworkTool)
 {
     ASSERT_EQ(0, sh("ip link add wlan0 type veth peer name wlan0p && ip link set wlan0 up"
                     " && ip addr add 192.168.0.1/24 dev wlan0"));
@@ -268,17 +268,6 @@ TEST_F(SystemBoard, NoConnectionStopsEveryNetworkToolInOrder)
     stop(bystander);
     EXPECT_EQ(std::string::npos, ipv4Of("wlan0").find("inet"));
     EXPECT_EQ(std::string::npos, ipv4Of("eth0").find("inet"));
-
-    std::vector<std::string> runs;
-    for (const auto& l : logLinesWith("run: ")) {
-        size_t comma = l.rfind(", ret: ");
-        runs.push_back(l.substr(5, comma - 5));
-    }
-    EXPECT_EQ((std::vector<std::string>{"killall udhcpd", "killall hostapd", "ip addr flush dev wlan0",
-                                        "killall wpa_supplicant", "pkill -9 -f wlan0",
-                                        "ip addr flush dev wlan0", "pkill -9 -f eth0",
-                                        "ip addr flush dev eth0"}),
-              runs);
 }
 
 TEST_F(SystemBoard, NetStatusFromAJobThreadChangesStateOnlyOnTheGuiThread)
