@@ -111,15 +111,25 @@ void UtilsFiles::setUsbPathSource(std::function<QString()> source)
     g_usbSource = std::move(source);
 }
 
-bool UtilsFiles::isUsbPath(const QString& path)
+QString UtilsFiles::usbPath()
 {
-    QString usb;
+    std::function<QString()> source;
     {
         std::lock_guard<std::mutex> g(g_usbLock);
-        if (g_usbSource)
-            usb = g_usbSource();
+        source = g_usbSource;
     }
-    return !usb.isEmpty() && path.startsWith(usb, Qt::CaseSensitive);
+    return source ? source() : QString();
+}
+
+bool UtilsFiles::isUsbPath(const QString& path)
+{
+    const QString usb = usbPath();
+    if (usb.isEmpty())
+        return false;
+    // "/media/sda1" holds "/media/sda1/a.svgx", not "/media/sda10/a.svgx".
+    if (usb.endsWith(QLatin1Char('/')))
+        return path.startsWith(usb);
+    return path == usb || path.startsWith(usb + QLatin1Char('/'));
 }
 
 bool UtilsFiles::removeFile(const QString& path)

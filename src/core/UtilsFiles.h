@@ -23,9 +23,12 @@ public:
 
     // True when a USB stick is mounted and path lies below its mount path.
     static bool isUsbPath(const QString& path);
-    // Where isUsbPath() learns the current mount path; set by the system
-    // manager. Without it no path is a USB path.
+    // Where isUsbPath() and usbPath() learn the current mount path; set by
+    // the system manager. Without it no stick is mounted. The source must be
+    // safe to call from any thread.
     static void setUsbPathSource(std::function<QString()> source);
+    // The current mount path of the USB stick, "" when none is mounted.
+    static QString usbPath();
 
     // remove() of the path (a file or an empty directory), then sync().
     static bool removeFile(const QString& path);

@@ -10,7 +10,7 @@
 
 #include "MachineConfig.h"
 #include "PathManager.h"
-#include "UsbPath.h"
+#include "Utils.h"
 
 namespace {
 
@@ -272,7 +272,7 @@ int MaskGrid::saveMaskImage(bool toUsb)
         return -1;
     QString dir;
     if (toUsb) {
-        dir = UsbPath::current();
+        dir = Utils::usbPath();
         if (dir.isEmpty())
             return -1;
     } else {

@@ -21,7 +21,7 @@
 #include "OutlineOffset.h"
 #include "PathManager.h"
 #include "SvgParser.h"
-#include "UsbPath.h"
+#include "Utils.h"
 
 namespace {
 
@@ -460,7 +460,7 @@ void ProjectView::sendImageData(cairo_surface_t* surface)
 
     const int number = g_imageNumber.fetch_add(1);
     const std::string numbered =
-        UsbPath::current().toStdString() + "/printTest/" + std::to_string(number) + ".png";
+        Utils::usbPath().toStdString() + "/printTest/" + std::to_string(number) + ".png";
     writeDebugImage(send, stride, numbered);
 
     m_timer.start();

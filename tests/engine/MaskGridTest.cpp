@@ -9,7 +9,7 @@
 #include "MachineConfig.h"
 #include "MaskGrid.h"
 #include "ProjectView.h"
-#include "UsbPath.h"
+#include "Utils.h"
 
 using namespace enginetest;
 
@@ -170,11 +170,11 @@ TEST(MaskGrid, TheMaskFileGoesToTheStickAndLoadsAsTheMask)
     ASSERT_EQ(0, grid.showMaskBlock(1, 0, 77));
 
     // No stick: refused, nothing written.
-    UsbPath::setSource(nullptr);
+    Utils::setUsbPathSource(nullptr);
     EXPECT_EQ(-1, grid.saveMaskImage(true));
 
     TempDir stick;
-    UsbPath::setSource([&] { return QString::fromStdString(stick.path()); });
+    Utils::setUsbPathSource([&] { return QString::fromStdString(stick.path()); });
     Singleton<MachineConfig>::instance()->machineSelrial.set("");
     ASSERT_EQ(0, grid.saveMaskImage(true));
     EXPECT_EQ(std::vector<std::string>{"mask-serial.png"}, listDir(stick.path()));
@@ -209,9 +209,9 @@ TEST(MaskGrid, TheMaskFileGoesToTheStickAndLoadsAsTheMask)
         EXPECT_EQ(77, qGray(QImage(QString::fromStdString(path)).pixel(150, 50)));
     }
     ::chmod(stick.path().c_str(), 0755);
-    UsbPath::setSource([] { return QString("/nonexistent-stick"); });
+    Utils::setUsbPathSource([] { return QString("/nonexistent-stick"); });
     EXPECT_EQ(-1, grid.saveMaskImage(true));
-    UsbPath::setSource(nullptr);
+    Utils::setUsbPathSource(nullptr);
 }
 
 }  // namespace

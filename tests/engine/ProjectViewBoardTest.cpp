@@ -22,7 +22,7 @@
 #include "PrintFileParser.h"
 #include "ProjectView.h"
 #include "SvgParser.h"
-#include "UsbPath.h"
+#include "Utils.h"
 
 using namespace enginetest;
 
@@ -354,7 +354,7 @@ TEST_F(ViewOnBoard, TheMaskIsMultipliedInOncePerSend)
 TEST_F(ViewOnBoard, DebugImagesGoToTheStickWhenItHasThePrintTestFolder)
 {
     TempDir stick;
-    UsbPath::setSource([&] { return QString::fromStdString(stick.path()); });
+    Utils::setUsbPathSource([&] { return QString::fromStdString(stick.path()); });
     auto view = makeView(Machine());
     ASSERT_EQ(0, view->fillImage(7));  // image 0: no folder yet, nothing written
     EXPECT_TRUE(listDir(stick.path()).empty());
@@ -368,7 +368,7 @@ TEST_F(ViewOnBoard, DebugImagesGoToTheStickWhenItHasThePrintTestFolder)
     for (int y = 0; y < 100; y += 7)
         for (int x = 0; x < 200; x += 3)
             ASSERT_EQ(f.at(x, y), qGray(written.pixel(x, y))) << x << "," << y;
-    UsbPath::setSource(nullptr);
+    Utils::setUsbPathSource(nullptr);
 }
 
 TEST_F(ViewOnBoard, PngImagesAreSentByTheirGreenChannel)
