@@ -220,6 +220,146 @@ add("icon1", "folder", 80, 80, "folder icon",
     f'<path d="M8 18 Q8 14 12 14 H32 L38 21 H68 Q72 21 72 25 V62 Q72 66 68 66 H12 Q8 66 8 62 Z" fill="{AMBER}"/>'
     f'<path d="M8 29 H72 V62 Q72 66 68 66 H12 Q8 66 8 62 Z" fill="#F7BE55"/>')
 
+# --- home, storage chooser, file list and file details ---------------------
+def tile(name, glyph, size=170):
+    """A large square entry: rounded panel and a white glyph (normal, pressed, disabled)."""
+    for st, fill, colour in (("", BLUE, WHITE), ("_press", BLUE_DARK, WHITE), ("_disable", GREY_DARK, GREY)):
+        add("icon1", name + st, size, size, name.replace("_", " ") + " tile" + (st or "_normal"),
+            rrect(4, 4, size - 8, size - 8, 28, fill) + glyph(size / 2, colour))
+
+
+def g_print(c, col):
+    return (f'<rect x="{c - 40}" y="{c - 8}" width="80" height="40" rx="6" fill="none" stroke="{col}" stroke-width="6"/>'
+            f'<rect x="{c - 26}" y="{c - 40}" width="52" height="32" fill="none" stroke="{col}" stroke-width="6"/>'
+            f'<rect x="{c - 18}" y="{c + 14}" width="36" height="6" fill="{col}"/>')
+
+
+def g_move(c, col):
+    return (f'<path d="M{c} {c - 46} V{c + 46} M{c - 16} {c - 30} L{c} {c - 46} L{c + 16} {c - 30} '
+            f'M{c - 16} {c + 30} L{c} {c + 46} L{c + 16} {c + 30}" fill="none" stroke="{col}" stroke-width="7" '
+            'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def g_residue(c, col):
+    return (f'<path d="M{c - 44} {c - 20} H{c + 44} L{c + 34} {c + 36} H{c - 34} Z" fill="none" stroke="{col}" '
+            'stroke-width="6" stroke-linejoin="round"/>'
+            f'<path d="M{c - 20} {c - 42} Q{c} {c - 58} {c + 20} {c - 42}" fill="none" stroke="{col}" stroke-width="6"/>')
+
+
+def g_tool(c, col):
+    return (f'<circle cx="{c}" cy="{c}" r="30" fill="none" stroke="{col}" stroke-width="8"/>'
+            + "".join(f'<rect x="{c - 6}" y="{c - 48}" width="12" height="20" fill="{col}" '
+                      f'transform="rotate({a} {c} {c})"/>' for a in range(0, 360, 45))
+            + f'<circle cx="{c}" cy="{c}" r="10" fill="{col}"/>')
+
+
+def g_network(c, col):
+    return f'<g transform="translate({c - 60} {c - 55}) scale(1.6)">' + wifi(75, 62, col) + '</g>'
+
+
+def g_system(c, col):
+    return "".join(f'<path d="M{c - 40} {c + y} H{c + 40}" stroke="{col}" stroke-width="6" stroke-linecap="round"/>'
+                   f'<circle cx="{c + x}" cy="{c + y}" r="10" fill="{col}"/>'
+                   for x, y in ((-18, -28), (20, 0), (-6, 28)))
+
+
+def g_disk(c, col):
+    return (f'<rect x="{c - 46}" y="{c - 34}" width="92" height="68" rx="10" fill="none" stroke="{col}" stroke-width="6"/>'
+            f'<path d="M{c - 28} {c - 8} H{c + 28} M{c - 28} {c + 12} H{c + 10}" stroke="{col}" stroke-width="6" '
+            'stroke-linecap="round"/>')
+
+
+def g_history(c, col):
+    return (f'<circle cx="{c}" cy="{c}" r="40" fill="none" stroke="{col}" stroke-width="6"/>'
+            f'<path d="M{c} {c - 24} V{c} L{c + 18} {c + 14}" fill="none" stroke="{col}" stroke-width="6" '
+            'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def g_udisk(c, col):
+    return (f'<rect x="{c - 22}" y="{c - 48}" width="44" height="28" rx="3" fill="none" stroke="{col}" stroke-width="5"/>'
+            f'<rect x="{c - 34}" y="{c - 20}" width="68" height="70" rx="10" fill="{col}"/>')
+
+
+tile("main_print", g_print)
+tile("main_move", g_move)
+tile("main_residue", g_residue)
+tile("main_tool", g_tool)
+tile("main_network", g_network)
+tile("main_system", g_system)
+tile("disk_internal", g_disk)
+tile("disk_internal_history", g_history)
+tile("disk_udisk", g_udisk)
+
+for st, fill in (("", PANEL), ("_press", PANEL_PRESS)):
+    add("icon1", "list_button" + st, 1024, 99, "file list row" + (st or "_normal"),
+        f'<rect width="1024" height="99" fill="{fill}"/><rect y="98" width="1024" height="1" fill="{PANEL_LINE}"/>')
+for st, fill in (("", PANEL_PRESS), ("_h", BLUE_DARK)):
+    add("icon1", "ClearAll_bg" + st, 240, 48, "clear all button" + (st or "_normal"), rrect(1, 1, 238, 46, 23, fill))
+add("icon1", "ClearAll_icon", 24, 24, "clear all glyph",
+    f'<path d="M4 6 H20 M9 6 V3 H15 V6 M6 6 L7 22 H17 L18 6" fill="none" stroke="{GLYPH}" stroke-width="2" '
+    'stroke-linejoin="round"/>')
+
+
+def small_icon(name, body, role):
+    add("icon1", name, 36, 36, role, body)
+
+
+small_icon("print_material", f'<path d="M18 3 Q29 17 29 23 A11 11 0 0 1 7 23 Q7 17 18 3 Z" fill="{LIGHT_BLUE}"/>',
+           "info icon: material")
+small_icon("print_remain_time", f'<circle cx="18" cy="18" r="14" fill="none" stroke="{LIGHT_BLUE}" stroke-width="3"/>'
+           f'<path d="M18 9 V18 L25 22" fill="none" stroke="{LIGHT_BLUE}" stroke-width="3" stroke-linecap="round"/>',
+           "info icon: print time")
+small_icon("estimate_time", f'<circle cx="18" cy="18" r="14" fill="none" stroke="{LIGHT_BLUE}" stroke-width="3"/>'
+           f'<path d="M18 9 V18 H26" fill="none" stroke="{LIGHT_BLUE}" stroke-width="3" stroke-linecap="round"/>',
+           "info icon: estimated time")
+small_icon("print_filename", f'<path d="M8 3 H22 L29 10 V33 H8 Z" fill="none" stroke="{LIGHT_BLUE}" stroke-width="3" '
+           'stroke-linejoin="round"/>', "info icon: file name")
+small_icon("print_slice_time", f'<rect x="4" y="7" width="28" height="25" rx="3" fill="none" stroke="{LIGHT_BLUE}" '
+           f'stroke-width="3"/><path d="M4 14 H32 M11 3 V10 M25 3 V10" stroke="{LIGHT_BLUE}" stroke-width="3"/>',
+           "info icon: slice date")
+small_icon("print_tank", f'<path d="M4 10 H32 L28 30 H8 Z" fill="none" stroke="{LIGHT_BLUE}" stroke-width="3" '
+           'stroke-linejoin="round"/>', "info icon: tank")
+small_icon("print_slice_thickness", "".join(f'<rect x="5" y="{y}" width="26" height="4" fill="{LIGHT_BLUE}"/>'
+                                            for y in (7, 16, 25)), "info icon: layer height")
+small_icon("print_material2", f'<path d="M10 4 H26 V30 Q26 33 23 33 H13 Q10 33 10 30 Z" fill="none" '
+           f'stroke="{LIGHT_BLUE}" stroke-width="3"/><rect x="12" y="18" width="12" height="13" fill="{LIGHT_BLUE}"/>',
+           "info icon: resin volume")
+small_icon("print_layersCount", "".join(f'<path d="M18 {y} L32 {y + 6} L18 {y + 12} L4 {y + 6} Z" fill="none" '
+                                        f'stroke="{LIGHT_BLUE}" stroke-width="2.5"/>' for y in (4, 12, 20)),
+           "info icon: layer count")
+
+add("icon1", "view_bg", 360, 360, "file preview frame",
+    rrect(1, 1, 358, 358, 18, "#141417", f'stroke="{PANEL_LINE}" stroke-width="2"'))
+round_button("view_print", (lambda c, col: f'<path d="M{c - 12} {c - 22} L{c + 20} {c} L{c - 12} {c + 22} Z" '
+                                               f'fill="{col}"/>'))
+round_button("view_reprint", lambda c, col: f'<path d="M{c + 20} {c} A20 20 0 1 1 {c + 14} {c - 14}" fill="none" '
+             f'stroke="{col}" stroke-width="6" stroke-linecap="round"/>'
+             f'<path d="M{c + 6} {c - 22} L{c + 20} {c - 18} L{c + 16} {c - 4}" fill="none" stroke="{col}" '
+             'stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>')
+round_button("view_delete", lambda c, col: f'<path d="M{c - 20} {c - 16} H{c + 20} M{c - 6} {c - 16} V{c - 22} '
+             f'H{c + 6} V{c - 16} M{c - 14} {c - 16} L{c - 11} {c + 22} H{c + 11} L{c + 14} {c - 16}" fill="none" '
+             f'stroke="{col}" stroke-width="5" stroke-linejoin="round"/>')
+round_button("view_copy", lambda c, col: f'<rect x="{c - 20}" y="{c - 22}" width="26" height="32" rx="3" fill="none" '
+             f'stroke="{col}" stroke-width="5"/><rect x="{c - 6}" y="{c - 10}" width="26" height="32" rx="3" '
+             f'fill="{BLUE}" stroke="{col}" stroke-width="5"/>')
+
+# --- tank records ------------------------------------------------------------
+round_button("Tank_edit", lambda c, col: f'<path d="M{c - 18} {c + 18} L{c - 14} {c + 4} L{c + 10} {c - 20} '
+             f'L{c + 20} {c - 10} L{c - 4} {c + 14} Z" fill="none" stroke="{col}" stroke-width="5" '
+             'stroke-linejoin="round"/>')
+round_button("Tank_delete", lambda c, col: f'<path d="M{c - 18} {c} H{c + 18}" stroke="{col}" stroke-width="7" '
+             'stroke-linecap="round"/>')
+round_button("Tank_reset", lambda c, col: f'<path d="M{c + 20} {c} A20 20 0 1 1 {c + 14} {c - 14}" fill="none" '
+             f'stroke="{col}" stroke-width="6" stroke-linecap="round"/>'
+             f'<path d="M{c + 20} {c - 24} V{c - 10} H{c + 6}" fill="none" stroke="{col}" stroke-width="6" '
+             'stroke-linecap="round" stroke-linejoin="round"/>')
+round_button("Tank_Edit_Layer", lambda c, col: "".join(
+    f'<rect x="{c - 20}" y="{c + y}" width="40" height="6" rx="2" fill="{col}"/>' for y in (-18, -5, 8)))
+
+# --- single-layer test ---------------------------------------------------------
+for st, fill in (("", BLUE), ("_press", BLUE_DARK), ("_disable", GREY_DARK)):
+    add("icon1", "text_button2" + st, 109, 48, "small text button" + (st or "_normal"), rrect(1, 1, 107, 46, 10, fill))
+
 # --- on-screen keyboard ----------------------------------------------------
 for name in ("kb", "kb2"):
     add("kb", name, 1024, 436, "keyboard panel", f'<rect width="1024" height="436" fill="{KEY_TEXT_AREA}"/>'

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QPointer>
+#include <QTimer>
+
+class HLLabel;
+class ImageButton;
+class PopupDialog;
+
+// The storage chooser (WIDGET_DISK): print queue, print history and USB
+// stick. Holding the queue button for 2.8 s offers to empty the queue.
+class DiskWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit DiskWidget(QWidget* parent = nullptr);
+    ~DiskWidget() override;
+
+    static constexpr int kLongPressMs = 2800;
+
+public slots:
+    void slot_btnBackClicked() override;
+    void retranslate() override;
+    void slot_btnClicked();
+    void slot_btnPressed();
+    void slot_btnRelesed();
+    void slot_usbPathChanged(QString path);
+    void slot_popupClosed(bool res);
+
+private:
+    ImageButton* m_queue = nullptr;
+    ImageButton* m_history = nullptr;
+    ImageButton* m_usb = nullptr;
+    HLLabel* m_names[3] = {};
+    HLLabel* m_seconds[3] = {};
+    int m_fontSize = 24;
+    QTimer m_pressTimer;
+    bool m_longPressed = false;
+    QPointer<PopupDialog> m_waitMessage;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class CheckBox;
+class FolderJob;
+class HLLabel;
+class ImageButton;
+class QLabel;
+
+// The file list (WIDGET_FILE_LIST) of one folder: print queue, history or a
+// folder of the USB stick, four rows to a page, newest slice time first.
+class FileListWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    FileListWidget(const QString& path, QWidget* parent = nullptr);
+    ~FileListWidget() override;
+
+    QString path() const { return m_path; }
+    const QStringList& fileList() const { return m_fileList; }
+    int currentPage() const { return m_currentPage; }
+    int pageCount() const { return m_pageCount; }
+
+public slots:
+    void updateWidget() override;
+    void slot_btnBackClicked() override;
+    void slot_btnModelReleased();
+    void slot_btnPreviousClicked();
+    void slot_btnNextClicked();
+    void slot_btnModelDelAllClicked();
+    void slot_popupClosed(bool res);
+    void slot_modelFileFound(QString path, QStringList fileList);
+    void slot_usbWarningOk();
+    void slot_usbPathChanged(QString path);
+    void updateModelInfo();
+
+private:
+    void updateModelPage();
+    void updateTitle();
+    void clearRows();
+    bool isStartFolder() const;
+    void startListJob();
+    void invalidFile(const QString& file);
+
+    int m_fontSize = 20;
+    ImageButton* m_previous = nullptr;
+    ImageButton* m_next = nullptr;
+    ImageButton* m_clearAll = nullptr;
+    ImageButton* m_rows[4] = {};
+    QLabel* m_thumbs[4] = {};
+    HLLabel* m_dates[4] = {};
+    CheckBox* m_materials[4] = {};
+    CheckBox* m_times[4] = {};
+    HLLabel* m_count = nullptr;
+    HLLabel* m_empty = nullptr;
+    HLLabel* m_page = nullptr;
+    QString m_path;
+    QStringList m_fileList;
+    FolderJob* m_workThread = nullptr;
+    // A reload asked for while the list job still runs; it starts when the
+    // running job ends (the running job is never restarted).
+    bool m_reloadPending = false;
+    int m_pageCount = 0;
+    int m_currentPage = 0;
+    int m_folderDepth = 0;
+};

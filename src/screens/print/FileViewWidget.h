@@ -1,0 +1,78 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "PrintScreenServices.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class CheckBox;
+#include "CopyWidget.h"
+class ImageButton;
+class QLabel;
+class ViewButton;
+
+// The file details (WIDGET_FILE_VIEW) of one print file: its preview and
+// slice data, print (with every check before a print), delete, and copy
+// between the print queue and the USB stick. Remote print starts come in
+// through remotePrint() and pass the same checks.
+class FileViewWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    FileViewWidget(const QString& fileName, QWidget* parent = nullptr);
+    ~FileViewWidget() override;
+
+    void remotePrint();
+    int loadModelInfo();
+
+    QString fileName() const { return m_fileName; }
+    const std::vector<CheckBox*>& infoItems() const { return m_infoItems; }
+    bool isCopying() const { return m_isCopying; }
+    // The copy popup in progress, program-wide; null when none.
+    static CopyWidget* copyWidget() { return s_copyWidget.data(); }
+
+public slots:
+    void slot_btnBackClicked() override;
+    void slot_svgViewPrint();
+    void slot_btnDelClicked();
+    void slot_removeComfirmResult(bool result);
+    void slot_fileCopyResult(int res);
+    void slot_usbWarningOk();
+    void slot_usbPathChanged(QString path);
+    void slot_fileSaveAs(bool res);
+    void slot_svgViewCopy();
+    void slot_fileCopyFailedQuit();
+    void startPrint();
+    void slot_confirmStartPrint(bool res);
+    void loadingFile();
+    void slot_clickedIcon();
+    void slot_iconBtnClicked();
+    void slot_update();
+
+private:
+    void checkAndStartPrint();
+    void startCopy(const QString& target);
+    void loadingDone(int res, const QString& target);
+    void showOk(const QString& text);
+
+    FileModelInfo m_modelInfo;
+    ImageButton* m_print = nullptr;
+    ImageButton* m_delete = nullptr;
+    ImageButton* m_copy = nullptr;
+    ViewButton* m_thumb = nullptr;
+    QLabel* m_preview = nullptr;
+    std::vector<CheckBox*> m_infoItems;
+    QString m_fileName;
+    QString m_copyTarget;
+    bool m_isCopying = false;
+    bool m_isLoading = false;
+    int m_printStep = 0;
+    // Tells a running print-copy into "/data/var" to stop and remove what it
+    // wrote when this screen goes away.
+    std::shared_ptr<std::atomic<bool>> m_loadAbandon;
+
+    static QPointer<CopyWidget> s_copyWidget;
+};

@@ -1,0 +1,33 @@
+#include "GuidanceWidget.h"
+
+#include "HLLabel.h"
+#include "PathManager.h"
+#include "Singleton.h"
+#include "Utils.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+GuidanceWidget::GuidanceWidget(QWidget* parent) : BaseWidget(WIDGET_GUIDANCE, QString(), parent)
+{
+    setObjectName(QStringLiteral("GuidanceWidget"));
+    auto* text = new HLLabel(0, this);
+    text->setObjectName(QStringLiteral("guidance.text"));
+    text->setFontSize(24, true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setGeometry(QRect(QPoint(0, 60), QPoint(width() - 1, 99)));
+    text->setText(tr("Please scan the QR code for the Guidance"));
+
+    auto* qr = new QLabel(this);
+    qr->setObjectName(QStringLiteral("guidance.qr"));
+    qr->setGeometry(QRect(QPoint(382, 120), QPoint(641, 379)));
+    qr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    qr->setPixmap(QPixmap(Utils::joinPath(Singleton<PathManager>::instance()->get(PATH_APP),
+                                          QStringLiteral("Guidance_QRcode.png"))));
+    qr->show();
+}
+
+void GuidanceWidget::slot_btnBackClicked()
+{
+    changeWidget(WIDGET_MAIN_TOOLING);
+}

@@ -1,0 +1,231 @@
+#include "InsideFileTestWidget.h"
+
+#include "HLLabel.h"
+#include "ImageButton.h"
+#include "LineEdit.h"
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "PrintFileParser.h"
+#include "PrintScreenServices.h"
+#include "Singleton.h"
+#include "SvgParser.h"
+#include "Utils.h"
+
+#include <QDebug>
+
+namespace {
+const char* const kDigitTexts[10] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
+
+unsigned readNumber(const QString& text)
+{
+    bool ok = false;
+    const unsigned n = text.toUInt(&ok);
+    return ok ? n : 0;
+}
+}  // namespace
+
+InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, QWidget* parent)
+    : BaseWidget(WIDGET_INSIDE_FILE_TEST, QString(), parent), m_fileName(fileName)
+{
+    Q_ASSERT_X(!m_fileName.isEmpty(), "InsideFileTestWidget", "!m_fileName.isEmpty()");
+    setObjectName(QStringLiteral("InsideFileTestWidget"));
+    if (m_fileName.endsWith(QLatin1String(".svgx"))) {
+        m_svgParser.reset(new SvgParser(m_fileName.toUtf8().toStdString(), 4048));
+        m_svgParser->open();
+    } else if (m_fileName.endsWith(QLatin1String(".qsl"))) {
+        m_fileParser.reset(new PrintFileParser);
+        const MachineConfig* cfg = Singleton<MachineConfig>::instance();
+        m_fileParser->setMachineResolution(int(cfg->XRes), int(cfg->YRes));
+        m_fileParser->checkFile(m_fileName.toUtf8().toStdString(), true);
+    }
+
+    m_highest = new HLLabel(4, this);
+    m_highest->setObjectName(QStringLiteral("layerTest.highest"));
+    m_highest->setFontSize(22, true);
+    m_highest->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_highest->setGeometry(QRect(QPoint(25, 15), QPoint(74, 54)));
+
+    auto field = [this](const char* name, const QRect& r, int colour) {
+        auto* e = new LineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setPixelSize(22);
+        e->setTextColor(colour);
+        e->setBackgroundColor(6);
+        e->setContentsMargins(5, 0, 5, 0);
+        e->setGeometry(r);
+        return e;
+    };
+    m_layer = field("layerTest.layer", QRect(QPoint(104, 15), QPoint(233, 54)), 5);
+    m_interval = field("layerTest.interval", QRect(QPoint(244, 15), QPoint(373, 54)), 4);
+    m_interval->hide();
+
+    const QPixmap tb = Utils::scaledPixmap(QStringLiteral(":/icon1/text_button2"), 109, 48);
+    const QPixmap tbp = Utils::scaledPixmap(QStringLiteral(":/icon1/text_button2_press"), 109, 48);
+    const QPixmap tbd = Utils::scaledPixmap(QStringLiteral(":/icon1/text_button2_disable"), 109, 48);
+    auto textButton = [&](const char* name, const QString& text, int x, int size) {
+        auto* b = new ImageButton(tb, tbp, tbd, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, 65, 109, 48);
+        b->setPixelSize(size);
+        b->setText(text);
+        return b;
+    };
+    m_startStop = textButton("layerTest.startStop", tr("Start"), 10, 22);
+    m_startStop->hide();
+    m_previous = textButton("layerTest.previous", tr("Previous"), 120, 22);
+    m_nextBtn = textButton("layerTest.next", tr("Next"), 230, 22);
+    m_ok = textButton("layerTest.ok", tr("ok"), 340, 30);
+
+    const QPixmap kb = Utils::scaledPixmap(QStringLiteral(":/icon1/button"), 80, 40);
+    const QPixmap kbp = Utils::scaledPixmap(QStringLiteral(":/icon1/button_press"), 80, 40);
+    const int top = m_ok->y() + m_ok->height() + 11;
+    const int xs[3] = {54, 135, 216};
+    for (int i = 0; i < 10; ++i) {
+        auto* b = new ImageButton(kb, kbp, QPixmap(), this);
+        b->setObjectName(QStringLiteral("layerTest.digit%1").arg(QLatin1String(kDigitTexts[i])));
+        b->setPixelSize(30);
+        b->setText(QLatin1String(kDigitTexts[i]));
+        if (i < 9)
+            b->setGeometry(xs[i / 3], top + 41 * (i % 3), 80, 40);
+        else
+            b->setGeometry(216 + 80 + 1, top + 82, 80, 40);
+        m_digits[i] = b;
+        connect(b, &QAbstractButton::clicked, this, &InsideFileTestWidget::slot_btnNumbersClicked);
+    }
+    m_del = new ImageButton(Utils::scaledPixmap(QStringLiteral(":/icon1/button"), 80, 81),
+                            Utils::scaledPixmap(QStringLiteral(":/icon1/button_press"), 80, 81), QPixmap(), this);
+    m_del->setObjectName(QStringLiteral("layerTest.del"));
+    m_del->setGeometry(297, top, 80, 81);
+    m_del->setPixelSize(20);
+    m_del->setText(QStringLiteral("Del"));
+
+    connect(m_ok, &QAbstractButton::clicked, this, &InsideFileTestWidget::slot_btnOkClicked);
+    connect(m_del, &QAbstractButton::clicked, this, &InsideFileTestWidget::slot_btnDeleteClicked);
+    connect(m_startStop, &QAbstractButton::clicked, this, &InsideFileTestWidget::slot_btnStartStopClicked);
+    connect(m_previous, &QAbstractButton::clicked, this, &InsideFileTestWidget::slot_btnPreviousClicked);
+    connect(m_nextBtn, &QAbstractButton::clicked, this, &InsideFileTestWidget::slot_btnNextClicked);
+    connect(&m_timer, &QTimer::timeout, this, &InsideFileTestWidget::slot_timeout);
+
+    loadLayerInfo();
+    PrintScreenEngine* e = PrintScreenServices::engine();
+    e->enableScreen(1);
+    e->openUVLight();
+    e->powerOnUVLight();
+    LOGI("Enter InsideProjectSvgWidget");
+}
+
+InsideFileTestWidget::~InsideFileTestWidget()
+{
+    m_svgParser.reset();
+    m_fileParser.reset();
+    PrintScreenEngine* e = PrintScreenServices::engine();
+    e->closeUVLight();
+    e->powerOffUVLight();
+    e->enableScreen(0);
+    LOGI("Leave LightInsideProjectSvgWidgetCaliWidget");
+}
+
+void InsideFileTestWidget::loadLayerInfo()
+{
+    FileModelInfo info;
+    if (PrintScreenServices::engine()->getModelInfo(m_fileName, &info) != 0) {
+        LOGW("FileViewWidget: Fail to Get Model Info");
+        return;
+    }
+    m_highest->setText(QString::number(info.layerCount > 0 ? info.layerCount - 1 : 0));
+    m_layer->setText(QStringLiteral("0"));
+    m_interval->setText(QStringLiteral("200"));
+}
+
+unsigned InsideFileTestWidget::highestIndex() const
+{
+    return readNumber(m_highest->text());
+}
+
+unsigned InsideFileTestWidget::layerNumber() const
+{
+    // The pad appends digits without limit; the reader only ever gets a
+    // layer of the file.
+    return qMin(readNumber(m_layer->storedText()), highestIndex());
+}
+
+void InsideFileTestWidget::slot_btnNumbersClicked()
+{
+    auto* b = qobject_cast<ImageButton*>(sender());
+    if (!b)
+        return;
+    if (m_layer->storedText() == QLatin1String("0"))
+        m_layer->setText(b->text());
+    else
+        m_layer->setText(m_layer->storedText() + b->text());
+}
+
+void InsideFileTestWidget::slot_btnDeleteClicked()
+{
+    QString t = m_layer->storedText();
+    t.chop(1);
+    m_layer->setText(t);
+}
+
+void InsideFileTestWidget::slot_btnPreviousClicked()
+{
+    const unsigned n = layerNumber();
+    if (n != 0)
+        m_layer->setText(QString::number(n - 1));
+}
+
+void InsideFileTestWidget::slot_btnNextClicked()
+{
+    const unsigned n = layerNumber();
+    if (n < highestIndex())
+        m_layer->setText(QString::number(n + 1));
+}
+
+void InsideFileTestWidget::slot_btnOkClicked()
+{
+    const unsigned n = layerNumber();
+    PrintScreenEngine* e = PrintScreenServices::engine();
+    if (m_svgParser) {
+        e->showSvgImage(m_svgParser->getlayer(n));
+    } else if (m_fileParser) {
+        const std::string& data = m_fileParser->getLayerData(int(n));
+        e->decodeImageShow(data, int(m_fileParser->header().comprFormat));
+    }
+}
+
+void InsideFileTestWidget::setNavigationEnabled(bool enabled)
+{
+    m_nextBtn->setEnabled(enabled);
+    m_previous->setEnabled(enabled);
+    m_ok->setEnabled(enabled);
+}
+
+void InsideFileTestWidget::slot_btnStartStopClicked()
+{
+    if (m_startStop->text() == tr("Start")) {
+        m_timer.start(int(readNumber(m_interval->storedText())));
+        m_startStop->setText(tr("Stop"));
+        setNavigationEnabled(false);
+    } else {
+        m_startStop->setText(tr("Start"));
+        setNavigationEnabled(true);
+        m_timer.stop();
+    }
+}
+
+void InsideFileTestWidget::slot_timeout()
+{
+    m_time.restart();
+    slot_btnNextClicked();
+    slot_btnOkClicked();
+    qDebug() << "need time:" << m_time.elapsed();
+}
+
+void InsideFileTestWidget::slot_btnBackClicked()
+{
+    PrintScreenEngine* e = PrintScreenServices::engine();
+    e->showBlackImage();
+    e->closeUVLight();
+    m_svgParser.reset();
+    changeWidget(WIDGET_FILE_VIEW, m_fileName);
+}

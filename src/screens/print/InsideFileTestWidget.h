@@ -1,0 +1,57 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QTime>
+#include <QTimer>
+
+#include <memory>
+
+class HLLabel;
+class ImageButton;
+class LineEdit;
+class PrintFileParser;
+class SvgParser;
+
+// A service test (WIDGET_INSIDE_FILE_TEST) that shows single layers of a
+// print file on the mask with the UV light on. The light and the mask are
+// on for as long as the screen exists.
+class InsideFileTestWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    InsideFileTestWidget(const QString& fileName, QWidget* parent = nullptr);
+    ~InsideFileTestWidget() override;
+
+    // The layer number the field holds, clamped to the file's last layer.
+    unsigned layerNumber() const;
+    unsigned highestIndex() const;
+
+public slots:
+    void slot_btnBackClicked() override;
+    void slot_btnOkClicked();
+    void slot_btnNumbersClicked();
+    void slot_btnDeleteClicked();
+    void slot_btnPreviousClicked();
+    void slot_btnNextClicked();
+    void slot_btnStartStopClicked();
+    void slot_timeout();
+
+private:
+    void loadLayerInfo();
+    void setNavigationEnabled(bool enabled);
+
+    QString m_fileName;
+    std::unique_ptr<SvgParser> m_svgParser;
+    std::unique_ptr<PrintFileParser> m_fileParser;
+    HLLabel* m_highest = nullptr;
+    LineEdit* m_layer = nullptr;
+    LineEdit* m_interval = nullptr;
+    ImageButton* m_startStop = nullptr;
+    ImageButton* m_previous = nullptr;
+    ImageButton* m_nextBtn = nullptr;
+    ImageButton* m_ok = nullptr;
+    ImageButton* m_digits[10] = {};
+    ImageButton* m_del = nullptr;
+    QTimer m_timer;
+    QTime m_time;
+};

@@ -1,0 +1,188 @@
+// The file list: paging, titles and empty states, invalid files (deleted
+// only from internal storage), the list job never restarted while it runs,
+// and the stick pulled from under a USB folder.
+#include "PrintScreenTestSupport.h"
+
+#include "FileListWidget.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+
+#include <QFile>
+
+namespace {
+
+class FileList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetData();
+        engine = std::make_shared<FakeEngine>();
+        PrintScreenServices::setEngine(engine);
+        DirJob::s_hold = false;
+        std::lock_guard<std::mutex> g(DirJob::s_lock);
+        DirJob::s_starts.clear();
+    }
+    void TearDown() override
+    {
+        DirJob::s_hold = false;
+        PrintScreenServices::setEngine(nullptr);
+        Singleton<SystemManager>::instance()->setUsbPath(QString());
+    }
+    std::shared_ptr<FakeEngine> engine;
+};
+
+QString labelText(const char* name)
+{
+    auto* l = qobject_cast<QLabel*>(findVisible(name));
+    return l ? l->text() : QString();
+}
+
+bool listed(FileListWidget* l)
+{
+    return l->backButton()->isEnabled();
+}
+
+}  // namespace
+
+TEST_F(FileList, PagesTitlesAndWhatIsListed)
+{
+    for (int i = 0; i < 4; ++i)
+        writeModel(QStringLiteral("/data/model/m%1.svgx").arg(i), 2, "2023-01-01 00:00:00");
+    writeModel("/data/model/A.SVGX", 2, "2023-01-01 00:00:00");
+    QDir().mkpath("/data/model/folder");
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_LIST, "/data/model");
+    auto* l = stack.topAs<FileListWidget>();
+    ASSERT_TRUE(spinUntil([&] { return listed(l); }));
+    EXPECT_EQ(labelText("list.count"), "Print Queue(5)");
+    EXPECT_FALSE(l->fileList().contains("/data/model/A.SVGX"));
+    EXPECT_TRUE(l->fileList().contains("/data/model/folder"));
+    EXPECT_EQ(labelText("list.page"), "1 / 2");
+    click(findVisible("list.next"));
+    EXPECT_EQ(labelText("list.page"), "2 / 2");
+    EXPECT_NE(findVisible("list.row0"), nullptr);
+    EXPECT_EQ(findVisible("list.row1"), nullptr);
+    EXPECT_FALSE(findVisible("list.next")->isEnabled());
+    EXPECT_TRUE(findVisible("list.previous")->isEnabled());
+}
+
+TEST_F(FileList, EmptyFoldersShowTheirText)
+{
+    struct Case {
+        const char* path;
+        const char* count;
+        const char* empty;
+    };
+    QDir().mkpath("/media/usb1");
+    const Case cases[] = {
+        {"/data/model", "Print Queue(0)",
+         "No files in queue.\nEither send new print files form Mirolab or Insert USB drive with print files."},
+        {"/data/model-history", "Print History(0)", "No print history."},
+        {"/media/usb1", "USB Files(0)", "No file."},
+    };
+    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScreenStack stack;
+        stack.open(WIDGET_FILE_LIST, c.path);
+        auto* l = stack.topAs<FileListWidget>();
+        ASSERT_TRUE(spinUntil([&] { return listed(l); }));
+        EXPECT_EQ(labelText("list.count"), c.count);
+        EXPECT_EQ(labelText("list.empty"), c.empty);
+        EXPECT_EQ(findVisible("list.page"), nullptr);
+        if (QString(c.path).startsWith("/media")) {
+            // "Finding Model" became "No Printable Model" and closes.
+            EXPECT_EQ(popupText(newestPopup()), "No Printable Model");
+            EXPECT_TRUE(spinUntil([] { return newestPopup() == nullptr; }, 2000));
+        }
+    }
+}
+
+TEST_F(FileList, InvalidFileIsDeletedOnlyFromInternalStorage)
+{
+    QDir().mkpath("/media/usb1");
+    for (const QString& dir : {QStringLiteral("/data/model"), QStringLiteral("/media/usb1")}) {
+        SCOPED_TRACE(dir.toStdString());
+        QFile f(dir + "/bad.svgx");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+        f.close();
+        if (dir.startsWith("/media"))
+            Singleton<SystemManager>::instance()->setUsbPath(dir);
+        ScreenStack stack;
+        stack.open(WIDGET_FILE_LIST, dir);
+        auto* l = stack.topAs<FileListWidget>();
+        ASSERT_TRUE(spinUntil([&] { return listed(l) && newestPopup() == nullptr; }));
+        click(findVisible("list.row0"));
+        EXPECT_EQ(popupText(newestPopup()), "Invalid model file");
+        EXPECT_EQ(QFile::exists(dir + "/bad.svgx"), dir.startsWith("/media"));
+        clickPopupButton(newestPopup(), true);
+        EXPECT_EQ(stack.topAs<FileListWidget>(), l);
+    }
+}
+
+TEST_F(FileList, RunningListJobIsNeverRestarted)
+{
+    writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
+    DirJob::s_hold = true;
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_LIST, "/data/model");
+    auto* l = stack.topAs<FileListWidget>();
+    ASSERT_TRUE(spinUntil([] {
+        std::lock_guard<std::mutex> g(DirJob::s_lock);
+        return DirJob::s_starts.size() == 1;
+    }));
+    // A reload while the job runs (back from the details) waits for it.
+    l->updateWidget();
+    writeModel("/data/model/b.svgx", 2, "2023-01-02 00:00:00");
+    spinFor(100);
+    {
+        std::lock_guard<std::mutex> g(DirJob::s_lock);
+        EXPECT_EQ(DirJob::s_starts.size(), 1u);
+    }
+    DirJob::s_hold = false;
+    ASSERT_TRUE(spinUntil([&] { return l->fileList().size() == 2; }));
+    std::lock_guard<std::mutex> g(DirJob::s_lock);
+    EXPECT_EQ(DirJob::s_starts.size(), 2u);
+    EXPECT_EQ(labelText("list.count"), "Print Queue(2)");
+}
+
+TEST_F(FileList, StickPulledUnderAUsbFolderLeadsHome)
+{
+    QDir().mkpath("/media/usb1");
+    writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
+    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    {
+        // The internal queue does not care.
+        ScreenStack stack;
+        stack.open(WIDGET_FILE_LIST, "/data/model");
+        ASSERT_TRUE(spinUntil([&] { return listed(stack.topAs<FileListWidget>()); }));
+        Singleton<SystemManager>::instance()->setUsbPath(QString());
+        EXPECT_EQ(newestPopup(), nullptr);
+    }
+    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_LIST, "/media/usb1");
+    ASSERT_TRUE(spinUntil([&] { return listed(stack.topAs<FileListWidget>()) && newestPopup() == nullptr; }));
+    Singleton<SystemManager>::instance()->setUsbPath(QString());
+    EXPECT_EQ(popupText(newestPopup()), "USB drive not found");
+    clickPopupButton(newestPopup(), true);
+    EXPECT_EQ(stack.top()->widgetType(), WIDGET_MAIN);
+}
+
+TEST_F(FileList, HistoryClearAll)
+{
+    writeModel("/data/model-history/a.svgx", 2, "2023-01-01 00:00:00");
+    writeModel("/data/model-history/b.svgx", 2, "2023-01-02 00:00:00");
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_LIST, "/data/model-history");
+    auto* l = stack.topAs<FileListWidget>();
+    ASSERT_TRUE(spinUntil([&] { return l->fileList().size() == 2; }));
+    click(findVisible("list.clearAll"));
+    EXPECT_EQ(popupText(newestPopup()), "Do you want to clear all files?");
+    clickPopupButton(newestPopup(), true);
+    ASSERT_TRUE(spinUntil([] { return labelText("list.count") == "Print History(0)"; }));
+    EXPECT_TRUE(QDir("/data/model-history").entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(findVisible("list.clearAll"), nullptr);
+    EXPECT_EQ(labelText("list.empty"), "No print history.");
+}

@@ -1,0 +1,113 @@
+// The single-layer test: the pad, the bounds of the layer number, what is
+// shown, and the light and mask switched on for the screen's life only.
+#include "PrintScreenTestSupport.h"
+
+#include "FileViewWidget.h"
+#include "GuidanceWidget.h"
+#include "InsideFileTestWidget.h"
+#include "LineEdit.h"
+#include "SvgParser.h"
+
+namespace {
+
+class LayerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetData();
+        engine = std::make_shared<FakeEngine>();
+        PrintScreenServices::setEngine(engine);
+        writeModel("/data/model/l.svgx", 120, "2023-01-01 00:00:00");
+    }
+    void TearDown() override { PrintScreenServices::setEngine(nullptr); }
+    std::shared_ptr<FakeEngine> engine;
+};
+
+QString field()
+{
+    auto* e = static_cast<LineEdit*>(findVisible("layerTest.layer"));
+    return e ? e->storedText() : QString("<none>");
+}
+
+void press(const char* key)
+{
+    click(findVisible(QString("layerTest.") + key));
+}
+
+std::string layerSvg(unsigned n)
+{
+    SvgParser p("/data/model/l.svgx", 4048);
+    p.open();
+    return p.getlayer(n);
+}
+
+}  // namespace
+
+TEST_F(LayerTest, PadAndBounds)
+{
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
+    stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
+    EXPECT_EQ(static_cast<QLabel*>(findVisible("layerTest.highest"))->text(), "119");
+    EXPECT_EQ(field(), "0");
+    press("previous");
+    EXPECT_EQ(field(), "0");
+    press("digit1");
+    press("digit2");
+    EXPECT_EQ(field(), "12");
+    press("del");
+    press("del");
+    EXPECT_EQ(field(), "");
+    press("digit1");
+    press("digit1");
+    press("digit8");
+    press("next");
+    EXPECT_EQ(field(), "119");
+    press("next");
+    EXPECT_EQ(field(), "119");
+}
+
+TEST_F(LayerTest, OkShowsExactlyTheLayerClampedToTheFile)
+{
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
+    stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
+    press("digit5");
+    press("ok");
+    ASSERT_EQ(engine->shownSvg.size(), 1u);
+    EXPECT_EQ(engine->shownSvg[0], layerSvg(5));
+    // A typed number past the last layer shows the last layer.
+    for (int i = 0; i < 4; ++i)
+        press("digit9");
+    press("ok");
+    ASSERT_EQ(engine->shownSvg.size(), 2u);
+    EXPECT_EQ(engine->shownSvg[1], layerSvg(119));
+}
+
+TEST_F(LayerTest, LightAndMaskOnlyWhileTheScreenExists)
+{
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
+    auto* view = stack.topAs<FileViewWidget>();
+    stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
+    const std::vector<std::string> entry{"enableScreen 1", "openUVLight", "powerOnUVLight"};
+    EXPECT_EQ(engine->calls, entry);
+    engine->calls.clear();
+    click(findVisible("btnBack"));
+    spinFor(20);
+    const std::vector<std::string> leave{"showBlackImage", "closeUVLight", "closeUVLight", "powerOffUVLight",
+                                         "enableScreen 0"};
+    EXPECT_EQ(engine->calls, leave);
+    EXPECT_EQ(stack.top(), view);
+}
+
+TEST(Guidance, TextAndBackToTheTools)
+{
+    ScreenStack stack;
+    stack.open(WIDGET_GUIDANCE);
+    EXPECT_EQ(static_cast<QLabel*>(findVisible("guidance.qr"))->geometry(), QRect(382, 120, 260, 260));
+    EXPECT_EQ(static_cast<QLabel*>(findVisible("guidance.text"))->text(), "Please scan the QR code for the Guidance");
+    click(findVisible("btnBack"));
+    ASSERT_FALSE(stack.requests.isEmpty());
+    EXPECT_EQ(stack.requests.last().first, int(WIDGET_MAIN_TOOLING));
+}

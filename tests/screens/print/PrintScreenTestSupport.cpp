@@ -1,0 +1,333 @@
+#include "PrintScreenTestSupport.h"
+
+#include "DiskWidget.h"
+#include "FileListWidget.h"
+#include "FileViewWidget.h"
+#include "GuidanceWidget.h"
+#include "InsideFileTestWidget.h"
+#include "MainWidget.h"
+#include "PathManager.h"
+#include "Singleton.h"
+#include "SvgParser.h"
+#include "TankRecordWidget.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+
+#include <algorithm>
+
+bool spinUntil(const std::function<bool()>& pred, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void spinFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
+
+int FakeEngine::getModelInfo(const QString& path, FileModelInfo* info)
+{
+    auto it = infos.find(path);
+    if (it != infos.end()) {
+        *info = it->second;
+        return 0;
+    }
+    // A readable ".svgx" gives what its print parameters say.
+    if (path.endsWith(QLatin1String(".svgx")) && Utils::checkSvgxFile(path)) {
+        SvgParser p(path.toUtf8().toStdString(), 4048);
+        if (p.open() == 0) {
+            info->materialName = p.params().materialName;
+            info->sliceTime = p.params().sliceTime;
+            info->layerHeight = p.params().layerHeight;
+            info->volume = p.params().volume;
+            info->layerCount = p.params().layerCount;
+            info->printTime = 60 * int(p.params().layerCount);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+std::atomic<bool> DirJob::s_hold{false};
+std::vector<QString> DirJob::s_starts;
+std::mutex DirJob::s_lock;
+
+DirJob::DirJob() : m_thread(QThread::create([this] { run(); }))
+{
+    connect(m_thread, &QThread::finished, this, &FolderJob::finished, Qt::QueuedConnection);
+}
+
+DirJob::~DirJob()
+{
+    m_thread->wait();
+    delete m_thread;
+}
+
+void DirJob::setFolder(const QString& path)
+{
+    m_folder = path;
+}
+
+void DirJob::startWork(int kind)
+{
+    m_kind = kind;
+    m_thread->start();
+}
+
+void DirJob::run()
+{
+    const QString folder = m_folder;
+    {
+        std::lock_guard<std::mutex> g(s_lock);
+        s_starts.push_back(folder);
+    }
+    while (s_hold.load())
+        QThread::msleep(5);
+    QDir d(folder);
+    if (!d.exists()) {
+        emit sig_modelListFound(folder, QStringList());
+        return;
+    }
+    QStringList entries;
+    for (const QString& n : d.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+        entries << Utils::joinPath(folder, n);
+    std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+        return Utils::getSliceTime(a) > Utils::getSliceTime(b);
+    });
+    if (m_kind == DeleteAll) {
+        for (const QString& e : entries) {
+            if (e.endsWith(QLatin1String(".svgx")))
+                Utils::removeModelFile(e);
+            else
+                Utils::removeFile(e);
+        }
+        emit sig_deletedAll();
+        return;
+    }
+    for (const QString& e : entries)
+        Utils::getThumbPath(e);
+    emit sig_modelListFound(folder, entries);
+}
+
+ScreenStack::ScreenStack()
+{
+    window = new QWidget;
+    window->setFixedSize(1024, 600);
+    window->show();
+}
+
+ScreenStack::~ScreenStack()
+{
+    for (auto& s : m_stack)
+        delete s.data();
+    delete window;
+    spinFor(0);
+}
+
+BaseWidget* ScreenStack::top() const
+{
+    for (int i = m_stack.size() - 1; i >= 0; --i)
+        if (m_stack[i])
+            return m_stack[i];
+    return nullptr;
+}
+
+QList<int> ScreenStack::types() const
+{
+    QList<int> t;
+    for (auto& s : m_stack)
+        if (s)
+            t << s->widgetType();
+    return t;
+}
+
+void ScreenStack::open(WidgetType type, const QString& data)
+{
+    onChange(type, data);
+}
+
+void ScreenStack::onChange(WidgetType type, QString data)
+{
+    // Back to an existing lower (or equal) screen: drop those above.
+    for (int i = 0; i < m_stack.size(); ++i) {
+        if (m_stack[i] && m_stack[i]->widgetType() == type) {
+            while (m_stack.size() > i + 1)
+                delete m_stack.takeLast().data();
+            m_stack[i]->setEnabled(true);
+            m_stack[i]->show();
+            m_stack[i]->updateWidget();
+            return;
+        }
+    }
+    BaseWidget* w = nullptr;
+    switch (type) {
+    case WIDGET_MAIN: w = new MainWidget(window); break;
+    case WIDGET_DISK: w = new DiskWidget(window); break;
+    case WIDGET_FILE_LIST: w = new FileListWidget(data, window); break;
+    case WIDGET_FILE_VIEW: w = new FileViewWidget(data, window); break;
+    case WIDGET_TANK_RECORD: w = new TankRecordWidget(window); break;
+    case WIDGET_GUIDANCE: w = new GuidanceWidget(window); break;
+    case WIDGET_INSIDE_FILE_TEST: w = new InsideFileTestWidget(data, window); break;
+    default:
+        requests.append(qMakePair(int(type), data));
+        if (top())
+            top()->setEnabled(true);
+        return;
+    }
+    // A file list or details screen replaces one of its own type and the
+    // screens above.
+    for (int i = 0; i < m_stack.size(); ++i) {
+        if (m_stack[i] && m_stack[i]->widgetType() >= type) {
+            while (m_stack.size() > i)
+                delete m_stack.takeLast().data();
+            break;
+        }
+    }
+    if (top())
+        top()->hide();
+    connect(w, &BaseWidget::sig_widgetChanged, this, &ScreenStack::onChange);
+    w->move(0, 50);
+    w->show();
+    m_stack.append(w);
+}
+
+QWidget* newestPopup()
+{
+    if (QWidget* p = QApplication::activePopupWidget())
+        if (p->isVisible() && p->objectName() == QLatin1String("BasePopupWidget"))
+            return p;
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->objectName() != QLatin1String("BasePopupWidget"))
+            continue;
+        found = w;  // the last shown is the last in the list
+    }
+    return found;
+}
+
+QString popupText(QWidget* popup)
+{
+    if (!popup)
+        return QString();
+    auto* l = popup->findChild<QLabel*>(QStringLiteral("popupText"));
+    return l ? l->text() : QString();
+}
+
+void clickPopupButton(QWidget* popup, bool first)
+{
+    ASSERT_NE(popup, nullptr);
+    auto* b = popup->findChild<QAbstractButton*>(first ? QStringLiteral("popupButtonI")
+                                                       : QStringLiteral("popupButtonII"));
+    ASSERT_NE(b, nullptr);
+    b->click();
+    spinFor(20);
+}
+
+void click(QWidget* w)
+{
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    // A check box reacts only on its indicator and text.
+    const QPoint at = w->inherits("QCheckBox") ? QPoint(10, w->height() / 2) : QPoint(w->width() / 2, w->height() / 2);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    spinFor(10);
+}
+
+QWidget* findVisible(const QString& objectName)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QWidget* w : top->findChildren<QWidget*>(objectName))
+            if (w->isVisible())
+                return w;
+        if (top->objectName() == objectName)
+            return top;
+    }
+    return nullptr;
+}
+
+void resetData()
+{
+    PathManager* pm = Singleton<PathManager>::instance();
+    for (PathId id : {PATH_MODEL, PATH_MODEL_HISTORY, PATH_DATA_VAR}) {
+        Utils::removeDir(pm->get(id));
+        PathManager::makeDir(pm->get(id));
+    }
+}
+
+#include "PrintFileFixtures.h"
+
+#include <QFile>
+#include <QSettings>
+
+void writeModel(const QString& path, int layers, const char* sliceTime, const char* material, bool huge)
+{
+    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
+    fixtures::setAttribute(f.printParams, "slicetime", sliceTime);
+    fixtures::setAttribute(f.printParams, "materialname", material);
+    if (huge)
+        f.printRange = fixtures::Attributes{{"minx", "-90000"}, {"miny", "-5"}, {"minz", "0"},
+                                            {"maxx", "90000"},  {"maxy", "5"},  {"maxz", "3"}};
+    ASSERT_TRUE(fixtures::writeSvgx(path.toStdString(), f)) << path.toStdString();
+}
+
+void writeQslModel(const QString& path, int xRes, int yRes, bool newer)
+{
+    fixtures::QslFile q;
+    q.block.xRes = uint32_t(xRes);
+    q.block.yRes = uint32_t(yRes);
+    if (newer)
+        q.version = {{9, 9, 9, 9}};
+    ASSERT_TRUE(fixtures::writeQsl(path.toStdString(), q)) << path.toStdString();
+}
+
+void writeTanks(const QList<QPair<QString, int>>& tanks, int current)
+{
+    QSettings s;
+    s.clear();
+    if (!tanks.isEmpty()) {
+        s.beginWriteArray(QStringLiteral("TankTable"), tanks.size());
+        for (int i = 0; i < tanks.size(); ++i) {
+            s.setArrayIndex(i);
+            s.setValue(QStringLiteral("tankName"), tanks[i].first);
+            s.setValue(QStringLiteral("printLayerCount"), QString::number(tanks[i].second));
+            s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
+        }
+        s.endArray();
+        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), current);
+    }
+    s.sync();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+QString settingsValue(const QString& key)
+{
+    QSettings s;
+    return s.value(key).toString();
+}

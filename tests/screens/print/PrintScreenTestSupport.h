@@ -1,0 +1,153 @@
+#pragma once
+
+// Doubles and a small screen stack for the print workflow screen tests.
+//   FakeEngine  - the machine as the screens see it; records every call.
+//   DirJob      - the folder jobs on a thread of their own; can be held.
+//   ScreenStack - a window's screen stack: creates the print screens,
+//                 drops screens above a lower request, records requests
+//                 for screens it does not build (the print screen, ...).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMap>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "BaseWidget.h"
+#include "ImageButton.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "PrintScreenServices.h"
+#include "Utils.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+bool spinUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+void spinFor(int ms);
+
+class FakeEngine : public PrintScreenEngine {
+public:
+    bool initialized = true;
+    bool printing = false;
+    std::map<QString, FileModelInfo> infos;  // by path; others fail
+    std::vector<std::string> calls;
+    std::vector<std::string> shownSvg;
+    std::vector<std::pair<std::string, int>> shownQsl;
+
+    bool isInitialized() override { return initialized; }
+    bool isPrinting() override { return printing; }
+    int getModelInfo(const QString& path, FileModelInfo* info) override;
+    int enableScreen(int on) override { return note("enableScreen " + std::to_string(on)); }
+    int openUVLight() override { return note("openUVLight"); }
+    void powerOnUVLight() override { note("powerOnUVLight"); }
+    int closeUVLight() override { return note("closeUVLight"); }
+    void powerOffUVLight() override { note("powerOffUVLight"); }
+    int showBlackImage() override { return note("showBlackImage"); }
+    int showSvgImage(const std::string& svg) override
+    {
+        shownSvg.push_back(svg);
+        return note("showSvgImage");
+    }
+    int decodeImageShow(const std::string& data, int format) override
+    {
+        shownQsl.emplace_back(data, format);
+        return note("decodeImageShow");
+    }
+
+private:
+    int note(const std::string& c)
+    {
+        calls.push_back(c);
+        return 0;
+    }
+};
+
+// The model-list and delete-all jobs on a thread of their own.
+class DirJob : public FolderJob {
+    Q_OBJECT
+public:
+    DirJob();
+    ~DirJob() override;
+    void setFolder(const QString& path) override;
+    void startWork(int kind) override;
+    bool isRunning() const override { return m_thread->isRunning(); }
+    bool wait(int ms) override { return m_thread->wait(ms < 0 ? ULONG_MAX : unsigned(ms)); }
+
+    // Jobs hold before they list while this is set (test switch).
+    static std::atomic<bool> s_hold;
+    // Every start of any job, with the folder it read.
+    static std::vector<QString> s_starts;
+    static std::mutex s_lock;
+
+private:
+    void run();
+    QThread* m_thread;
+    QString m_folder;
+    int m_kind = ModelList;
+};
+
+class ScreenStack : public QObject {
+    Q_OBJECT
+public:
+    ScreenStack();
+    ~ScreenStack() override;
+
+    BaseWidget* top() const;
+    template <typename T>
+    T* topAs() const
+    {
+        return qobject_cast<T*>(top());
+    }
+    QList<int> types() const;
+    // Requests for screens this stack does not build, in order.
+    QList<QPair<int, QString>> requests;
+
+    void open(WidgetType type, const QString& data = QString());
+
+    QWidget* window = nullptr;
+
+public slots:
+    void onChange(WidgetType type, QString data);
+
+private:
+    QList<QPointer<BaseWidget>> m_stack;
+};
+
+// The newest visible popup of the application, or null.
+QWidget* newestPopup();
+QString popupText(QWidget* popup);
+void clickPopupButton(QWidget* popup, bool first);
+void click(QWidget* w);
+QWidget* findVisible(const QString& objectName);
+
+// A temporary print queue, history and stick under /data and /media of the
+// simulated board.
+void resetData();
+
+// A ".svgx" of n layers with the given slice time and material; huge puts
+// its print range far outside any build volume.
+void writeModel(const QString& path, int layers, const char* sliceTime, const char* material = "Resin-A",
+                bool huge = false);
+// A ".qsl" for a machine of xRes x yRes; newer gives a file version this
+// reader does not know.
+void writeQslModel(const QString& path, int xRes, int yRes, bool newer = false);
+// The tank table: names and counts, and the current index.
+void writeTanks(const QList<QPair<QString, int>>& tanks, int current);
+QByteArray fileBytes(const QString& path);
+QString settingsValue(const QString& key);
