@@ -125,14 +125,20 @@ int main(int argc, char** argv)
     }
     std::printf("print job %dx%d, %d layers, SPI %ld Hz: %.1f s, exit %s\n", w, h, layers, spiHz, seconds,
                 exit ? exit : "(aborted)");
-    std::printf("%6s %10s %10s %10s\n", "layer", "ready ms", "motion ms", "slack ms");
+    // The simulator's throttle works in whole milliseconds per transfer, and
+    // one row's transfer is well under one, so the link's own time for a
+    // frame is added here: the slack left if the frame took that long.
+    const long long spiMs = spiHz > 0 ? static_cast<long long>(w + 8) * h * 8 * 1000 / spiHz : 0;
+    std::printf("frame on the SPI link at %ld Hz: %lld ms\n", spiHz, spiMs);
+    std::printf("%6s %10s %10s %10s %16s\n", "layer", "ready ms", "motion ms", "slack ms", "slack-with-link");
     // offs[0] is the light-off at the job start; each exposure adds one.
     for (size_t i = 2; i < offs.size() && i < showsAfterOff.size(); ++i) {
         const std::vector<long long>& s = showsAfterOff[i];
         if (s.size() < 2)
             continue;
         const long long off = offs[i - 1];
-        std::printf("%6zu %10lld %10lld %10lld\n", i - 1, s[0] - off, s[1] - off, s[1] - s[0]);
+        std::printf("%6zu %10lld %10lld %10lld %16lld\n", i - 1, s[0] - off, s[1] - off, s[1] - s[0],
+                    s[1] - s[0] - spiMs);
     }
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);

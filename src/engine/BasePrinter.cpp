@@ -123,6 +123,12 @@ int BasePrinter::estimate(const PrintWorkPara& w, int fromLayer)
 int BasePrinter::print(const QString& path)
 {
     LOGI("Start Print File (%s)", path.toUtf8().constData());
+    // The readers belong to the running job's threads: a second job is
+    // refused instead of pulling them away.
+    if (m_printThread->isRunning()) {
+        LOGE("Print Job Is Running");
+        return -1;
+    }
     m_svgxReader.reset();
     m_qslReader.reset();
     MachineConfig* c = config();
@@ -277,7 +283,7 @@ PrintProgress* BasePrinter::getPrintProgress()
             cur = 0;
         if (cur != m_progress.currentLayer || m_progress.currentLayer == 0) {
             m_progress.currentLayer = cur;
-            PrintWorkPara w = m_printThread->workPara();
+            PrintWorkPara w = m_printThread->workParaCopy();
             m_progress.totalLayers = static_cast<int>(w.layerCount);
             m_progress.elapsedSeconds = static_cast<float>(secondsSince(m_startTime));
             m_progress.remainingSeconds = static_cast<float>(estimate(w, cur));
@@ -373,7 +379,11 @@ int BasePrinter::setNextLayerData()
     if (m_svgxReader)
         return m_projectView->renderSvg(m_svgxReader->getNextLayer());
     if (m_qslReader) {
-        int n = m_qslReader->nextPrintParam();
+        int n;
+        {
+            std::lock_guard<std::mutex> lock(m_readerLock);
+            n = m_qslReader->nextPrintParam();
+        }
         if (n < 0)
             return -1;
         const std::string& data = m_qslReader->getLayerData(n);
@@ -391,6 +401,7 @@ int BasePrinter::updateWorkPara(PrintWorkPara& para)
         return 0;
     if (m_qslReader) {
         unsigned reserved = para.printingPara.reserved;
+        std::lock_guard<std::mutex> lock(m_readerLock);
         para = m_qslReader->workPara();
         para.printingPara.reserved = reserved;
         return 0;

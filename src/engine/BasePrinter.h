@@ -183,5 +183,8 @@ protected:
     bool m_homingRequired = true;
     QString m_printFileName;
     mutable std::mutex m_recordLock;
+    // The .qsl reader's record is advanced by the image thread and copied
+    // by the layer loop.
+    std::mutex m_readerLock;
     PrintJobRecord m_lastJob;
 };

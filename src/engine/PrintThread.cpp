@@ -154,17 +154,9 @@ int PrintThread::setup(PrintWorkPara& para)
     // A previous job's thread that nobody joined yet is reaped first.
     join();
     m_printer->setPrintStatus(PrintStatusPrinting);
+    std::lock_guard<std::mutex> workLock(m_workLock);
     m_work = para;
-    PrintingPara& p = m_work.printingPara;
-    p.LiftI.mode = 0;
-    p.LiftII.mode = std::fabs(p.LiftI.D) < 0.000001f ? 1 : 0;
-    p.DropI.mode = 0;
-    p.DropII.mode = std::fabs(p.DropI.D) < 0.000001f ? 1 : 0;
-    if (static_cast<int>(p.LiftI.X + p.LiftII.X) != static_cast<int>(p.DropI.X + p.DropII.X)) {
-        LOGW("Lift Dist And Drop Dist Inconformity");
-        p.DropI.X = p.LiftII.X;
-        p.DropII.X = p.LiftI.X;
-    }
+    applyMotionRules(m_work.printingPara, true);
     LOGI("new Print Thread: layerHeight(%.2f), layerCount(%d)", m_work.layerHeight,
          static_cast<int>(m_work.layerCount));
     m_pauseRequest.store(false);
@@ -218,6 +210,26 @@ const char* PrintThread::printExitValue()
 {
     join();
     return m_exitValue;
+}
+
+void PrintThread::applyMotionRules(PrintingPara& p, bool log)
+{
+    p.LiftI.mode = 0;
+    p.LiftII.mode = std::fabs(p.LiftI.D) < 0.000001f ? 1 : 0;
+    p.DropI.mode = 0;
+    p.DropII.mode = std::fabs(p.DropI.D) < 0.000001f ? 1 : 0;
+    if (static_cast<int>(p.LiftI.X + p.LiftII.X) != static_cast<int>(p.DropI.X + p.DropII.X)) {
+        if (log)
+            LOGW("Lift Dist And Drop Dist Inconformity");
+        p.DropI.X = p.LiftII.X;
+        p.DropII.X = p.LiftI.X;
+    }
+}
+
+PrintWorkPara PrintThread::workParaCopy()
+{
+    std::lock_guard<std::mutex> lock(m_workLock);
+    return m_work;
 }
 
 void PrintThread::updateModeLayerInfo(int layer, int a, int b)
@@ -329,7 +341,14 @@ const char* PrintThread::runLayer(unsigned L)
 {
     Clock::time_point begin = Clock::now();
     LOGI("%s", "updateWorkPara");
-    m_printer->updateWorkPara(m_work);
+    {
+        PrintWorkPara fresh = m_work;
+        m_printer->updateWorkPara(fresh);
+        // A refreshed record keeps the job's motion modes and distances.
+        applyMotionRules(fresh.printingPara, false);
+        std::lock_guard<std::mutex> lock(m_workLock);
+        m_work = fresh;
+    }
     PrintingPara& p = m_work.printingPara;
     const bool baseLayer = L < m_work.attachLayer + m_work.buildInLayer;
 

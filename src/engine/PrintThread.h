@@ -73,7 +73,8 @@ public:
     // never ran).
     const char* printExitValue();
     void updateModeLayerInfo(int layer, int a, int b);
-    const PrintWorkPara& workPara() const { return m_work; }
+    // A copy of the job's work record, safe from any thread.
+    PrintWorkPara workParaCopy();
     bool isRunning() const { return m_running.load(); }
 
     // Sleeps ms on the monotonic clock, resumed after signals until the
@@ -82,6 +83,9 @@ public:
     // The settle time of layer L (also for tests of the ramp).
     static unsigned settleTime(const PrintingPara& p, unsigned layer);
     static unsigned exposureTime(const PrintWorkPara& w, unsigned layer);
+    // Motion modes from the first blocks' deceleration; drop distances
+    // repaired when they do not add up to the lift.
+    static void applyMotionRules(PrintingPara& p, bool log);
 
 protected:
     void* threadMain() override;
@@ -106,6 +110,7 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_joined{true};
     PrintWorkPara m_work;
+    std::mutex m_workLock;  // m_work is replaced by the loop, copied by pollers
     const char* m_exitValue = nullptr;
     int m_lastExposed = -1;
     std::mutex m_wakeMutex;

@@ -50,6 +50,9 @@ Printer::Printer()
 
 Printer::~Printer()
 {
+    // A job still running ends before the devices go.
+    m_printThread->cancel();
+    m_printThread->printExitValue();
     destroy();
     LOGI("Leave Printer");
     // The loop thread goes before the devices it drives.

@@ -327,6 +327,8 @@ TEST_F(PrintJob, PauseLiftsAndWaitsResumeComesBackAbortEnds)
     ASSERT_TRUE(fixtures::writeQsl(dir.file("long.qsl"), f));
     ASSERT_EQ(0, printer->print(QString::fromStdString(dir.file("long.qsl"))));
     ASSERT_TRUE(waitFor([&] { return printer->printThread()->getLayer() >= 2; }));
+    // A second job is refused while this one runs.
+    EXPECT_EQ(-1, printer->print(QString::fromStdString(dir.file("long.qsl"))));
     ASSERT_EQ(0, printer->pausePrint());
     EXPECT_EQ(-1, printer->resumePrint());   // not paused yet
     ASSERT_TRUE(waitFor([&] { return printer->getPrintStatus() == PrintStatusPaused; }));
@@ -519,6 +521,33 @@ TEST_F(PrintJob, DeadZeroSwitchEndsWithTheMotorCode)
     EXPECT_STREQ("00020002", printer->getErrorCode());
     PrintJobRecord r = printer->getLastJob();
     EXPECT_EQ(PrintJobRecord::Failed, r.ending);
+    EXPECT_EQ(-1, r.lastLayer);
+}
+
+TEST_F(PrintJob, AbortDuringHomingLiftsOneMillimetre)
+{
+    initialize();
+    // The zero switch never closes: homing goes on until the abort.
+    ASSERT_EQ("ok", BoardClient::command("fault byte 3 00 cmd=09 count=-1"));
+    ASSERT_TRUE(fixtures::writeQsl(dir.file("h.qsl"), qsl(3)));
+    ASSERT_EQ(0, printer->print(QString::fromStdString(dir.file("h.qsl"))));
+    ASSERT_TRUE(waitFor([&] { return printer->printThread()->getStep() == 15; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string mark = BoardClient::mark("abort");
+    auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, printer->abortPrint());
+    ASSERT_TRUE(waitFinished(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_EQ(nullptr, printer->getErrorCode());
+    bool lift = false;
+    for (const Event& e : events(BoardClient::journalSince(mark))) {
+        EXPECT_NE(kLightOn, e.what);
+        if (startsWith(e.what, "move up 1600 steps"))
+            lift = true;
+    }
+    EXPECT_TRUE(lift);
+    PrintJobRecord r = printer->getLastJob();
+    EXPECT_EQ(PrintJobRecord::Aborted, r.ending);
     EXPECT_EQ(-1, r.lastLayer);
 }
 
