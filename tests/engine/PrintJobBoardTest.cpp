@@ -137,6 +137,21 @@ JobSeen readJob(const std::vector<Event>& ev)
     return job;
 }
 
+// Every FPGA frame of the job got its full reply: no two threads mixed
+// their exchanges on the link.
+void expectCleanLink(const std::vector<Event>& ev)
+{
+    for (const Event& e : ev) {
+        if (e.device != "uart")
+            continue;
+        std::istringstream in(e.what);
+        std::string frame, reply;
+        in >> frame >> reply;
+        EXPECT_EQ(16u, frame.size()) << e.what;
+        EXPECT_NE("-", reply) << e.what;
+    }
+}
+
 class PrintJob : public ::testing::Test {
 protected:
     void SetUp() override
@@ -253,7 +268,9 @@ TEST_F(PrintJob, QslJobRunsLayerByLayer)
     EXPECT_STREQ("0", printer->getErrorCode());
     EXPECT_EQ(PrintStatusReady, printer->getPrintStatus());
 
-    JobSeen job = readJob(events(BoardClient::journalSince(mark)));
+    std::vector<Event> ev = events(BoardClient::journalSince(mark));
+    expectCleanLink(ev);
+    JobSeen job = readJob(ev);
     EXPECT_TRUE(job.homed);
     // Base layers ramp from 300 ms to 100 ms over attach + transition (3).
     expectExposures(job, {300, 233, 166, 100, 100});
@@ -363,7 +380,9 @@ TEST_F(PrintJob, PauseLiftsAndWaitsResumeComesBackAbortEnds)
     ASSERT_TRUE(waitFinished(20));
     EXPECT_EQ(nullptr, printer->getErrorCode());
     EXPECT_EQ(PrintStatusReady, printer->getPrintStatus());
-    JobSeen end = readJob(events(BoardClient::journalSince(abortMark)));
+    std::vector<Event> endEvents = events(BoardClient::journalSince(abortMark));
+    expectCleanLink(endEvents);
+    JobSeen end = readJob(endEvents);
     EXPECT_TRUE(end.lightOffLast);
     EXPECT_TRUE(end.finishLift);
     EXPECT_EQ("17", BoardClient::stateField("screen"));
