@@ -1,28 +1,13 @@
 #include "PrintScreenServices.h"
 
 #include "LogWrite.h"
+#include "MachineScreenEngine.h"
 
 namespace {
 
-// Answers as a machine that is not there: not initialised, nothing readable.
-class AbsentEngine : public PrintScreenEngine {
-public:
-    bool isInitialized() override { return false; }
-    bool isPrinting() override { return false; }
-    int getModelInfo(const QString&, FileModelInfo*) override { return -1; }
-    int enableScreen(int) override { return -1; }
-    int openUVLight() override { return -1; }
-    void powerOnUVLight() override {}
-    int closeUVLight() override { return -1; }
-    void powerOffUVLight() override {}
-    int showBlackImage() override { return -1; }
-    int showSvgImage(const std::string&) override { return -1; }
-    int decodeImageShow(const std::string&, int) override { return -1; }
-};
-
 std::shared_ptr<PrintScreenEngine>& engineSlot()
 {
-    static std::shared_ptr<PrintScreenEngine> e = std::make_shared<AbsentEngine>();
+    static std::shared_ptr<PrintScreenEngine> e = std::make_shared<MachineScreenEngine>();
     return e;
 }
 
@@ -43,7 +28,7 @@ PrintScreenEngine* engine()
 
 void setEngine(std::shared_ptr<PrintScreenEngine> e)
 {
-    engineSlot() = e ? std::move(e) : std::make_shared<AbsentEngine>();
+    engineSlot() = e ? std::move(e) : std::make_shared<MachineScreenEngine>();
 }
 
 FolderJob* newJob()

@@ -70,11 +70,13 @@ signals:
 
 namespace PrintScreenServices {
 
-// The engine the screens use (never null once installed; see below).
+// The engine the screens use: the machine object unless another one was
+// installed (null puts the machine back).
 PrintScreenEngine* engine();
 void setEngine(std::shared_ptr<PrintScreenEngine> engine);
 
-// A new job with no parent; the caller owns it.
+// A new job with no parent; the caller owns it. Null (logged) until a job
+// factory is installed.
 FolderJob* newJob();
 void setJobFactory(std::function<FolderJob*()> factory);
 

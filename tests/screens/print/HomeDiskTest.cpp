@@ -149,8 +149,10 @@ TEST_F(HomeDisk, LongPressEmptiesTheQueueAfterYes)
     QTest::mousePress(queue, Qt::LeftButton, Qt::NoModifier, QPoint(85, 85));
     ASSERT_TRUE(spinUntil([] { return newestPopup() != nullptr; }, 5000));
     QTest::mouseRelease(queue, Qt::LeftButton, Qt::NoModifier, QPoint(85, 85));
+    DirJob::s_hold = true;
     clickPopupButton(newestPopup(), true);
     EXPECT_EQ(popupText(newestPopup()), "Please wait a moment");
+    DirJob::s_hold = false;
     ASSERT_TRUE(spinUntil([] { return newestPopup() == nullptr; }));
     EXPECT_FALSE(QFile::exists("/data/model/a.svgx"));
     EXPECT_FALSE(QFile::exists("/data/model/b.svgx"));

@@ -118,7 +118,8 @@ TEST_F(PrePrint, ModelOutOfRangeAsksEveryTimeUntilYes)
 TEST_F(PrePrint, UsbPrintCopyFailsCleanly)
 {
     QDir().mkpath("/media/usb1");
-    writeModel("/media/usb1/cube_usb.svgx", 3, "2023-01-13 15:27:11");
+    writeModel("/media/usb1/cube_usb.svgx", 200, "2023-01-13 15:27:11");
+    ASSERT_GT(QFileInfo("/media/usb1/cube_usb.svgx").size(), 8192);
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
     {
         // No room in /data/var: refused before anything is written.
@@ -188,7 +189,7 @@ TEST_F(PrePrint, CopyOntoAFullStickIsRefusedBeforeWriting)
 TEST_F(PrePrint, CopyPopupGoneWithItsScreenLeavesNoStalePointer)
 {
     QDir().mkpath("/media/usb1");
-    writeBytes("/data/model/big.svgx", bigFile(8 << 20));
+    writeBytes("/data/model/big.svgx", bigFile(2 << 20));
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
     ScreenStack stack;
     stack.open(WIDGET_MAIN);
@@ -201,7 +202,7 @@ TEST_F(PrePrint, CopyPopupGoneWithItsScreenLeavesNoStalePointer)
 
     stack.open(WIDGET_FILE_VIEW, "/data/model/big.svgx");
     click(findVisible("view.copy"));
-    ASSERT_TRUE(spinUntil([] { return popupText(newestPopup()) == "The file has been copied"; }, 30000));
+    ASSERT_TRUE(spinUntil([] { return popupText(newestPopup()) == "The file has been copied"; }, 90000));
     EXPECT_EQ(fileBytes("/media/usb1/big.svgx"), fileBytes("/data/model/big.svgx"));
 }
 

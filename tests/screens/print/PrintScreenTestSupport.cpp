@@ -69,7 +69,21 @@ std::atomic<bool> DirJob::s_hold{false};
 std::vector<QString> DirJob::s_starts;
 std::mutex DirJob::s_lock;
 
-DirJob::DirJob() : m_thread(QThread::create([this] { run(); }))
+namespace {
+// A thread that can be started again after it ended.
+class RunThread : public QThread {
+public:
+    explicit RunThread(std::function<void()> f) : m_f(std::move(f)) {}
+
+protected:
+    void run() override { m_f(); }
+
+private:
+    std::function<void()> m_f;
+};
+}  // namespace
+
+DirJob::DirJob() : m_thread(new RunThread([this] { run(); }))
 {
     connect(m_thread, &QThread::finished, this, &FolderJob::finished, Qt::QueuedConnection);
 }
@@ -187,6 +201,8 @@ void ScreenStack::onChange(WidgetType type, QString data)
     case WIDGET_INSIDE_FILE_TEST: w = new InsideFileTestWidget(data, window); break;
     default:
         requests.append(qMakePair(int(type), data));
+        if (onRequest)
+            onRequest(int(type), data);
         if (top())
             top()->setEnabled(true);
         return;

@@ -117,6 +117,8 @@ public:
     QList<int> types() const;
     // Requests for screens this stack does not build, in order.
     QList<QPair<int, QString>> requests;
+    // Called for each such request (the print screen's start, for one).
+    std::function<void(int, const QString&)> onRequest;
 
     void open(WidgetType type, const QString& data = QString());
 
