@@ -18,6 +18,7 @@ PlaceholderWidget::PlaceholderWidget(WidgetType type, const QString& text, QWidg
     : BaseWidget(type, screenName(type), parent), m_text(text)
 {
     setObjectName(screenName(type));
+    setTitle(screenName(type));
 }
 
 QString PlaceholderWidget::screenName(WidgetType type)
