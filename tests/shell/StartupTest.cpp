@@ -12,6 +12,11 @@
 #include "ShellTestSupport.h"
 
 #include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QPixmap>
 #include <QPainter>
 #include <algorithm>
@@ -164,4 +169,32 @@ TEST(Exit, OrderlyExitEndsTheLog)
     EXPECT_LT(all.find("clearup"), all.find("Leave MachineConfig"));
     EXPECT_LT(all.find("Leave MainWindow"), all.find("Leave Application"));
     EXPECT_LT(all.find("Leave Application"), all.find("clearup"));
+}
+
+TEST(FaultSignal, ReportsThenFallsBackToTheDefaultAction)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        dup2(out[1], STDOUT_FILENO);
+        signal(SIGFPE, fatalSignalHandler);
+        raise(SIGFPE);  // reported, default restored
+        raise(SIGFPE);  // ends the process
+        _exit(0);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGFPE) << status;
+    EXPECT_EQ(text, "Catch sig 8\n");
 }
