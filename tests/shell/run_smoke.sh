@@ -44,4 +44,8 @@ sleep 2
 if ! python3 "$top/tests/shell/vnc_shot.py" 127.0.0.1 "$VNC_PORT" "$out/vnc-home.png"; then
   echo "FAIL: no VNC screenshot"; cat "$out/run.log"; exit 1
 fi
+# The data files the program reads from its own directory.
+for f in open_source_software_licenses.txt Guidance_QRcode.png; do
+  [ -s "${BUILD_DIR:-$top/build}/src/shell/$f" ] || { echo "FAIL: $f is not beside the program"; exit 1; }
+done
 echo "PASS"
