@@ -1,0 +1,190 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <sys/time.h>
+
+#include <QString>
+
+#include "PrintFileParser.h"
+#include "PrintWorkPara.h"
+#include "SvgParser.h"
+
+class MotorControl;
+class ProjectView;
+class PrinterMonitor;
+class PrintThread;
+
+// Machine states, compared by value.
+typedef int PrintStatus;
+enum : int {
+    PrintStatusUninitialized = 0,
+    PrintStatusReady = 1,
+    PrintStatusHoming = 2,
+    PrintStatusPrinting = 3,
+    PrintStatusPaused = 4,
+    PrintStatusBusy = 5,
+    PrintStatusError = 6,
+};
+
+// The 8-digit failure codes of a job and of the device connect.
+namespace PrintError {
+constexpr const char* kNone = "0";
+constexpr const char* kUVLight = "00020001";
+constexpr const char* kMotor = "00020002";
+constexpr const char* kImageLate = "00020003";
+constexpr const char* kNoMemory = "00000005";
+constexpr const char* kFpgaOpen = "00020008";
+constexpr const char* kFpgaVersion = "00020009";
+constexpr const char* kFpgaFault = "00020010";
+constexpr const char* kFpgaConfig = "00020015";
+}  // namespace PrintError
+
+// What a print file says about its model (fields 1 to 18 of the work record).
+struct ModelInfo {
+    std::string materialName;
+    std::string sliceTime;
+    float layerHeight = 0.05f;
+    float volume = 0;
+    unsigned layerCount = 0;
+    int reserved = 0;
+    int printTime = 0;
+    unsigned attachLayer = 0;
+    unsigned buildInLayer = 0;
+    unsigned attachTime = 0;
+    unsigned baseTime = 0;
+    unsigned lightIntensity = 0;
+    unsigned extraTime1 = 0;
+    unsigned extraTime2 = 0;
+    float projectionAdjustX = 1.0f;
+    float projectionAdjustY = 1.0f;
+    int* layerInfoA = nullptr;
+    int* layerInfoB = nullptr;
+};
+
+struct PrintProgress {
+    int totalLayers = 1;
+    int currentLayer = 0;
+    float elapsedSeconds = 0;
+    float remainingSeconds = 0;
+};
+
+// The final record of the last job, kept after it ended so the screens can
+// book layers and history without racing their poll timers.
+struct PrintJobRecord {
+    enum Ending { None = 0, Running, Completed, Aborted, Failed };
+    Ending ending = None;
+    std::string fileName;
+    int lastLayer = -1;    // index of the last layer exposed, -1 none
+    int totalLayers = 0;
+    std::string errorCode; // "0" completed, the 8-digit code on failure, "" aborted
+    int elapsedSeconds = 0;
+    unsigned serial = 0;   // grows with every job that ended
+};
+
+// The print-job half of the machine object: opens a print file, builds the
+// job's work record, steers the layer loop and answers the status, progress
+// and error queries. Reached through the Printer singleton.
+class BasePrinter {
+public:
+    BasePrinter();
+    virtual ~BasePrinter();
+    BasePrinter(const BasePrinter&) = delete;
+    BasePrinter& operator=(const BasePrinter&) = delete;
+
+    virtual int openUVLight() = 0;
+    virtual int closeUVLight() = 0;
+    virtual bool isUVLightOpened() = 0;
+    virtual void hook1(int) {}
+    virtual int hook2(int) { return 0; }
+    virtual int hook3(int) { return 0; }
+    virtual int hook4(int) { return 0; }
+    virtual int hook5(int) { return 0; }
+
+    // Job control.
+    int print(const QString& path);
+    int getModelInfo(const QString& path, ModelInfo* info);
+    int pausePrint();
+    int resumePrint();
+    int abortPrint();
+    // The last job's exit value ("0" or a code), null after an abort. Waits
+    // for the layer loop to end.
+    const char* getErrorCode();
+    void setPrintStatus(const PrintStatus& status);
+    PrintStatus getPrintStatus() const { return m_status; }
+    PrintProgress* getPrintProgress();
+    QString getPrintFileName() const;
+    void setPrintMode(int mode);
+    static PrintingPara* getPrintingPara();
+    const SvgPrintParams* getSvgParams() const;
+    PrintJobRecord getLastJob() const;
+
+    bool isPrinting() const;
+    bool isPausing() const;
+    bool isPaused() const;
+    bool isAborting() const;
+    bool isPrintFinished() const;
+
+    // Layer hand-over (print threads).
+    int setNextLayerData();
+    int updateWorkPara(PrintWorkPara& para);
+    int showImage();
+    void resetJob();
+
+    // Motion.
+    int startHoming(int a, int b, bool updateStatus);
+    int move(float mm, bool relative, bool wait);
+    int move(float mm, bool relative) { return move(mm, relative, false); }
+    int moveAndWait(float mm, bool relative) { return move(mm, relative, true); }
+    int stopMotor();
+    int setMotorSpeed(const MotorPara& para);
+    int getZPosition(float* mm);
+    float getZLimit();
+    int applyZLength();
+    int zeroZ();
+    bool isHomingRequired() const { return m_homingRequired; }
+
+    // Projection.
+    int showGrayImage(unsigned level);
+    int showBlackImage();
+    int showImageFile(const QString& path, int unused = 0);
+    int showSvgImage(const std::string& svg);
+    int decodeImageShow(const std::string& data, ComprFormat format);
+
+    // Print-time estimate in whole seconds from layer fromLayer.
+    static int estimate(const PrintWorkPara& para, int fromLayer);
+
+    std::shared_ptr<MotorControl> motorControl() const { return m_motor; }
+    std::shared_ptr<ProjectView> projectView() const { return m_projectView; }
+    std::shared_ptr<PrintThread> printThread() const { return m_printThread; }
+
+protected:
+    friend class PrintThread;
+    void beginJobRecord(const std::string& fileName, int total);
+    void endJobRecord(PrintJobRecord::Ending ending, int lastLayer, const std::string& code);
+    void noteLayer(int layer);
+
+    std::shared_ptr<MotorControl> m_motor;
+    std::shared_ptr<ProjectView> m_projectView;
+    std::shared_ptr<PrinterMonitor> m_monitor;
+    std::shared_ptr<PrintThread> m_printThread;
+    volatile PrintStatus m_status = 0;
+    PrintProgress m_progress;
+    int m_printMode = 0;
+    int m_finalElapsed = 0;
+    bool m_lightOn = false;
+    unsigned m_litSeconds = 0;
+    struct timeval m_startTime {};
+    struct timeval m_lightOnTime {};
+    std::unique_ptr<SvgParser> m_svgxReader;
+    std::unique_ptr<PrintFileParser> m_qslReader;
+    bool m_homingRequired = true;
+    QString m_printFileName;
+    mutable std::mutex m_recordLock;
+    // The .qsl reader's record is advanced by the image thread and copied
+    // by the layer loop.
+    std::mutex m_readerLock;
+    PrintJobRecord m_lastJob;
+};

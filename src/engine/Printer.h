@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "BasePrinter.h"
+#include "Singleton.h"
+
+class UVLightControl;
+class FPGAControl;
+class ProjectControl;
+class KeyMonitor;
+class Temperature;
+typedef struct _cairo_surface cairo_surface_t;
+
+// The machine object: owns the device drivers, connects them at start-up,
+// switches the UV light with an account of its lit time and offers the
+// device operations of the screens, remote commands and tools.
+// Reached as Singleton<Printer>::instance().
+class Printer : public BasePrinter {
+public:
+    Printer();
+    ~Printer() override;
+
+    // Start-up: "" or the error code of the first device that failed.
+    std::string initialize(const QString& maskPath, const QString& correctionPath);
+    bool isInitialized() const { return m_initialized; }
+    int destroy();
+
+    int openUVLight() override;
+    int closeUVLight() override;
+    bool isUVLightOpened() override;
+    void hook1(int) override {}
+
+    void powerOnUVLight();
+    void powerOffUVLight();
+    int getLightCurrent(int* c0, int* c1, int* c2, int* c3);
+    int setLightCurrent(int c0, int c1, int c2, int c3);
+    int getLightFrequency();
+    int setLightFrequency(int hz);
+    int enableScreen(int on);
+    int clearPrinter();
+    int setDLPCorrectData(const QString& path);
+    uint8_t* getMaskBuffer();
+    int transferImageData(const void* data, long long size);
+    void setCalibrationFactor(float x, float y);
+    int getFPGAVersion(std::string& version);
+    // Re-programs the FPGA with the firmware file. The programming tool is
+    // the one installed with this program (kFpgaTool), never one from a
+    // stick; the FPGA's identity is checked before anything is written.
+    int upgradeFPGA(const std::string& file);
+    int getADValues(double* led, double* prt);
+    void setIsExistUdisk(unsigned present);
+    bool isExistUdisk() const { return m_usbDiskPresent; }
+    bool isDoorOpen();
+    bool isKeyDoorClosed();
+    bool isZAtZero();
+    int printProjectorInfo(int) { return 0; }
+    void disableMotorLocator(int disable);
+
+    // Test images on a surface of the machine resolution, also written as
+    // PNG files to the USB stick when one is mounted.
+    int showGridLines();
+    int showABCImage(bool inverse);
+    int showTestPattern();
+    int showStripeImage(bool inverse);
+    void showMidpointImage() {}
+    void show280PointImage() {}
+    void playSound(int) {}
+
+    std::shared_ptr<FPGAControl> fpgaControl() const { return m_fpga; }
+    std::shared_ptr<UVLightControl> uvLight() const { return m_uvLight; }
+
+    // Where the FPGA programming tool is installed.
+    static const char* const kFpgaTool;
+
+private:
+    std::string connectDevices();
+    int showTestSurface(cairo_surface_t* surface, const char* fileName);
+
+    std::shared_ptr<UVLightControl> m_uvLight;
+    std::shared_ptr<FPGAControl> m_fpga;
+    std::shared_ptr<void> m_reserved1;
+    std::shared_ptr<void> m_reserved2;
+    std::shared_ptr<ProjectControl> m_projector;
+    std::shared_ptr<KeyMonitor> m_keyMonitor;
+    std::shared_ptr<Temperature> m_temperature;
+    bool m_usbDiskPresent = false;
+    bool m_initialized = false;
+    bool m_destroyed = false;
+};
