@@ -19,7 +19,6 @@
 #include "ProjectView.h"
 #include "Temperature.h"
 #include "UVLightControl.h"
-#include "UsbPath.h"
 #include "Utils.h"
 
 const char* const Printer::kFpgaTool = "/opt/control/jtag-test";
@@ -328,7 +327,7 @@ int Printer::showTestSurface(cairo_surface_t* surface, const char* fileName)
     int r = m_projectView->sendSurface(surface);
     m_projectView->showImage();
     // Written to the stick only when one is mounted.
-    const QString usb = UsbPath::current();
+    const QString usb = Utils::usbPath();
     if (!usb.isEmpty()) {
         cairo_surface_write_to_png(surface, (usb + fileName).toUtf8().constData());
         ::sync();

@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "PathManager.h"
 #include "Singleton.h"
+#include "SvgSliceTime.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +52,9 @@ void Application::initialize(int argc, char** argv)
     const std::string logDir = paths->get(PATH_LOG).toStdString();
     Singleton<LogWrite>::instance()->initialize(logDir, "Tessel6K", level, 0x500000, 15, echo);
     kvsdk::Log::init(logDir, "kvsdk", 0, 0x100000, 5, echo);
+
+    // Slice times of print files are read through the print-file parser.
+    installSliceTimeReader();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));

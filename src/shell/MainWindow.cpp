@@ -7,6 +7,7 @@
 #include "MulticastResponder.h"
 #include "PathManager.h"
 #include "PlaceholderWidget.h"
+#include "Printer.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "RotatableWidget.h"
@@ -63,6 +64,16 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_popupManager(new Po
     setFixedSize(1024, 600);
     setAutoFillBackground(true);
 
+    // The control (FPGA) version comes from the machine object.
+    SystemManager::setControlVersionSource(
+        [](std::string& version) {
+            // The machine object is built once the FPGA is configured.
+            if (!Singleton<Printer>::exists()) {
+                version = "ERR";
+                return -1;
+            }
+            return Singleton<Printer>::instance()->getFPGAVersion(version);
+        });
     MachineConfig* config = Singleton<MachineConfig>::instance();
     const QString language = QString::fromStdString(config->Language.get());
     if (Singleton<SystemManager>::instance()->loadLanguage(language) == 0)
@@ -267,8 +278,7 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
         }
         break;
     case WIDGET_PRINT:
-        // PRINTER: only when the printer is neither printing nor paused.
-        if (!property("printing").toBool())
+        if (!Singleton<Printer>::instance()->isPrinting())
             startPrint(screen, text);
         break;
     default:
@@ -278,7 +288,7 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
 
 int MainWindow::startPrint(BaseWidget* printScreen, const QString& file)
 {
-    // PRINTER: PrintWidget::startPrint(file) once the print screen exists;
+    // PrintWidget::startPrint(file) here once the print screen is built;
     // the placeholder stands for a print that started.
     Q_UNUSED(printScreen);
     Q_UNUSED(file);
@@ -384,13 +394,28 @@ void MainWindow::setBackground(const QString& image)
 
 void MainWindow::initPrinter(const std::string& errorCode)
 {
-    // PRINTER: Printer::instance()->initialize() for an empty code, and
-    // Printer::setStatus(error) otherwise; its device error is shown below.
-    if (!errorCode.empty()) {
-        LOGE("Install Printer ErrorCode(%s)", errorCode.c_str());
-        setProperty("printerStatus", 6);
-        addWindowPopup(POPUP_OK, tr("Error Code [%1]").arg(QString::fromStdString(errorCode)));
+    std::string code = errorCode;
+    if (code.empty()) {
+        const QString etc = Singleton<PathManager>::instance()->get(PATH_ETC);
+        QString mask = Utils::getMaskPath(etc);
+        if (!QFileInfo::exists(mask))
+            mask.clear();
+        QString calibration = Utils::findBrellisFile(etc);
+        if (!calibration.isEmpty() && !QFileInfo::exists(calibration))
+            calibration.clear();
+        code = Singleton<Printer>::instance()->initialize(mask, calibration);
     }
+    if (!code.empty())
+        showInstallError(code);
+}
+
+void MainWindow::showInstallError(const std::string& code)
+{
+    if (code.size() != 8)
+        return;
+    LOGE("Install Printer ErrorCode(%s)", code.c_str());
+    Singleton<Printer>::instance()->setPrintStatus(PrintStatusError);
+    addWindowPopup(POPUP_OK, tr("Error Code [%1]").arg(QString::fromStdString(code)));
 }
 
 void MainWindow::startupHooks()
@@ -411,7 +436,8 @@ void MainWindow::shutdown()
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeDir(paths->get(PATH_THUMB_INTERNAL));
     Utils::removeDir(paths->get(PATH_THUMB_UDISK));
-    // PRINTER: Printer::destroy() (light off, devices released).
+    if (Singleton<Printer>::exists())
+        Singleton<Printer>::instance()->destroy();
 }
 
 void MainWindow::timerEvent(QTimerEvent* event)

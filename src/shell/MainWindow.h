@@ -41,6 +41,7 @@ public:
     // Called by the start-up animation with the FPGA configuration result:
     // "" initialises the machine, an error code leaves it in the error status.
     void initPrinter(const std::string& errorCode);
+    void showInstallError(const std::string& code);
 
     static QString findKeyboardEvent();
     // The keyboard-handler search over the text of /proc/bus/input/devices.

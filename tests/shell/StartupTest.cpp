@@ -6,6 +6,8 @@
 #include "PlaceholderWidget.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "Printer.h"
+#include "BoardClient.h"
 #include "Singleton.h"
 #include "StartupMovie.h"
 #include "StatusBar.h"
@@ -84,6 +86,16 @@ TEST(Startup, ConfiguresTheFpgaThenShowsHome)
     EXPECT_TRUE(logHas("hardwareConfig Result: 0"));
     EXPECT_FALSE(logHas("Install Printer ErrorCode"));
     EXPECT_EQ(w->popups()->count(), 0);
+    // The machine was built after the FPGA job and talked to the FPGA.
+    ASSERT_TRUE(Singleton<Printer>::exists());
+    EXPECT_TRUE(Singleton<Printer>::instance()->isInitialized());
+    EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusReady);
+    const std::string all = readFile("/data/var/Tessel6K.log");
+    EXPECT_LT(all.find("hardwareConfig Result"), all.find("Printer Initialize Start"));
+    bool uart = false;
+    for (const std::string& line : BoardClient::journal())
+        uart = uart || line.find(" uart ") != std::string::npos;
+    EXPECT_TRUE(uart) << "no FPGA exchange in the journal";
     EXPECT_TRUE(w->statusBar()->isVisible());
     // The animation stays hidden at the bottom of the stack.
     ASSERT_EQ(w->widgets().size(), 2);
@@ -129,6 +141,9 @@ TEST(Startup, FailingPlayerShowsTheErrorCodeOverHome)
     w->setVisible(true);
     ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
     EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
+    EXPECT_FALSE(logHas("Printer Initialize Start"));
+    EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
+    EXPECT_FALSE(Singleton<Printer>::instance()->isInitialized());
     ASSERT_GE(w->popups()->count(), 1);
     auto* dialog = qobject_cast<PopupDialog*>(w->popups()->lastPopup());
     ASSERT_NE(dialog, nullptr);
