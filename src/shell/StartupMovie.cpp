@@ -8,31 +8,9 @@
 #include "Utils.h"
 #include "WorkThread.h"
 
-#include <QFile>
 #include <QGraphicsView>
-#include <QPainter>
 #include <QPropertyAnimation>
 
-namespace {
-// The spinner image, or a drawn ring when the image is not in the resources.
-QPixmap spinnerPixmap()
-{
-    if (QFile::exists(QStringLiteral(":/icon1/circleCache_I")))
-        return Utils::scaledPixmap(QStringLiteral(":/icon1/circleCache_I"), 120, 120);
-    QPixmap pm(120, 120);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(255, 255, 255, 70), 10);
-    p.setPen(pen);
-    p.drawEllipse(QRectF(10, 10, 100, 100));
-    pen.setColor(Qt::white);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    p.drawArc(QRectF(10, 10, 100, 100), 90 * 16, -100 * 16);
-    return pm;
-}
-}  // namespace
 
 StartupMovie::StartupMovie(QWidget* parent) : BaseWidget(WIDGET_STARTUP_MOVIE, QString(), parent)
 {
@@ -51,7 +29,7 @@ void StartupMovie::initAnimation()
 {
     if (backButton())
         backButton()->hide();
-    m_spinner = new PixmapItem(spinnerPixmap());
+    m_spinner = new PixmapItem(Utils::scaledPixmap(QStringLiteral(":/icon1/circleCache_I"), 120, 120));
     m_spinner->setOffset(-60, -60);
     m_scene.addItem(m_spinner);
     m_view = new QGraphicsView(&m_scene, this);
