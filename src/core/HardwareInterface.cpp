@@ -397,10 +397,12 @@ struct DeviceRecord {
     int count;
 };
 
+// Never destroyed by a static destructor: singletons deleted at exit (the
+// printer closes its ADC) still reach it after static destruction began.
 std::vector<DeviceRecord>& deviceTable()
 {
-    static std::vector<DeviceRecord> table;
-    return table;
+    static auto* table = new std::vector<DeviceRecord>;
+    return *table;
 }
 
 // One transaction over the simulated board's bus socket.
