@@ -165,6 +165,10 @@ add("icon1", "progress_bg", 368, 368, "print progress ring background",
     f'<circle cx="184" cy="184" r="179" fill="none" stroke="{PANEL_LINE}" stroke-width="10"/>')
 add("icon1", "progress_fg", 368, 368, "print progress ring foreground",
     f'<circle cx="184" cy="184" r="179" fill="none" stroke="{LIGHT_BLUE}" stroke-width="10"/>')
+add("icon1", "circleCache_I", 120, 120, "start-up spinner",
+    '<circle cx="60" cy="60" r="50" fill="none" stroke="#FFFFFF" stroke-opacity="0.27" stroke-width="10"/>'
+    f'<path d="M60 10 A50 50 0 0 1 109 69" fill="none" stroke="{WHITE}" stroke-width="10" '
+    'stroke-linecap="round"/>')
 add("icon1", "progress_load_bg", 800, 8, "bar background", rrect(0, 0, 800, 8, 4, PANEL_LINE))
 add("icon1", "progress_load_fg", 800, 8, "bar foreground", rrect(0, 0, 800, 8, 4, LIGHT_BLUE))
 

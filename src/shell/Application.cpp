@@ -1,0 +1,135 @@
+#include "Application.h"
+
+#include "CommandRunner.h"
+#include "KvsdkLog.h"
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "MainWindow.h"
+#include "PathManager.h"
+#include "Singleton.h"
+#include "SvgSliceTime.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    initialize(argc, argv);
+    LOGI("Enter Application");
+    m_mainWindow = new MainWindow(nullptr);
+}
+
+Application::~Application()
+{
+    delete m_mainWindow;
+    m_mainWindow = nullptr;
+    LOGI("Leave Application");
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    return QApplication::notify(receiver, event);
+}
+
+void Application::initialize(int argc, char** argv)
+{
+    MachineConfig* config = Singleton<MachineConfig>::instance();
+    PathManager* paths = Singleton<PathManager>::instance();
+    config->initialize(paths->get(PATH_ETC).toLocal8Bit().toStdString());
+
+    bool echo = config->ConsoleOutput;
+    if (argc >= 2 && std::strcmp(argv[1], "DEBUG") == 0)
+        echo = true;
+    const int level = config->LogLevel;
+    const std::string logDir = paths->get(PATH_LOG).toStdString();
+    Singleton<LogWrite>::instance()->initialize(logDir, "Tessel6K", level, 0x500000, 15, echo);
+    kvsdk::Log::init(logDir, "kvsdk", 0, 0x100000, 5, echo);
+
+    // Slice times of print files are read through the print-file parser.
+    installSliceTimeReader();
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
+    QSettings settings;
+    QDir().mkpath(QFileInfo(settings.fileName()).absoluteDir().absolutePath());
+}
+
+namespace {
+// Writes a text and a small number with write(2) only.
+void writeSignalLine(int fd, const char* prefix, int sig)
+{
+    char buf[64];
+    size_t n = 0;
+    for (const char* p = prefix; *p && n < sizeof(buf) - 16; ++p)
+        buf[n++] = *p;
+    char digits[12];
+    int d = 0;
+    unsigned v = sig < 0 ? 0u : static_cast<unsigned>(sig);
+    do {
+        digits[d++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v && d < 11);
+    while (d)
+        buf[n++] = digits[--d];
+    buf[n++] = '\n';
+    ssize_t r = ::write(fd, buf, n);
+    (void)r;
+}
+}  // namespace
+
+void fatalSignalHandler(int sig)
+{
+    // Only async-signal-safe calls here: the fault may have struck inside
+    // the log writer or the allocator.
+    writeSignalLine(STDERR_FILENO, "Catch sig ", sig);
+    writeSignalLine(STDOUT_FILENO, "Catch sig ", sig);
+    signal(SIGFPE, SIG_DFL);
+}
+
+void exitCleanup()
+{
+    LOGI("clearup");
+    struct stat st;
+    // Only a real frame buffer device is blanked: dd would otherwise leave a
+    // plain file of that name behind.
+    if (::stat("/dev/fb0", &st) == 0 && S_ISCHR(st.st_mode))
+        CommandRunner::run({"dd", "if=/dev/zero", "of=/dev/fb0", "bs=1229760", "count=1"}, 10000);
+    if (::stat("/dev/gadget", &st) == 0 && S_ISDIR(st.st_mode)) {
+        CommandRunner::run({"umount", "/dev/gadget"}, 10000);
+        CommandRunner::run({"mount", "-t", "gadgetfs", "none", "/dev/gadget"}, 10000);
+    }
+}
+
+void raiseCoreLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_CORE, &limit) != 0)
+        return;
+    std::printf("Before set rlimit CORE dump current is:%d, max is:%d\n", static_cast<int>(limit.rlim_cur),
+                static_cast<int>(limit.rlim_max));
+    limit.rlim_cur = limit.rlim_max = 0x1f400000;
+    if (setrlimit(RLIMIT_CORE, &limit) != 0 || getrlimit(RLIMIT_CORE, &limit) != 0)
+        return;
+    std::printf("After set rlimit CORE dump current is:%d, max is:%d\n", static_cast<int>(limit.rlim_cur),
+                static_cast<int>(limit.rlim_max));
+}
+
+bool runningOnBoard()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // A PC: only inside the simulated board, whose directory the launcher
+    // binds at /board. The window tears network links down at start.
+    const char* dir = std::getenv("BOARD_DIR");
+    return dir && *dir && QFileInfo(QString::fromLocal8Bit(dir) + QStringLiteral("/journal")).exists();
+#else
+    return true;
+#endif
+}

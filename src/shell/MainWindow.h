@@ -1,0 +1,101 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "HomeKey.h"
+#include "NetServer.h"
+#include "NetTypes.h"
+#include "WidgetType.h"
+
+#include <QList>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+
+class PopupDialog;
+class PopupManager;
+class RotatableWidget;
+class StatusBar;
+
+namespace kvsdk {
+class MulticastResponder;
+}
+
+// The program's one top-level widget: the screen stack and the factory that
+// builds every screen from its WidgetType, the status bar, the window's own
+// popups, the command server and the start-up hooks.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
+    void updateWidget(BaseWidget* screen, const QString& text, BaseWidget* previousTop);
+    BaseWidget* findWidget(WidgetType type) const;
+    void pruneWidgets(WidgetType type);
+    void updateBackground(WidgetType type);
+    void setBackground(const QString& image);
+
+    // Called by the start-up animation with the FPGA configuration result:
+    // "" initialises the machine, an error code leaves it in the error status.
+    void initPrinter(const std::string& errorCode);
+    void showInstallError(const std::string& code);
+
+    static QString findKeyboardEvent();
+    // The keyboard-handler search over the text of /proc/bus/input/devices.
+    static QString keyboardEventFromDevices(const QString& devices);
+
+    const QList<BaseWidget*>& widgets() const { return m_widgets; }
+    BaseWidget* topWidget() const { return m_widgets.isEmpty() ? nullptr : m_widgets.last(); }
+    StatusBar* statusBar() const { return m_statusBar; }
+    PopupManager* popups() const { return m_popupManager; }
+    NetServer& netServer() { return m_netServer; }
+    RotatableWidget* scene() const { return m_scene; }
+    bool isPrintPollRunning() const { return m_printTimerId != 0; }
+
+    // The one discovery responder of the process (started with the network).
+    static kvsdk::MulticastResponder& discoveryResponder();
+
+public slots:
+    void slot_widgetChanged(WidgetType type, const QString& text);
+    void slot_widgetChanged(WidgetType type) { slot_widgetChanged(type, QString()); }
+    void slot_barClicked(int button);
+    void slot_Machinename(QString name);
+    void slot_printerErrored(QString code);
+    void slot_StateChanged(int state);
+    void slot_mailLog(bool send);
+    void slot_CMD(int cmd, QString text);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void initUI();
+    void startupHooks();
+    void shutdown();
+    void removeLeftoverPrintFiles();
+    // The one routine that starts a print on the print screen, whether it was
+    // just built or shown again: 0 when the print started.
+    int startPrint(BaseWidget* printScreen, const QString& file);
+    void addWindowPopup(int kind, const QString& text);
+
+    NetServer m_netServer;
+    RotatableWidget* m_scene = nullptr;
+    StatusBar* m_statusBar = nullptr;
+    PopupDialog* m_tankDialog = nullptr;
+    PopupDialog* m_transferDialog = nullptr;
+    PopupManager* m_popupManager = nullptr;
+    QList<BaseWidget*> m_widgets;
+    QTimer m_transferWatchdog;
+    int m_memoryTimerId = 0;
+    int m_printTimerId = 0;
+    int m_discoveryTimerId = 0;
+    int m_cloudTimerId = 0;
+    QString m_autoConnectSsid;
+    HomeKey m_homeKey;
+    bool m_hooksRan = false;
+};
+
+bool widgetTypeLess(BaseWidget* a, BaseWidget* b);

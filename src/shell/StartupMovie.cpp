@@ -1,0 +1,62 @@
+#include "StartupMovie.h"
+
+#include "ImageButton.h"
+#include "KeyToneBuzzer.h"
+#include "LogWrite.h"
+#include "MainWindow.h"
+#include "Singleton.h"
+#include "Utils.h"
+#include "WorkThread.h"
+
+#include <QGraphicsView>
+#include <QPropertyAnimation>
+
+
+StartupMovie::StartupMovie(QWidget* parent) : BaseWidget(WIDGET_STARTUP_MOVIE, QString(), parent)
+{
+    initAnimation();
+    startHardwareConfig();
+    LOGI("Enter StartupMovie");
+}
+
+StartupMovie::~StartupMovie()
+{
+    Singleton<KeyToneBuzzer>::instance()->beepShort();
+    LOGI("Leave StartupMovie");
+}
+
+void StartupMovie::initAnimation()
+{
+    if (backButton())
+        backButton()->hide();
+    m_spinner = new PixmapItem(Utils::scaledPixmap(QStringLiteral(":/icon1/circleCache_I"), 120, 120));
+    m_spinner->setOffset(-60, -60);
+    m_scene.addItem(m_spinner);
+    m_view = new QGraphicsView(&m_scene, this);
+    m_view->setGeometry(rect());
+    m_view->move(0, 200);
+    m_view->setStyleSheet(QStringLiteral("background: transparent;padding:0px;border:0px"));
+    m_view->show();
+    auto* animation = new QPropertyAnimation(m_spinner, "rotation", this);
+    animation->setDuration(10000);
+    animation->setStartValue(0);
+    animation->setEndValue(360);
+    animation->setLoopCount(-1);
+    animation->start();
+}
+
+void StartupMovie::startHardwareConfig()
+{
+    auto* work = new WorkThread();
+    connect(work, &WorkThread::sig_hardwareConfig, this, &StartupMovie::slot_hardwareConfig);
+    connect(work, &QThread::finished, work, &QObject::deleteLater);
+    work->startWork(WORK_HARDWARE_CONFIG);
+}
+
+void StartupMovie::slot_hardwareConfig(int result)
+{
+    const std::string code = result == 0 ? std::string() : std::string("00020015");
+    if (auto* window = qobject_cast<MainWindow*>(parentWidget()))
+        window->initPrinter(code);
+    changeWidget(WIDGET_MAIN);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QTimer>
+
+class QGraphicsView;
+
+// A pixmap item whose rotation an animation can drive.
+class PixmapItem : public QObject, public QGraphicsPixmapItem {
+    Q_OBJECT
+    Q_PROPERTY(int rotation READ rotationAngle WRITE setRotationAngle)
+public:
+    explicit PixmapItem(const QPixmap& pixmap) : QGraphicsPixmapItem(pixmap) {}
+    int rotationAngle() const { return static_cast<int>(rotation()); }
+    void setRotationAngle(int angle) { setRotation(angle); }
+};
+
+// The first screen of a normal start: a spinner while the FPGA is configured
+// on a background job, then the machine starts and the home screen opens.
+class StartupMovie : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit StartupMovie(QWidget* parent = nullptr);
+    ~StartupMovie() override;
+
+    PixmapItem* spinner() const { return m_spinner; }
+
+public slots:
+    void slot_hardwareConfig(int result);
+
+private:
+    void initAnimation();
+    void startHardwareConfig();
+
+    QTimer m_timer;
+    QGraphicsScene m_scene;
+    PixmapItem* m_spinner = nullptr;
+    QGraphicsView* m_view = nullptr;
+};

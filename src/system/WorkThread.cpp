@@ -1,0 +1,151 @@
+#include "WorkThread.h"
+
+#include "CommandRunner.h"
+#include "LogWrite.h"
+#include "Utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+std::mutex g_dirMutex;
+QString g_hardwareConfigDir = QStringLiteral("/opt/control/ctl");
+
+QFileInfoList folderEntries(const QString& folder)
+{
+    QDir dir(folder);
+    return dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+}  // namespace
+
+WorkThread::WorkThread()
+{
+    qRegisterMetaType<wifi_ap_t>("wifi_ap_t");
+    qRegisterMetaType<std::list<wifi_ap_t>>("std::list<wifi_ap_t>");
+    qRegisterMetaType<NetResult>("NetResult");
+    qRegisterMetaType<NetType>("NetType");
+    LOGI("Enter WorkThread (%i)", m_type);
+}
+
+WorkThread::~WorkThread()
+{
+    LOGI("Leave WorkThread (%i)", m_type);
+}
+
+void WorkThread::setFolder(const QString& path) { m_folder = path; }
+
+void WorkThread::setFolder(const QString& path, const QStringList& nameFilters)
+{
+    m_folder = path;
+    m_nameFilters = nameFilters;
+}
+
+void WorkThread::setNetworkInfo(const QString& ssid, const QString& password, const QString& security)
+{
+    m_ssid = ssid;
+    m_password = password;
+    m_security = security;
+}
+
+void WorkThread::setNetType(NetType type) { m_netType = type; }
+
+void WorkThread::startWork(int type)
+{
+    m_type = type;
+    start(QThread::InheritPriority);
+}
+
+void WorkThread::setHardwareConfigDir(const QString& dir)
+{
+    std::lock_guard<std::mutex> lock(g_dirMutex);
+    g_hardwareConfigDir = dir;
+}
+
+void WorkThread::run()
+{
+    switch (m_type) {
+    case WORK_MODEL_LIST:
+        listModels();
+        break;
+    case WORK_DELETE_ALL:
+        deleteAllModels();
+        break;
+    case WORK_HARDWARE_CONFIG:
+        hardwareConfig();
+        break;
+    default:
+        // Jobs of the network, log and clock screens are added with them.
+        break;
+    }
+}
+
+void WorkThread::listModels()
+{
+    if (!QFileInfo(m_folder).isDir()) {
+        emit sig_modelListFound(m_folder, QStringList());
+        LOGE("showFileList error!");
+        return;
+    }
+    struct Entry {
+        QString path;
+        quint32 time;
+    };
+    std::vector<Entry> entries;
+    for (const QFileInfo& info : folderEntries(m_folder)) {
+        const QString path = info.absoluteFilePath();
+        entries.push_back({path, static_cast<quint32>(Utils::getSliceTime(path))});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.time > b.time; });
+    QStringList list;
+    for (const Entry& e : entries) {
+        list << e.path;
+        Utils::getThumbPath(e.path);
+    }
+    emit sig_modelListFound(m_folder, list);
+}
+
+void WorkThread::deleteAllModels()
+{
+    if (!QFileInfo(m_folder).isDir()) {
+        emit sig_modelListFound(m_folder, QStringList());
+        LOGE("showFileList error!");
+        return;
+    }
+    for (const QFileInfo& info : folderEntries(m_folder)) {
+        const QString path = info.absoluteFilePath();
+        if (path.endsWith(QLatin1String(".svgx")))
+            Utils::removeModelFile(path);
+        else
+            Utils::removeFile(path);
+    }
+    emit sig_deletedAll();
+}
+
+void WorkThread::hardwareConfig()
+{
+    LOGI("vme download lattice bin");
+    QString dir;
+    {
+        std::lock_guard<std::mutex> lock(g_dirMutex);
+        dir = g_hardwareConfigDir;
+    }
+    // The player runs in its own directory; the directory is passed as an
+    // argument so no text of it reaches a shell line.
+    CommandRunner::Result r = CommandRunner::run(
+        {"/bin/sh", "-c", "cd \"$1\" && exec ./vme lattice.vme", "vme", dir.toStdString()});
+    if (r.waitStatus == -1) {
+        LOGE("%s, %d: %s", "hardwareConfig", __LINE__, std::strerror(errno ? errno : ENOENT));
+        emit sig_hardwareConfig(-1);
+        return;
+    }
+    std::string output = r.output.substr(0, 2047);
+    LOGI("hardwareConfig Result: %d\n %s", r.waitStatus, output.c_str());
+    emit sig_hardwareConfig(r.waitStatus);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "NetTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <list>
+
+// Job numbers of WorkThread. Any other number runs nothing.
+enum WorkType {
+    WORK_WIFI_SCAN = 1,
+    WORK_WIFI_CONFIG = 2,
+    WORK_WIFI_CONNECT = 3,
+    WORK_HOTSPOT = 4,
+    WORK_MODEL_LIST = 5,
+    WORK_DELETE_ALL = 6,
+    WORK_LOG_SYNC = 7,
+    WORK_SEND_MAIL = 8,
+    WORK_ETH_CONNECT = 9,
+    WORK_SYNC_NTP_TIME = 10,
+    WORK_HARDWARE_CONFIG = 11,
+};
+
+// Runs one slow system job away from the GUI thread, once, and ends. The
+// caller sets the parameters, connects the result signal it wants and calls
+// startWork(job). Results leave only through signals (queued to the GUI).
+class WorkThread : public QThread {
+    Q_OBJECT
+public:
+    WorkThread();
+    ~WorkThread() override;
+
+    void setFolder(const QString& path);
+    void setFolder(const QString& path, const QStringList& nameFilters);
+    void setNetworkInfo(const QString& ssid, const QString& password, const QString& security);
+    void setNetType(NetType type);
+    void startWork(int type);
+
+    int workType() const { return m_type; }
+
+    // Where the FPGA configuration job runs its player (the board's
+    // "/opt/control/ctl"); tests point it elsewhere.
+    static void setHardwareConfigDir(const QString& dir);
+
+signals:
+    void sig_modelListFound(QString path, QStringList fileList);
+    void sig_deletedAll();
+    void sig_wifiListDetected(int result, std::list<wifi_ap_t> wlanList);
+    void sig_NetConnectResult(NetResult result, NetType type);
+    void sig_logSyncFinished(int count);
+    void sig_syncNTPTimeFinished();
+    void sig_hardwareConfig(int result);
+    void sig_sendMailFinished(int res);
+
+protected:
+    void run() override;
+
+private:
+    void listModels();
+    void deleteAllModels();
+    void hardwareConfig();
+
+    int m_type = 0;
+    QString m_folder;
+    QStringList m_nameFilters;
+    QString m_ssid;
+    QString m_password;
+    QString m_security;
+    NetType m_netType = NET_TYPE_NONE;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Helpers of the shell tests. Every case runs in its own simulated board, so
+// /data, /opt and the network links are the board's.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+
+#include "TempDir.h"
+
+// Installs the board's stand-in FPGA configuration player, exiting with the
+// given status.
+inline void installVme(int status)
+{
+    mkdir("/opt/control", 0755);
+    mkdir("/opt/control/ctl", 0755);
+    writeFile("/opt/control/ctl/vme",
+              "#!/bin/sh\necho \"vme stand-in: $1\"\nexit " + std::to_string(status) + "\n");
+    chmod("/opt/control/ctl/vme", 0755);
+    writeFile("/opt/control/ctl/lattice.vme", "");
+}
+
+// Runs the event loop until the condition holds or the time is up.
+inline bool waitFor(const std::function<bool()>& cond, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+inline std::vector<std::string> logLines()
+{
+    return splitLines(readFile("/data/var/Tessel6K.log"));
+}
+
+inline bool logHas(const std::string& text)
+{
+    return readFile("/data/var/Tessel6K.log").find(text) != std::string::npos;
+}

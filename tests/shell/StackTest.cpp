@@ -1,0 +1,185 @@
+// The screen stack of the main window: which screens a sequence of requests
+// leaves, in which order, and what is shown.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "InputWidget.h"
+#include "MainWindow.h"
+#include "PlaceholderWidget.h"
+#include "ShellTestSupport.h"
+#include "StatusBar.h"
+
+#include <QPointer>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+std::vector<int> stackTypes(MainWindow* w)
+{
+    std::vector<int> t;
+    for (BaseWidget* b : w->widgets())
+        t.push_back(b->widgetType());
+    return t;
+}
+
+struct Row {
+    const char* what;
+    std::vector<int> requests;
+    std::vector<int> expected;
+};
+
+class Stack : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        installVme(0);
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        w->setVisible(true);
+        ASSERT_TRUE(waitFor([&] {
+            return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN;
+        }));
+        home = w->topWidget();
+    }
+    void TearDown() override
+    {
+        app.reset();
+    }
+    void request(int type, const QString& text = QString())
+    {
+        w->slot_widgetChanged(static_cast<WidgetType>(type), text);
+        QApplication::processEvents();
+    }
+
+    int argc = 1;
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+    BaseWidget* home = nullptr;
+};
+}  // namespace
+
+TEST_F(Stack, RequestSequences)
+{
+    const std::vector<Row> rows = {
+        {"walk forward", {4, 5, 6}, {3, 0, 4, 5, 6}},
+        {"home from the file view deletes 4, 5, 6", {4, 5, 6, 0}, {3, 0}},
+        {"a lower type not in the stack is slotted in", {4, 6, 5}, {3, 0, 4, 5}},
+        {"going back to a screen in the stack", {4, 5, 6, 20, 5}, {3, 0, 4, 5}},
+        {"the screen on top again", {9, 9}, {3, 0, 9}},
+        {"keyboard above a screen that takes text", {17, 44}, {3, 0, 17, 44}},
+        {"keyboard above the home screen: nothing", {44}, {3, 0}},
+        {"keyboard above a screen that takes no text", {20, 44}, {3, 0, 20}},
+        {"factory screens", {20, 28, 29}, {3, 0, 20, 28, 29}},
+    };
+    for (const Row& row : rows) {
+        request(WIDGET_MAIN);
+        ASSERT_EQ(stackTypes(w), (std::vector<int>{3, 0})) << row.what;
+        for (int t : row.requests)
+            request(t);
+        EXPECT_EQ(stackTypes(w), row.expected) << row.what;
+        // The last of the stack is the one shown, enabled; the others hidden.
+        BaseWidget* top = w->topWidget();
+        EXPECT_TRUE(top->isVisible() && top->isEnabled()) << row.what;
+        for (BaseWidget* b : w->widgets())
+            if (b != top)
+                EXPECT_FALSE(b->isVisible()) << row.what << " type " << b->widgetType();
+    }
+    // The home screen was never rebuilt.
+    request(WIDGET_MAIN);
+    EXPECT_EQ(w->topWidget(), home);
+}
+
+TEST_F(Stack, GoingHomeRefreshesWithoutRebuilding)
+{
+    auto* placeholder = qobject_cast<PlaceholderWidget*>(home);
+    ASSERT_NE(placeholder, nullptr);
+    const int before = placeholder->updateCount();
+    request(WIDGET_DISK);
+    QPointer<BaseWidget> disk = w->topWidget();
+    request(WIDGET_FILE_LIST, "/data/model");
+    EXPECT_EQ(qobject_cast<PlaceholderWidget*>(w->topWidget())->text(), "/data/model");
+    // A screen asks through its own signal.
+    emit w->topWidget()->sig_widgetChanged(WIDGET_MAIN, QString());
+    EXPECT_EQ(w->topWidget(), home);
+    EXPECT_EQ(placeholder->updateCount(), before + 1);
+    EXPECT_TRUE(waitFor([&] { return disk.isNull(); }, 5000)) << "released screens are deleted";
+}
+
+TEST_F(Stack, FurtherHomeScreens)
+{
+    for (int t : {2, 42, 99, -1}) {
+        const size_t before = w->widgets().size();
+        request(t);
+        EXPECT_EQ(w->widgets().size(), before + 1) << t;
+        EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN) << t;
+        EXPECT_NE(w->topWidget(), home) << t;
+    }
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{3, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(Stack, PrintKeepsOnlyHomeAndPrint)
+{
+    request(WIDGET_DISK);
+    request(WIDGET_FILE_LIST);
+    request(WIDGET_FILE_VIEW, "/data/model/a.svgx");
+    request(WIDGET_PRINT, "/data/model/a.svgx");
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 7}));
+    EXPECT_TRUE(w->isPrintPollRunning());
+    // Back from the print screen leads home.
+    request(WIDGET_MAIN);
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{0}));
+    EXPECT_EQ(w->topWidget(), home);
+}
+
+TEST_F(Stack, KeyboardHandsTheTextBackOnlyToItsCaller)
+{
+    request(WIDGET_WLAN);
+    request(WIDGET_INPUT);
+    auto* input = qobject_cast<InputWidget*>(w->topWidget());
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->caller(), WIDGET_WLAN);
+    EXPECT_FALSE(w->statusBar()->isVisible());
+    request(WIDGET_WLAN, "secret-pass");
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{3, 0, 17}));
+    EXPECT_EQ(w->topWidget()->property("inputText").toString(), "secret-pass");
+    EXPECT_TRUE(w->statusBar()->isVisible());
+    // Coming back from another screen hands nothing over.
+    request(WIDGET_HOTSPOT);
+    request(WIDGET_WLAN, "other");
+    EXPECT_EQ(w->topWidget()->property("inputText").toString(), "secret-pass");
+}
+
+TEST_F(Stack, GeometryAndBackgrounds)
+{
+    request(WIDGET_DISK);
+    EXPECT_EQ(w->topWidget()->geometry().top(), w->statusBar()->height());
+    EXPECT_NE(w->palette().brush(QPalette::Window).style(), Qt::SolidPattern);
+    request(WIDGET_FACTORY);
+    const QBrush brush = w->palette().brush(QPalette::Window);
+    EXPECT_EQ(brush.style(), Qt::SolidPattern);
+    EXPECT_EQ(brush.color(), QColor(Qt::darkBlue));
+}
+
+TEST(KeyboardSearch, DeviceListTable)
+{
+    const std::string usbKbd =
+        "I: Bus=0003 Vendor=1 Product=2\nN: Name=\"Scanner\"\nP: Phys=usb-0000:00:1a.0-1/input0\n"
+        "H: Handlers=sysrq kbd event3 leds\nB: EV=1\n\n";
+    const std::string matrix =
+        "I: Bus=0019 Vendor=0\nN: Name=\"gpio-keys\"\nP: Phys=gpio-keys/input0\nH: Handlers=kbd event0\n\n";
+    const std::string mouse = "I: Bus=0003\nP: Phys=usb-1/input0\nH: Handlers=mouse0 event1\n\n";
+    struct Case {
+        std::string text;
+        QString expected;
+    } cases[] = {
+        {"", "null"},
+        {usbKbd, "event3"},
+        {matrix, "null"},
+        {mouse, "null"},
+        {matrix + usbKbd, "event3"},
+        {mouse + matrix, "null"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainWindow::keyboardEventFromDevices(QString::fromStdString(c.text)), c.expected) << c.text;
+}

@@ -1,0 +1,215 @@
+// Start-up and exit of the program on the simulated board.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "MainWindow.h"
+#include "PlaceholderWidget.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "Printer.h"
+#include "BoardClient.h"
+#include "Singleton.h"
+#include "StartupMovie.h"
+#include "StatusBar.h"
+#include "ShellTestSupport.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QPixmap>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+bool homeShown(MainWindow* w)
+{
+    return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN && w->topWidget()->isVisible();
+}
+
+// The whole screen as a person sees it: the window and any popup over it.
+QPixmap screenShot()
+{
+    QApplication::processEvents();
+    QPixmap shot(1024, 600);
+    shot.fill(Qt::black);
+    QPainter painter(&shot);
+    // The display scene's view first, then the popups over it.
+    QList<QWidget*> windows = QApplication::topLevelWidgets();
+    std::stable_sort(windows.begin(), windows.end(), [](QWidget* a, QWidget* b) {
+        return !(a->windowFlags() & Qt::Popup) && (b->windowFlags() & Qt::Popup);
+    });
+    for (QWidget* top : windows)
+        if (top->isVisible())
+            painter.drawPixmap(top->geometry().topLeft(), top->grab());
+    return shot;
+}
+
+std::string shotPath(const char* name)
+{
+    const char* dir = std::getenv("SHELL_TEST_SHOTS");
+    std::string d = dir && *dir ? dir : std::string(SHELL_TEST_SHOTS_DIR);
+    QDir().mkpath(QString::fromStdString(d));
+    return d + "/" + name;
+}
+}  // namespace
+
+TEST(Startup, ConfiguresTheFpgaThenShowsHome)
+{
+    installVme(0);
+    writeFile("/data/var/left.svgx", "x");
+    writeFile("/data/var/left.qsl", "x");
+    int argc = 1;
+    Application app(argc, argvPlain);
+    MainWindow* w = app.mainWindow();
+    ASSERT_NE(w, nullptr);
+    // Configuration loaded and written back; both logs opened.
+    EXPECT_TRUE(fileExists("/data/etc/General.json")) << listDir("/data/etc").size();
+    EXPECT_TRUE(fileExists("/data/var/Tessel6K.log"));
+    EXPECT_TRUE(fileExists("/data/var/kvsdk.log"));
+    // Leftover print copies of an earlier run are gone.
+    EXPECT_FALSE(fileExists("/data/var/left.svgx"));
+    EXPECT_FALSE(fileExists("/data/var/left.qsl"));
+    // The first screen is the animation, without the status bar.
+    ASSERT_EQ(w->widgets().size(), 1);
+    EXPECT_NE(qobject_cast<StartupMovie*>(w->widgets().first()), nullptr);
+    EXPECT_FALSE(w->statusBar()->isVisible());
+    w->setVisible(true);
+
+    ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
+    EXPECT_TRUE(logHas("vme download lattice bin"));
+    EXPECT_TRUE(logHas("hardwareConfig Result: 0"));
+    EXPECT_FALSE(logHas("Install Printer ErrorCode"));
+    EXPECT_EQ(w->popups()->count(), 0);
+    // The machine was built after the FPGA job and talked to the FPGA.
+    ASSERT_TRUE(Singleton<Printer>::exists());
+    EXPECT_TRUE(Singleton<Printer>::instance()->isInitialized());
+    EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusReady);
+    const std::string all = readFile("/data/var/Tessel6K.log");
+    EXPECT_LT(all.find("hardwareConfig Result"), all.find("Printer Initialize Start"));
+    bool uart = false;
+    for (const std::string& line : BoardClient::journal())
+        uart = uart || line.find(" uart ") != std::string::npos;
+    EXPECT_TRUE(uart) << "no FPGA exchange in the journal";
+    EXPECT_TRUE(w->statusBar()->isVisible());
+    // The animation stays hidden at the bottom of the stack.
+    ASSERT_EQ(w->widgets().size(), 2);
+    EXPECT_FALSE(w->widgets().first()->isVisible());
+    EXPECT_EQ(w->topWidget()->objectName(), "MainWidget");
+    // The order of the start: log set-up, Application, window, animation.
+    std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Log File Initialize Success"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Enter Application"), std::string::npos) << lines[1];
+    EXPECT_LT(readFile("/data/var/Tessel6K.log").find("Enter StartupMovie"),
+              readFile("/data/var/Tessel6K.log").find("vme download lattice bin"));
+
+    const QPixmap shot = screenShot();
+    EXPECT_EQ(shot.size(), QSize(1024, 600));
+    EXPECT_TRUE(shot.save(QString::fromStdString(shotPath("home.png"))));
+}
+
+TEST(Startup, AnimationScreenshot)
+{
+    installVme(0);
+    // A player that takes its time keeps the animation up.
+    writeFile("/opt/control/ctl/vme", "#!/bin/sh\nsleep 2\nexit 0\n");
+    int argc = 1;
+    Application app(argc, argvPlain);
+    MainWindow* w = app.mainWindow();
+    w->setVisible(true);
+    auto* movie = qobject_cast<StartupMovie*>(w->topWidget());
+    ASSERT_NE(movie, nullptr);
+    waitFor([] { return false; }, 600);
+    // The spinner turns while the job runs.
+    EXPECT_GT(movie->spinner()->rotation(), 0.0);
+    EXPECT_TRUE(screenShot().save(QString::fromStdString(shotPath("startup.png"))));
+    ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
+}
+
+TEST(Startup, FailingPlayerShowsTheErrorCodeOverHome)
+{
+    installVme(3);
+    int argc = 1;
+    Application app(argc, argvPlain);
+    MainWindow* w = app.mainWindow();
+    w->setVisible(true);
+    ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
+    EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
+    EXPECT_FALSE(logHas("Printer Initialize Start"));
+    EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
+    EXPECT_FALSE(Singleton<Printer>::instance()->isInitialized());
+    ASSERT_GE(w->popups()->count(), 1);
+    auto* dialog = qobject_cast<PopupDialog*>(w->popups()->lastPopup());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->findChildren<QWidget*>().size() > 0);
+    EXPECT_TRUE(screenShot().save(QString::fromStdString(shotPath("error.png"))));
+}
+
+TEST(Startup, MissingPlayerCountsAsFailure)
+{
+    // No player at all on the board.
+    int argc = 1;
+    Application app(argc, argvPlain);
+    MainWindow* w = app.mainWindow();
+    ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
+    EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
+}
+
+TEST(Exit, OrderlyExitEndsTheLog)
+{
+    installVme(0);
+    {
+        int argc = 1;
+        Application app(argc, argvPlain);
+        ASSERT_TRUE(waitFor([&] { return homeShown(app.mainWindow()); }));
+    }
+    exitCleanup();
+    // On the simulated board there is no frame buffer device nor gadget file
+    // system: nothing may be created in their place.
+    EXPECT_FALSE(fileExists("/dev/fb0"));
+    EXPECT_FALSE(fileExists("/dev/gadget"));
+    Singletons::shutdown();
+    std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 4u);
+    const size_t n = lines.size();
+    EXPECT_NE(lines[n - 1].find("Leave LogWrite"), std::string::npos) << lines[n - 1];
+    const std::string all = readFile("/data/var/Tessel6K.log");
+    // The singletons go after the clean-up, the log last of all.
+    EXPECT_LT(all.find("clearup"), all.find("Leave MachineConfig"));
+    EXPECT_LT(all.find("Leave MainWindow"), all.find("Leave Application"));
+    EXPECT_LT(all.find("Leave Application"), all.find("clearup"));
+}
+
+TEST(FaultSignal, ReportsThenFallsBackToTheDefaultAction)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        dup2(out[1], STDOUT_FILENO);
+        signal(SIGFPE, fatalSignalHandler);
+        raise(SIGFPE);  // reported, default restored
+        raise(SIGFPE);  // ends the process
+        _exit(0);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGFPE) << status;
+    EXPECT_EQ(text, "Catch sig 8\n");
+}
