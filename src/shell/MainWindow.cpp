@@ -1,6 +1,13 @@
 #include "MainWindow.h"
 
 #include "InputWidget.h"
+#include "DiskWidget.h"
+#include "FileListWidget.h"
+#include "FileViewWidget.h"
+#include "GuidanceWidget.h"
+#include "InsideFileTestWidget.h"
+#include "MainWidget.h"
+#include "TankRecordWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -272,6 +279,10 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
     case WIDGET_HOTSPOT:
     case WIDGET_MACHINE_NAME:
         if (qobject_cast<InputWidget*>(previousTop)) {
+            if (auto* tanks = qobject_cast<TankRecordWidget*>(screen)) {
+                tanks->setInputText(text);
+                break;
+            }
             // The screens that take typed text are placeholders until built.
             if (auto* placeholder = qobject_cast<PlaceholderWidget*>(screen))
                 placeholder->setProperty("inputText", text);
@@ -331,7 +342,10 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
                 input->setPlainInput();
             break;
         case WIDGET_TANK_RECORD:
-            input = new InputWidget(QString(), WIDGET_TANK_RECORD, this);
+            input = new InputWidget(qobject_cast<TankRecordWidget*>(top)
+                                        ? qobject_cast<TankRecordWidget*>(top)->editedText()
+                                        : QString(),
+                                    WIDGET_TANK_RECORD, this);
             input->setPlainInput();
             input->setDigitsOnly(text == QLatin1String("NUM"));
             break;
@@ -340,6 +354,20 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         }
         return input;
     }
+    case WIDGET_MAIN:
+        return new MainWidget(this);
+    case WIDGET_DISK:
+        return new DiskWidget(this);
+    case WIDGET_FILE_LIST:
+        return new FileListWidget(text, this);
+    case WIDGET_FILE_VIEW:
+        return new FileViewWidget(text, this);
+    case WIDGET_TANK_RECORD:
+        return new TankRecordWidget(this);
+    case WIDGET_GUIDANCE:
+        return new GuidanceWidget(this);
+    case WIDGET_INSIDE_FILE_TEST:
+        return new InsideFileTestWidget(text, this);
     case WIDGET_PRINT:
         screen = new PlaceholderWidget(type, text, this);
         if (startPrint(screen, text) != 0) {
@@ -351,7 +379,7 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         break;
     }
     if (type == WIDGET_RESERVED_2 || type == WIDGET_RESERVED_42 || type < 0 || type > WIDGET_INSIDE_FILE_TEST)
-        return new PlaceholderWidget(WIDGET_MAIN, text, this);
+        return new MainWidget(this);
     return new PlaceholderWidget(type, text, this);
 }
 

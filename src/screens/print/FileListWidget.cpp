@@ -13,6 +13,8 @@
 #include "SystemManager.h"
 #include "Utils.h"
 
+#include <cassert>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -35,7 +37,7 @@ QString timeText(int printTime)
 FileListWidget::FileListWidget(const QString& path, QWidget* parent)
     : BaseWidget(WIDGET_FILE_LIST, QString(), parent), m_path(path)
 {
-    Q_ASSERT_X(!path.isEmpty(), "FileListWidget", "!path.isEmpty()");
+    assert(!path.isEmpty());
     setObjectName(QStringLiteral("FileListWidget"));
     m_workThread = PrintScreenServices::newJob();
     LOGI("Enter FileListWidget");

@@ -17,6 +17,8 @@
 #include "Utils.h"
 #include "ViewButton.h"
 
+#include <cassert>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -59,7 +61,7 @@ private:
 FileViewWidget::FileViewWidget(const QString& fileName, QWidget* parent)
     : BaseWidget(WIDGET_FILE_VIEW, QString(), parent), m_fileName(fileName)
 {
-    Q_ASSERT_X(!m_fileName.isEmpty(), "FileViewWidget", "!m_fileName.isEmpty()");
+    assert(!m_fileName.isEmpty());
     setObjectName(QStringLiteral("FileViewWidget"));
     const bool history = m_fileName.startsWith(pathOf(PATH_MODEL_HISTORY));
 

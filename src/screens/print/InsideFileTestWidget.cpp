@@ -11,6 +11,8 @@
 #include "SvgParser.h"
 #include "Utils.h"
 
+#include <cassert>
+
 #include <QDebug>
 
 namespace {
@@ -27,7 +29,7 @@ unsigned readNumber(const QString& text)
 InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, QWidget* parent)
     : BaseWidget(WIDGET_INSIDE_FILE_TEST, QString(), parent), m_fileName(fileName)
 {
-    Q_ASSERT_X(!m_fileName.isEmpty(), "InsideFileTestWidget", "!m_fileName.isEmpty()");
+    assert(!m_fileName.isEmpty());
     setObjectName(QStringLiteral("InsideFileTestWidget"));
     if (m_fileName.endsWith(QLatin1String(".svgx"))) {
         m_svgParser.reset(new SvgParser(m_fileName.toUtf8().toStdString(), 4048));

@@ -2,6 +2,7 @@
 
 #include "LogWrite.h"
 #include "MachineScreenEngine.h"
+#include "WorkThreadJob.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ std::shared_ptr<PrintScreenEngine>& engineSlot()
 
 std::function<FolderJob*()>& factorySlot()
 {
-    static std::function<FolderJob*()> f;
+    static std::function<FolderJob*()> f = [] { return new WorkThreadJob; };
     return f;
 }
 
@@ -42,7 +43,10 @@ FolderJob* newJob()
 
 void setJobFactory(std::function<FolderJob*()> factory)
 {
-    factorySlot() = std::move(factory);
+    if (factory)
+        factorySlot() = std::move(factory);
+    else
+        factorySlot() = [] { return new WorkThreadJob; };
 }
 
 }  // namespace PrintScreenServices

@@ -75,8 +75,8 @@ namespace PrintScreenServices {
 PrintScreenEngine* engine();
 void setEngine(std::shared_ptr<PrintScreenEngine> engine);
 
-// A new job with no parent; the caller owns it. Null (logged) until a job
-// factory is installed.
+// A new job with no parent; the caller owns it. The system's WorkThread
+// unless another factory was installed (null puts it back).
 FolderJob* newJob();
 void setJobFactory(std::function<FolderJob*()> factory);
 

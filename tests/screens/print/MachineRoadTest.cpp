@@ -9,6 +9,7 @@
 #include "Printer.h"
 #include "Singleton.h"
 
+#include <QAbstractButton>
 #include <QFile>
 
 namespace {
@@ -62,7 +63,10 @@ TEST_F(Machine, RoadEndsWithThePrintRunningOnTheChosenFile)
     stack.open(WIDGET_MAIN);
     click(findVisible("home.print"));
     click(findVisible("disk.queue"));
-    ASSERT_TRUE(spinUntil([] { return findVisible("list.row0") != nullptr; }));
+    ASSERT_TRUE(spinUntil([] {
+        auto* row = qobject_cast<QAbstractButton*>(findVisible("list.row0"));
+        return row && row->text() == "cube.svgx";
+    }));
     click(findVisible("list.row0"));
     auto* view = stack.topAs<FileViewWidget>();
     ASSERT_NE(view, nullptr);
