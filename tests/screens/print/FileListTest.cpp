@@ -186,3 +186,22 @@ TEST_F(FileList, HistoryClearAll)
     EXPECT_EQ(findVisible("list.clearAll"), nullptr);
     EXPECT_EQ(labelText("list.empty"), "No print history.");
 }
+
+// The same list through the system's own job thread (what the program uses).
+TEST_F(FileList, ListsThroughTheSystemJobThread)
+{
+    writeModel("/data/model/old.svgx", 2, "2022-01-01 00:00:00");
+    writeModel("/data/model/new.svgx", 2, "2023-01-01 00:00:00");
+    PrintScreenServices::setJobFactory(nullptr);
+    {
+        ScreenStack stack;
+        stack.open(WIDGET_FILE_LIST, "/data/model");
+        auto* l = stack.topAs<FileListWidget>();
+        EXPECT_TRUE(spinUntil([&] { return l->fileList().size() == 2; }));
+        EXPECT_EQ(l->fileList().value(0), "/data/model/new.svgx");
+        l->updateWidget();
+        l->updateWidget();
+        EXPECT_TRUE(spinUntil([&] { return !l->fileList().isEmpty() && labelText("list.count") == "Print Queue(2)"; }));
+    }
+    PrintScreenServices::setJobFactory([] { return new DirJob; });
+}
