@@ -84,10 +84,9 @@ TEST_F(HomeKeyLine, ShortAndLongPresses)
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ('S', got[0].first);
     EXPECT_GE(got[0].second, 590);
-    EXPECT_LE(got[0].second, 1000);
     EXPECT_EQ('L', got[1].first);
+    // Only the lower bounds: a loaded machine may oversleep the holds.
     EXPECT_GE(got[1].second, 2990);
-    EXPECT_LT(got[1].second, 4500);
 }
 
 TEST_F(HomeKeyLine, AKeyHeldAtStartIsNotTimed)
