@@ -5,6 +5,7 @@ import hashlib
 import json
 import os
 import random
+import re
 import shutil
 import socket
 import sys
@@ -606,12 +607,18 @@ class Machine(ServerCase):
         self.assertEqual(printing, self.wait_reply(c, b"~M119\r\n", printing))
 
         # The layer count climbs while the job runs.
-        c.send(b"~M27\r\n")
-        first = c.read_until(b"ok\r\n")
-        self.assertRegex(first, rb"^CMD M27 Received\.\r\nSD printing byte \d+/400\r\nok\r\n$")
-        layer = int(first.split(b" ")[-1].split(b"/")[0])
-        later = self.wait_reply(c, b"~M27\r\n", ack(27, b"SD printing byte %d/400" % (layer + 2)))
-        self.assertEqual(ack(27, b"SD printing byte %d/400" % (layer + 2)), later)
+        progress = re.compile(rb"^CMD M27 Received\.\r\nSD printing byte (\d+)/400\r\nok\r\n$")
+        layers = []
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and (len(layers) < 2 or layers[-1] <= layers[0]):
+            c.send(b"~M27\r\n")
+            reply = c.read_until(b"ok\r\n")
+            m = progress.match(reply)
+            self.assertIsNotNone(m, reply)
+            layers.append(int(m.group(1)))
+            time.sleep(0.05)
+        self.assertGreater(layers[-1], layers[0])
+        self.assertEqual(sorted(layers), layers)
 
         # The fixed answers stay the same; what would spoil the job is refused.
         self.server.take_events()
