@@ -16,6 +16,45 @@ qint64 CommHost::freeSpace(const QString& dir) const
 
 void CommHost::uploadCompleted(const QString&) {}
 
+bool CommHost::isPrinting() const
+{
+    const int status = printStatus();
+    return status == 3 || status == 4;
+}
+
+void CommHost::printProgress(int* current, int* total)
+{
+    *current = 0;
+    *total = 1;
+}
+
+MachineIdentity CommHost::identity() const
+{
+    const MachineConfig* c = Singleton<MachineConfig>::instance();
+    MachineIdentity id;
+    id.type = c->MachineType.get();
+    id.name = c->MachineName.get();
+    id.serial = c->machineSelrial.get();
+    id.width = c->Width;
+    id.height = c->Height;
+    id.zLength = c->ZLength;
+    return id;
+}
+
+void CommHost::setLightCurrents(int c0, int c1, int c2, int c3)
+{
+    m_currents[0].store(c0);
+    m_currents[1].store(c1);
+    m_currents[2].store(c2);
+    m_currents[3].store(c3);
+}
+
+void CommHost::lightCurrents(int out[4]) const
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = m_currents[i].load();
+}
+
 QString MachineCommHost::modelDir() const
 {
     return Singleton<PathManager>::instance()->get(PATH_MODEL);

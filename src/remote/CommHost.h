@@ -1,8 +1,20 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include <QString>
+
+// What M115 tells a peer about the machine.
+struct MachineIdentity {
+    std::string type;       // MachineType
+    std::string name;       // MachineName
+    std::string firmware;   // the installed software version
+    std::string serial;     // machineSelrial, "" when none is stored
+    float width = 0.0f;     // mm
+    float height = 0.0f;    // mm
+    float zLength = 0.0f;   // mm
+};
 
 // What the command protocol needs from the rest of the machine: where print
 // files go, the LCD width, the printer status and what happens once a file
@@ -24,6 +36,35 @@ public:
     virtual qint64 freeSpace(const QString& dir) const;
     // A file has arrived completely under its final name (thumbnails etc.).
     virtual void uploadCompleted(const QString& path);
+
+    // ---- what the status commands read ----
+    // A print job is active (printing or paused).
+    virtual bool isPrinting() const;
+    // Layers of the current job; 0 of 1 without one.
+    virtual void printProgress(int* current, int* total);
+    // File name of the current print job ("" without one).
+    virtual QString printFileName() const { return QString(); }
+    // Type, name, versions and size; the default reads the configuration.
+    virtual MachineIdentity identity() const;
+
+    // ---- what the control commands drive ----
+    virtual bool isUVLightOpened() { return m_lightOn.load(); }
+    // Light on, then its power lines on (and the reverse).
+    virtual void uvLightOn() { m_lightOn.store(true); }
+    virtual void uvLightOff() { m_lightOn.store(false); }
+    virtual void showGrayImage(unsigned level) { m_grayLevel.store(level); }
+    // Stores the four UV LED currents in the configuration, saves it and
+    // sets them on the light.
+    virtual void setLightCurrents(int c0, int c1, int c2, int c3);
+
+    // What the defaults above recorded (hosts without a machine).
+    unsigned lastGrayLevel() const { return m_grayLevel.load(); }
+    void lightCurrents(int out[4]) const;
+
+private:
+    std::atomic<bool> m_lightOn{false};
+    std::atomic<unsigned> m_grayLevel{0};
+    std::atomic<int> m_currents[4]{{0}, {0}, {0}, {0}};
 };
 
 // The program's host: the model folder of the path table, XRes of the

@@ -7,15 +7,18 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDebug>
 #include <QFileInfo>
 #include <QRegExp>
+#include <QStringList>
 
 #include "Crc32.h"
 #include "LogWrite.h"
 #include "ReplyText.h"
+#include "Utils.h"
 
 namespace {
 
@@ -95,6 +98,27 @@ void CommServer::buildCommandTable()
     table[28] = &CommServer::cmdBeginWrite;
     table[29] = &CommServer::cmdEndWrite;
     table[801] = &CommServer::cmdSessionInfo;
+    table[27] = &CommServer::cmdPrintProgress;
+    table[105] = &CommServer::cmdTemperature;
+    table[114] = &CommServer::cmdPosition;
+    table[115] = &CommServer::cmdMachineInfo;
+    table[119] = &CommServer::cmdMachineStatus;
+    table[650] = &CommServer::cmdScale;
+    table[903] = &CommServer::cmdLightStatus;
+    table[23] = &CommServer::cmdSelectFile;
+    table[24] = &CommServer::cmdResumePrint;
+    table[25] = &CommServer::cmdPausePrint;
+    table[26] = &CommServer::cmdStopPrint;
+    table[601] = &CommServer::cmdTakeControl;
+    table[602] = &CommServer::cmdReleaseControl;
+    table[610] = &CommServer::cmdSetMachineName;
+    table[620] = &CommServer::cmdPopupSubject;
+    table[621] = &CommServer::cmdPopupAction;
+    table[901] = &CommServer::cmdLightOn;
+    table[902] = &CommServer::cmdLightOff;
+    table[904] = &CommServer::cmdGrayImage;
+    table[905] = &CommServer::cmdNoAction;
+    table[912] = &CommServer::cmdLightCurrent;
 }
 
 int CommServer::parseCommand(const QString& text, QString& letter, int& number, QString& args)
@@ -381,5 +405,339 @@ int CommServer::cmdSessionInfo(const QString& args)
     reply.line("Session : %d", current);
     reply.line("MaxSession : %d", max);
     sendReply(reply.c_str());
+    return 0;
+}
+
+// ---------------------------------------------------------------- status
+
+int CommServer::replyPlain(int number)
+{
+    ReplyText reply(number);
+    reply.ok();
+    return sendReply(reply.c_str());
+}
+
+bool CommServer::refusedWhilePrinting(int number)
+{
+    if (!m_host->isPrinting())
+        return false;
+    ReplyText reply(number);
+    reply.line("It's printing");
+    reply.ok();
+    sendReply(reply.c_str());
+    return true;
+}
+
+int CommServer::cmdPrintProgress(const QString&)
+{
+    int current = 0;
+    int total = 1;
+    m_host->printProgress(&current, &total);
+    ReplyText reply(27);
+    reply.line("SD printing byte %d/%d", current, total);
+    reply.ok();
+    sendReply(reply.c_str());
+    return 0;
+}
+
+int CommServer::cmdTemperature(const QString&)
+{
+    // No heaters on this printer.
+    ReplyText reply(105);
+    reply.line("T0: 0/0 B:0/0");
+    reply.ok();
+    sendReply(reply.c_str());
+    return 0;
+}
+
+int CommServer::cmdPosition(const QString&)
+{
+    ReplyText reply(114);
+    reply.line("X:10 Y:10 Z:10 A:5 B:0");
+    reply.ok();
+    sendReply(reply.c_str());
+    return 0;
+}
+
+int CommServer::cmdMachineInfo(const QString&)
+{
+    const MachineIdentity id = m_host->identity();
+    auto number = [](float v) { return QString::number(static_cast<double>(v), 'g', 6).toUtf8(); };
+    ReplyText reply(115);
+    reply.line("Machine Type: Korvane %s", id.type.c_str());
+    reply.line("Machine Name: %s", id.name.c_str());
+    reply.line("Firmware: V%s", id.firmware.c_str());
+    reply.line("SN: %s", id.serial.c_str());
+    reply.line("X: %s Y: %s Z: %s", number(id.width).constData(), number(id.height).constData(),
+               number(id.zLength).constData());
+    reply.line("Tool Count: 0");
+    reply.ok();
+    sendReply(reply.c_str());
+    return 0;
+}
+
+int CommServer::cmdMachineStatus(const QString&)
+{
+    const char* machine = "READY";
+    const char* move = "READY";
+    switch (m_host->printStatus()) {
+    case 2:
+        move = "HOMING";
+        break;
+    case STATUS_PRINTING:
+        machine = "BUILDING_FROM_SD";
+        move = "MOVING";
+        break;
+    case STATUS_PAUSED:
+        machine = "BUILDING_FROM_SD";
+        move = "PAUSED";
+        break;
+    case STATUS_BUSY:
+        machine = "BUSYING";
+        break;
+    case 7:
+        machine = "LOCK";
+        move = "HOMING";
+        break;
+    default:
+        break;
+    }
+    const QByteArray file = m_host->printFileName().toUtf8();
+    ReplyText reply(119);
+    reply.line("Endstop: X-max: 0 Y-max: 0 Z-min: 1");
+    reply.line("MachineStatus: %s", machine);
+    reply.line("MoveMode: %s", move);
+    reply.line("CurrentFile: %s", file.constData());
+    reply.ok();
+    sendReply(reply.c_str());
+    return 0;
+}
+
+int CommServer::cmdScale(const QString&)
+{
+    ReplyText reply(650);
+    reply.line("X: 1.0 Y: 0.5");
+    reply.ok();
+    sendReply(reply.c_str());
+    return 0;
+}
+
+int CommServer::cmdLightStatus(const QString&)
+{
+    ReplyText reply(903);
+    reply.line("UVLignt Status: %d", m_host->isUVLightOpened() ? 1 : 0);
+    reply.ok();
+    sendReply(reply.c_str());
+    return 0;
+}
+
+// ---------------------------------------------------------------- control
+
+int CommServer::cmdSelectFile(const QString& args)
+{
+    const QString dir = m_host->modelDir();
+    QRegExp rx(QStringLiteral("^\\s*(\\d+)(:/user/([^\\n]+))"), Qt::CaseSensitive, QRegExp::RegExp2);
+    QString name;
+    if (rx.indexIn(args) == 0)
+        name = modelFileName(rx.cap(3).trimmed());
+
+    ReplyText reply(23);
+    if (m_host->isPrinting()) {
+        reply.line("It's printing");
+        reply.ok();
+        sendReply(reply.c_str());
+        return 0;
+    }
+    // "." and ".." name folders (the model folder or the one above it),
+    // never a print file: refused without handing anything on.
+    if (name == QLatin1String(".") || name == QLatin1String("..")) {
+        reply.line("File open failed.");
+        reply.ok();
+        sendReply(reply.c_str());
+        return -1;
+    }
+    // Without a name: the last file that arrived completely.
+    const QString path = name.isEmpty() ? uploadFileName() : Utils::joinPath(dir, name);
+    const QByteArray pathUtf8 = path.toUtf8();
+    long size = 0;
+    int fd = pathUtf8.isEmpty() ? -1 : ::open(pathUtf8.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st;
+        if (::fstat(fd, &st) == 0)
+            size = static_cast<long>(st.st_size);
+        ::close(fd);
+    }
+    if (!path.isEmpty() && Utils::isFileExist(path)) {
+        reply.line("File opened: %s Size: %ld", pathUtf8.constData(), size);
+        reply.line("File selected");
+    } else {
+        reply.line("File open failed.");
+    }
+    reply.ok();
+    sendReply(reply.c_str());
+    // The window does its own checks, also for a file that is not there.
+    emit sig_CMD(CMD_SELECT_FILE, path);
+    return 0;
+}
+
+int CommServer::cmdResumePrint(const QString& args)
+{
+    replyPlain(24);
+    emit sig_CMD(CMD_RESUME_PRINT, args);
+    return 0;
+}
+
+int CommServer::cmdPausePrint(const QString& args)
+{
+    replyPlain(25);
+    emit sig_CMD(CMD_PAUSE_PRINT, args);
+    return 0;
+}
+
+int CommServer::cmdStopPrint(const QString& args)
+{
+    replyPlain(26);
+    emit sig_CMD(CMD_STOP_PRINT, args);
+    return 0;
+}
+
+int CommServer::cmdTakeControl(const QString& args)
+{
+    ReplyText reply(601);
+    reply.line("Control Success.");
+    reply.ok();
+    sendReply(reply.c_str());
+    emit sig_CMD(CMD_TAKE_CONTROL, args);
+    return 0;
+}
+
+int CommServer::cmdReleaseControl(const QString& args)
+{
+    ReplyText reply(602);
+    reply.line("Control Release.");
+    reply.ok();
+    sendReply(reply.c_str());
+    emit sig_CMD(CMD_RELEASE_CONTROL, args);
+    return 0;
+}
+
+QString CommServer::cleanMachineName(const QString& args)
+{
+    // Everything after the first line end belongs to no name.
+    QString name = args;
+    const int end = name.indexOf(QRegExp(QStringLiteral("[\\r\\n]")));
+    if (end >= 0)
+        name.truncate(end);
+    QString kept;
+    kept.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.category() != QChar::Other_Control)
+            kept.append(c);
+    }
+    kept = kept.trimmed();
+    // Cut whole characters (surrogate pairs stay together) until the UTF-8
+    // form fits the name field.
+    while (kept.toUtf8().size() > kMachineNameBytes) {
+        int cut = kept.size() - 1;
+        if (cut > 0 && kept.at(cut).isLowSurrogate() && kept.at(cut - 1).isHighSurrogate())
+            --cut;
+        kept.truncate(cut);
+    }
+    return kept;
+}
+
+int CommServer::cmdSetMachineName(const QString& args)
+{
+    replyPlain(610);
+    emit sig_CMD(CMD_SET_MACHINE_NAME, cleanMachineName(args));
+    return 0;
+}
+
+int CommServer::cmdPopupSubject(const QString& args)
+{
+    const std::string subject = popupSubject();
+    ReplyText reply(620);
+    reply.line("Popup Subject:%s", subject.c_str());
+    reply.ok();
+    sendReply(reply.c_str());
+    emit sig_CMD(CMD_POPUP_SUBJECT, args);
+    return 0;
+}
+
+int CommServer::cmdPopupAction(const QString& args)
+{
+    replyPlain(621);
+    emit sig_CMD(CMD_POPUP_ACTION, args);
+    return 0;
+}
+
+int CommServer::cmdLightOn(const QString&)
+{
+    // The light would spoil the layer on the mask.
+    if (refusedWhilePrinting(901))
+        return -1;
+    m_host->uvLightOn();
+    replyPlain(901);
+    return 0;
+}
+
+int CommServer::cmdLightOff(const QString&)
+{
+    m_host->uvLightOff();
+    replyPlain(902);
+    return 0;
+}
+
+int CommServer::cmdGrayImage(const QString& args)
+{
+    // The grey image would replace the layer on the mask.
+    if (refusedWhilePrinting(904))
+        return -1;
+    bool ok = false;
+    unsigned level = args.trimmed().toUInt(&ok);
+    if (!ok)
+        level = 0;
+    m_host->showGrayImage(level);
+    replyPlain(904);
+    return 0;
+}
+
+int CommServer::cmdNoAction(const QString&)
+{
+    replyPlain(905);
+    return 0;
+}
+
+int CommServer::cmdLightCurrent(const QString& args)
+{
+    // New currents in the middle of a job would change its exposure.
+    if (refusedWhilePrinting(912))
+        return -1;
+    const QString text = args.trimmed();
+    if (text.isEmpty()) {
+        replyPlain(912);
+        return 0;
+    }
+    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    qlonglong values[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < parts.size(); ++i) {
+        bool ok = false;
+        const qlonglong v = parts.at(i).trimmed().toLongLong(&ok);
+        values[i] = ok ? v : 0;
+    }
+    // The currents are duties in percent: nothing outside 0..100 is stored.
+    for (qlonglong v : values) {
+        if (v < 0 || v > 100) {
+            LOGW("Light current out of range: %s", text.toUtf8().constData());
+            ReplyText reply(912);
+            reply.line("Light current out of range (0-100)");
+            reply.ok();
+            sendReply(reply.c_str());
+            return -1;
+        }
+    }
+    m_host->setLightCurrents(static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                             static_cast<int>(values[3]));
+    replyPlain(912);
     return 0;
 }

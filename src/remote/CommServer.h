@@ -91,6 +91,12 @@ public:
     // The last file uploaded completely (empty when none yet).
     QString uploadFileName() const { return m_lastUpload; }
 
+    // The machine name M610 hands on: its first line, without control
+    // characters, trimmed and cut (on a character boundary) to the bytes the
+    // discovery record's name field holds.
+    static QString cleanMachineName(const QString& args);
+    static constexpr int kMachineNameBytes = 128;
+
     // The file name a peer gives, reduced to its last path component so the
     // file always lands in the model folder.
     static QString modelFileName(const QString& name);
@@ -107,11 +113,42 @@ signals:
 protected:
     // Sends a reply and logs it ("ack: %s").
     int sendReply(const char* text);
+    // The echo line and "ok" around nothing: the plain acknowledgement.
+    int replyPlain(int number);
+    // Sends "It's printing" for a command that would spoil a running job
+    // and returns true; false (nothing sent) when no job runs.
+    bool refusedWhilePrinting(int number);
 
     // Handlers of the command table.
     int cmdBeginWrite(const QString& args);   // M28
     int cmdEndWrite(const QString& args);     // M29
     int cmdSessionInfo(const QString& args);  // M801
+
+    // Status and information.
+    int cmdPrintProgress(const QString& args);   // M27
+    int cmdTemperature(const QString& args);     // M105
+    int cmdPosition(const QString& args);        // M114
+    int cmdMachineInfo(const QString& args);     // M115
+    int cmdMachineStatus(const QString& args);   // M119
+    int cmdScale(const QString& args);           // M650
+    int cmdLightStatus(const QString& args);     // M903
+
+    // Control: answered here, carried out by the window.
+    int cmdSelectFile(const QString& args);      // M23
+    int cmdResumePrint(const QString& args);     // M24
+    int cmdPausePrint(const QString& args);      // M25
+    int cmdStopPrint(const QString& args);       // M26
+    int cmdTakeControl(const QString& args);     // M601
+    int cmdReleaseControl(const QString& args);  // M602
+    int cmdSetMachineName(const QString& args);  // M610
+    int cmdPopupSubject(const QString& args);    // M620
+    int cmdPopupAction(const QString& args);     // M621
+    // Control: carried out here.
+    int cmdLightOn(const QString& args);         // M901
+    int cmdLightOff(const QString& args);        // M902
+    int cmdGrayImage(const QString& args);       // M904
+    int cmdNoAction(const QString& args);        // M905
+    int cmdLightCurrent(const QString& args);    // M912
 
     // Ends an announced upload that will not be completed: the partial file
     // is removed and the busy status released.

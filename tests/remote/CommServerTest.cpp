@@ -132,8 +132,10 @@ TEST(CommandDispatch, DefaultRepliesAndSilentGCodes)
     };
     const Case cases[] = {
         {"~M999\r\n", "CMD M999 Received.\r\nok\r\n"},
-        {"~M0105\r\n", "CMD M105 Received.\r\nok\r\n"},
-        {"~M105\r\n~M114\r\n", "CMD M105 Received.\r\nok\r\n"},
+        {"~M0998\r\n", "CMD M998 Received.\r\nok\r\n"},
+        {"~M998\r\n~M114\r\n", "CMD M998 Received.\r\nok\r\n"},
+        // A table entry answers the same way, with its body.
+        {"~M0105\r\n", "CMD M105 Received.\r\nT0: 0/0 B:0/0\r\nok\r\n"},
         {"~M0\r\n", "CMD M0 Received.\r\nok\r\n"},
     };
     for (const auto& c : cases) {

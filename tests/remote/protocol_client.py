@@ -2,6 +2,7 @@
 for the server harness. Written from the protocol's description alone: it
 builds its own packets and CRCs (zlib) and checks replies byte for byte."""
 
+import os
 import queue
 import socket
 import struct
@@ -238,3 +239,56 @@ def _unescape(text):
             i += 1
     return out.decode("utf-8", "replace")
 
+
+
+class Board:
+    """The simulated board around the test (inside board/run): control
+    commands to the FPGA simulator, its journal and marks in it."""
+
+    def __init__(self):
+        self.dir = os.environ.get("BOARD_DIR") or "/board"
+        self._marks = 0
+
+    def command(self, line):
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            s.settimeout(10)
+            s.connect(os.path.join(self.dir, "control.sock"))
+            s.sendall(line.encode() + b"\n")
+            reply = b""
+            while not reply.endswith(b"\n"):
+                data = s.recv(256)
+                if not data:
+                    break
+                reply += data
+        return reply.decode().rstrip("\n")
+
+    def mark(self, name):
+        self._marks += 1
+        m = "%s#%d" % (name, self._marks)
+        self.command("mark " + m)
+        return m
+
+    def journal_since(self, marker):
+        """(device, what) of every journal line after the mark."""
+        with open(os.path.join(self.dir, "journal"), encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+        out = []
+        found = False
+        for line in lines:
+            if found:
+                parts = line.split(" ", 2)
+                if len(parts) == 3:
+                    out.append((parts[1], parts[2]))
+            elif line.endswith(" mark " + marker):
+                found = True
+        return out
+
+    def wait_journal(self, marker, predicate, timeout=10.0):
+        """The journal after the mark once predicate(lines) holds, else None."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            lines = self.journal_since(marker)
+            if predicate(lines):
+                return lines
+            time.sleep(0.05)
+        return None

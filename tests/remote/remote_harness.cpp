@@ -5,6 +5,13 @@
 //   cancel | stop | start | status | setstatus N | sessions | quit
 // Without --model-dir the program's own path table and configuration are
 // used ("/data/model"), as on the simulated board.
+//
+// With --machine (on the simulated board only) the server answers from the
+// real machine: the printer is connected, the system manager reads the
+// installed versions, and the codes the window would act on start, pause,
+// resume and abort print jobs the way the window does. More actions then:
+//   makeqsl PATH LAYERS | firmware | currents | job
+// A small machine (64 x 40 pixels) keeps the jobs short.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +25,12 @@
 
 #include "CommHost.h"
 #include "MachineConfig.h"
-#include "PathManager.h"
 #include "NetServer.h"
+#include "PathManager.h"
+#include "PrintFileFixtures.h"
+#include "Printer.h"
+#include "PrinterCommHost.h"
+#include "SystemManager.h"
 
 namespace {
 
@@ -44,6 +55,55 @@ std::string escape(const QString& text)
     return s;
 }
 
+// A job of layers short ones on the small machine.
+fixtures::QslFile smallJob(int layers)
+{
+    fixtures::QslFile f;
+    f.layers = layers;
+    f.block.xRes = 64;
+    f.block.yRes = 40;
+    f.block.attachLayer = 1;
+    f.block.buildInLayer = 1;
+    f.block.attachTime = 20;
+    f.block.baseTime = 20;
+    f.block.settleTime = 5;
+    f.block.releaseTime = 2;
+    f.block.breatheTime = 1;
+    f.block.liftIX = 50;
+    f.block.liftIV = 500;
+    f.block.liftIIX = 100;
+    f.block.liftIIV = 1000;
+    f.block.dropIX = 100;
+    f.block.dropIV = 1000;
+    f.block.dropIIX = 50;
+    f.block.dropIIV = 500;
+    f.block.liftV = 500;
+    f.block.dropV = 500;
+    return f;
+}
+
+void smallMachine(MachineConfig* c)
+{
+    c->XRes = 64;
+    c->YRes = 40;
+    c->MaskFlag = false;
+    PrintingPara& p = c->printingPara;
+    p.SettleTime = 60;
+    p.BaseSettleTime = 80;
+    p.BaseSettleLayer = 0;
+    p.BaseSettleTransLayer = 0;
+    p.ReleaseTime = 20;
+    p.BreatheTime = 10;
+    p.PauseOverLift = 5;
+    p.FinishOverLift = 10;
+    p.LiftI = MotorPara{1.0f, 1.0f, 5.0f, 1.0f, 0};
+    p.LiftII = MotorPara{1.0f, 1.0f, 10.0f, 1.0f, 0};
+    p.DropI = MotorPara{1.0f, 1.0f, 10.0f, 1.0f, 0};
+    p.DropII = MotorPara{1.0f, 1.0f, 5.0f, 1.0f, 0};
+    p.Lift_V = 5;
+    p.Drop_V = 5;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -51,20 +111,41 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QString modelDir;
     int port = NetServer::DEFAULT_PORT;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--model-dir"))
-            modelDir = QString::fromLocal8Bit(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--port"))
-            port = std::atoi(argv[i + 1]);
+    bool withMachine = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--machine"))
+            withMachine = true;
+        else if (!std::strcmp(argv[i], "--model-dir") && i + 1 < argc)
+            modelDir = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--port") && i + 1 < argc)
+            port = std::atoi(argv[++i]);
     }
 
     StandaloneCommHost standalone(modelDir);
     MachineCommHost machine;
+    PrinterCommHost printerHost;
     CommHost* host = &standalone;
+    Printer* printer = nullptr;
+    SystemManager* system = nullptr;
     if (modelDir.isEmpty()) {
-        Singleton<MachineConfig>::instance()->initialize(
-            Singleton<PathManager>::instance()->get(PATH_ETC).toStdString());
+        MachineConfig* config = Singleton<MachineConfig>::instance();
+        config->initialize(Singleton<PathManager>::instance()->get(PATH_ETC).toStdString());
         host = &machine;
+        if (withMachine) {
+            smallMachine(config);
+            printer = Singleton<Printer>::instance();
+            SystemManager::setControlVersionSource(
+                [printer](std::string& text) { return printer->getFPGAVersion(text); });
+            const std::string code = printer->initialize("", "");
+            if (!code.empty()) {
+                out("@error printer " + code);
+                return 3;
+            }
+            system = Singleton<SystemManager>::instance();
+            kvupserver::PkgVersionInfo info;
+            system->getVersion(kvupserver::PACKAGE_SOFTWARE, info);
+            host = &printerHost;
+        }
     }
     auto* server = new NetServer;
     server->setHost(host);
@@ -72,6 +153,35 @@ int main(int argc, char** argv)
     QObject::connect(server, &CommServer::sig_CMD, [](int code, QString text) {
         out("@cmd " + std::to_string(code) + " " + escape(text));
     });
+    if (printer) {
+        // What the window does with the print codes, on the GUI thread.
+        QObject::connect(server, &CommServer::sig_CMD, &app, [printer](int code, QString text) {
+            int r = 0;
+            switch (code) {
+            case CMD_SELECT_FILE:
+                r = printer->print(text);
+                break;
+            case CMD_RESUME_PRINT:
+                r = printer->resumePrint();
+                break;
+            case CMD_PAUSE_PRINT:
+                r = printer->pausePrint();
+                break;
+            case CMD_STOP_PRINT:
+                r = printer->abortPrint();
+                break;
+            case CMD_SET_MACHINE_NAME: {
+                MachineConfig* c = Singleton<MachineConfig>::instance();
+                c->MachineName = text.toStdString();
+                c->saveGeneral();
+                break;
+            }
+            default:
+                return;
+            }
+            out("@window " + std::to_string(code) + " " + std::to_string(r));
+        });
+    }
     if (server->startComm() != 0) {
         out("@error bind");
         delete server;
@@ -114,6 +224,33 @@ int main(int argc, char** argv)
                 int max = 0;
                 server->getSessionCount(&cur, &max);
                 out("@sessions " + std::to_string(cur) + " " + std::to_string(max));
+            } else if (cmd.rfind("makeqsl ", 0) == 0) {
+                std::string path = cmd.substr(8);
+                int layers = 1;
+                size_t space = path.rfind(' ');
+                if (space != std::string::npos) {
+                    layers = std::atoi(path.c_str() + space + 1);
+                    path.erase(space);
+                }
+                out(std::string("@made ") + (fixtures::writeQsl(path, smallJob(layers)) ? "1" : "0"));
+            } else if (cmd == "firmware") {
+                out("@firmware " + (system ? system->firmwareVersion().toStdString() : std::string()));
+            } else if (cmd == "currents") {
+                int c[4] = {-1, -1, -1, -1};
+                if (printer)
+                    printer->getLightCurrent(&c[0], &c[1], &c[2], &c[3]);
+                MachineConfig* m = Singleton<MachineConfig>::instance();
+                out("@currents " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2])
+                    + " " + std::to_string(c[3]) + " " + std::to_string(m->LightCurrent) + " "
+                    + std::to_string(m->LightCurrentI) + " " + std::to_string(m->LightCurrentII) + " "
+                    + std::to_string(m->LightCurrentIII));
+            } else if (cmd == "job") {
+                std::string state = "none";
+                if (printer) {
+                    PrintJobRecord r = printer->getLastJob();
+                    state = std::to_string(static_cast<int>(r.ending)) + " " + std::to_string(r.lastLayer);
+                }
+                out("@job " + state);
             } else if (cmd == "quit") {
                 app.quit();
             }

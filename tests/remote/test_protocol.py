@@ -2,17 +2,20 @@
 (the harness) over loopback, with the model folder in a temporary directory."""
 
 import hashlib
+import json
 import os
 import random
+import re
 import shutil
 import socket
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from protocol_client import Client, Harness, chunks, packet  # noqa: E402
+from protocol_client import Board, Client, Harness, chunks, packet  # noqa: E402
 
 HARNESS = os.environ.get("REMOTE_HARNESS", "")
 # On the simulated board the server keeps its own "/data/model" (each test
@@ -21,9 +24,28 @@ ON_BOARD = os.environ.get("REMOTE_ON_BOARD") == "1"
 
 
 class ServerCase(unittest.TestCase):
+    # True: the server answers from the real machine of the board.
+    machine = False
+
     def setUp(self):
         self.assertTrue(HARNESS and os.path.exists(HARNESS), "REMOTE_HARNESS not set")
-        if ON_BOARD:
+        if self.machine:
+            if not ON_BOARD:
+                self.skipTest("needs the simulated board")
+            self.dir = "/data/model"
+            self.board = Board()
+            self.assertEqual("ok", self.board.command("pgm on"))
+            # The platform a little above the zero switch: homing is short.
+            self.assertEqual("ok", self.board.command("height 8000"))
+            # Installed the way the product is: a folder per version beside
+            # each other; the running one is numerically the greatest.
+            root = "/opt/software"
+            os.makedirs(os.path.join(root, "2.9.0"), exist_ok=True)
+            exe = os.path.join(root, "2.10.0", "remote_harness")
+            os.makedirs(os.path.dirname(exe), exist_ok=True)
+            shutil.copy2(HARNESS, exe)
+            self.server = Harness(exe, None, extra=["--machine"])
+        elif ON_BOARD:
             self.dir = "/data/model"
             self.server = Harness(HARNESS, None)
         else:
@@ -330,6 +352,305 @@ class Sessions(ServerCase):
             self.assertEqual(2, other.proc.wait(10))
         finally:
             holder.close()
+
+
+def ack(n, *body):
+    """The reply to ~M<n>: echo line, body lines, "ok"."""
+    return (b"CMD M%d Received.\r\n" % n) + b"".join(line + b"\r\n" for line in body) + b"ok\r\n"
+
+
+def status119(machine, move, current=b""):
+    return ack(119, b"Endstop: X-max: 0 Y-max: 0 Z-min: 1", b"MachineStatus: " + machine,
+               b"MoveMode: " + move, b"CurrentFile: " + current)
+
+
+PRINTING = b"It's printing"
+
+
+def read_config(path):
+    """The settings object of a configuration file (a comment follows it)."""
+    with open(path, encoding="utf-8") as f:
+        return json.JSONDecoder().raw_decode(f.read())[0]
+OUT_OF_RANGE = b"Light current out of range (0-100)"
+
+
+class Commands(ServerCase):
+    """The status and control commands against the program's own host."""
+
+    def run_table(self, c, table):
+        """Rows of (line, reply, forwards): every reply byte for byte, then
+        the codes handed to the window, in order."""
+        expected = []
+        for line, reply, forwards in table:
+            with self.subTest(line=line):
+                c.send(line)
+                self.assertEqual(reply, c.read_exact(len(reply)))
+                self.assertEqual(b"", c.quiet(0.1))
+            expected += forwards
+        last = expected[-1][0] if expected else None
+        got = self.server.take_events(until_code=last)
+        time.sleep(0.2)
+        got += self.server.take_events()
+        self.assertEqual(expected, got)
+
+    def test_command_table(self):
+        model = self.dir
+        table = [
+            (b"~M105\r\n", ack(105, b"T0: 0/0 B:0/0"), []),
+            (b"~M114\r\n", ack(114, b"X:10 Y:10 Z:10 A:5 B:0"), []),
+            (b"~M650\r\n", ack(650, b"X: 1.0 Y: 0.5"), []),
+            (b"~M27\r\n", ack(27, b"SD printing byte 0/1"), []),
+            (b"~M119\r\n", status119(b"READY", b"READY"), []),
+            (b"~M903\r\n", ack(903, b"UVLignt Status: 0"), []),
+            (b"~M905 anything\r\n", ack(905), []),
+            (b"~M24\r\n", ack(24), [(24, "\r\n")]),
+            (b"~M25 x\r\n", ack(25), [(25, " x\r\n")]),
+            (b"~M26\r\n", ack(26), [(26, "\r\n")]),
+            (b"~M601 host\r\n", ack(601, b"Control Success."), [(601, " host\r\n")]),
+            (b"~M602\r\n", ack(602, b"Control Release."), [(602, "\r\n")]),
+            (b"~M620\r\n", ack(620, b"Popup Subject:None"), [(620, "\r\n")]),
+            (b"~M621 TankRemainLife,reset\r\n", ack(621), [(621, " TankRemainLife,reset\r\n")]),
+            (b"~M610  Lab Printer \r\n", ack(610), [(610, "Lab Printer")]),
+            (b"~M23 0:/user/missing.svgx\r\n", ack(23, b"File open failed."),
+             [(23, model + "/missing.svgx")]),
+            # No name and nothing uploaded yet: nothing to select.
+            (b"~M23\r\n", ack(23, b"File open failed."), [(23, "")]),
+            # Folders are never selected, nor handed on.
+            (b"~M23 0:/user/..\r\n", ack(23, b"File open failed."), []),
+            (b"~M23 0:/user/a/.\r\n", ack(23, b"File open failed."), []),
+            (b"~M901\r\n", ack(901), []),
+            (b"~M903\r\n", ack(903, b"UVLignt Status: 1"), []),
+            (b"~M902\r\n", ack(902), []),
+            (b"~M903\r\n", ack(903, b"UVLignt Status: 0"), []),
+            (b"~M904 255\r\n", ack(904), []),
+            (b"~M904 grey\r\n", ack(904), []),
+            (b"~M912\r\n", ack(912), []),
+            (b"~M912 60,60\r\n", ack(912), []),
+            (b"~M912 ,,70,,80,\r\n", ack(912), []),
+            (b"~M912 101,5\r\n", ack(912, OUT_OF_RANGE), []),
+            (b"~M912 50,-1,50,50\r\n", ack(912, OUT_OF_RANGE), []),
+            (b"~M912 50,50,50,100000000000\r\n", ack(912, OUT_OF_RANGE), []),
+        ]
+        self.run_table(self.client(), table)
+
+    def test_select_file_after_upload(self):
+        c = self.client()
+        data = os.urandom(5000)
+        self.assertEqual(b"CMD M29 Received.\r\nDone saving file.\r\nok\r\n", self.upload(c, b"part.svgx", data))
+        self.server.take_events(until_code=29)
+        path = (self.dir + "/part.svgx").encode()
+        selected = ack(23, b"File opened: " + path + b" Size: 5000", b"File selected")
+        self.run_table(c, [
+            (b"~M23 0:/user/part.svgx\r\n", selected, [(23, path.decode())]),
+            # The slicer's folders on its side are not ours.
+            (b"~M23 0:/user/some/dir/part.svgx \r\n", selected, [(23, path.decode())]),
+            # Without a name: the file that arrived last.
+            (b"~M23\r\n", selected, [(23, path.decode())]),
+            (b"~M23 x\r\n", selected, [(23, path.decode())]),
+        ])
+
+    def test_status_words_follow_the_print_status(self):
+        c = self.client()
+        words = {1: (b"READY", b"READY"), 2: (b"READY", b"HOMING"), 3: (b"BUILDING_FROM_SD", b"MOVING"),
+                 4: (b"BUILDING_FROM_SD", b"PAUSED"), 5: (b"BUSYING", b"READY"), 7: (b"LOCK", b"HOMING"),
+                 0: (b"READY", b"READY"), 6: (b"READY", b"READY")}
+        for status, (machine, move) in words.items():
+            with self.subTest(status=status):
+                self.assertEqual("@status %d" % status, self.server.ask("setstatus %d" % status, "@status"))
+                c.send(b"~M119\r\n")
+                reply = status119(machine, move)
+                self.assertEqual(reply, c.read_exact(len(reply)))
+        # While a job runs (printing or paused) nothing may disturb it.
+        for status in (3, 4):
+            self.server.ask("setstatus %d" % status, "@status")
+            self.run_table(c, [
+                (b"~M23 0:/user/other.svgx\r\n", ack(23, PRINTING), []),
+                (b"~M901\r\n", ack(901, PRINTING), []),
+                (b"~M903\r\n", ack(903, b"UVLignt Status: 0"), []),
+                (b"~M904 255\r\n", ack(904, PRINTING), []),
+                (b"~M912 60,60\r\n", ack(912, PRINTING), []),
+                # Light off stays possible.
+                (b"~M902\r\n", ack(902), []),
+                (b"~M26\r\n", ack(26), [(26, "\r\n")]),
+            ])
+        # Another session's upload makes the machine busy.
+        self.server.ask("setstatus 1", "@status")
+        uploader = self.client()
+        self.assertIn(b"Writing", uploader.begin_upload(b"big.svgx", 9000))
+        c.send(b"~M119\r\n")
+        self.assertEqual(status119(b"BUSYING", b"READY"), c.read_until(b"ok\r\n"))
+
+    def test_machine_name_is_one_clean_line_that_fits_discovery(self):
+        c = self.client()
+        rows = [
+            (b" Lab One\r\n", "Lab One"),
+            # A second command in the same segment is no part of the name.
+            (b" A\r\n~M119\r\n", "A"),
+            (b" B\nC", "B"),
+            (b" Bad\x01Na\x1bme\x7f\t!\r\n", "BadName!"),
+            (b" " + b"x" * 1000 + b"\r\n", "x" * 128),
+            # Cut on whole characters: 64 two-byte ones fit, and 31 four-byte
+            # ones after one ASCII letter.
+            (b" " + "\u00e9".encode() * 100 + b"\r\n", "\u00e9" * 64),
+            (b" a" + "\U0001F600".encode() * 40 + b"\r\n", "a" + "\U0001F600" * 31),
+            (b"\r\n", ""),
+        ]
+        self.run_table(c, [(b"~M610" + line, ack(610), [(610, name)]) for line, name in rows])
+
+
+class Machine(ServerCase):
+    """The commands answered from the real printer on the simulated board."""
+
+    machine = True
+
+    def light_lines(self, lines):
+        return [what for device, what in lines if device == "fpga" and what.startswith("light ")
+                and what.split()[1] not in ("period", "duty")]
+
+    def gpio(self, n):
+        with open("/sys/class/gpio/gpio%d/value" % n) as f:
+            return f.read().strip()
+
+    def send(self, c, line, reply):
+        c.send(line)
+        self.assertEqual(reply, c.read_exact(len(reply)))
+
+    def currents(self):
+        return [int(v) for v in self.server.ask("currents", "@currents").split()[1:]]
+
+    def test_identity_from_configuration_and_installed_version(self):
+        self.assertEqual("@firmware 2.10.0", self.server.ask("firmware", "@firmware"))
+        c = self.client()
+        identity = [b"Machine Type: Korvane Tessel 6K", b"Machine Name: My Tessel 6K", b"Firmware: V2.10.0",
+                    b"SN: ", b"X: 198.14 Y: 128.84 Z: 200", b"Tool Count: 0"]
+        self.send(c, b"~M115\r\n", ack(115, *identity))
+        # A new name from a peer, taken by the window, identifies the printer.
+        self.send(c, b"~M610 Lab \xc3\xa9 Printer\r\n~M115\r\n", ack(610))
+        self.assertIsNotNone(self.server.wait_line(("@window 610",)))
+        identity[1] = "Machine Name: Lab \u00e9 Printer".encode()
+        self.send(c, b"~M115\r\n", ack(115, *identity))
+        self.assertEqual("Lab \u00e9 Printer", read_config("/data/etc/General.json")["MachineName"])
+
+    def test_light_and_its_power_lines(self):
+        c = self.client()
+        mark = self.board.mark("on")
+        self.send(c, b"~M901\r\n", ack(901))
+        self.assertEqual(["1", "1", "1"], [self.gpio(n) for n in (201, 202, 196)])
+        self.send(c, b"~M903\r\n", ack(903, b"UVLignt Status: 1"))
+        lines = self.board.wait_journal(mark, lambda ls: len([w for d, w in ls if d == "gpio"]) >= 3)
+        self.assertIsNotNone(lines)
+        self.assertEqual(["light 27 27 27 27"], self.light_lines(lines))
+        self.assertEqual(["201 1", "202 1", "196 1"], sorted([w for d, w in lines if d == "gpio"],
+                                                             key=lambda w: [201, 202, 196].index(int(w.split()[0]))))
+        mark = self.board.mark("off")
+        self.send(c, b"~M902\r\n", ack(902))
+        self.assertEqual(["0", "0", "0"], [self.gpio(n) for n in (201, 202, 196)])
+        self.send(c, b"~M903\r\n", ack(903, b"UVLignt Status: 0"))
+        lines = self.board.wait_journal(mark, lambda ls: len([w for d, w in ls if d == "gpio"]) >= 3)
+        self.assertIsNotNone(lines)
+        self.assertEqual(["light 17 17 17 17"], self.light_lines(lines))
+        self.assertEqual({"201 0", "202 0", "196 0"}, {w for d, w in lines if d == "gpio"})
+
+    def test_currents_are_stored_and_applied(self):
+        c = self.client()
+
+        def stored():
+            cfg = read_config("/data/etc/PrinterConfig.json")
+            return [cfg["LightCurrent"], cfg["LightCurrentI"], cfg["LightCurrentII"], cfg["LightCurrentIII"]]
+
+        def duties(marker):
+            return [w for d, w in self.board.journal_since(marker) if w.startswith("light duty")]
+
+        mark = self.board.mark("currents")
+        self.send(c, b"~M912 60,60\r\n", ack(912))
+        self.assertEqual([60, 60, 0, 0] * 2, self.currents())
+        self.assertEqual([60, 60, 0, 0], stored())
+        applied = duties(mark)
+        self.assertEqual(1, len(applied))
+        d = applied[0].split()[2:]
+        self.assertEqual(d[0], d[1])
+        self.assertNotEqual("00", d[0])
+        self.assertEqual(["00", "00"], d[2:])
+
+        for bad in (b"101,5", b"50,-1,50,50", b"100,100,100,1000"):
+            with self.subTest(bad=bad):
+                mark = self.board.mark("bad")
+                self.send(c, b"~M912 " + bad + b"\r\n", ack(912, OUT_OF_RANGE))
+                self.assertEqual([60, 60, 0, 0] * 2, self.currents())
+                self.assertEqual([60, 60, 0, 0], stored())
+                self.assertEqual([], duties(mark))
+
+        self.send(c, b"~M912  30, 40 ,50,100\r\n", ack(912))
+        self.assertEqual([30, 40, 50, 100] * 2, self.currents())
+        self.assertEqual([30, 40, 50, 100], stored())
+
+    def wait_reply(self, c, line, wanted, timeout=60):
+        """Asks again until the reply is the wanted one; the last reply."""
+        deadline = time.monotonic() + timeout
+        reply = b""
+        while time.monotonic() < deadline:
+            c.send(line)
+            reply = c.read_until(b"ok\r\n")
+            if reply == wanted:
+                break
+            time.sleep(0.1)
+        return reply
+
+    def test_print_job_through_the_commands(self):
+        self.assertEqual("@made 1", self.server.ask("makeqsl /data/model/job.qsl 400", "@made"))
+        size = os.path.getsize("/data/model/job.qsl")
+        c = self.client()
+        self.send(c, b"~M23 0:/user/job.qsl\r\n",
+                  ack(23, b"File opened: /data/model/job.qsl Size: %d" % size, b"File selected"))
+        self.assertEqual("@window 23 0", self.server.wait_line(("@window",), 20))
+        printing = status119(b"BUILDING_FROM_SD", b"MOVING", b"job.qsl")
+        self.assertEqual(printing, self.wait_reply(c, b"~M119\r\n", printing))
+
+        # The layer count climbs while the job runs.
+        progress = re.compile(rb"^CMD M27 Received\.\r\nSD printing byte (\d+)/400\r\nok\r\n$")
+        layers = []
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and (len(layers) < 2 or layers[-1] <= layers[0]):
+            c.send(b"~M27\r\n")
+            reply = c.read_until(b"ok\r\n")
+            m = progress.match(reply)
+            self.assertIsNotNone(m, reply)
+            layers.append(int(m.group(1)))
+            time.sleep(0.05)
+        self.assertGreater(layers[-1], layers[0])
+        self.assertEqual(sorted(layers), layers)
+
+        # The fixed answers stay the same; what would spoil the job is refused.
+        self.server.take_events()
+        before = self.currents()
+        mark = self.board.mark("refused")
+        self.send(c, b"~M105\r\n", ack(105, b"T0: 0/0 B:0/0"))
+        self.send(c, b"~M114\r\n", ack(114, b"X:10 Y:10 Z:10 A:5 B:0"))
+        self.send(c, b"~M23 0:/user/job.qsl\r\n", ack(23, PRINTING))
+        self.send(c, b"~M901\r\n", ack(901, PRINTING))
+        self.send(c, b"~M904 128\r\n", ack(904, PRINTING))
+        self.send(c, b"~M912 10,10,10,10\r\n", ack(912, PRINTING))
+        self.assertEqual(before, self.currents())
+        grey = "%08X" % (zlib.crc32(bytes([128]) * (64 * 40)) & 0xFFFFFFFF)
+        journal = self.board.journal_since(mark)
+        self.assertEqual([], [w for d, w in journal if w.startswith("light duty") or grey in w])
+        self.assertEqual([], self.server.take_events())
+
+        # Pause, resume and stop through the window.
+        self.send(c, b"~M25\r\n", ack(25))
+        self.assertEqual("@window 25 0", self.server.wait_line(("@window",), 20))
+        paused = status119(b"BUILDING_FROM_SD", b"PAUSED", b"job.qsl")
+        self.assertEqual(paused, self.wait_reply(c, b"~M119\r\n", paused))
+        self.send(c, b"~M24\r\n", ack(24))
+        self.assertEqual("@window 24 0", self.server.wait_line(("@window",), 20))
+        self.assertEqual(printing, self.wait_reply(c, b"~M119\r\n", printing))
+        self.send(c, b"~M26\r\n", ack(26))
+        self.assertIsNotNone(self.server.wait_line(("@window 26",), 60))
+        idle = status119(b"READY", b"READY")
+        self.assertEqual(idle, self.wait_reply(c, b"~M119\r\n", idle))
+        self.send(c, b"~M27\r\n", ack(27, b"SD printing byte 0/1"))
+        self.send(c, b"~M903\r\n", ack(903, b"UVLignt Status: 0"))
+        self.assertTrue(self.server.ask("job", "@job").startswith("@job 3 "))  # aborted
 
 
 if __name__ == "__main__":
