@@ -453,6 +453,7 @@ void MainWindow::startupHooks()
     m_hooksRan = true;
     // The command server listens on every address; it serves once a link
     // has an address.
+    m_netServer.setHost(&m_commHost);
     if (m_netServer.startComm() != 0)
         LOGE("NetServer start failed");
     connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);

@@ -3,6 +3,7 @@
 #include "BaseWidget.h"
 #include "HomeKey.h"
 #include "NetServer.h"
+#include "PrinterCommHost.h"
 #include "NetTypes.h"
 #include "WidgetType.h"
 
@@ -81,6 +82,9 @@ private:
     int startPrint(BaseWidget* printScreen, const QString& file);
     void addWindowPopup(int kind, const QString& text);
 
+    // The command server answers from the machine; declared first so it
+    // outlives the server.
+    PrinterCommHost m_commHost;
     NetServer m_netServer;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;

@@ -39,6 +39,11 @@ echo "reply to ~M115: $reply"
 if [ -z "$reply" ]; then
   echo "FAIL: no reply on the command port"; cat "$out/run.log"; exit 1
 fi
+# The reply comes from the machine: its configured name.
+case "$reply" in
+  *"Machine Name: My Tessel 6K"*) ;;
+  *) echo "FAIL: M115 does not name the machine"; exit 1 ;;
+esac
 # Give the start-up animation time to hand over to the home screen.
 sleep 2
 if ! python3 "$top/tests/shell/vnc_shot.py" 127.0.0.1 "$VNC_PORT" "$out/vnc-home.png"; then
