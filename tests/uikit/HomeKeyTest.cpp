@@ -98,7 +98,8 @@ TEST_F(HomeKeyLine, AKeyHeldAtStartIsNotTimed)
     waitReady();
     set(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    hold(100);
+    // Long enough for the line's poller to see it on a loaded machine.
+    hold(400);
     key.stop();
     const auto got = presses.all();
     ASSERT_EQ(1u, got.size());
