@@ -17,49 +17,15 @@
 
 #include "BusSocket.h"
 #include "FrameBuffer.h"
+#include "LogCapture.h"
 #include "LogWrite.h"
 #include "ProjectControl.h"
 #include "TempDir.h"
 
 namespace {
 
-class LogCapture {
-public:
-    LogCapture()
-    {
-        static TempDir* dir = nullptr;
-        if (!dir) {
-            dir = new TempDir;
-            Singleton<LogWrite>::instance()->initialize(dir->path(), "test", 0, 64 << 20, 2, false);
-        }
-        m_path = Singleton<LogWrite>::instance()->path();
-        m_offset = readFile(m_path).size();
-    }
-    // "LEVEL text" of the lines written since the last call.
-    std::vector<std::string> take()
-    {
-        std::string all = readFile(m_path);
-        std::vector<std::string> lines = splitLines(all.substr(std::min(m_offset, all.size())));
-        m_offset = all.size();
-        for (std::string& l : lines) {
-            size_t a = l.find("][");
-            size_t b = l.find("] [", a);
-            size_t c = l.find(']', b + 3);
-            if (a != std::string::npos && b != std::string::npos && c != std::string::npos)
-                l = l.substr(a + 2, b - a - 2) + " " + l.substr(c + 1);
-        }
-        return lines;
-    }
-
-private:
-    std::string m_path;
-    size_t m_offset = 0;
-};
-
-bool contains(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
+using testlog::LogCapture;
+using testlog::contains;
 
 // A display controller on a Unix socket: records every transfer as
 // "w|r@ADDR hex-bytes" and answers reads from its registers.
