@@ -101,10 +101,6 @@ void PrintWidget::initUI()
                                QStringLiteral(":/icon1/print_system_disable"), this);
     m_detail->setObjectName(QStringLiteral("print.detail"));
     m_detail->setPosition(886, 334);
-    // Buttons whose images are missing from the build still get their place.
-    for (ImageButton* b : {m_pause, m_abort, m_detail})
-        if (b->width() < 100 || b->height() < 100)
-            b->setGeometry(b->x(), b->y(), 100, 100);
 
     struct Row {
         const char* icon;
