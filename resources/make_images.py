@@ -206,6 +206,9 @@ round_button("print_pause", lambda c, col: f'<rect x="{c - 17}" y="{c - 22}" wid
              f'<rect x="{c + 6}" y="{c - 22}" width="11" height="44" rx="3" fill="{col}"/>')
 round_button("print_continue", lambda c, col: f'<path d="M{c - 12} {c - 24} L{c + 22} {c} L{c - 12} {c + 24} Z" '
              f'fill="{col}" stroke="{col}" stroke-width="4" stroke-linejoin="round"/>')
+round_button("print_abort", lambda c, col: f'<rect x="{c - 18}" y="{c - 18}" width="36" height="36" rx="4" fill="{col}"/>')
+round_button("print_system", lambda c, col: f'<path d="M{c - 20} {c - 14} H{c + 20} M{c - 20} {c} H{c + 20} '
+             f'M{c - 20} {c + 14} H{c + 20}" stroke="{col}" stroke-width="6" stroke-linecap="round"/>')
 round_button("Tank_add", lambda c, col: f'<path d="M{c} {c - 22} V{c + 22} M{c - 22} {c} H{c + 22}" '
              f'stroke="{col}" stroke-width="7" stroke-linecap="round"/>')
 

@@ -14,6 +14,8 @@
 #include "MulticastResponder.h"
 #include "PathManager.h"
 #include "PlaceholderWidget.h"
+#include "PrintDetail.h"
+#include "PrintWidget.h"
 #include "Printer.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -299,11 +301,8 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
 
 int MainWindow::startPrint(BaseWidget* printScreen, const QString& file)
 {
-    // PrintWidget::startPrint(file) here once the print screen is built;
-    // the placeholder stands for a print that started.
-    Q_UNUSED(printScreen);
-    Q_UNUSED(file);
-    const int result = 0;
+    auto* print = qobject_cast<PrintWidget*>(printScreen);
+    const int result = print ? print->startPrint(file) : -1;
     if (result != 0)
         return result;
     if (m_printTimerId == 0)
@@ -368,8 +367,10 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new GuidanceWidget(this);
     case WIDGET_INSIDE_FILE_TEST:
         return new InsideFileTestWidget(text, this);
+    case WIDGET_PRINT_DETAIL:
+        return new PrintDetail(text, this);
     case WIDGET_PRINT:
-        screen = new PlaceholderWidget(type, text, this);
+        screen = new PrintWidget(this);
         if (startPrint(screen, text) != 0) {
             screen->deleteLater();
             return nullptr;

@@ -1,5 +1,8 @@
 // The screen stack of the main window: which screens a sequence of requests
 // leaves, in which order, and what is shown.
+#include "PrintFileFixtures.h"
+#include "Printer.h"
+#include "Singleton.h"
 #include <gtest/gtest.h>
 
 #include "Application.h"
@@ -127,9 +130,16 @@ TEST_F(Stack, PrintKeepsOnlyHomeAndPrint)
     request(WIDGET_DISK);
     request(WIDGET_FILE_LIST);
     request(WIDGET_FILE_VIEW, "/data/model/a.svgx");
+    // A print that cannot start leaves the stack as it was.
+    request(WIDGET_PRINT, "/data/model/none.svgx");
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{3, 0, 4, 5, 6}));
+    EXPECT_FALSE(w->isPrintPollRunning());
+    ASSERT_TRUE(fixtures::writeSvgx("/data/model/a.svgx", fixtures::SvgxFile::withLayers(200)));
     request(WIDGET_PRINT, "/data/model/a.svgx");
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 7}));
     EXPECT_TRUE(w->isPrintPollRunning());
+    Singleton<Printer>::instance()->abortPrint();
+    waitFor([] { return !Singleton<Printer>::instance()->isPrinting(); });
     // Back from the print screen leads home.
     request(WIDGET_MAIN);
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0}));

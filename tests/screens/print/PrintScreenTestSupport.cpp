@@ -1,5 +1,8 @@
 #include "PrintScreenTestSupport.h"
 
+#include "PrintDetail.h"
+#include "PrintWidget.h"
+
 #include "DiskWidget.h"
 #include "FileListWidget.h"
 #include "FileViewWidget.h"
@@ -172,6 +175,20 @@ QList<int> ScreenStack::types() const
     return t;
 }
 
+void ScreenStack::drop(BaseWidget* w)
+{
+    if (!w)
+        return;
+    // A screen may ask for the change from its own slot: like the main
+    // window, delete it once that slot has returned.
+    if (buildPrintScreens) {
+        w->hide();
+        w->deleteLater();
+    } else {
+        delete w;
+    }
+}
+
 void ScreenStack::open(WidgetType type, const QString& data)
 {
     onChange(type, data);
@@ -183,7 +200,7 @@ void ScreenStack::onChange(WidgetType type, QString data)
     for (int i = 0; i < m_stack.size(); ++i) {
         if (m_stack[i] && m_stack[i]->widgetType() == type) {
             while (m_stack.size() > i + 1)
-                delete m_stack.takeLast().data();
+                drop(m_stack.takeLast().data());
             m_stack[i]->setEnabled(true);
             m_stack[i]->show();
             m_stack[i]->updateWidget();
@@ -199,6 +216,25 @@ void ScreenStack::onChange(WidgetType type, QString data)
     case WIDGET_TANK_RECORD: w = new TankRecordWidget(window); break;
     case WIDGET_GUIDANCE: w = new GuidanceWidget(window); break;
     case WIDGET_INSIDE_FILE_TEST: w = new InsideFileTestWidget(data, window); break;
+    case WIDGET_PRINT:
+    case WIDGET_PRINT_DETAIL:
+        if (buildPrintScreens) {
+            if (type == WIDGET_PRINT_DETAIL) {
+                w = new PrintDetail(data, window);
+                break;
+            }
+            auto* print = new PrintWidget(window);
+            requests.append(qMakePair(int(type), data));
+            if (print->startPrint(data) != 0) {
+                delete print;
+                if (top())
+                    top()->setEnabled(true);
+                return;
+            }
+            w = print;
+            break;
+        }
+        // fall through
     default:
         requests.append(qMakePair(int(type), data));
         if (onRequest)
@@ -212,7 +248,7 @@ void ScreenStack::onChange(WidgetType type, QString data)
     for (int i = 0; i < m_stack.size(); ++i) {
         if (m_stack[i] && m_stack[i]->widgetType() >= type) {
             while (m_stack.size() > i)
-                delete m_stack.takeLast().data();
+                drop(m_stack.takeLast().data());
             break;
         }
     }

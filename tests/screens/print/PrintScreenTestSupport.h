@@ -123,11 +123,15 @@ public:
     void open(WidgetType type, const QString& data = QString());
 
     QWidget* window = nullptr;
+    // Build the print and print details screens (on the machine object)
+    // instead of only recording the request for them.
+    bool buildPrintScreens = false;
 
 public slots:
     void onChange(WidgetType type, QString data);
 
 private:
+    void drop(BaseWidget* w);
     QList<QPointer<BaseWidget>> m_stack;
 };
 

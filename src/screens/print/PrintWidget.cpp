@@ -1,0 +1,381 @@
+#include "PrintWidget.h"
+
+#include "CheckBox.h"
+#include "HLLabel.h"
+#include "ImageButton.h"
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "PathManager.h"
+#include "PopupDialog.h"
+#include "PrintFileParser.h"
+#include "Printer.h"
+#include "ProgressBar.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+#include "TankTable.h"
+#include "Utils.h"
+#include "ViewButton.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimerEvent>
+
+namespace {
+
+// Shared by every print screen (one exists at a time) and kept after it.
+int s_lastLayer = 0;
+int s_totalLayers = 0;
+int s_totalHours = 0;
+int s_totalMinutes = 0;
+int s_lastStatus = 0;
+// Serial of the last job whose layers were booked: a job is booked once.
+unsigned s_bookedSerial = 0;
+bool s_bookedAny = false;
+
+constexpr int kScreenWidth = 1024;
+
+Printer* printer()
+{
+    return Singleton<Printer>::instance();
+}
+
+QString pathOf(PathId id)
+{
+    return Singleton<PathManager>::instance()->get(id);
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+PrintWidget::PrintWidget(QWidget* parent) : BaseWidget(WIDGET_PRINT, QString(), parent)
+{
+    setObjectName(QStringLiteral("PrintWidget"));
+    initUI();
+    initConnect();
+    Singleton<SystemManager>::instance()->dropCaches();
+    LOGI("Enter PrintWidget");
+}
+
+PrintWidget::~PrintWidget()
+{
+    LOGI("Leave PrintWidget");
+}
+
+void PrintWidget::initUI()
+{
+    if (backButton())
+        backButton()->hide();
+
+    m_thumb = new ViewButton(QStringLiteral(":/icon1/printModel_bg"), this);
+    m_thumb->setObjectName(QStringLiteral("print.thumb"));
+    const QSize thumbSize = m_thumb->pixmap().isNull() ? QSize(360, 360) : m_thumb->pixmap().size();
+    m_thumb->setGeometry(48, 70, thumbSize.width(), thumbSize.height());
+
+    m_ring = new ProgressBar(QStringLiteral(":/icon1/progress_bg"), QStringLiteral(":/icon1/progress_fg"), true, this);
+    m_ring->setObjectName(QStringLiteral("print.ring"));
+    m_ring->setPosition(45, 67);
+    m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const int ringWidth = m_ring->width() > 0 ? m_ring->width() : 368;
+    const int ringHeight = m_ring->height() > 0 ? m_ring->height() : 368;
+    m_percent = new HLLabel(6, this);
+    m_percent->setObjectName(QStringLiteral("print.percent"));
+    m_percent->setFontSize(32, true);
+    m_percent->setAlignment(Qt::AlignCenter);
+    m_percent->setGeometry(45, 67 + ringHeight + 20, ringWidth, 40);
+    m_percent->setText(QStringLiteral("00 %"));
+
+    m_pause = new ImageButton(QStringLiteral(":/icon1/print_pause"), QStringLiteral(":/icon1/print_pause_press"),
+                              QStringLiteral(":/icon1/print_pause_disable"), this);
+    m_pause->setObjectName(QStringLiteral("print.pause"));
+    m_pause->setPosition(886, 86);
+    m_abort = new ImageButton(QStringLiteral(":/icon1/print_abort"), QStringLiteral(":/icon1/print_abort_press"),
+                              QStringLiteral(":/icon1/print_abort_disable"), this);
+    m_abort->setObjectName(QStringLiteral("print.abort"));
+    m_abort->setPosition(886, 210);
+    m_detail = new ImageButton(QStringLiteral(":/icon1/print_system"), QStringLiteral(":/icon1/print_system_press"),
+                               QStringLiteral(":/icon1/print_system_disable"), this);
+    m_detail->setObjectName(QStringLiteral("print.detail"));
+    m_detail->setPosition(886, 334);
+
+    struct Row {
+        const char* icon;
+        int colour;
+        int size;
+        bool bold;
+    };
+    const Row rows[8] = {
+        {":/icon1/print_filename", 0, 24, true},         {":/icon1/print_slice_time", 3, 20, false},
+        {":/icon1/print_tank", 0, 22, false},            {":/icon1/print_material", 0, 22, false},
+        {":/icon1/print_slice_thickness", 0, 22, false}, {":/icon1/print_material2", 0, 22, false},
+        {":/icon1/print_layersCount", 0, 22, false},     {":/icon1/estimate_time", 0, 22, false},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const QString icon = QString::fromLatin1(rows[i].icon);
+        auto* c = new CheckBox(rows[i].colour, icon, icon, this);
+        c->setObjectName(QStringLiteral("print.row%1").arg(i));
+        c->setFontSize(rows[i].size, rows[i].bold);
+        if (i == 0) {
+            c->setGeometry(QRect(QPoint(428, 63), QPoint(kScreenWidth - 21, 98)));
+        } else if (i == 1) {
+            c->setGeometry(QRect(QPoint(428, 101), QPoint(kScreenWidth - 21, 136)));
+        } else {
+            const int top = 65 + 48 * i;
+            c->setGeometry(QRect(QPoint(448, top), QPoint(885, top + 35)));
+            c->setContentsMargins(48, 0, 0, 0);
+        }
+        m_rows.push_back(c);
+    }
+}
+
+void PrintWidget::initConnect()
+{
+    connect(m_abort, &QAbstractButton::clicked, this, &PrintWidget::slot_printCloseConfirm);
+    connect(m_pause, &QAbstractButton::clicked, this, &PrintWidget::slot_printWidgetPauseOrResume);
+    connect(m_detail, &QAbstractButton::clicked, this, &PrintWidget::slot_btnDetailClicked);
+    for (CheckBox* c : m_rows)
+        connect(c, &QAbstractButton::clicked, this, &PrintWidget::slot_iconBtnClicked);
+}
+
+int PrintWidget::startPrint(const QString& file)
+{
+    deletePopupWidget();
+    m_printFile = file;
+    if (!Utils::isFileExist(file)) {
+        LOGD("PrintWidget: File Not Exist");
+        return -1;
+    }
+
+    // Thumbnail inside the frame.
+    const int w = m_thumb->width();
+    const int h = m_thumb->height();
+    auto* label = new QLabel(m_thumb);
+    label->setObjectName(QStringLiteral("print.preview"));
+    label->setGeometry(int(0.2 * w), int(0.2 * h), int(0.7 * w), int(0.7 * h));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (file.endsWith(QLatin1String(".svgx"))) {
+        label->setPixmap(Utils::scaledPixmap(Utils::getPreviewPath(file), label->width(), label->height()));
+    } else if (file.endsWith(QLatin1String(".qsl"))) {
+        PrintFileParser parser;
+        if (parser.checkFile(file.toUtf8().toStdString(), false) == 0) {
+            QByteArray data;
+            parser.getNormalThumb(data);
+            label->setPixmap(Utils::pixmapFromData(data, label->width(), label->height()));
+        }
+    }
+    label->show();
+
+    ModelInfo info;
+    if (printer()->getModelInfo(file, &info) != 0)
+        LOGW("PrintWidget: Fail to Get Model Info");
+    Utils::secondsToHourMinute(info.printTime, s_totalHours, s_totalMinutes);
+
+    m_rows[0]->setText(QFileInfo(file).fileName());
+    m_rows[1]->setText(QString::fromUtf8(info.sliceTime.c_str()));
+    m_rows[2]->setText(currentTankName());
+    m_rows[3]->setText(QString::fromUtf8(info.materialName.c_str()));
+    m_rows[4]->setText(QStringLiteral("%1um").arg(int(info.layerHeight * 1000)));
+    m_rows[5]->setText(QStringLiteral("%1ml").arg(double(info.volume), 0, 'f', 2));
+    m_rows[6]->setText(QStringLiteral("0 / %1").arg(info.layerCount));
+    m_rows[7]->setText(QStringLiteral("0 h 0 min / %1h %2 min").arg(s_totalHours).arg(s_totalMinutes));
+
+    if (m_stateTimer == 0)
+        m_stateTimer = startTimer(1000);
+    if (m_progressTimer == 0)
+        m_progressTimer = startTimer(3500);
+    s_lastLayer = 0;
+
+    const int result = printer()->print(file);
+    showProgress(*printer()->getPrintProgress());
+    return result;
+}
+
+void PrintWidget::pausePrint()
+{
+    printer()->pausePrint();
+}
+
+void PrintWidget::resumePrint()
+{
+    printer()->resumePrint();
+}
+
+void PrintWidget::abortPrint()
+{
+    printer()->abortPrint();
+}
+
+void PrintWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_stateTimer && m_stateTimer != 0)
+        checkPrintState();
+    else if (event->timerId() == m_progressTimer && m_progressTimer != 0)
+        showProgress(*printer()->getPrintProgress());
+    BaseWidget::timerEvent(event);
+}
+
+void PrintWidget::showProgress(const PrintProgress& progress)
+{
+    const int total = progress.totalLayers;
+    const int layer = progress.currentLayer;
+    if (layer < 0) {
+        m_rows[6]->setText(QStringLiteral("0 / %1").arg(total));
+    } else {
+        m_rows[6]->setText(QStringLiteral("%1 / %2").arg(layer).arg(total));
+        s_lastLayer = layer;
+        s_totalLayers = total;
+    }
+
+    int elapsedHours = 0, elapsedMinutes = 0;
+    Utils::secondsToHourMinute(int(progress.elapsedSeconds), elapsedHours, elapsedMinutes);
+    Utils::secondsToHourMinute(int(progress.elapsedSeconds + progress.remainingSeconds), s_totalHours,
+                               s_totalMinutes);
+    m_rows[7]->setText(QStringLiteral("%1h %2 min / %3 h %4 min")
+                           .arg(twoDigits(elapsedHours), twoDigits(elapsedMinutes), twoDigits(s_totalHours),
+                                twoDigits(s_totalMinutes)));
+
+    if (total > 0) {
+        const int percent = qBound(0, layer * 100 / total, 100);
+        m_ring->setValue(percent);
+        m_percent->setText(QStringLiteral("%1%").arg(percent));
+    }
+}
+
+void PrintWidget::checkPrintState()
+{
+    Printer* p = printer();
+    const int status = p->getPrintStatus();
+    if (p->isPaused() || status == PrintStatusPaused) {
+        m_pause->setPixmaps(QStringLiteral(":/icon1/print_continue"), QStringLiteral(":/icon1/print_continue_press"),
+                            QStringLiteral(":/icon1/print_continue_disable"));
+    } else if (p->isPausing() || status == PrintStatusPrinting) {
+        m_pause->setPixmaps(QStringLiteral(":/icon1/print_pause"), QStringLiteral(":/icon1/print_pause_press"),
+                            QStringLiteral(":/icon1/print_pause_disable"));
+    }
+
+    if (p->isPausing() || p->isAborting()) {
+        m_pause->setEnabled(false);
+        m_abort->setEnabled(false);
+    } else if ((status == PrintStatusPaused && s_lastStatus == PrintStatusPrinting) ||
+               (status == PrintStatusPrinting && s_lastStatus == PrintStatusPaused)) {
+        m_pause->setEnabled(true);
+        m_abort->setEnabled(true);
+    }
+    s_lastStatus = status;
+
+    if (p->isPrintFinished())
+        finishPrint();
+}
+
+void PrintWidget::finishPrint()
+{
+    // The engine's final record of the job, not the last sampled progress:
+    // the progress poll may be up to 3.5 s behind the end of the job.
+    const PrintJobRecord job = printer()->getLastJob();
+    if (job.ending == PrintJobRecord::Running)
+        return;  // not closed yet; the next state poll comes back
+
+    const QString name = QFileInfo(m_printFile).fileName();
+    Utils::removeModelFile(pathOf(PATH_DATA_VAR) + QLatin1Char('/') + name);
+
+    stopTimer(m_progressTimer);
+    stopTimer(m_stateTimer);
+
+    const bool isThisJob = job.ending != PrintJobRecord::None && QString::fromStdString(job.fileName) == name;
+    const bool fresh = !s_bookedAny || job.serial != s_bookedSerial;
+    if (isThisJob && fresh) {
+        s_bookedAny = true;
+        s_bookedSerial = job.serial;
+        s_lastLayer = qMax(job.lastLayer, 0);
+        s_totalLayers = job.totalLayers;
+        if (s_lastLayer > 0) {
+            updateTankCount(s_lastLayer, true);
+            MachineConfig* config = Singleton<MachineConfig>::instance();
+            config->PrintLayer += unsigned(s_lastLayer);
+            config->saveUsedTime();
+        }
+        // Only a job that completed without an error goes into the history.
+        const QString history = pathOf(PATH_MODEL_HISTORY);
+        if (job.ending == PrintJobRecord::Completed && !m_printFile.startsWith(history) &&
+            Utils::isFileExist(m_printFile)) {
+            const QString dest = history + QLatin1Char('/') + name;
+            if (Utils::isFileExist(dest))
+                Utils::removeModelFile(dest);
+            if (!Utils::moveFile(m_printFile, dest))
+                LOGW("PrintWidget: Fail to move %s to history", name.toUtf8().constData());
+        }
+    } else {
+        LOGW("PrintWidget: no final record for %s", name.toUtf8().constData());
+    }
+    slot_btnBackClicked();
+}
+
+void PrintWidget::stopTimer(int& id)
+{
+    if (id != 0) {
+        killTimer(id);
+        id = 0;
+    }
+}
+
+void PrintWidget::slot_btnBackClicked()
+{
+    const QString history = pathOf(PATH_MODEL_HISTORY);
+    const QString model = pathOf(PATH_MODEL);
+    if (m_printFile.startsWith(history))
+        changeWidget(WIDGET_FILE_VIEW, m_printFile);
+    else if (m_printFile.startsWith(model))
+        changeWidget(WIDGET_FILE_LIST, model);
+    else
+        changeWidget(WIDGET_MAIN, QString());
+}
+
+void PrintWidget::slot_btnDetailClicked()
+{
+    changeWidget(WIDGET_PRINT_DETAIL, m_printFile);
+}
+
+void PrintWidget::slot_printWidgetPauseOrResume()
+{
+    if (printer()->getPrintStatus() == PrintStatusPaused) {
+        printer()->resumePrint();
+        m_pause->setEnabled(false);
+        m_abort->setEnabled(false);
+        return;
+    }
+    auto* d = new PopupDialog(POPUP_YES_NO, tr("Are you sure you want to pause the print job?"), this);
+    connect(d, &PopupDialog::sig_popupClosed, this, &PrintWidget::slot_printPauseResult);
+    showNewPopup(d);
+}
+
+void PrintWidget::slot_printCloseConfirm()
+{
+    auto* d = new PopupDialog(POPUP_YES_NO, tr("Are you sure you want to cancel the print job?"), this);
+    connect(d, &PopupDialog::sig_popupClosed, this, &PrintWidget::slot_printAbortResult);
+    showNewPopup(d);
+}
+
+void PrintWidget::slot_printAbortResult(bool result)
+{
+    if (!result)
+        return;
+    stopTimer(m_progressTimer);
+    printer()->abortPrint();
+}
+
+void PrintWidget::slot_printPauseResult(bool result)
+{
+    if (result)
+        printer()->pausePrint();
+}
+
+void PrintWidget::slot_iconBtnClicked() {}
+
+void PrintWidget::slot_update()
+{
+    m_rows[2]->setText(currentTankName());
+}
