@@ -160,7 +160,9 @@ int MulticastResponder::getMulticastTtl(int socket)
     return v;
 }
 
-int MulticastResponder::openMulticastSocket(const std::string& ifname)
+// A UDP socket with SO_REUSEADDR bound to every address at the port; the
+// interface's address is only logged. -1 on failure.
+static int openBoundUdpSocket(const std::string& ip, int port)
 {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
     if (fd < 0) {
@@ -170,18 +172,26 @@ int MulticastResponder::openMulticastSocket(const std::string& ifname)
     int one = 1;
     if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) < 0)
         Log::log(ERR, "setsockopt SO_REUSEADDR error, %s\n", strerror(errno));
-    const std::string ip = interfaceAddress(ifname);
     Log::log(DBUG, "ip address: %s\n", ip.c_str());
     sockaddr_in addr;
     memset(&addr, 0, sizeof addr);
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    addr.sin_port = htons(m_multicastPort);
+    addr.sin_port = htons(port);
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
         Log::log(ERR, "bind error, %s\n", strerror(errno));
         close(fd);
         return -1;
     }
+    return fd;
+}
+
+int MulticastResponder::openMulticastSocket(const std::string& ifname)
+{
+    const std::string ip = interfaceAddress(ifname);
+    int fd = openBoundUdpSocket(ip, m_multicastPort);
+    if (fd < 0)
+        return -1;
     unsigned char ttl = 4;
     if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) < 0)
         Log::log(ERR, "setsockopt IP_MULTICAST_TTL error, %s\n", strerror(errno));
@@ -211,25 +221,10 @@ int MulticastResponder::openMulticastSocket(const std::string& ifname)
 
 int MulticastResponder::openBroadcastSocket(const std::string& ifname)
 {
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-    if (fd < 0) {
-        Log::log(ERR, "socket error, %s\n", strerror(errno));
+    int fd = openBoundUdpSocket(interfaceAddress(ifname), m_broadcastPort);
+    if (fd < 0)
         return -1;
-    }
     int one = 1;
-    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) < 0)
-        Log::log(ERR, "setsockopt SO_REUSEADDR error, %s\n", strerror(errno));
-    Log::log(DBUG, "ip address: %s\n", interfaceAddress(ifname).c_str());
-    sockaddr_in addr;
-    memset(&addr, 0, sizeof addr);
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    addr.sin_port = htons(m_broadcastPort);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0) {
-        Log::log(ERR, "bind error, %s\n", strerror(errno));
-        close(fd);
-        return -1;
-    }
     int rc = setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
     if (rc < 0) {
         Log::log(ERR, "setsockopt SO_BROADCAST error, %d, %s\n", rc, strerror(errno));

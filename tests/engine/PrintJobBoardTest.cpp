@@ -16,6 +16,7 @@
 
 #include <zlib.h>
 
+#include "MachineFixtures.h"
 #include "BoardClient.h"
 #include "EngineTestSupport.h"
 #include "MachineConfig.h"
@@ -167,21 +168,7 @@ protected:
         c->Height = 4.0f;
         c->MaskFlag = false;
         c->LightTime = 0;
-        PrintingPara& p = c->printingPara;
-        p.SettleTime = 60;
-        p.BaseSettleTime = 80;
-        p.BaseSettleLayer = 0;
-        p.BaseSettleTransLayer = 0;
-        p.ReleaseTime = 20;
-        p.BreatheTime = 10;
-        p.PauseOverLift = 5;
-        p.FinishOverLift = 10;
-        p.LiftI = MotorPara{1.0f, 1.0f, 5.0f, 1.0f, 0};
-        p.LiftII = MotorPara{1.0f, 1.0f, 10.0f, 1.0f, 0};
-        p.DropI = MotorPara{1.0f, 1.0f, 10.0f, 1.0f, 0};
-        p.DropII = MotorPara{1.0f, 1.0f, 5.0f, 1.0f, 0};
-        p.Lift_V = 5;
-        p.Drop_V = 5;
+        fixtures::fastMotion(c->printingPara);
         printer = Singleton<Printer>::instance();
     }
 

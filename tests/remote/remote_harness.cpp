@@ -23,6 +23,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include "MachineFixtures.h"
 #include "CommHost.h"
 #include "MachineConfig.h"
 #include "NetServer.h"
@@ -87,21 +88,7 @@ void smallMachine(MachineConfig* c)
     c->XRes = 64;
     c->YRes = 40;
     c->MaskFlag = false;
-    PrintingPara& p = c->printingPara;
-    p.SettleTime = 60;
-    p.BaseSettleTime = 80;
-    p.BaseSettleLayer = 0;
-    p.BaseSettleTransLayer = 0;
-    p.ReleaseTime = 20;
-    p.BreatheTime = 10;
-    p.PauseOverLift = 5;
-    p.FinishOverLift = 10;
-    p.LiftI = MotorPara{1.0f, 1.0f, 5.0f, 1.0f, 0};
-    p.LiftII = MotorPara{1.0f, 1.0f, 10.0f, 1.0f, 0};
-    p.DropI = MotorPara{1.0f, 1.0f, 10.0f, 1.0f, 0};
-    p.DropII = MotorPara{1.0f, 1.0f, 5.0f, 1.0f, 0};
-    p.Lift_V = 5;
-    p.Drop_V = 5;
+    fixtures::fastMotion(c->printingPara);
 }
 
 }  // namespace
