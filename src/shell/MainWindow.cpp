@@ -1,6 +1,9 @@
 #include "MainWindow.h"
 
 #include "InputWidget.h"
+#include "ICloud.h"
+#include "TankTable.h"
+#include "WorkThread.h"
 #include "DiskWidget.h"
 #include "FileListWidget.h"
 #include "FileViewWidget.h"
@@ -28,6 +31,7 @@
 #include "Utils.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -37,14 +41,45 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <unistd.h>
 
 #ifndef PRINTER_USB_VENDOR_ID
 #define PRINTER_USB_VENDOR_ID 0x0000
 #endif
 
-// The light-calibration file found on a USB stick, and the debug-mode popup.
+// The light-calibration file found on a USB stick.
 QString g_lightCalibrationFile;
-PopupDialog* g_debugPopup = nullptr;
+
+namespace {
+// The debug-mode popup. It lives in the window's popup manager, which may
+// release it at any time (a print start closes every window popup), so it is
+// watched rather than merely remembered.
+QPointer<PopupDialog> g_debugPopup;
+// A cover popup is shown.
+bool g_coverPop = false;
+// What the cloud was last told, for the life of the process.
+int g_lastCloudStatus = 0;
+int g_lastCloudLayer = -1;
+
+std::function<ICloud*()>& cloudFactory()
+{
+    static std::function<ICloud*()> factory;
+    return factory;
+}
+
+const char* const kTransferFailed =
+    QT_TRANSLATE_NOOP("MainWindow", "File transfer failed. Please checkthe reason and try again.");
+}  // namespace
+
+PopupDialog* MainWindow::debugPopup()
+{
+    return g_debugPopup.data();
+}
+
+void MainWindow::setCloudFactory(std::function<ICloud*()> factory)
+{
+    cloudFactory() = std::move(factory);
+}
 
 kvsdk::MulticastResponder& MainWindow::discoveryResponder()
 {
@@ -107,12 +142,17 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_popupManager(new Po
     SignalRepeater* repeater = Singleton<SignalRepeater>::instance();
     connect(repeater, &SignalRepeater::transStateChanged, this, &MainWindow::slot_StateChanged);
     connect(repeater, &SignalRepeater::transSendErrorLogToMail, this, &MainWindow::slot_mailLog);
+    // The transfer watchdog fires after 10 s without upload progress.
+    connect(&m_transferWatchdog, &QTimer::timeout, this, &MainWindow::slot_downloadTimeout);
     LOGD("Enter MainWindow");
 }
 
 MainWindow::~MainWindow()
 {
     shutdown();
+    m_transferWatchdog.stop();
+    delete m_cloud;
+    m_cloud = nullptr;
     delete m_popupManager;
     m_popupManager = nullptr;
     for (BaseWidget* w : m_widgets)
@@ -308,6 +348,8 @@ int MainWindow::startPrint(BaseWidget* printScreen, const QString& file)
     if (m_printTimerId == 0)
         m_printTimerId = startTimer(1000);
     m_popupManager->closeAll();
+    if (m_cloud)
+        m_cloud->syncLocalPrinterStatus(1);
     return 0;
 }
 
@@ -458,6 +500,7 @@ void MainWindow::startupHooks()
     if (m_netServer.startComm() != 0)
         LOGE("NetServer start failed");
     connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
+    createCloud();
 }
 
 void MainWindow::shutdown()
@@ -470,23 +513,531 @@ void MainWindow::shutdown()
         Singleton<Printer>::instance()->destroy();
 }
 
+void MainWindow::killTimerId(int& id)
+{
+    if (id != 0) {
+        killTimer(id);
+        id = 0;
+    }
+}
+
 void MainWindow::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_memoryTimerId)
-        Singleton<SystemManager>::instance()->dropCaches();
+    const int id = event->timerId();
+    if (id == m_memoryTimerId)
+        logMemoryUsage();
+    else if (id == m_printTimerId && m_printTimerId != 0)
+        checkPrintEnd();
+    else if (id == m_cloudTimerId && m_cloudTimerId != 0)
+        cloudStatusTick();
     QWidget::timerEvent(event);
 }
 
-void MainWindow::slot_barClicked(int) {}
+// ---------------------------------------------------------------------------
+// Print watch
+
+PrintWidget* MainWindow::printScreen() const
+{
+    for (BaseWidget* w : m_widgets)
+        if (auto* print = qobject_cast<PrintWidget*>(w))
+            return print;
+    return nullptr;
+}
+
+void MainWindow::checkPrintEnd()
+{
+    Printer* printer = Singleton<Printer>::instance();
+    if (!printer->isPrintFinished())
+        return;
+    // The engine closes its record of the job right after the layer loop
+    // ends; until then the next poll comes back.
+    const PrintJobRecord job = printer->getLastJob();
+    if (job.ending == PrintJobRecord::Running || job.ending == PrintJobRecord::None)
+        return;
+    killTimerId(m_printTimerId);
+    if (m_watchedAny && job.serial == m_watchedSerial)
+        return;  // this job's end was already reported
+    m_watchedAny = true;
+    m_watchedSerial = job.serial;
+
+    // The print screen books the job's layers on the tank; it does so before
+    // the film life is measured.
+    if (PrintWidget* print = printScreen())
+        print->checkPrintState();
+    checkTankLife();
+
+    const int seconds = qMax(job.elapsedSeconds, 0);
+    int hours = 0, minutes = 0;
+    Utils::secondsToHourMinute(seconds, hours, minutes);
+    MachineConfig* config = Singleton<MachineConfig>::instance();
+    config->PrintTime += unsigned(seconds);
+    config->saveUsedTime();
+    LOGI("Print Time Count: %i s", int(config->PrintTime));
+
+    const char* exitValue = printer->getErrorCode();
+    const QString code = exitValue ? QString::fromLatin1(exitValue) : QString();
+    const bool failed = code.size() == 8 || job.ending == PrintJobRecord::Failed;
+    const QString duration = QStringLiteral("%1 H %2 M").arg(hours).arg(minutes);
+    if (job.ending == PrintJobRecord::Completed && !failed) {
+        addWindowPopup(POPUP_OK, tr("Print complete") + QStringLiteral(": ") + duration);
+        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_ok"));
+    } else if (job.ending == PrintJobRecord::Aborted) {
+        addWindowPopup(POPUP_OK, tr("Print canceled") + QStringLiteral(": ") + duration);
+        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning1"));
+    }
+    if (failed) {
+        const QString shown = code.size() == 8 ? code : QString::fromStdString(job.errorCode);
+        slot_printerErrored(
+            tr("Print Error Code %1\rYou can send error logs to report the problem.").arg(shown));
+    }
+    if (m_cloud)
+        m_cloud->syncLocalPrinterStatus(job.ending == PrintJobRecord::Aborted ? 4 : 5);
+}
+
+void MainWindow::checkTankLife()
+{
+    if (m_tankDialog)
+        return;
+    const bool half = currentTankRemainLess(0.5f);
+    const bool quarter = currentTankRemainLess(0.25f);
+    const bool none = currentTankRemainLess(0.0f);
+    PopupDialog* dialog = nullptr;
+    std::string subject;
+    if (half && !quarter) {
+        dialog = new PopupDialog(POPUP_OK,
+                                 tr("Resin tank film life remaning: 50%. We recommendinspecting the film before "
+                                    "your next print."),
+                                 this);
+        dialog->setButtonTexts(tr("Close"), QString());
+        subject = "TankRemainLife 50%";
+    } else if (quarter && !none) {
+        dialog = new PopupDialog(POPUP_OK,
+                                 tr("Resin tank film life remaning: 25%. We recommenoinspecting the film before "
+                                    "your next print."),
+                                 this);
+        dialog->setButtonTexts(tr("Close"), QString());
+        subject = "TankRemainLife 25%";
+    } else if (none) {
+        dialog = new PopupDialog(POPUP_YES_NO,
+                                 tr("Resin tank film has reached total printed layers. To ensure print accuracy, we "
+                                    "suggest replacing the film and resetting the layer count to zero."),
+                                 this);
+        dialog->setButtonTexts(tr("Ignore&Continue"), tr("Reset to 0"), 20, 20);
+        subject = "TankRemainLife 0%";
+    } else {
+        return;
+    }
+    m_tankDialog = dialog;
+    dialog->setIcon(QStringLiteral(":/icon1/pop_warning1"));
+    m_netServer.setPopupSubject(subject);
+    connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_TankDialogClosed);
+}
+
+void MainWindow::slot_TankDialogClosed(bool first)
+{
+    if (m_tankDialog) {
+        m_tankDialog->deleteLater();
+        m_tankDialog = nullptr;
+        m_netServer.setPopupSubject("None");
+    }
+    if (!first)
+        updateTankCount(0, false);
+}
+
+void MainWindow::slot_printerErrored(QString message)
+{
+    LOGE("%s", message.toUtf8().constData());
+    addWindowPopup(POPUP_YES_NO, message);
+    PopupDialog* dialog = m_popupManager->lastDialog();
+    dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
+    dialog->setButtonTexts(tr("Send error logs"), tr("Close"), 20, 20);
+    connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_mailLog);
+}
+
+void MainWindow::slot_mailLog(bool send)
+{
+    if (!send)
+        return;
+    auto* work = new WorkThread();
+    connect(work, &WorkThread::sig_sendMailFinished, this, &MainWindow::slot_mailLogFinished);
+    connect(work, &QThread::finished, work, &QObject::deleteLater);
+    work->startWork(WORK_SEND_MAIL);
+}
+
+void MainWindow::slot_mailLogFinished(int result)
+{
+    if (result != 0) {
+        addWindowPopup(POPUP_YES_NO, tr("Error logs sending failed."));
+        PopupDialog* dialog = m_popupManager->lastDialog();
+        dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
+        dialog->setButtonTexts(tr("Retry"), tr("Cancel"), 20, 20);
+        connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_mailLog);
+    }
+    LOGE("%s:%d", "slot_mailLogFinished", result);
+}
+
+QString MainWindow::memoryUsageLine(const QString& status)
+{
+    static const char* const keys[] = {"VmPeak", "VmSize", "VmLck", "VmPin", "VmHWM",  "VmRSS", "VmData",
+                                       "VmStk",  "VmExe",  "VmLib", "VmPTE", "VmPMD", "VmSwap"};
+    QString line = QStringLiteral("Memory Information");
+    for (const char* key : keys) {
+        QRegExp rx(QStringLiteral("%1:\\s*(\\d*)").arg(QLatin1String(key)), Qt::CaseSensitive);
+        const QString kb = rx.indexIn(status) >= 0 && !rx.cap(1).isEmpty() ? rx.cap(1) : QStringLiteral("0");
+        line += QStringLiteral(", %1 (%2 kB)").arg(QLatin1String(key), kb);
+    }
+    return line;
+}
+
+void MainWindow::logMemoryUsage()
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(getpid()));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray text = file.readAll();
+    file.close();
+    const int nul = text.indexOf('\0');
+    if (nul >= 0)
+        text.truncate(nul);
+    LOGI("%s", memoryUsageLine(QString::fromLatin1(text)).toUtf8().constData());
+}
+
 void MainWindow::slot_Machinename(QString name)
 {
     if (m_statusBar)
-        m_statusBar->setMachineName(name);
+        m_statusBar->setMachineName(QString());
+    discoveryResponder().setName(name.toUtf8().toStdString());
 }
-void MainWindow::slot_printerErrored(QString code)
+
+void MainWindow::slot_barClicked(int type)
 {
-    addWindowPopup(POPUP_OK, tr("Error Code [%1]").arg(code));
+    if (type != BUTTON_TRAN)
+        return;
+    if (m_transferDialog && !m_transferDialog->isVisible()) {
+        m_transferDialog->setVisible(true);
+        if (m_statusBar)
+            m_statusBar->setStatus(BUTTON_TRAN, false);
+    }
 }
-void MainWindow::slot_StateChanged(int) {}
-void MainWindow::slot_mailLog(bool) {}
-void MainWindow::slot_CMD(int, QString) {}
+
+void MainWindow::slot_ClosePop()
+{
+    if (auto* popup = qobject_cast<BasePopupWidget*>(sender()))
+        popup->slot_Close();
+}
+
+void MainWindow::slot_HomeKeyShortClicked(int)
+{
+    if (Singleton<Printer>::instance()->isPrinting())
+        return;
+    LOGI("Reback To MAIN");
+    slot_widgetChanged(WIDGET_MAIN, QString());
+}
+
+void MainWindow::checkCover()
+{
+    Printer* printer = Singleton<Printer>::instance();
+    const int status = printer->getPrintStatus();
+    if (!Singleton<MachineConfig>::instance()->DoorFlag ||
+        (status != PrintStatusPrinting && status != PrintStatusPaused) || g_coverPop || !printer->isDoorOpen())
+        return;
+    if (m_popupManager->count() >= 20) {
+        LOGW("mainWindow pop is more than 20");
+        return;
+    }
+    g_coverPop = true;
+    addWindowPopup(POPUP_OK, tr("The cover is Opend!"));
+    connect(m_popupManager->lastDialog(), &PopupDialog::sig_popupClosed, this, &MainWindow::slot_coverPop);
+    LOGI("The Cover is Opend!");
+}
+
+void MainWindow::slot_coverPop(bool)
+{
+    LOGI("Close Cover pop");
+    g_coverPop = false;
+}
+
+// ---------------------------------------------------------------------------
+// Remote commands
+
+void MainWindow::remotePrint(const QString& path)
+{
+    ModelInfo info;
+    if (Singleton<Printer>::instance()->getModelInfo(path, &info) != 0) {
+        LOGE("MainWindow: Fail to Get Model Info");
+        return;
+    }
+    // Going home deletes the print screen, which books the running job:
+    // a further job waits until this one has ended.
+    if (Singleton<Printer>::instance()->isPrinting()) {
+        LOGW("MainWindow: a job is running, remote print of %s refused", path.toUtf8().constData());
+        return;
+    }
+    slot_widgetChanged(WIDGET_MAIN, QString());
+    slot_widgetChanged(WIDGET_FILE_VIEW, path);
+    if (auto* view = qobject_cast<FileViewWidget*>(findWidget(WIDGET_FILE_VIEW)))
+        view->remotePrint();
+}
+
+void MainWindow::beginTransfer(const QString& text)
+{
+    if (m_transferDialog)
+        return;
+    const QStringList parts = text.split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    const QString name = parts.first();
+    const double megabytes = parts.last().toDouble() / 1024 / 1024;
+    m_transferDialog = new PopupDialog(POPUP_PROGRESS, tr("Transfering file, please waiting."), this);
+    m_transferIsUpload = true;
+    m_transferDialog->setTotal(megabytes);
+    m_transferDialog->setProgress(0);
+    connect(m_transferDialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_transferDialogClosed);
+    m_transferWatchdog.start(10000);
+    LOGI("Start Trans File : %s", name.toUtf8().constData());
+    qDebug() << "Start Trans File:" << text;
+}
+
+void MainWindow::releaseTransferDialog()
+{
+    if (m_transferDialog) {
+        m_transferDialog->deleteLater();
+        m_transferDialog = nullptr;
+    }
+    m_transferIsUpload = false;
+    m_transferWatchdog.stop();
+}
+
+void MainWindow::slot_CMD(int cmd, QString text)
+{
+    switch (cmd) {
+    case CMD_SELECT_FILE:
+        remotePrint(text);
+        break;
+    case CMD_RESUME_PRINT:
+        if (PrintWidget* print = printScreen())
+            print->resumePrint();
+        break;
+    case CMD_PAUSE_PRINT:
+        if (PrintWidget* print = printScreen())
+            print->pausePrint();
+        break;
+    case CMD_STOP_PRINT:
+        if (PrintWidget* print = printScreen())
+            print->abortPrint();
+        break;
+    case CMD_BEGIN_WRITE:
+        beginTransfer(text);
+        break;
+    case CMD_UPLOAD_PROGRESS:
+        if (m_transferDialog) {
+            m_transferDialog->setProgress(text.toFloat() / 100);
+            if (m_transferIsUpload)
+                m_transferWatchdog.start(10000);
+        }
+        if (text == QLatin1String("100") && m_statusBar)
+            m_statusBar->setStatus(BUTTON_TRAN, false);
+        break;
+    case CMD_END_WRITE:
+        if (m_transferDialog)
+            releaseTransferDialog();
+        break;
+    case CMD_TAKE_CONTROL:
+    case CMD_RELEASE_CONTROL:
+        // Only the USB device link switches its icon; the network server's
+        // codes change nothing.
+        break;
+    case CMD_SET_MACHINE_NAME: {
+        MachineConfig* config = Singleton<MachineConfig>::instance();
+        config->MachineName = text.toUtf8().toStdString();
+        config->saveGeneral();
+        slot_Machinename(text);
+        break;
+    }
+    case CMD_POPUP_ACTION: {
+        const QStringList parts = text.split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive);
+        if (parts.size() != 2) {
+            LOGI("%s: H %d", "void MainWindow::slot_CMD(int, QString)", __LINE__);
+            break;
+        }
+        if (parts.at(0).trimmed().toLower() == QLatin1String("tankremainlife") && m_tankDialog) {
+            m_tankDialog->deleteLater();
+            m_tankDialog = nullptr;
+            m_netServer.setPopupSubject("None");
+        }
+        if (parts.at(1).trimmed().toLower() == QLatin1String("reset"))
+            slot_TankDialogClosed(false);
+        break;
+    }
+    case CMD_ENTER_DEBUG:
+        Singleton<Printer>::instance()->enableScreen(1);
+        // A popup the manager has closed (and not yet deleted) is gone too.
+        if (g_debugPopup && !g_debugPopup->isVisible())
+            g_debugPopup = nullptr;
+        if (!g_debugPopup) {
+            g_debugPopup = new PopupDialog(POPUP_MESSAGE, QStringLiteral("[DEBUG MODE]"), this);
+            m_popupManager->addPopup(g_debugPopup);
+        }
+        break;
+    case CMD_LEAVE_DEBUG:
+        Singleton<Printer>::instance()->enableScreen(0);
+        if (g_debugPopup) {
+            m_popupManager->removePopup(g_debugPopup);
+            g_debugPopup = nullptr;
+        }
+        break;
+    case CMD_READ_DATA_START:
+        if (g_debugPopup)
+            g_debugPopup->setText(QStringLiteral("[DEBUG MODE] Read Data Start"));
+        break;
+    case CMD_READ_DATA_END:
+        if (g_debugPopup)
+            g_debugPopup->setText(QStringLiteral("[DEBUG MODE] Read Data End"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::slot_transferDialogClosed(bool minimize)
+{
+    LOGI("%s %d", "slot_transferDialogClosed", int(minimize));
+    if (m_statusBar)
+        m_statusBar->setStatus(BUTTON_TRAN, minimize);
+    if (minimize) {
+        if (m_transferDialog)
+            m_transferDialog->setVisible(false);
+        return;
+    }
+    m_netServer.cancelFileTransfer();
+    releaseTransferDialog();
+}
+
+void MainWindow::slot_downloadTimeout()
+{
+    if (m_transferDialog) {
+        releaseTransferDialog();
+        if (m_statusBar)
+            m_statusBar->setStatus(BUTTON_TRAN, false);
+    }
+    m_transferWatchdog.stop();
+    // The transfer is declared failed: the rest of it is refused too, so a
+    // client that wakes up later cannot complete a file the user was told
+    // had failed.
+    m_netServer.cancelFileTransfer();
+    addWindowPopup(POPUP_OK, tr(kTransferFailed));
+    m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
+}
+
+// ---------------------------------------------------------------------------
+// Cloud
+
+void MainWindow::createCloud()
+{
+    if (m_cloud || !cloudFactory())
+        return;
+    m_cloud = cloudFactory()();
+    if (!m_cloud)
+        return;
+    PathManager* paths = Singleton<PathManager>::instance();
+    m_cloud->setDownloadDir(paths->get(PATH_MODEL).toUtf8().toStdString());
+    m_cloud->setRegCodeDir(paths->get(PATH_ETC).toUtf8().toStdString());
+    connect(m_cloud, &ICloud::sig_cloud_event, this, &MainWindow::slot_cloud_event);
+}
+
+bool MainWindow::isCloudOnline() const
+{
+    return m_cloud && m_cloud->isConnected();
+}
+
+void MainWindow::slot_StateChanged(int state)
+{
+    LOGI("%s %d", "slot_StateChanged", state);
+    if (!m_cloud)
+        return;
+    if (state != 0)
+        m_cloud->connect();
+    else
+        m_cloud->disconnect();
+}
+
+void MainWindow::slot_cloud_event(int event, QString text)
+{
+    switch (event) {
+    case CLOUD_EVENT_PRINT:
+        remotePrint(text);
+        break;
+    case CLOUD_EVENT_PAUSE:
+        if (PrintWidget* print = printScreen())
+            print->pausePrint();
+        break;
+    case CLOUD_EVENT_RESUME:
+        if (PrintWidget* print = printScreen())
+            print->resumePrint();
+        break;
+    case CLOUD_EVENT_CANCEL:
+        if (PrintWidget* print = printScreen())
+            print->abortPrint();
+        break;
+    case CLOUD_EVENT_DOWNLOAD: {
+        const int percent = text.toInt();
+        if (percent == 0) {
+            if (!m_transferDialog) {
+                m_transferDialog = new PopupDialog(POPUP_PROGRESS, tr("Transfering file, please waiting."), this);
+                m_transferIsUpload = false;
+                m_transferDialog->setTotal(0);
+            }
+            m_transferDialog->setProgress(0);
+        } else if (percent == 100) {
+            if (m_transferDialog)
+                releaseTransferDialog();
+        } else if (percent == -1) {
+            // A failed download ends its popup and says so; nothing else
+            // could close it.
+            if (m_transferDialog && !m_transferIsUpload) {
+                releaseTransferDialog();
+                if (m_statusBar)
+                    m_statusBar->setStatus(BUTTON_TRAN, false);
+                addWindowPopup(POPUP_OK, tr(kTransferFailed));
+                m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
+            }
+        } else if (m_transferDialog) {
+            m_transferDialog->setProgress(text.toFloat() / 100);
+        }
+        break;
+    }
+    case CLOUD_EVENT_CONNECT:
+        qDebug() << "cloud connect" << "args:" << text.toInt();
+        if (text.toInt() != 0) {
+            killTimerId(m_cloudTimerId);
+            addWindowPopup(POPUP_OK, tr("Connecting to the cloud failed."));
+        } else if (m_cloudTimerId == 0) {
+            m_cloudTimerId = startTimer(2500);
+        }
+        break;
+    case CLOUD_EVENT_DISCONNECT:
+        qDebug() << "cloud disconnect";
+        killTimerId(m_cloudTimerId);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::cloudStatusTick()
+{
+    if (!m_cloud || !Singleton<Printer>::exists())
+        return;
+    Printer* printer = Singleton<Printer>::instance();
+    const int current = printer->getPrintStatus();
+    if (g_lastCloudStatus == PrintStatusPrinting && current == PrintStatusPaused)
+        m_cloud->syncLocalPrinterStatus(2);
+    else if (g_lastCloudStatus == PrintStatusPaused && current == PrintStatusPrinting)
+        m_cloud->syncLocalPrinterStatus(3);
+    g_lastCloudStatus = current;
+
+    const PrintProgress progress = *printer->getPrintProgress();
+    if (progress.currentLayer != g_lastCloudLayer) {
+        m_cloud->syncPrintProgress(progress.currentLayer, progress.totalLayers, progress.elapsedSeconds / 60.0f,
+                                   progress.remainingSeconds / 60.0f);
+        g_lastCloudLayer = progress.currentLayer;
+    }
+}

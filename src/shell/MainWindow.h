@@ -8,13 +8,17 @@
 #include "WidgetType.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
+class ICloud;
 class PopupDialog;
+class PrintWidget;
 class PopupManager;
 class RotatableWidget;
 class StatusBar;
@@ -55,6 +59,27 @@ public:
     NetServer& netServer() { return m_netServer; }
     RotatableWidget* scene() const { return m_scene; }
     bool isPrintPollRunning() const { return m_printTimerId != 0; }
+    bool isCloudStatusRunning() const { return m_cloudTimerId != 0; }
+    PopupDialog* transferDialog() const { return m_transferDialog; }
+    bool isTransferWatchdogActive() const { return m_transferWatchdog.isActive(); }
+    PopupDialog* tankDialog() const { return m_tankDialog; }
+    static PopupDialog* debugPopup();
+
+    // The cloud client: made once by the start-up hooks from the factory
+    // (none until a client is set), kept for the whole run.
+    static void setCloudFactory(std::function<ICloud*()> factory);
+    void createCloud();
+    ICloud* cloud() const { return m_cloud; }
+    bool isCloudOnline() const;
+
+    // Timer work, also reached directly.
+    void checkPrintEnd();
+    void checkTankLife();
+    void logMemoryUsage();
+    void checkCover();
+    // "Memory Information, VmPeak (n kB), ..." from the text of
+    // /proc/<pid>/status.
+    static QString memoryUsageLine(const QString& status);
 
     // The one discovery responder of the process (started with the network).
     static kvsdk::MulticastResponder& discoveryResponder();
@@ -68,6 +93,14 @@ public slots:
     void slot_StateChanged(int state);
     void slot_mailLog(bool send);
     void slot_CMD(int cmd, QString text);
+    void slot_cloud_event(int event, QString text);
+    void slot_transferDialogClosed(bool minimize);
+    void slot_downloadTimeout();
+    void slot_TankDialogClosed(bool first);
+    void slot_mailLogFinished(int result);
+    void slot_ClosePop();
+    void slot_HomeKeyShortClicked(int key);
+    void slot_coverPop(bool answer);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -81,6 +114,12 @@ private:
     // just built or shown again: 0 when the print started.
     int startPrint(BaseWidget* printScreen, const QString& file);
     void addWindowPopup(int kind, const QString& text);
+    PrintWidget* printScreen() const;
+    void remotePrint(const QString& path);
+    void beginTransfer(const QString& text);
+    void releaseTransferDialog();
+    void cloudStatusTick();
+    void killTimerId(int& id);
 
     // The command server answers from the machine; declared first so it
     // outlives the server.
@@ -90,6 +129,13 @@ private:
     StatusBar* m_statusBar = nullptr;
     PopupDialog* m_tankDialog = nullptr;
     PopupDialog* m_transferDialog = nullptr;
+    // The shown transfer dialog belongs to an upload over the command port
+    // (not to a cloud download).
+    bool m_transferIsUpload = false;
+    ICloud* m_cloud = nullptr;
+    // Serial of the last job whose end the print watch reported.
+    unsigned m_watchedSerial = 0;
+    bool m_watchedAny = false;
     PopupManager* m_popupManager = nullptr;
     QList<BaseWidget*> m_widgets;
     QTimer m_transferWatchdog;

@@ -25,6 +25,10 @@ public:
     void pausePrint();
     void resumePrint();
     void abortPrint();
+    // The state poll: follows pause and resume, and once the job has ended
+    // books it (once) and leaves the screen. The window's print watch calls
+    // it too, so the job is booked before the film life is checked.
+    void checkPrintState();
 
     QString printFile() const { return m_printFile; }
     const std::vector<CheckBox*>& rows() const { return m_rows; }
@@ -52,7 +56,6 @@ private:
     void initUI();
     void initConnect();
     void showProgress(const PrintProgress& progress);
-    void checkPrintState();
     void finishPrint();
     void stopTimer(int& id);
 
