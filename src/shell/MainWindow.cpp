@@ -273,6 +273,15 @@ BaseWidget* MainWindow::findWidget(WidgetType type) const
 
 void MainWindow::slot_widgetChanged(WidgetType type, const QString& text)
 {
+    // A screen already released from the stack (deleted later) no longer
+    // steers it: a print screen that ends its job after the user went home
+    // must not open its file list over the home screen.
+    if (auto* from = qobject_cast<BaseWidget*>(sender())) {
+        if (!m_widgets.contains(from)) {
+            LOGW("MainWindow: request %d from a released screen ignored", int(type));
+            return;
+        }
+    }
     BaseWidget* previous = topWidget();
     BaseWidget* existing = findWidget(type);
     // The requests that build a further home screen never reuse one.

@@ -1,0 +1,533 @@
+// What the main window does with the command server's codes, the cloud
+// client's events and the end of a print: its popups, counters and reports.
+// The real program runs on the simulated board; the codes are handed to the
+// window's slots as the servers would hand them.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BoardClient.h"
+#include "HLLabel.h"
+#include "ICloud.h"
+#include "ImageButton.h"
+#include "MachineConfig.h"
+#include "MainWindow.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "PrintScreenTestSupport.h"
+#include "PrintWidget.h"
+#include "Printer.h"
+#include "ShellTestSupport.h"
+#include "SignalRepeater.h"
+#include "Singleton.h"
+#include "StatusBar.h"
+#include "TankTable.h"
+#include "WorkThread.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+#include <memory>
+#include <mutex>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+// A cloud client that records what the window tells it.
+class RecordingCloud : public ICloud {
+public:
+    std::vector<std::string> calls;
+    std::vector<int> statuses;
+    std::vector<int> progressLayers;
+    bool connected = false;
+    std::string downloadDir, regCodeDir;
+
+    void setRegCodeDir(const std::string& d) override { regCodeDir = d; }
+    void setDownloadDir(const std::string& d) override { downloadDir = d; }
+    int connect() override
+    {
+        calls.push_back("connect");
+        connected = true;
+        return 0;
+    }
+    int disconnect() override
+    {
+        calls.push_back("disconnect");
+        connected = false;
+        return 0;
+    }
+    bool isConnected() override { return connected; }
+    int syncLocalPrinterStatus(int event) override
+    {
+        statuses.push_back(event);
+        return 0;
+    }
+    int syncPrintProgress(int layer, int, float, float) override
+    {
+        progressLayers.push_back(layer);
+        return 0;
+    }
+};
+
+QString textOf(PopupDialog* d)
+{
+    if (!d)
+        return QString();
+    auto* l = d->findChild<QLabel*>(QStringLiteral("popupText"));
+    return l ? l->text() : QString();
+}
+
+QString buttonText(QAbstractButton* b)
+{
+    return b ? b->text() : QString();
+}
+
+class Window : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+        installVme(0);
+        MainWindow::setCloudFactory([this] {
+            cloud = new RecordingCloud();
+            return cloud;
+        });
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        w->setVisible(true);
+        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+        ASSERT_NE(cloud, nullptr);
+        ASSERT_EQ(w->cloud(), cloud);
+    }
+    void TearDown() override
+    {
+        if (Singleton<Printer>::exists() && Singleton<Printer>::instance()->isPrinting()) {
+            Singleton<Printer>::instance()->abortPrint();
+            waitFor([] { return !Singleton<Printer>::instance()->isPrinting(); }, 60000);
+        }
+        app.reset();
+        MainWindow::setCloudFactory(nullptr);
+    }
+    void cmd(int code, const QString& text = QString())
+    {
+        w->slot_CMD(code, text);
+        QApplication::processEvents();
+    }
+    void cloudEvent(int event, const QString& text = QString())
+    {
+        w->slot_cloud_event(event, text);
+        QApplication::processEvents();
+    }
+    bool iconOn(ButtonType t) const { return w->statusBar()->icon(t) != nullptr; }
+    PopupDialog* newestWindowPopup() const
+    {
+        return w->popups()->count() > 0 ? w->popups()->lastDialog() : nullptr;
+    }
+    void setTankCount(int count) { writeTanks({{QStringLiteral("Tank-0"), count}}, 0); }
+    QString tankCount() const { return settingsValue(QStringLiteral("TankTable/1/printLayerCount")); }
+
+    int argc = 1;
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+    RecordingCloud* cloud = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Window, UploadDialogFollowsBeginProgressMinimizeAndEnd)
+{
+    cmd(CMD_BEGIN_WRITE, QStringLiteral("cube.svgx,1048576"));
+    QPointer<PopupDialog> d = w->transferDialog();
+    ASSERT_FALSE(d.isNull());
+    EXPECT_EQ(d->kind(), POPUP_PROGRESS);
+    EXPECT_EQ(textOf(d), "Transfering file, please waiting.");
+    EXPECT_EQ(d->amountLabel()->text(), "0.00/1.00M");
+    EXPECT_TRUE(w->isTransferWatchdogActive());
+    // The dialog is the window's own, not one of its popup manager's.
+    EXPECT_EQ(w->popups()->count(), 0);
+
+    // A second begin while it is open changes nothing.
+    cmd(CMD_BEGIN_WRITE, QStringLiteral("other.svgx,2097152"));
+    EXPECT_EQ(w->transferDialog(), d.data());
+    EXPECT_EQ(d->amountLabel()->text(), "0.00/1.00M");
+
+    cmd(CMD_UPLOAD_PROGRESS, QStringLiteral("50"));
+    EXPECT_EQ(d->amountLabel()->text(), "0.50/1.00M");
+    EXPECT_EQ(d->percentLabel()->text(), "50%");
+    EXPECT_EQ(d->progressBar()->value(), 50);
+
+    // Minimize hides it and lights the transfer icon; the upload goes on.
+    clickPopupButton(d, true);
+    QApplication::processEvents();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(iconOn(BUTTON_TRAN));
+    cmd(CMD_UPLOAD_PROGRESS, QStringLiteral("100"));
+    EXPECT_FALSE(iconOn(BUTTON_TRAN));
+    EXPECT_EQ(w->transferDialog(), d.data()) << "kept, hidden, until the end";
+    EXPECT_EQ(d->percentLabel()->text(), "100%");
+
+    // A tap on the transfer icon shows it again (other icons do nothing).
+    w->slot_barClicked(BUTTON_WIFI);
+    EXPECT_FALSE(d->isVisible());
+    w->slot_barClicked(BUTTON_TRAN);
+    EXPECT_TRUE(d->isVisible());
+
+    cmd(CMD_END_WRITE);
+    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_TRUE(waitFor([&] { return d.isNull(); }, 5000));
+    EXPECT_EQ(w->popups()->count(), 0) << "the end of an upload says nothing";
+}
+
+TEST_F(Window, StalledUploadEndsInTheFailureNotice)
+{
+    cmd(CMD_BEGIN_WRITE, QStringLiteral("slow.svgx,4096"));
+    QPointer<PopupDialog> d = w->transferDialog();
+    ASSERT_FALSE(d.isNull());
+    w->slot_transferDialogClosed(true);  // minimised: the icon is on
+    ASSERT_TRUE(iconOn(BUTTON_TRAN));
+    // Nothing more arrives: the watchdog fires once after 10 s.
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }, 30000));
+    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_FALSE(iconOn(BUTTON_TRAN));
+    ASSERT_EQ(w->popups()->count(), 1);
+    EXPECT_EQ(textOf(newestWindowPopup()), "File transfer failed. Please checkthe reason and try again.");
+    spinFor(500);
+    EXPECT_EQ(w->popups()->count(), 1);
+}
+
+TEST_F(Window, AbortInTheUploadDialogReleasesIt)
+{
+    cmd(CMD_BEGIN_WRITE, QStringLiteral("x.svgx,10"));
+    QPointer<PopupDialog> d = w->transferDialog();
+    ASSERT_FALSE(d.isNull());
+    clickPopupButton(d, false);
+    QApplication::processEvents();
+    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_FALSE(iconOn(BUTTON_TRAN));
+    EXPECT_TRUE(waitFor([&] { return d.isNull(); }, 5000));
+    EXPECT_TRUE(logHas("slot_transferDialogClosed 0"));
+}
+
+TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
+{
+    struct Row {
+        const char* what;
+        const char* text;
+        bool dialogOpen;       // a film-life popup is shown first
+        bool dialogClosed;     // ...and is gone afterwards
+        const char* count;     // the tank's count afterwards
+    };
+    const Row rows[] = {
+        {"subject and reset, blanks trimmed", "TankRemainLife, reset", true, true, "0"},
+        {"upper case subject and action", " TANKREMAINLIFE ,RESET", true, true, "0"},
+        {"subject, another action", "TankRemainLife,ignore", true, true, "15000"},
+        // The reset answers the popup, whatever the subject.
+        {"another subject resets the count all the same", "Other,reset", true, true, "0"},
+        {"reset with no popup shown", "TankRemainLife,reset", false, false, "0"},
+        {"subject alone", "TankRemainLife", true, false, "15000"},
+        {"three parts", "TankRemainLife,reset,x", true, false, "15000"},
+    };
+    for (const Row& row : rows) {
+        setTankCount(15000);
+        if (row.dialogOpen) {
+            w->checkTankLife();
+            ASSERT_NE(w->tankDialog(), nullptr) << row.what;
+            EXPECT_EQ(w->netServer().popupSubject(), "TankRemainLife 0%") << row.what;
+        }
+        cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
+        EXPECT_EQ(w->tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
+        if (row.dialogOpen && row.dialogClosed)
+            EXPECT_EQ(w->netServer().popupSubject(), "None") << row.what;
+        EXPECT_EQ(tankCount(), row.count) << row.what;
+        // Leave no popup for the next row.
+        if (w->tankDialog())
+            w->slot_TankDialogClosed(true);
+        ASSERT_EQ(w->tankDialog(), nullptr);
+    }
+    EXPECT_TRUE(logHas("void MainWindow::slot_CMD(int, QString): H"));
+}
+
+TEST_F(Window, FilmLifePopupsByTheShareUsed)
+{
+    struct Row {
+        int count;
+        const char* text;  // "" for none
+        const char* subject;
+        int kind;
+        const char* first;
+        const char* second;
+    };
+    const Row rows[] = {
+        {0, "", "", 0, "", ""},
+        {7499, "", "", 0, "", ""},
+        {9000, "Resin tank film life remaning: 50%. We recommendinspecting the film before your next print.",
+         "TankRemainLife 50%", POPUP_OK, "Close", ""},
+        {12000, "Resin tank film life remaning: 25%. We recommenoinspecting the film before your next print.",
+         "TankRemainLife 25%", POPUP_OK, "Close", ""},
+        {15000,
+         "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
+         "and resetting the layer count to zero.",
+         "TankRemainLife 0%", POPUP_YES_NO, "Ignore&Continue", "Reset to 0"},
+        {16000,
+         "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
+         "and resetting the layer count to zero.",
+         "TankRemainLife 0%", POPUP_YES_NO, "Ignore&Continue", "Reset to 0"},
+    };
+    for (const Row& row : rows) {
+        setTankCount(row.count);
+        w->checkTankLife();
+        PopupDialog* d = w->tankDialog();
+        if (!*row.text) {
+            EXPECT_EQ(d, nullptr) << row.count;
+            continue;
+        }
+        ASSERT_NE(d, nullptr) << row.count;
+        EXPECT_EQ(textOf(d), row.text);
+        EXPECT_EQ(d->kind(), row.kind);
+        EXPECT_EQ(buttonText(d->buttonI()), row.first);
+        if (*row.second)
+            EXPECT_EQ(buttonText(d->buttonII()), row.second);
+        EXPECT_EQ(w->netServer().popupSubject(), row.subject);
+        // While one is open no second one is made.
+        setTankCount(15000);
+        w->checkTankLife();
+        EXPECT_EQ(w->tankDialog(), d) << row.count;
+        // The first button changes nothing but closes it.
+        clickPopupButton(d, true);
+        QApplication::processEvents();
+        EXPECT_EQ(w->tankDialog(), nullptr);
+        EXPECT_EQ(w->netServer().popupSubject(), "None");
+        EXPECT_EQ(tankCount(), "15000");
+    }
+    // "Reset to 0" zeroes the count.
+    setTankCount(15000);
+    w->checkTankLife();
+    ASSERT_NE(w->tankDialog(), nullptr);
+    clickPopupButton(w->tankDialog(), false);
+    QApplication::processEvents();
+    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(tankCount(), "0");
+}
+
+TEST_F(Window, DebugModePopupAndTheMask)
+{
+    const std::string mark = BoardClient::mark("debug");
+    const int before = w->popups()->count();
+    cmd(CMD_READ_DATA_START);  // no debug popup: nothing
+    EXPECT_EQ(MainWindow::debugPopup(), nullptr);
+    cmd(CMD_ENTER_DEBUG);
+    cmd(CMD_ENTER_DEBUG);
+    ASSERT_NE(MainWindow::debugPopup(), nullptr);
+    EXPECT_EQ(w->popups()->count(), before + 1) << "one debug popup";
+    EXPECT_EQ(textOf(MainWindow::debugPopup()), "[DEBUG MODE]");
+    cmd(CMD_READ_DATA_START);
+    EXPECT_EQ(textOf(MainWindow::debugPopup()), "[DEBUG MODE] Read Data Start");
+    cmd(CMD_READ_DATA_END);
+    EXPECT_EQ(textOf(MainWindow::debugPopup()), "[DEBUG MODE] Read Data End");
+    QPointer<PopupDialog> first = MainWindow::debugPopup();
+    cmd(CMD_LEAVE_DEBUG);
+    EXPECT_EQ(MainWindow::debugPopup(), nullptr);
+    EXPECT_EQ(w->popups()->count(), before);
+    EXPECT_TRUE(waitFor([&] { return first.isNull(); }, 5000));
+
+    // The window's popups can all be closed under the debug popup (a print
+    // start does so): later codes find it gone instead of using freed memory,
+    // and entering again shows a new one.
+    cmd(CMD_ENTER_DEBUG);
+    QPointer<PopupDialog> second = MainWindow::debugPopup();
+    ASSERT_FALSE(second.isNull());
+    w->popups()->closeAll();
+    ASSERT_TRUE(waitFor([&] { return second.isNull(); }, 5000));
+    cmd(CMD_READ_DATA_START);
+    EXPECT_EQ(MainWindow::debugPopup(), nullptr);
+    cmd(CMD_ENTER_DEBUG);
+    ASSERT_NE(MainWindow::debugPopup(), nullptr);
+    EXPECT_TRUE(MainWindow::debugPopup()->isVisible());
+    cmd(CMD_LEAVE_DEBUG);
+
+    // The mask followed: on, off, on, off.
+    std::vector<std::string> screen;
+    for (const std::string& line : BoardClient::journalSince(mark))
+        if (line.find("fpga screen ") != std::string::npos)
+            screen.push_back(line.substr(line.find("fpga screen ") + 12));
+    ASSERT_GE(screen.size(), 2u);
+    EXPECT_EQ(screen.front(), "on");
+    EXPECT_EQ(screen.back(), "off");
+}
+
+TEST_F(Window, RenameStoresTheNameAndShowsIt)
+{
+    cmd(CMD_SET_MACHINE_NAME, QStringLiteral("Lab-7"));
+    EXPECT_EQ(Singleton<MachineConfig>::instance()->MachineName.get(), "Lab-7");
+    EXPECT_NE(readFile("/data/etc/General.json").find("\"MachineName\" : \"Lab-7\""), std::string::npos);
+    EXPECT_EQ(w->statusBar()->machineName(), "Lab-7");
+}
+
+TEST_F(Window, CodesWithoutAPrintScreenOrFileChangeNothing)
+{
+    BaseWidget* home = w->topWidget();
+    const int codes[] = {CMD_RESUME_PRINT,    CMD_PAUSE_PRINT,   CMD_STOP_PRINT, CMD_TAKE_CONTROL,
+                         CMD_RELEASE_CONTROL, CMD_POPUP_SUBJECT, 12345};
+    for (int code : codes) {
+        cmd(code, QStringLiteral("x"));
+        EXPECT_EQ(w->topWidget(), home) << code;
+        EXPECT_EQ(w->popups()->count(), 0) << code;
+    }
+    EXPECT_EQ(w->statusBar()->icon(BUTTON_DEVICE), nullptr);
+    // A file that cannot be read: logged, no screen change.
+    writeFile("/data/model/junk.svgx", "not a print file");
+    cmd(CMD_SELECT_FILE, QStringLiteral("/data/model/junk.svgx"));
+    cloudEvent(CLOUD_EVENT_PRINT, QStringLiteral("/data/model/none.svgx"));
+    EXPECT_EQ(w->topWidget(), home);
+    EXPECT_TRUE(logHas("MainWindow: Fail to Get Model Info"));
+}
+
+TEST_F(Window, CloudSwitchConnectionAndDownloadPopup)
+{
+    EXPECT_EQ(cloud->downloadDir, "/data/model");
+    EXPECT_EQ(cloud->regCodeDir, "/data/etc");
+    EXPECT_TRUE(cloud->calls.empty()) << "nothing connects at start-up";
+    EXPECT_FALSE(w->isCloudOnline());
+
+    // The settings screen's switch reaches the client through the repeater.
+    emit Singleton<SignalRepeater>::instance()->transStateChanged(1);
+    EXPECT_TRUE(w->isCloudOnline());
+    emit Singleton<SignalRepeater>::instance()->transStateChanged(0);
+    EXPECT_FALSE(w->isCloudOnline());
+    EXPECT_EQ(cloud->calls, (std::vector<std::string>{"connect", "disconnect"}));
+
+    cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
+    EXPECT_TRUE(w->isCloudStatusRunning());
+    cloudEvent(CLOUD_EVENT_DISCONNECT);
+    EXPECT_FALSE(w->isCloudStatusRunning());
+    cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
+    cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("-1"));
+    EXPECT_FALSE(w->isCloudStatusRunning());
+    ASSERT_EQ(w->popups()->count(), 1);
+    EXPECT_EQ(textOf(newestWindowPopup()), "Connecting to the cloud failed.");
+    w->popups()->closeAll();
+
+    // A job download: 0 opens the popup, a percent moves it, 100 ends it.
+    cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("0"));
+    QPointer<PopupDialog> d = w->transferDialog();
+    ASSERT_FALSE(d.isNull());
+    EXPECT_EQ(textOf(d), "Transfering file, please waiting.");
+    EXPECT_FALSE(w->isTransferWatchdogActive()) << "no watchdog for cloud downloads";
+    cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("40"));
+    EXPECT_EQ(d->percentLabel()->text(), "40%");
+    cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("0"));
+    EXPECT_EQ(w->transferDialog(), d.data());
+    EXPECT_EQ(d->percentLabel()->text(), "0%");
+    cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("100"));
+    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_EQ(w->popups()->count(), 0);
+
+    // A failed download ends its popup and says so.
+    cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("0"));
+    d = w->transferDialog();
+    ASSERT_FALSE(d.isNull());
+    cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("-1"));
+    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_TRUE(waitFor([&] { return d.isNull(); }, 5000));
+    ASSERT_EQ(w->popups()->count(), 1);
+    EXPECT_EQ(textOf(newestWindowPopup()), "File transfer failed. Please checkthe reason and try again.");
+}
+
+TEST_F(Window, CloudJobIsPrintedPausedResumedAndCancelledWithReports)
+{
+    writeModel(QStringLiteral("/data/model/cloud.svgx"), 300, "2023-01-13 15:27:11");
+    cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
+    cloudEvent(CLOUD_EVENT_PRINT, QStringLiteral("/data/model/cloud.svgx"));
+    Printer* printer = Singleton<Printer>::instance();
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->topWidget()) != nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return printer->isPrinting(); }, 20000));
+    EXPECT_EQ(cloud->statuses, (std::vector<int>{1}));
+
+    // Layers are reported as they change, each layer at most once.
+    ASSERT_TRUE(waitFor([&] { return cloud->progressLayers.size() >= 2 && cloud->progressLayers.back() > 0; },
+                        120000));
+    for (size_t i = 1; i < cloud->progressLayers.size(); ++i)
+        EXPECT_NE(cloud->progressLayers[i], cloud->progressLayers[i - 1]);
+
+    cloudEvent(CLOUD_EVENT_PAUSE);
+    ASSERT_TRUE(waitFor([&] { return printer->getPrintStatus() == PrintStatusPaused; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return cloud->statuses.size() >= 2; }, 10000));
+    EXPECT_EQ(cloud->statuses.at(1), 2);
+    cloudEvent(CLOUD_EVENT_RESUME);
+    ASSERT_TRUE(waitFor([&] { return printer->getPrintStatus() == PrintStatusPrinting; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return cloud->statuses.size() >= 3; }, 10000));
+    EXPECT_EQ(cloud->statuses.at(2), 3);
+
+    // A cancelled job is not reported as completed.
+    cloudEvent(CLOUD_EVENT_CANCEL);
+    ASSERT_TRUE(waitFor([&] { return cloud->statuses.size() >= 4; }, 120000));
+    EXPECT_EQ(cloud->statuses.at(3), 4);
+    EXPECT_EQ(printer->getLastJob().ending, PrintJobRecord::Aborted);
+    EXPECT_FALSE(w->isPrintPollRunning());
+    ASSERT_GE(w->popups()->count(), 1);
+    EXPECT_TRUE(textOf(newestWindowPopup()).startsWith("Print canceled: ")) << textOf(newestWindowPopup()).toStdString();
+}
+
+TEST_F(Window, ErrorLogMailOffers)
+{
+    w->slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
+    PopupDialog* d = newestWindowPopup();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->kind(), POPUP_YES_NO);
+    EXPECT_EQ(buttonText(d->buttonI()), "Send error logs");
+    EXPECT_EQ(buttonText(d->buttonII()), "Close");
+    EXPECT_TRUE(logHas("Print Error Code 00020003"));
+    // "Close" only closes it.
+    clickPopupButton(d, false);
+    QApplication::processEvents();
+    EXPECT_EQ(w->popups()->count(), 0);
+
+    // A failed mail offers to try again; a sent one says nothing.
+    w->slot_mailLogFinished(0);
+    EXPECT_EQ(w->popups()->count(), 0);
+    EXPECT_TRUE(logHas("slot_mailLogFinished:0"));
+    w->slot_mailLogFinished(-1);
+    d = newestWindowPopup();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(textOf(d), "Error logs sending failed.");
+    EXPECT_EQ(buttonText(d->buttonI()), "Retry");
+    EXPECT_EQ(buttonText(d->buttonII()), "Cancel");
+    EXPECT_TRUE(logHas("slot_mailLogFinished:-1"));
+}
+
+TEST_F(Window, MemoryReportLine)
+{
+    const QString status = QStringLiteral(
+        "Name:\tprinter\nVmPeak:\t  123456 kB\nVmSize:\t  120000 kB\nVmLck:\t       0 kB\n"
+        "VmHWM:\t   50000 kB\nVmRSS:\t   40000 kB\nVmData:\t   30000 kB\nVmStk:\t     132 kB\n"
+        "VmExe:\t    2048 kB\nVmLib:\t   60000 kB\nVmPTE:\t     200 kB\nVmSwap:\t       7 kB\n");
+    EXPECT_EQ(MainWindow::memoryUsageLine(status),
+              "Memory Information, VmPeak (123456 kB), VmSize (120000 kB), VmLck (0 kB), VmPin (0 kB), "
+              "VmHWM (50000 kB), VmRSS (40000 kB), VmData (30000 kB), VmStk (132 kB), VmExe (2048 kB), "
+              "VmLib (60000 kB), VmPTE (200 kB), VmPMD (0 kB), VmSwap (7 kB)");
+    EXPECT_EQ(MainWindow::memoryUsageLine(QString()),
+              "Memory Information, VmPeak (0 kB), VmSize (0 kB), VmLck (0 kB), VmPin (0 kB), VmHWM (0 kB), "
+              "VmRSS (0 kB), VmData (0 kB), VmStk (0 kB), VmExe (0 kB), VmLib (0 kB), VmPTE (0 kB), VmPMD (0 kB), "
+              "VmSwap (0 kB)");
+    // The program's own status file gives a real resident size.
+    w->logMemoryUsage();
+    const std::string log = readFile("/data/var/Tessel6K.log");
+    const size_t at = log.rfind("Memory Information, VmPeak (");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(log.find("VmRSS (0 kB)", at), std::string::npos);
+}
+
+TEST_F(Window, InstallErrorKeepsThePrinterInTheErrorState)
+{
+    w->initPrinter("00020015");
+    EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
+    ASSERT_EQ(w->popups()->count(), 1);
+    EXPECT_EQ(textOf(newestWindowPopup()), "Error Code [00020015]");
+    EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
+    // A code of another length changes nothing.
+    w->showInstallError("123");
+    EXPECT_EQ(w->popups()->count(), 1);
+}
