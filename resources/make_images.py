@@ -218,6 +218,11 @@ for st, fill, line in (("", PANEL, PANEL_LINE), ("_press", PANEL_PRESS, BLUE)):
     add("icon1", "pop_tank" + st, 440, 80, "tank choice row" + (st or "_normal"),
         rrect(1, 1, 438, 78, 12, "#F4F5F7" if not st else "#DCE6FB", f'stroke="#E1E3E8" stroke-width="2"'))
 
+# The entries of the information pages menu; the button draws the entry's text.
+for st, fill, line in (("", PANEL, PANEL_LINE), ("_press", PANEL_PRESS, BLUE)):
+    add("icon1", "printInfo" + st, 240, 120, "information page entry" + (st or "_normal"),
+        rrect(1, 1, 238, 118, 14, fill, f'stroke="{line}" stroke-width="2"'))
+
 for name, glyph in (("previous", arrow_left), ("next", arrow_right)):
     for st, colour in (("", GLYPH), ("_press", LIGHT_BLUE), ("_disable", GREY_DARK)):
         face = f'<rect x="4" y="6" width="92" height="68" rx="12" fill="{PANEL_PRESS}"/>' if st == "_press" else ""

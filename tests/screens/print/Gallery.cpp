@@ -63,6 +63,9 @@ TEST(Gallery, PrintWorkflowScreens)
     stack.open(WIDGET_MAIN);
     stack.open(WIDGET_GUIDANCE);
     save(stack, "guidance");
+    stack.open(WIDGET_MAIN);
+    stack.open(WIDGET_MATERIALS_INFO);
+    save(stack, "materials-info");
     PrintScreenServices::setEngine(nullptr);
     Singleton<SystemManager>::instance()->setUsbPath(QString());
 }

@@ -9,6 +9,7 @@
 #include "GuidanceWidget.h"
 #include "InsideFileTestWidget.h"
 #include "MainWidget.h"
+#include "MaterialsInfo.h"
 #include "PathManager.h"
 #include "Singleton.h"
 #include "SvgParser.h"
@@ -215,6 +216,7 @@ void ScreenStack::onChange(WidgetType type, QString data)
     case WIDGET_FILE_VIEW: w = new FileViewWidget(data, window); break;
     case WIDGET_TANK_RECORD: w = new TankRecordWidget(window); break;
     case WIDGET_GUIDANCE: w = new GuidanceWidget(window); break;
+    case WIDGET_MATERIALS_INFO: w = new MaterialsInfo(window); break;
     case WIDGET_INSIDE_FILE_TEST: w = new InsideFileTestWidget(data, window); break;
     case WIDGET_PRINT:
     case WIDGET_PRINT_DETAIL:
