@@ -17,6 +17,7 @@
 #include "MulticastResponder.h"
 #include "PathManager.h"
 #include "PlaceholderWidget.h"
+#include "MaterialsInfo.h"
 #include "PrintDetail.h"
 #include "PrintWidget.h"
 #include "Printer.h"
@@ -420,6 +421,8 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new InsideFileTestWidget(text, this);
     case WIDGET_PRINT_DETAIL:
         return new PrintDetail(text, this);
+    case WIDGET_MATERIALS_INFO:
+        return new MaterialsInfo(this);
     case WIDGET_PRINT:
         screen = new PrintWidget(this);
         if (startPrint(screen, text) != 0) {

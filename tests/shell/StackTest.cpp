@@ -7,6 +7,8 @@
 
 #include "Application.h"
 #include "InputWidget.h"
+#include "MaterialsInfo.h"
+#include "ImageButton.h"
 #include "MainWindow.h"
 #include "PlaceholderWidget.h"
 #include "ShellTestSupport.h"
@@ -196,4 +198,18 @@ TEST(KeyboardSearch, DeviceListTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MainWindow::keyboardEventFromDevices(QString::fromStdString(c.text)), c.expected) << c.text;
+}
+
+TEST_F(Stack, MaterialsMenuIsBuiltByTheWindow)
+{
+    request(WIDGET_MAIN_SETTING);
+    request(WIDGET_MATERIALS_INFO);
+    auto* menu = qobject_cast<MaterialsInfo*>(w->topWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->itemButton(0), nullptr);
+    EXPECT_EQ(menu->itemButton(0)->text(), "Print Info");
+    // Its one entry opens the used-time counters.
+    menu->itemButton(0)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_USED_TIME);
 }
