@@ -220,6 +220,34 @@ std::string printFile(int layers, int paddingLines)
     return fixtures::buildSvgx(f);
 }
 
+// A ".qsl" job of many short layers for the machine's resolution.
+std::string qslFile(int layers)
+{
+    const MachineConfig* c = Singleton<MachineConfig>::instance();
+    fixtures::QslFile f;
+    f.layers = layers;
+    f.block.xRes = c->XRes;
+    f.block.yRes = c->YRes;
+    f.block.attachLayer = 1;
+    f.block.buildInLayer = 2;
+    f.block.attachTime = 30;  // 300 ms
+    f.block.baseTime = 10;    // 100 ms
+    f.block.settleTime = 5;
+    f.block.releaseTime = 2;
+    f.block.breatheTime = 1;
+    f.block.liftIX = 50;
+    f.block.liftIV = 500;
+    f.block.liftIIX = 100;
+    f.block.liftIIV = 1000;
+    f.block.dropIX = 100;
+    f.block.dropIV = 1000;
+    f.block.dropIIX = 50;
+    f.block.dropIIV = 500;
+    f.block.liftV = 500;
+    f.block.dropV = 500;
+    return fixtures::buildQsl(f);
+}
+
 std::string fileBytes(const std::string& path)
 {
     return fileExists(path) ? readFile(path) : std::string();
@@ -501,11 +529,11 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
     EXPECT_EQ(stackTypes(w).back(), WIDGET_FILE_LIST);
 }
 
-// A job started from the port and cancelled from it.
+// A ".qsl" job started from the port and cancelled from it.
 TEST_F(RemoteRoad, PrintStartedAndAbortedFromThePort)
 {
-    const std::string name = "tall.svgx";
-    const std::string data = printFile(300, 0);
+    const std::string name = "tall.qsl";
+    const std::string data = qslFile(300);
     upload(client, name, data);
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
 
