@@ -529,10 +529,11 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
     EXPECT_EQ(stackTypes(w).back(), WIDGET_FILE_LIST);
 }
 
-// A ".qsl" job started from the port and cancelled from it.
+// A ".qsl" job with a non-Latin name started from the port and cancelled
+// from it.
 TEST_F(RemoteRoad, PrintStartedAndAbortedFromThePort)
 {
-    const std::string name = "tall.qsl";
+    const std::string name = "\xe9\xab\x98\xe5\xa1\x94 tall.qsl";  // UTF-8
     const std::string data = qslFile(300);
     upload(client, name, data);
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
@@ -541,7 +542,9 @@ TEST_F(RemoteRoad, PrintStartedAndAbortedFromThePort)
                                                                     " Size: " + std::to_string(data.size()) +
                                                                     "\r\nFile selected\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 30000));
-    ASSERT_NE(qobject_cast<PrintWidget*>(w->topWidget()), nullptr);
+    auto* print = qobject_cast<PrintWidget*>(w->topWidget());
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->rows()[0]->text(), QString::fromUtf8(name.c_str()));
     // While it runs, a second selection is refused by the server.
     EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nIt's printing\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return printer()->getPrintProgress()->currentLayer >= 1; }, 60000));
