@@ -258,7 +258,9 @@ void PopupDialog::setProgress(float fraction)
 {
     if (m_kind != POPUP_PROGRESS)
         return;
-    const int value = int(fraction * 100);
+    // Whole percents, cut down as before, but without the float's rounding
+    // error: 0.53 is 53 %, not 52 %.
+    const int value = int(double(fraction) * 100 + 1e-4);
     m_progress->setValue(value);
     m_amount->setText(QStringLiteral("%1/%2M").arg(fraction * m_total, 0, 'f', 2).arg(m_total, 0, 'f', 2));
     m_percent->setText(QStringLiteral("%1%").arg(value));

@@ -141,6 +141,13 @@ TEST(PopupDialog, ProgressShowsBarAmountAndPercent)
     d.setProgress(0.125f);
     EXPECT_EQ("12.50/100.00M", d.amountLabel()->text());
     EXPECT_EQ("12%", d.percentLabel()->text());
+    // Every whole percent the server reports shows as itself (as floats,
+    // 0.29, 0.53 or 0.57 times 100 fall just below the whole number).
+    for (int p = 0; p <= 100; ++p) {
+        d.setProgress(float(p) / 100);
+        EXPECT_EQ(p, d.progressBar()->value()) << p;
+        EXPECT_EQ(QString::number(p) + "%", d.percentLabel()->text()) << p;
+    }
 }
 
 TEST(PopupDialog, ProgressOnAnotherKindChangesNothing)

@@ -1,0 +1,756 @@
+// The program on the simulated board driven from the network: a client on
+// loopback uploads a print file to the command port, the window follows the
+// upload in its transfer dialog, then the client selects the file, pauses,
+// resumes and aborts the job. Also the upload watchdog, the dialog's own
+// buttons with the real server behind them, and selections of files that
+// cannot be printed.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BasePrinter.h"
+#include "BoardClient.h"
+#include "CheckBox.h"
+#include "HLLabel.h"
+#include "ImageButton.h"
+#include "MachineConfig.h"
+#include "MachineFixtures.h"
+#include "MainWindow.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "PrintFileFixtures.h"
+#include "PrintWidget.h"
+#include "Printer.h"
+#include "ShellTestSupport.h"
+#include "Singleton.h"
+#include "StatusBar.h"
+#include "ViewButton.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSet>
+#include <QSettings>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+constexpr int kPort = 8899;
+constexpr size_t kPacket = 4112;
+constexpr size_t kPayload = 4096;
+
+// A client of the command port: plain blocking socket, every wait bounded.
+class PortClient {
+public:
+    ~PortClient() { close(); }
+
+    bool open(int port = kPort, int ms = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(uint16_t(port));
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                int one = 1;
+                ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                m_buf.clear();
+                return true;
+            }
+            ::close(m_fd);
+            m_fd = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    bool send(const std::string& data)
+    {
+        size_t done = 0;
+        while (done < data.size()) {
+            ssize_t n = ::send(m_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+    // Everything up to and including the terminator, or what came before the
+    // time ran out or the peer closed.
+    std::string readUntil(const std::string& terminator, int ms = 10000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        size_t at;
+        while ((at = m_buf.find(terminator)) == std::string::npos) {
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     end - std::chrono::steady_clock::now())
+                                     .count());
+            if (left <= 0 || !fill(left))
+                break;
+        }
+        std::string out;
+        if (at == std::string::npos) {
+            out.swap(m_buf);
+        } else {
+            out = m_buf.substr(0, at + terminator.size());
+            m_buf.erase(0, at + terminator.size());
+        }
+        return out;
+    }
+    std::string line(int ms = 10000) { return readUntil("\r\n", ms); }
+    // Sends a command line and reads its reply up to the final "ok".
+    std::string command(const std::string& text) { return send(text) ? readUntil("ok\r\n") : std::string(); }
+    // True once the server has closed the connection (what was still sent
+    // before is kept in m_buf).
+    bool closedByPeer(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            char c[512];
+            ssize_t n = ::recv(m_fd, c, sizeof c, 0);
+            if (n <= 0)
+                return true;
+            m_buf.append(c, size_t(n));
+        }
+        return false;
+    }
+    const std::string& pending() const { return m_buf; }
+
+private:
+    bool fill(int ms)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, ms) <= 0)
+            return false;
+        char c[4096];
+        ssize_t n = ::recv(m_fd, c, sizeof c, 0);
+        if (n <= 0)
+            return false;
+        m_buf.append(c, size_t(n));
+        return true;
+    }
+
+    int m_fd = -1;
+    std::string m_buf;
+};
+
+void putBig(std::string& s, size_t at, uint32_t v)
+{
+    s[at] = char(v >> 24);
+    s[at + 1] = char(v >> 16);
+    s[at + 2] = char(v >> 8);
+    s[at + 3] = char(v);
+}
+
+// One upload packet: four zero bytes, number, length, CRC-32 (zlib's), the
+// payload padded to 4096 bytes. spoilCrc sends a CRC that does not match.
+std::string packet(uint32_t number, const std::string& chunk, bool spoilCrc = false)
+{
+    std::string p(kPacket, '\0');
+    uint32_t crc = uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size())));
+    if (spoilCrc)
+        crc ^= 0x5a5a5a5a;
+    putBig(p, 4, number);
+    putBig(p, 8, uint32_t(chunk.size()));
+    putBig(p, 12, crc);
+    p.replace(16, chunk.size(), chunk);
+    return p;
+}
+
+std::string chunkOf(const std::string& data, int number)
+{
+    return data.substr(size_t(number - 1) * kPayload, kPayload);
+}
+
+int packetCount(const std::string& data)
+{
+    return int((data.size() + kPayload - 1) / kPayload);
+}
+
+std::string okLine(int number)
+{
+    return "N000" + std::to_string(number) + " ok.\r\n";
+}
+
+std::string beginLine(const std::string& name, size_t size)
+{
+    return "~M28 " + std::to_string(size) + " 0:/user/" + name + "\r\n";
+}
+
+std::string beginReply(const std::string& name)
+{
+    return "CMD M28 Received.\r\nWriting to file: 0:/user/" + name + "\r\nok\r\n";
+}
+
+// A print file of a few short layers; padding lines after the layers make it
+// big enough for a transfer of many packets (not a whole number of them).
+std::string printFile(int layers, int paddingLines)
+{
+    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
+    fixtures::setAttribute(f.printParams, "slicetime", "2024-05-06 07:08:09");
+    f.projectionTime = fixtures::Attributes{
+        {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", "0.3"}, {"basetime", "0.2"}};
+    for (int i = 0; i < paddingLines; ++i)
+        f.linesAfter.push_back("<!-- " + std::string(size_t(60 + i % 7), char('a' + i % 26)) + " -->");
+    return fixtures::buildSvgx(f);
+}
+
+// A ".qsl" job of many short layers for the machine's resolution.
+std::string qslFile(int layers)
+{
+    const MachineConfig* c = Singleton<MachineConfig>::instance();
+    fixtures::QslFile f;
+    f.layers = layers;
+    f.block.xRes = c->XRes;
+    f.block.yRes = c->YRes;
+    f.block.attachLayer = 1;
+    f.block.buildInLayer = 2;
+    f.block.attachTime = 30;  // 300 ms
+    f.block.baseTime = 10;    // 100 ms
+    f.block.settleTime = 5;
+    f.block.releaseTime = 2;
+    f.block.breatheTime = 1;
+    f.block.liftIX = 50;
+    f.block.liftIV = 500;
+    f.block.liftIIX = 100;
+    f.block.liftIIV = 1000;
+    f.block.dropIX = 100;
+    f.block.dropIV = 1000;
+    f.block.dropIIX = 50;
+    f.block.dropIIV = 500;
+    f.block.liftV = 500;
+    f.block.dropV = 500;
+    return fixtures::buildQsl(f);
+}
+
+std::string fileBytes(const std::string& path)
+{
+    return fileExists(path) ? readFile(path) : std::string();
+}
+
+int logCount(const std::string& text)
+{
+    int n = 0;
+    for (const std::string& l : logLines())
+        if (l.find(text) != std::string::npos)
+            ++n;
+    return n;
+}
+
+QString labelText(QWidget* w)
+{
+    auto* l = qobject_cast<QLabel*>(w);
+    return l ? l->text() : QString();
+}
+
+QString popupText(QWidget* popup)
+{
+    return popup ? labelText(popup->findChild<QLabel*>(QStringLiteral("popupText"))) : QString();
+}
+
+// Files of the model folder, the hidden ones too (an unfinished upload);
+// the folder of thumbnails is not one.
+std::vector<std::string> modelFolder()
+{
+    std::vector<std::string> files;
+    for (const std::string& n : listDir("/data/model"))
+        if (n != ".thumb")
+            files.push_back(n);
+    return files;
+}
+
+bool sameImage(const QPixmap& shown, const char* resource)
+{
+    return !shown.isNull() && shown.toImage() == QPixmap(QString::fromLatin1(resource)).toImage();
+}
+
+// Records the type of every screen that is shown, in order.
+class ShownScreens : public QObject {
+public:
+    std::vector<int> types;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* b = qobject_cast<BaseWidget*>(o))
+                types.push_back(b->widgetType());
+        return false;
+    }
+};
+
+// The codes the command server hands the window, in order (recorded on the
+// window's thread, after the window has acted on them).
+class ServerCodes : public QObject {
+public:
+    explicit ServerCodes(CommServer& server)
+    {
+        connect(&server, &CommServer::sig_CMD, this, [this](int code, QString text) {
+            codes.emplace_back(code, text);
+        });
+    }
+    QString lastProgress() const
+    {
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            if (it->first == 10001)
+                return it->second;
+        return QString();
+    }
+    std::vector<std::pair<int, QString>> codes;
+};
+
+bool inOrder(const std::vector<int>& seen, const std::vector<int>& wanted)
+{
+    size_t i = 0;
+    for (int t : seen)
+        if (i < wanted.size() && t == wanted[i])
+            ++i;
+    return i == wanted.size();
+}
+
+std::vector<int> stackTypes(MainWindow* w)
+{
+    std::vector<int> t;
+    for (BaseWidget* b : w->widgets())
+        t.push_back(b->widgetType());
+    return t;
+}
+
+class RemoteRoad : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+        // The platform a little above the zero switch: homing is short.
+        ASSERT_EQ("ok", BoardClient::command("height 8000"));
+        installVme(0);
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        w->setVisible(true);
+        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+        fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
+        // A fresh film: no film-life notice at the end of a job.
+        QSettings s;
+        s.beginWriteArray(QStringLiteral("TankTable"), 1);
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
+        s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
+        s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
+        s.endArray();
+        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
+        s.sync();
+        ASSERT_TRUE(client.open()) << "command port 8899 not listening";
+    }
+    void TearDown() override
+    {
+        client.close();
+        if (w && printer()->isPrinting()) {
+            printer()->abortPrint();
+            waitFor([&] { return !printer()->isPrinting(); }, 60000);
+        }
+        app.reset();
+    }
+
+    static Printer* printer() { return Singleton<Printer>::instance(); }
+
+    void spin(int ms)
+    {
+        waitFor([] { return false; }, ms);
+    }
+    bool iconOn() const { return w->statusBar()->icon(BUTTON_TRAN) != nullptr; }
+
+    // Sends the packets first..last of data, each answered "ok".
+    void sendPackets(PortClient& c, const std::string& data, int first, int last)
+    {
+        for (int i = first; i <= last; ++i) {
+            ASSERT_TRUE(c.send(packet(uint32_t(i), chunkOf(data, i))));
+            ASSERT_EQ(c.line(), okLine(i));
+        }
+    }
+    // A whole upload on the given session, without looking at the window.
+    void upload(PortClient& c, const std::string& name, const std::string& data)
+    {
+        ASSERT_TRUE(c.send(beginLine(name, data.size())));
+        ASSERT_EQ(c.readUntil("ok\r\n"), beginReply(name));
+        sendPackets(c, data, 1, packetCount(data));
+        ASSERT_EQ(c.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
+    }
+    // The window's dialog answers: the "Minimize" or the "Abort" button.
+    void clickDialog(bool minimize)
+    {
+        PopupDialog* d = w->transferDialog();
+        ASSERT_NE(d, nullptr);
+        QAbstractButton* b = minimize ? static_cast<QAbstractButton*>(d->buttonI())
+                                      : static_cast<QAbstractButton*>(d->buttonII());
+        ASSERT_TRUE(b && b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() / 2, b->height() / 2));
+        spin(20);
+    }
+
+    int argc = 1;
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+    PortClient client;
+};
+
+QString megabytes(double bytes)
+{
+    return QString::number(bytes / 1024 / 1024, 'f', 2);
+}
+
+}  // namespace
+
+// Upload over the port with the dialog following it, then the remote print:
+// select, pause, resume and run to the end.
+TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
+{
+    const std::string name = "road.svgx";
+    const std::string data = printFile(8, 4000);
+    const int packets = packetCount(data);
+    ASSERT_GT(packets, 40);
+    ASSERT_NE(data.size() % kPayload, 0u);
+    const QString total = megabytes(double(data.size()));
+    ASSERT_NE(total, "0.00");
+
+    ASSERT_TRUE(client.send(beginLine(name, data.size())));
+    EXPECT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() != nullptr; }));
+    QPointer<PopupDialog> dialog = w->transferDialog();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->kind(), POPUP_PROGRESS);
+    EXPECT_EQ(popupText(dialog), "Transfering file, please waiting.");
+    EXPECT_EQ(labelText(dialog->amountLabel()), "0.00/" + total + "M");
+    EXPECT_EQ(labelText(dialog->percentLabel()), "0%");
+    EXPECT_TRUE(w->isTransferWatchdogActive());
+
+    // Each packet's progress reaches the dialog before the next is sent.
+    ServerCodes codes(w->netServer());
+    for (int i = 1; i <= packets; ++i) {
+        ASSERT_TRUE(client.send(packet(uint32_t(i), chunkOf(data, i))));
+        ASSERT_EQ(client.line(), okLine(i));
+        const size_t written = std::min(data.size(), size_t(i) * kPayload);
+        const int percent = int(written * 100 / data.size());
+        ASSERT_TRUE(waitFor([&] { return codes.lastProgress() == QString::number(percent); }, 10000))
+            << "packet " << i << ": " << codes.lastProgress().toStdString();
+        ASSERT_FALSE(dialog.isNull());
+        // The bar and its label show the percent the server reported.
+        const int shown = dialog->progressBar()->value();
+        EXPECT_EQ(shown, percent) << "packet " << i;
+        EXPECT_EQ(labelText(dialog->percentLabel()), QStringLiteral("%1%").arg(shown));
+        // "done/totalM": the same share of the announced size.
+        const QStringList amount = labelText(dialog->amountLabel()).chopped(1).split(QLatin1Char('/'));
+        ASSERT_EQ(amount.size(), 2) << labelText(dialog->amountLabel()).toStdString();
+        EXPECT_EQ(amount[1], total);
+        EXPECT_NEAR(amount[0].toDouble(), double(written) / 1024 / 1024, 0.011) << "packet " << i;
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    EXPECT_EQ(dialog->progressBar()->value(), 100);
+    EXPECT_EQ(labelText(dialog->amountLabel()), total + "/" + total + "M");
+    EXPECT_FALSE(iconOn());
+
+    EXPECT_EQ(client.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return dialog.isNull() && w->transferDialog() == nullptr; }));
+    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_TRUE(fileBytes("/data/model/" + name) == data) << "the stored file differs from the one sent";
+    EXPECT_EQ(modelFolder(), std::vector<std::string>{name});
+
+    // Select and print it from another screen: the window goes home, to
+    // the file details and into the print screen.
+    w->slot_widgetChanged(WIDGET_DISK, QString());
+    QPointer<BaseWidget> disk = w->topWidget();
+    ASSERT_EQ(disk->widgetType(), WIDGET_DISK);
+    ShownScreens shown;
+    qApp->installEventFilter(&shown);
+    EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nFile opened: /data/model/" + name +
+                                                                    " Size: " + std::to_string(data.size()) +
+                                                                    "\r\nFile selected\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 30000));
+    qApp->removeEventFilter(&shown);
+    EXPECT_TRUE(inOrder(shown.types, {WIDGET_MAIN, WIDGET_FILE_VIEW, WIDGET_PRINT}));
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{WIDGET_MAIN, WIDGET_PRINT}));
+    EXPECT_TRUE(waitFor([&] { return disk.isNull(); }, 5000));
+    auto* print = qobject_cast<PrintWidget*>(w->topWidget());
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->rows()[0]->text(), QString::fromStdString(name));
+
+    // Pause from the port: the machine stops at a layer, the print screen
+    // offers to resume, a status query tells the client.
+    ASSERT_TRUE(waitFor([&] { return printer()->getPrintStatus() == PrintStatusPrinting; }, 30000));
+    EXPECT_EQ(client.command("~M25\r\n"), "CMD M25 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return printer()->getPrintStatus() == PrintStatusPaused; }, 60000));
+    EXPECT_TRUE(waitFor([&] { return sameImage(print->pauseButton()->normalPixmap(), ":/icon1/print_continue"); }, 5000));
+    const std::string status = client.command("~M119\r\n");
+    EXPECT_NE(status.find("MachineStatus: BUILDING_FROM_SD\r\nMoveMode: PAUSED\r\n"), std::string::npos) << status;
+    EXPECT_NE(status.find("CurrentFile: " + name), std::string::npos) << status;
+    spin(1500);
+    EXPECT_EQ(printer()->getPrintStatus(), PrintStatusPaused) << "a paused job stays paused";
+
+    // Resume from the port.
+    EXPECT_EQ(client.command("~M24\r\n"), "CMD M24 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return printer()->getPrintStatus() == PrintStatusPrinting; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return sameImage(print->pauseButton()->normalPixmap(), ":/icon1/print_pause"); }, 5000));
+
+    // To the end: the window reports it, the file goes to the history.
+    ASSERT_TRUE(waitFor(
+        [&] { return popupText(w->popups()->lastDialog()).startsWith(QLatin1String("Print complete: ")); }, 180000))
+        << popupText(w->popups()->lastDialog()).toStdString();
+    EXPECT_TRUE(std::regex_match(popupText(w->popups()->lastDialog()).toStdString(),
+                                 std::regex("Print complete: \\d+ H \\d+ M")));
+    EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Completed);
+    EXPECT_FALSE(fileExists("/data/model/" + name));
+    EXPECT_TRUE(fileBytes("/data/model-history/" + name) == data);
+    EXPECT_EQ(stackTypes(w).back(), WIDGET_FILE_LIST);
+}
+
+// A ".qsl" job with a non-Latin name started from the port and cancelled
+// from it.
+TEST_F(RemoteRoad, PrintStartedAndAbortedFromThePort)
+{
+    const std::string name = "\xe9\xab\x98\xe5\xa1\x94 tall.qsl";  // UTF-8
+    const std::string data = qslFile(300);
+    upload(client, name, data);
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
+
+    EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nFile opened: /data/model/" + name +
+                                                                    " Size: " + std::to_string(data.size()) +
+                                                                    "\r\nFile selected\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 30000));
+    auto* print = qobject_cast<PrintWidget*>(w->topWidget());
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->rows()[0]->text(), QString::fromUtf8(name.c_str()));
+    // While it runs, a second selection is refused by the server.
+    EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nIt's printing\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return printer()->getPrintProgress()->currentLayer >= 1; }, 60000));
+
+    EXPECT_EQ(client.command("~M26\r\n"), "CMD M26 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor(
+        [&] { return popupText(w->popups()->lastDialog()).startsWith(QLatin1String("Print canceled: ")); }, 120000))
+        << popupText(w->popups()->lastDialog()).toStdString();
+    EXPECT_TRUE(std::regex_match(popupText(w->popups()->lastDialog()).toStdString(),
+                                 std::regex("Print canceled: \\d+ H \\d+ M")));
+    EXPECT_FALSE(printer()->isPrinting());
+    EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Aborted);
+    // A cancelled job's file stays where it was.
+    EXPECT_TRUE(fileBytes("/data/model/" + name) == data);
+    EXPECT_FALSE(fileExists("/data/model-history/" + name));
+    // Without a job the print commands are answered and change nothing.
+    EXPECT_EQ(client.command("~M25\r\n"), "CMD M25 Received.\r\nok\r\n");
+    spin(500);
+    EXPECT_FALSE(printer()->isPrinting());
+}
+
+// An upload that stops making progress: after 10 s the dialog goes, the
+// transfer icon is off and the window says the transfer failed; nothing of
+// the file stays behind.
+TEST_F(RemoteRoad, StalledUploadIsDeclaredFailedAndCancelled)
+{
+    const std::string name = "stall.svgx";
+    const std::string data = printFile(3, 600);
+    ASSERT_GT(packetCount(data), 4);
+    ASSERT_TRUE(client.send(beginLine(name, data.size())));
+    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    sendPackets(client, data, 1, 2);
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() && w->transferDialog()->progressBar()->value() > 0; }));
+
+    // The client keeps talking, but every packet fails its check: the
+    // connection stays up, the upload makes no progress.
+    const auto start = std::chrono::steady_clock::now();
+    int next = 3;
+    while (w->transferDialog() != nullptr) {
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40)) << "the dialog never went";
+        ASSERT_TRUE(client.send(packet(uint32_t(next), chunkOf(data, next), true)));
+        ASSERT_EQ(client.line(), "N000" + std::to_string(next) + " error.\r\n");
+        spin(2000);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+    EXPECT_FALSE(iconOn());
+    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_EQ(popupText(w->popups()->lastDialog()), "File transfer failed. Please checkthe reason and try again.");
+
+    // The server was told too: the rest of the upload is refused.
+    ASSERT_TRUE(client.send(packet(uint32_t(next), chunkOf(data, next))));
+    EXPECT_EQ(client.line(), "N000" + std::to_string(next) + " cancel.\r\n");
+    EXPECT_EQ(client.send("~M29\r\n") ? client.readUntil("failed\r\n") : std::string(),
+              "CMD M29 Received.\r\nfailed\r\n");
+    EXPECT_TRUE(modelFolder().empty());
+}
+
+// A client that goes silent in the middle of a minimized upload: the window
+// gives up after 10 s, the server ends the idle session; no file is left.
+TEST_F(RemoteRoad, SilentClientLeavesNothingBehind)
+{
+    const std::string name = "silent.svgx";
+    const std::string data = printFile(3, 600);
+    ASSERT_TRUE(client.send(beginLine(name, data.size())));
+    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    sendPackets(client, data, 1, 1);
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() != nullptr; }));
+    // Minimized: the transfer icon stands for the upload until it fails.
+    clickDialog(true);
+    ASSERT_TRUE(iconOn());
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }, 40000));
+    EXPECT_FALSE(iconOn());
+    EXPECT_EQ(popupText(w->popups()->lastDialog()), "File transfer failed. Please checkthe reason and try again.");
+    EXPECT_TRUE(client.closedByPeer(20000));
+    EXPECT_EQ(client.pending(), "timeout");
+    EXPECT_TRUE(waitFor([] { return modelFolder().empty(); }, 5000));
+}
+
+// The dialog's buttons and the transfer icon, with uploads on the real
+// server behind them.
+TEST_F(RemoteRoad, MinimizeIconAndSecondUpload)
+{
+    const std::string name = "mini.svgx";
+    const std::string data = printFile(3, 1500);
+    const int packets = packetCount(data);
+    ASSERT_GT(packets, 6);
+    ASSERT_TRUE(client.send(beginLine(name, data.size())));
+    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() != nullptr; }));
+    QPointer<PopupDialog> dialog = w->transferDialog();
+    const QString total = megabytes(double(data.size()));
+
+    // A second upload from another client while the dialog is open: the
+    // server takes it, the window keeps its one dialog for the first.
+    PortClient other;
+    ASSERT_TRUE(other.open());
+    const std::string second = printFile(2, 0);
+    ASSERT_TRUE(other.send(beginLine("other.svgx", second.size())));
+    ASSERT_EQ(other.readUntil("ok\r\n"), beginReply("other.svgx"));
+    spin(300);
+    EXPECT_EQ(w->transferDialog(), dialog.data());
+    EXPECT_TRUE(labelText(dialog->amountLabel()).endsWith("/" + total + "M"));
+    QSet<QWidget*> dialogs;
+    QList<QWidget*> all = QApplication::topLevelWidgets();
+    for (PopupDialog* c : w->findChildren<PopupDialog*>())
+        all << c;
+    for (QWidget* t : all)
+        if (qobject_cast<PopupDialog*>(t) && t->isVisible() && popupText(t) == "Transfering file, please waiting.")
+            dialogs.insert(t);
+    EXPECT_EQ(dialogs.size(), 1);
+
+    // Minimize: hidden, the icon comes on, the upload goes on.
+    sendPackets(client, data, 1, 2);
+    clickDialog(true);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(iconOn());
+    sendPackets(client, data, 3, 4);
+    ASSERT_TRUE(waitFor([&] { return dialog->progressBar()->value() >= int(4 * kPayload * 100 / data.size()); }));
+    EXPECT_FALSE(dialog->isVisible());
+
+    // A tap on the icon shows it again.
+    QWidget* icon = w->statusBar()->icon(BUTTON_TRAN);
+    ASSERT_NE(icon, nullptr);
+    QTest::mouseClick(icon, Qt::LeftButton, Qt::NoModifier, QPoint(icon->width() / 2, icon->height() / 2));
+    spin(20);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(iconOn());
+
+    // Minimized again up to the last packet: at 100 % the icon goes off
+    // while the hidden dialog stays until the end of the upload.
+    clickDialog(true);
+    EXPECT_TRUE(iconOn());
+    sendPackets(client, data, 5, packets);
+    ASSERT_TRUE(waitFor([&] { return !iconOn(); }));
+    EXPECT_FALSE(dialog.isNull());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->progressBar()->value(), 100);
+    EXPECT_EQ(client.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return dialog.isNull() && w->transferDialog() == nullptr; }));
+    EXPECT_TRUE(fileBytes("/data/model/" + name) == data);
+
+    // The second upload completes too, with no dialog of its own.
+    sendPackets(other, second, 1, packetCount(second));
+    EXPECT_EQ(other.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
+    spin(300);
+    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_TRUE(fileBytes("/data/model/other.svgx") == second);
+}
+
+// "Abort" in the dialog cancels the upload on the server.
+TEST_F(RemoteRoad, AbortInTheDialogCancelsTheUpload)
+{
+    const std::string name = "abort.svgx";
+    const std::string data = printFile(3, 600);
+    ASSERT_GT(packetCount(data), 4);
+    ASSERT_TRUE(client.send(beginLine(name, data.size())));
+    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    sendPackets(client, data, 1, 2);
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() && w->transferDialog()->progressBar()->value() > 0; }));
+    clickDialog(false);
+    EXPECT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }, 5000));
+    EXPECT_FALSE(iconOn());
+    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_TRUE(logHas("slot_transferDialogClosed 0"));
+
+    ASSERT_TRUE(client.send(packet(3, chunkOf(data, 3))));
+    EXPECT_EQ(client.line(), "N0003 cancel.\r\n");
+    EXPECT_EQ(client.send("~M29\r\n") ? client.readUntil("failed\r\n") : std::string(),
+              "CMD M29 Received.\r\nfailed\r\n");
+    EXPECT_TRUE(modelFolder().empty());
+}
+
+// Selecting a file that is not there or cannot be printed: the window logs
+// it and stays where it is.
+TEST_F(RemoteRoad, SelectionsThatCannotPrint)
+{
+    PortClient& c = client;
+    upload(c, "notes.txt", std::string(5000, 'n'));
+    upload(c, "broken.svgx", std::string("DLP-svgx-v1") + std::string(9000, '\x01'));
+    upload(c, "empty.svgx", printFile(0, 0));
+    struct Row {
+        const char* name;
+        bool stored;
+    } rows[] = {{"ghost.svgx", false}, {"notes.txt", true}, {"broken.svgx", true}, {"empty.svgx", true}};
+
+    w->slot_widgetChanged(WIDGET_DISK, QString());
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
+    BaseWidget* top = w->topWidget();
+    const std::vector<int> stack = stackTypes(w);
+    for (const Row& row : rows) {
+        const std::string path = std::string("/data/model/") + row.name;
+        const std::string expected =
+            row.stored ? "File opened: " + path + " Size: " + std::to_string(readFile(path).size()) +
+                             "\r\nFile selected\r\n"
+                       : std::string("File open failed.\r\n");
+        const int logged = logCount("MainWindow: Fail to Get Model Info");
+        EXPECT_EQ(c.command(std::string("~M23 0:/user/") + row.name + "\r\n"), "CMD M23 Received.\r\n" + expected + "ok\r\n")
+            << row.name;
+        EXPECT_TRUE(waitFor([&] { return logCount("MainWindow: Fail to Get Model Info") == logged + 1; }, 5000))
+            << row.name;
+        spin(200);
+        EXPECT_EQ(w->topWidget(), top) << row.name;
+        EXPECT_EQ(stackTypes(w), stack) << row.name;
+        EXPECT_FALSE(printer()->isPrinting()) << row.name;
+    }
+    // The ERRO line of the window.
+    bool erro = false;
+    for (const std::string& l : logLines())
+        erro |= l.find("MainWindow: Fail to Get Model Info") != std::string::npos && l.find("ERRO") != std::string::npos;
+    EXPECT_TRUE(erro);
+}
