@@ -1,0 +1,579 @@
+// The whole program on the simulated board, driven by taps as a person would:
+// from the home screen to a finished print, its popups over the window, and
+// what the end of a job stores (tank count, used-layer and print-time
+// counters, print history, temporary copies). Jobs are short: quick Z moves,
+// the platform close to its zero switch, exposures of a fraction of a second.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BoardClient.h"
+#include "CheckBox.h"
+#include "FileListWidget.h"
+#include "FileViewWidget.h"
+#include "HLLabel.h"
+#include "ImageButton.h"
+#include "MachineConfig.h"
+#include "MachineFixtures.h"
+#include "MainWindow.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "PrintFileFixtures.h"
+#include "PrintScreenTestSupport.h"
+#include "PrintWidget.h"
+#include "Printer.h"
+#include "RotatableWidget.h"
+#include "ShellTestSupport.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+#include "TankTable.h"
+#include "Utils.h"
+
+#include <QDir>
+#include <QGraphicsProxyWidget>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+// A print file whose job takes about (layers x exposure) plus short moves:
+// one attach layer of 0.4 s, then layers of the given exposure.
+void writeJobFile(const QString& path, int layers, const char* exposure)
+{
+    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
+    fixtures::setAttribute(f.printParams, "slicetime", "2023-01-13 15:27:11");
+    fixtures::setAttribute(f.printParams, "materialname", "Resin-A");
+    fixtures::setAttribute(*f.projectionTime, "attachlayer", "1");
+    fixtures::setAttribute(*f.projectionTime, "buildinlayer", "1");
+    fixtures::setAttribute(*f.projectionTime, "attachtime", "0.4");
+    fixtures::setAttribute(*f.projectionTime, "basetime", exposure);
+    ASSERT_TRUE(fixtures::writeSvgx(path.toStdString(), f)) << path.toStdString();
+}
+
+// The popups a person sees over the window (in no particular order).
+QList<PopupDialog*> shownPopups()
+{
+    QList<PopupDialog*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<PopupDialog*>(w))
+            if (d->isVisible())
+                shown << d;
+    return shown;
+}
+
+PopupDialog* shownPopupStartingWith(const QString& start)
+{
+    for (PopupDialog* d : shownPopups())
+        if (popupText(d).startsWith(start))
+            return d;
+    return nullptr;
+}
+
+int countShownStartingWith(const QString& start)
+{
+    int n = 0;
+    for (PopupDialog* d : shownPopups())
+        n += popupText(d).startsWith(start) ? 1 : 0;
+    return n;
+}
+
+// The popup drawn over all others at the middle of the display: the one a tap
+// there reaches. The window's popups are sub-windows of its display scene.
+QWidget* topmostPopup(MainWindow* w)
+{
+    QGraphicsScene* scene = w->scene();
+    if (!scene)
+        return nullptr;
+    for (QGraphicsItem* item : scene->items(scene->sceneRect().center(), Qt::IntersectsItemShape,
+                                            Qt::DescendingOrder)) {
+        for (QGraphicsItem* i = item; i; i = i->parentItem()) {
+            auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(i);
+            if (proxy && proxy->widget() && proxy->widget()->objectName() == QLatin1String("BasePopupWidget"))
+                return proxy->widget();
+        }
+    }
+    return nullptr;
+}
+
+QString durationText(int seconds)
+{
+    int h = 0, m = 0;
+    Utils::secondsToHourMinute(seconds, h, m);
+    return QStringLiteral("%1 H %2 M").arg(h).arg(m);
+}
+
+// A counter as stored in the used-time file (JSON with a comment above).
+long usedTimeFile(const char* key)
+{
+    const QString text = QString::fromUtf8(fileBytes("/data/etc/UsedTime.json"));
+    const QRegularExpression rx(QStringLiteral("\"%1\"\\s*:\\s*([0-9]+)").arg(QLatin1String(key)));
+    const QRegularExpressionMatch m = rx.match(text);
+    return m.hasMatch() ? m.captured(1).toLong() : -1;
+}
+
+std::vector<int> stackTypesOf(MainWindow* w)
+{
+    std::vector<int> t;
+    for (BaseWidget* b : w->widgets())
+        t.push_back(b->widgetType());
+    return t;
+}
+
+QString tankCount()
+{
+    return settingsValue(QStringLiteral("TankTable/1/printLayerCount"));
+}
+
+// The tank table with one tank, written where the program reads it.
+void setTank(int count)
+{
+    writeTanks({{"Tank-0", count}}, 0);
+}
+
+class PrintRoad : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+        // The platform a little above its zero switch: homing is short.
+        ASSERT_EQ("ok", BoardClient::command("height 8000"));
+        installVme(0);
+        // The settings file is the program's (its organisation and name),
+        // written before it starts.
+        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
+        setTank(tankAtStart());
+
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        w->setVisible(true);
+        fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(Singleton<Printer>::instance()->isInitialized());
+        resetData();
+    }
+    void TearDown() override
+    {
+        Printer* p = Singleton<Printer>::instance();
+        if (p->isPrinting()) {
+            p->abortPrint();
+            waitFor([p] { return !p->isPrinting(); }, 60000);
+        }
+        app.reset();
+    }
+    virtual int tankAtStart() const { return 100; }
+
+    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    Printer* printer() const { return Singleton<Printer>::instance(); }
+    MachineConfig* config() const { return Singleton<MachineConfig>::instance(); }
+
+    // A tap on the named control of what is shown, once it is there and
+    // enabled.
+    void tap(const char* name)
+    {
+        QWidget* c = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (c = findVisible(QString::fromLatin1(name))) && c->isEnabled(); }, 20000))
+            << name;
+        click(c);
+    }
+    void expectTop(int type, int ms = 20000)
+    {
+        ASSERT_TRUE(waitFor([&] { return topType() == type; }, ms)) << "top is " << topType() << ", not " << type;
+    }
+    // Opens a storage from the home screen and taps the first file of its
+    // list: the file's details on top.
+    void openFirstFile(const char* storage, const QString& name)
+    {
+        tap("home.print");
+        expectTop(WIDGET_DISK);
+        tap(storage);
+        expectTop(WIDGET_FILE_LIST);
+        // The folder is listed on a thread of its own behind "Finding Model".
+        ASSERT_TRUE(waitFor([&] {
+            auto* row = qobject_cast<ImageButton*>(findVisible("list.row0"));
+            return shownPopups().isEmpty() && row && row->text() == name;
+        }, 20000)) << name.toStdString();
+        tap("list.row0");
+        expectTop(WIDGET_FILE_VIEW);
+    }
+    PrintWidget* printScreen() const { return qobject_cast<PrintWidget*>(w->topWidget()); }
+    // Taps print on the details and waits for the print screen.
+    PrintWidget* tapPrint()
+    {
+        tap("view.print");
+        // A file from the stick is copied first, behind "Loading".
+        if (!waitFor([&] { return printScreen() != nullptr; }, 20000))
+            return nullptr;
+        return printScreen();
+    }
+    // The layers row shows a layer past the first.
+    bool waitForProgress(PrintWidget* print, int ms = 60000)
+    {
+        return waitFor([&] { return !print->rows()[6]->text().startsWith(QLatin1String("0 /")); }, ms);
+    }
+    // The job has ended and the window has reported it.
+    bool waitForEnd(int ms = 120000)
+    {
+        return waitFor([&] {
+            const PrintJobRecord job = printer()->getLastJob();
+            return !w->isPrintPollRunning() && !printer()->isPrinting() && job.ending != PrintJobRecord::Running &&
+                   job.ending != PrintJobRecord::None;
+        }, ms);
+    }
+    // Taps the first button ("Ok") of the shown popup starting with the text.
+    void closePopup(const QString& start)
+    {
+        PopupDialog* d = shownPopupStartingWith(start);
+        ASSERT_NE(d, nullptr) << start.toStdString();
+        click(d->buttonI());
+        ASSERT_TRUE(waitFor([&] { return shownPopupStartingWith(start) == nullptr; }, 5000)) << start.toStdString();
+    }
+    // Answers the question with this text: "Yes" or "No".
+    void answerQuestion(const QString& text, bool yes)
+    {
+        PopupDialog* q = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (q = shownPopupStartingWith(text)) != nullptr; }, 10000)) << text.toStdString();
+        EXPECT_EQ(popupText(q), text);
+        click(yes ? q->buttonI() : q->buttonII());
+    }
+
+    int argc = 1;
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
+{
+    writeJobFile("/data/model/cube.svgx", 12, "1.0");
+    const unsigned layersBefore = config()->PrintLayer;
+    const unsigned timeBefore = config()->PrintTime;
+
+    openFirstFile("disk.queue", "cube.svgx");
+    auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->infoItems().at(0)->text(), "cube.svgx");
+    EXPECT_EQ(view->infoItems().at(2)->text(), "Tank-0");
+    EXPECT_EQ(view->infoItems().at(6)->text(), "12");
+    PrintWidget* print = tapPrint();
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->rows()[0]->text(), "cube.svgx");
+    EXPECT_EQ(print->rows()[2]->text(), "Tank-0");
+    EXPECT_EQ(print->rows()[3]->text(), "Resin-A");
+    EXPECT_TRUE(print->rows()[6]->text().endsWith(" / 12")) << print->rows()[6]->text().toStdString();
+    EXPECT_EQ(stackTypesOf(w), (std::vector<int>{WIDGET_MAIN, WIDGET_PRINT}));
+    EXPECT_TRUE(w->isPrintPollRunning());
+
+    // The rows follow the layers and the time.
+    ASSERT_TRUE(waitForProgress(print));
+    const QRegularExpression layers(QStringLiteral("^([0-9]+) / 12$"));
+    const QRegularExpression time(QStringLiteral("^[0-9]{2}h [0-9]{2} min / [0-9]{2} h [0-9]{2} min$"));
+    EXPECT_TRUE(layers.match(print->rows()[6]->text()).hasMatch()) << print->rows()[6]->text().toStdString();
+    EXPECT_TRUE(time.match(print->rows()[7]->text()).hasMatch()) << print->rows()[7]->text().toStdString();
+    EXPECT_TRUE(print->percentLabel()->text().endsWith('%'));
+
+    // Pause asks first; "Yes" pauses, and the pause button becomes resume.
+    tap("print.pause");
+    answerQuestion("Are you sure you want to pause the print job?", true);
+    ASSERT_TRUE(waitFor([&] { return printer()->getPrintStatus() == PrintStatusPaused; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return print->pauseButton()->isEnabled() && print->abortButton()->isEnabled(); }, 5000));
+    // It stays paused; the layers row holds.
+    spinFor(4000);
+    EXPECT_EQ(printer()->getPrintStatus(), PrintStatusPaused);
+    const QString layersWhilePaused = print->rows()[6]->text();
+
+    // Resume has no question.
+    tap("print.pause");
+    EXPECT_TRUE(shownPopups().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return printer()->getPrintStatus() == PrintStatusPrinting; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return print->rows()[6]->text() != layersWhilePaused; }, 60000))
+        << "the layers go on after the resume";
+
+    // The end: back at the print queue, with the window's popup.
+    ASSERT_TRUE(waitForEnd());
+    const PrintJobRecord job = printer()->getLastJob();
+    ASSERT_EQ(job.ending, PrintJobRecord::Completed);
+    EXPECT_EQ(job.lastLayer, 11);
+    EXPECT_EQ(job.fileName, "cube.svgx");
+    expectTop(WIDGET_FILE_LIST);
+    const QString complete = QStringLiteral("Print complete: ") + durationText(job.elapsedSeconds);
+    ASSERT_TRUE(waitFor([&] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
+    EXPECT_EQ(popupText(shownPopupStartingWith("Print complete")), complete);
+    EXPECT_EQ(countShownStartingWith("Print complete"), 1);
+    EXPECT_EQ(shownPopups().size(), 1) << "no error and no film-life popup";
+
+    // The file went into the history, the tank and the counters were booked.
+    EXPECT_FALSE(Utils::isFileExist("/data/model/cube.svgx"));
+    EXPECT_TRUE(Utils::isFileExist("/data/model-history/cube.svgx"));
+    EXPECT_TRUE(waitFor([] {
+        auto* count = static_cast<QLabel*>(findVisible("list.count"));
+        return count && count->text() == "Print Queue(0)";
+    }, 10000)) << "the queue is listed again without the file";
+    const auto checkBooked = [&](const char* when) {
+        EXPECT_EQ(tankCount(), QString::number(100 + job.lastLayer)) << when;
+        EXPECT_EQ(config()->PrintLayer, layersBefore + unsigned(job.lastLayer)) << when;
+        EXPECT_EQ(usedTimeFile("PrintLayer"), int(layersBefore) + job.lastLayer) << when;
+        EXPECT_EQ(config()->PrintTime, timeBefore + unsigned(job.elapsedSeconds)) << when;
+        EXPECT_EQ(usedTimeFile("PrintTime"), int(timeBefore) + job.elapsedSeconds) << when;
+    };
+    EXPECT_GT(job.elapsedSeconds, 0);
+    checkBooked("at the end");
+    // Booked once: the print screen and the window's watch both saw the end.
+    spinFor(3000);
+    checkBooked("a few seconds later");
+    EXPECT_EQ(countShownStartingWith("Print complete"), 1);
+
+    // "Ok" closes the popup; the list is usable.
+    closePopup("Print complete");
+    EXPECT_TRUE(shownPopups().isEmpty());
+    EXPECT_EQ(w->popups()->count(), 0);
+}
+
+TEST_F(PrintRoad, AbortAsksThenKeepsTheFileAndShowsTheCanceledPopup)
+{
+    writeJobFile("/data/model/long.svgx", 30, "0.5");
+    const unsigned layersBefore = config()->PrintLayer;
+    const unsigned timeBefore = config()->PrintTime;
+
+    openFirstFile("disk.queue", "long.svgx");
+    PrintWidget* print = tapPrint();
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(waitForProgress(print));
+    // "No" keeps the job.
+    tap("print.abort");
+    answerQuestion("Are you sure you want to cancel the print job?", false);
+    spinFor(1500);
+    EXPECT_TRUE(printer()->isPrinting());
+    tap("print.abort");
+    answerQuestion("Are you sure you want to cancel the print job?", true);
+
+    ASSERT_TRUE(waitForEnd());
+    const PrintJobRecord job = printer()->getLastJob();
+    ASSERT_EQ(job.ending, PrintJobRecord::Aborted);
+    EXPECT_GT(job.lastLayer, 0);
+    EXPECT_LT(job.lastLayer, 29);
+    expectTop(WIDGET_FILE_LIST);
+    ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print canceled") != nullptr; }, 5000));
+    EXPECT_EQ(popupText(shownPopupStartingWith("Print canceled")),
+              QStringLiteral("Print canceled: ") + durationText(job.elapsedSeconds));
+    EXPECT_EQ(shownPopups().size(), 1) << "no completion and no error popup";
+
+    // The file stays queued; the layers printed are booked, as is the time.
+    EXPECT_TRUE(Utils::isFileExist("/data/model/long.svgx"));
+    EXPECT_FALSE(Utils::isFileExist("/data/model-history/long.svgx"));
+    spinFor(2000);
+    EXPECT_EQ(tankCount(), QString::number(100 + job.lastLayer));
+    EXPECT_EQ(usedTimeFile("PrintLayer"), long(layersBefore) + job.lastLayer);
+    EXPECT_EQ(usedTimeFile("PrintTime"), long(timeBefore) + job.elapsedSeconds);
+}
+
+TEST_F(PrintRoad, LightFaultEndsWithTheErrorPopupAndNoCompletion)
+{
+    writeJobFile("/data/model/fault.svgx", 20, "0.5");
+    openFirstFile("disk.queue", "fault.svgx");
+    PrintWidget* print = tapPrint();
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(waitForProgress(print));
+    // The next switch-on of the light gets a short reply.
+    ASSERT_EQ("ok", BoardClient::command("fault short 3 cmd=29 count=1"));
+
+    ASSERT_TRUE(waitForEnd());
+    const PrintJobRecord job = printer()->getLastJob();
+    ASSERT_EQ(job.ending, PrintJobRecord::Failed);
+    EXPECT_EQ(job.errorCode, "00020001");
+    expectTop(WIDGET_FILE_LIST);
+    const QString message = QStringLiteral("Print Error Code 00020001\rYou can send error logs to report the problem.");
+    ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print Error Code") != nullptr; }, 5000));
+    PopupDialog* error = shownPopupStartingWith("Print Error Code");
+    EXPECT_EQ(popupText(error), message);
+    EXPECT_EQ(error->kind(), POPUP_YES_NO);
+    EXPECT_EQ(error->buttonI()->text(), "Send error logs");
+    EXPECT_EQ(error->buttonII()->text(), "Close");
+    EXPECT_EQ(shownPopups().size(), 1) << "no completion popup for a failed job";
+
+    // The file is not moved into the history.
+    EXPECT_TRUE(Utils::isFileExist("/data/model/fault.svgx"));
+    EXPECT_FALSE(Utils::isFileExist("/data/model-history/fault.svgx"));
+
+    // "Close" closes it and nothing else comes.
+    click(error->buttonII());
+    EXPECT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 5000));
+    spinFor(1500);
+    EXPECT_TRUE(shownPopups().isEmpty());
+    EXPECT_EQ(w->popups()->count(), 0);
+}
+
+TEST_F(PrintRoad, FilesFromTheStickAndTheHistory)
+{
+    struct Source {
+        const char* what;
+        QString file;       // where the file is
+        const char* storage; // the storage tile on the chooser
+        QString printed;    // the file the job prints
+        int endScreen;      // the screen after the end
+    };
+    const std::vector<Source> sources = {
+        // A stick's file is copied and printed from /data/var; the job ends
+        // at home.
+        {"stick", "/media/usb1/cube_usb.svgx", "disk.usb", "/data/var/cube_usb.svgx", WIDGET_MAIN},
+        // A history file is printed where it is and stays there; the job
+        // ends on its details.
+        {"history", "/data/model-history/old.svgx", "disk.history", "/data/model-history/old.svgx",
+         WIDGET_FILE_VIEW},
+    };
+    QDir().mkpath("/media/usb1");
+    for (const Source& s : sources)
+        writeJobFile(s.file, 3, "0.2");
+    const QByteArray stickBytes = fileBytes("/media/usb1/cube_usb.svgx");
+    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+
+    for (const Source& s : sources) {
+        SCOPED_TRACE(s.what);
+        ASSERT_EQ(topType(), WIDGET_MAIN);
+        const QString name = QFileInfo(s.file).fileName();
+        openFirstFile(s.storage, name);
+        PrintWidget* print = tapPrint();
+        ASSERT_NE(print, nullptr);
+        EXPECT_EQ(print->printFile(), s.printed);
+        EXPECT_EQ(print->rows()[0]->text(), name);
+
+        ASSERT_TRUE(waitForEnd());
+        const PrintJobRecord job = printer()->getLastJob();
+        ASSERT_EQ(job.ending, PrintJobRecord::Completed);
+        expectTop(s.endScreen);
+        ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
+        EXPECT_EQ(popupText(shownPopupStartingWith("Print complete")),
+                  QStringLiteral("Print complete: ") + durationText(job.elapsedSeconds));
+
+        // No temporary copy is left; the file itself is where it was.
+        EXPECT_FALSE(Utils::isFileExist(QStringLiteral("/data/var/") + name));
+        EXPECT_TRUE(Utils::isFileExist(s.file));
+        EXPECT_FALSE(Utils::isFileExist("/data/model-history/cube_usb.svgx")) << "a stick's job is not kept";
+        if (s.endScreen == WIDGET_FILE_VIEW) {
+            auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->infoItems().at(0)->text(), name);
+        }
+        closePopup("Print complete");
+        ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 5000));
+    }
+    EXPECT_EQ(fileBytes("/media/usb1/cube_usb.svgx"), stickBytes) << "the stick's file is left alone";
+}
+
+namespace {
+const char* const kHalf =
+    "Resin tank film life remaning: 50%. We recommendinspecting the film before your next print.";
+const char* const kQuarter =
+    "Resin tank film life remaning: 25%. We recommenoinspecting the film before your next print.";
+const char* const kNone =
+    "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
+    "and resetting the layer count to zero.";
+}  // namespace
+
+TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
+{
+    struct Row {
+        int countBefore;     // of 15000 layers of film life
+        const char* text;
+        const char* subject;
+        const char* first;   // button texts
+        const char* second;  // "" for none
+        bool pressFirst;
+        bool resets;         // the count is 0 afterwards
+    };
+    const std::vector<Row> rows = {
+        {9000, kHalf, "TankRemainLife 50%", "Close", "", true, false},
+        {12000, kQuarter, "TankRemainLife 25%", "Close", "", true, false},
+        {15000, kNone, "TankRemainLife 0%", "Ignore&Continue", "Reset to 0", false, true},
+        {16000, kNone, "TankRemainLife 0%", "Ignore&Continue", "Reset to 0", true, false},
+        // Under half used: no warning.
+        {7000, nullptr, "", "", "", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.countBefore);
+        ASSERT_EQ(topType(), WIDGET_MAIN);
+        setTank(row.countBefore);
+        writeJobFile("/data/model/film.svgx", 2, "0.2");
+        openFirstFile("disk.queue", "film.svgx");
+        ASSERT_NE(tapPrint(), nullptr);
+        ASSERT_TRUE(waitForEnd());
+        const PrintJobRecord job = printer()->getLastJob();
+        ASSERT_EQ(job.ending, PrintJobRecord::Completed);
+        ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
+        const QString booked = QString::number(row.countBefore + job.lastLayer);
+        EXPECT_EQ(tankCount(), booked);
+
+        if (!row.text) {
+            EXPECT_EQ(w->tankDialog(), nullptr);
+            EXPECT_EQ(shownPopups().size(), 1);
+        } else {
+            PopupDialog* film = w->tankDialog();
+            ASSERT_NE(film, nullptr);
+            EXPECT_TRUE(film->isVisible());
+            EXPECT_EQ(popupText(film), row.text);
+            EXPECT_EQ(w->netServer().popupSubject(), row.subject);
+            EXPECT_EQ(film->buttonI()->text(), row.first);
+            if (*row.second) {
+                ASSERT_NE(film->buttonII(), nullptr);
+                EXPECT_EQ(film->buttonII()->text(), row.second);
+            }
+            EXPECT_EQ(shownPopups().size(), 2) << "the completion and the film-life popup";
+            // The completion popup came last and lies on top: it is closed
+            // first, then the film-life popup is answered.
+            EXPECT_EQ(topmostPopup(w), shownPopupStartingWith("Print complete"));
+            closePopup("Print complete");
+            ASSERT_TRUE(film->isVisible());
+            click(row.pressFirst ? film->buttonI() : film->buttonII());
+            EXPECT_TRUE(waitFor([&] { return w->tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
+            EXPECT_EQ(w->netServer().popupSubject(), "None");
+            EXPECT_EQ(tankCount(), row.resets ? QString("0") : booked);
+        }
+        if (shownPopupStartingWith("Print complete"))
+            closePopup("Print complete");
+        ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 5000));
+        // Back from the queue to the chooser and home.
+        tap("btnBack");
+        expectTop(WIDGET_DISK);
+        tap("btnBack");
+        expectTop(WIDGET_MAIN);
+    }
+}
+
+class PrintRoadWornFilm : public PrintRoad {
+protected:
+    int tankAtStart() const override { return 9000; }
+};
+
+TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
+{
+    writeJobFile("/data/model/first.svgx", 2, "0.2");
+    writeJobFile("/data/model/second.svgx", 2, "0.2");
+    openFirstFile("disk.queue", "first.svgx");
+    ASSERT_NE(tapPrint(), nullptr);
+    ASSERT_TRUE(waitForEnd());
+    unsigned firstSerial = printer()->getLastJob().serial;
+    ASSERT_TRUE(waitFor([&] { return w->tankDialog() != nullptr; }, 5000));
+    QPointer<PopupDialog> film = w->tankDialog();
+    EXPECT_EQ(popupText(film), kHalf);
+
+    // The popup stays open; a client on the network starts the next job.
+    w->slot_CMD(23, "/data/model/second.svgx");
+    ASSERT_TRUE(waitFor([&] { return printer()->isPrinting() || printer()->getLastJob().serial != firstSerial; },
+                        20000));
+    ASSERT_TRUE(waitFor([&] { return printer()->getLastJob().serial != firstSerial && !w->isPrintPollRunning(); },
+                        120000));
+    ASSERT_EQ(printer()->getLastJob().ending, PrintJobRecord::Completed);
+    EXPECT_EQ(printer()->getLastJob().fileName, "second.svgx");
+    ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
+    spinFor(1500);
+    EXPECT_EQ(w->tankDialog(), film.data());
+    EXPECT_FALSE(film.isNull());
+    EXPECT_EQ(countShownStartingWith("Resin tank"), 1);
+    EXPECT_EQ(w->netServer().popupSubject(), "TankRemainLife 50%");
+}
