@@ -645,13 +645,28 @@ void MainWindow::checkTankLife()
     connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_TankDialogClosed);
 }
 
+void MainWindow::releaseTankDialog()
+{
+    // The display scene hides every popup opened after the one that goes.
+    // The film-life popup is often answered from the network while the
+    // end-of-print message lies over it: what was shown stays shown.
+    QList<QPointer<BasePopupWidget>> shown;
+    for (BasePopupWidget* p : findChildren<BasePopupWidget*>())
+        if (p != m_tankDialog && p->isVisible())
+            shown.append(p);
+    m_tankDialog->hide();
+    m_tankDialog->deleteLater();
+    m_tankDialog = nullptr;
+    m_netServer.setPopupSubject("None");
+    for (const QPointer<BasePopupWidget>& p : shown)
+        if (p && !p->isVisible())
+            p->show();
+}
+
 void MainWindow::slot_TankDialogClosed(bool first)
 {
-    if (m_tankDialog) {
-        m_tankDialog->deleteLater();
-        m_tankDialog = nullptr;
-        m_netServer.setPopupSubject("None");
-    }
+    if (m_tankDialog)
+        releaseTankDialog();
     if (!first)
         updateTankCount(0, false);
 }
@@ -870,11 +885,8 @@ void MainWindow::slot_CMD(int cmd, QString text)
             LOGI("%s: H %d", "void MainWindow::slot_CMD(int, QString)", __LINE__);
             break;
         }
-        if (parts.at(0).trimmed().toLower() == QLatin1String("tankremainlife") && m_tankDialog) {
-            m_tankDialog->deleteLater();
-            m_tankDialog = nullptr;
-            m_netServer.setPopupSubject("None");
-        }
+        if (parts.at(0).trimmed().toLower() == QLatin1String("tankremainlife") && m_tankDialog)
+            releaseTankDialog();
         if (parts.at(1).trimmed().toLower() == QLatin1String("reset"))
             slot_TankDialogClosed(false);
         break;

@@ -118,6 +118,7 @@ private:
     void remotePrint(const QString& path);
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
+    void releaseTankDialog();
     void cloudStatusTick();
     void killTimerId(int& id);
 

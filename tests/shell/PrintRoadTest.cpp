@@ -576,4 +576,18 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     EXPECT_FALSE(film.isNull());
     EXPECT_EQ(countShownStartingWith("Resin tank"), 1);
     EXPECT_EQ(w->netServer().popupSubject(), "TankRemainLife 50%");
+
+    // The client acknowledges the film-life popup: it goes, and the newer
+    // completion message stays on screen.
+    w->slot_CMD(621, "TankRemainLife,ok");
+    QApplication::processEvents();
+    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(w->netServer().popupSubject(), "None");
+    ASSERT_TRUE(waitFor([&] { return film.isNull(); }, 5000));
+    spinFor(500);
+    EXPECT_EQ(countShownStartingWith("Resin tank"), 0);
+    ASSERT_NE(shownPopupStartingWith("Print complete"), nullptr);
+    EXPECT_EQ(topmostPopup(w), shownPopupStartingWith("Print complete"));
+    closePopup("Print complete");
+    EXPECT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 5000));
 }
