@@ -787,6 +787,13 @@ void MainWindow::slot_coverPop(bool)
 // ---------------------------------------------------------------------------
 // Remote commands
 
+void MainWindow::controlPrint(void (PrintWidget::*action)())
+{
+    // Without a print screen there is no job to steer.
+    if (PrintWidget* print = printScreen())
+        (print->*action)();
+}
+
 void MainWindow::remotePrint(const QString& path)
 {
     ModelInfo info;
@@ -840,16 +847,13 @@ void MainWindow::slot_CMD(int cmd, QString text)
         remotePrint(text);
         break;
     case CMD_RESUME_PRINT:
-        if (PrintWidget* print = printScreen())
-            print->resumePrint();
+        controlPrint(&PrintWidget::resumePrint);
         break;
     case CMD_PAUSE_PRINT:
-        if (PrintWidget* print = printScreen())
-            print->pausePrint();
+        controlPrint(&PrintWidget::pausePrint);
         break;
     case CMD_STOP_PRINT:
-        if (PrintWidget* print = printScreen())
-            print->abortPrint();
+        controlPrint(&PrintWidget::abortPrint);
         break;
     case CMD_BEGIN_WRITE:
         beginTransfer(text);
@@ -990,16 +994,13 @@ void MainWindow::slot_cloud_event(int event, QString text)
         remotePrint(text);
         break;
     case CLOUD_EVENT_PAUSE:
-        if (PrintWidget* print = printScreen())
-            print->pausePrint();
+        controlPrint(&PrintWidget::pausePrint);
         break;
     case CLOUD_EVENT_RESUME:
-        if (PrintWidget* print = printScreen())
-            print->resumePrint();
+        controlPrint(&PrintWidget::resumePrint);
         break;
     case CLOUD_EVENT_CANCEL:
-        if (PrintWidget* print = printScreen())
-            print->abortPrint();
+        controlPrint(&PrintWidget::abortPrint);
         break;
     case CLOUD_EVENT_DOWNLOAD: {
         const int percent = text.toInt();

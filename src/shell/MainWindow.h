@@ -116,6 +116,7 @@ private:
     void addWindowPopup(int kind, const QString& text);
     PrintWidget* printScreen() const;
     void remotePrint(const QString& path);
+    void controlPrint(void (PrintWidget::*action)());
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
     void releaseTankDialog();

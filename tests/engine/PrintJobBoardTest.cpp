@@ -201,31 +201,7 @@ protected:
         return false;
     }
 
-    fixtures::QslFile qsl(int layers)
-    {
-        fixtures::QslFile f;
-        f.layers = layers;
-        f.block.xRes = kW;
-        f.block.yRes = kH;
-        f.block.attachLayer = 1;
-        f.block.buildInLayer = 2;
-        f.block.attachTime = 30;   // 300 ms
-        f.block.baseTime = 10;     // 100 ms
-        f.block.settleTime = 5;
-        f.block.releaseTime = 2;
-        f.block.breatheTime = 1;
-        f.block.liftIX = 50;
-        f.block.liftIV = 500;
-        f.block.liftIIX = 100;
-        f.block.liftIIV = 1000;
-        f.block.dropIX = 100;
-        f.block.dropIV = 1000;
-        f.block.dropIIX = 50;
-        f.block.dropIIV = 500;
-        f.block.liftV = 500;
-        f.block.dropV = 500;
-        return f;
-    }
+    fixtures::QslFile qsl(int layers) { return fixtures::quickQsl(layers, kW, kH); }
 
     TempDir dir;
     Printer* printer = nullptr;

@@ -224,28 +224,7 @@ std::string printFile(int layers, int paddingLines)
 std::string qslFile(int layers)
 {
     const MachineConfig* c = Singleton<MachineConfig>::instance();
-    fixtures::QslFile f;
-    f.layers = layers;
-    f.block.xRes = c->XRes;
-    f.block.yRes = c->YRes;
-    f.block.attachLayer = 1;
-    f.block.buildInLayer = 2;
-    f.block.attachTime = 30;  // 300 ms
-    f.block.baseTime = 10;    // 100 ms
-    f.block.settleTime = 5;
-    f.block.releaseTime = 2;
-    f.block.breatheTime = 1;
-    f.block.liftIX = 50;
-    f.block.liftIV = 500;
-    f.block.liftIIX = 100;
-    f.block.liftIIV = 1000;
-    f.block.dropIX = 100;
-    f.block.dropIV = 1000;
-    f.block.dropIIX = 50;
-    f.block.dropIIV = 500;
-    f.block.liftV = 500;
-    f.block.dropV = 500;
-    return fixtures::buildQsl(f);
+    return fixtures::buildQsl(fixtures::quickQsl(layers, c->XRes, c->YRes));
 }
 
 std::string fileBytes(const std::string& path)
@@ -392,11 +371,16 @@ protected:
             ASSERT_EQ(c.line(), okLine(i));
         }
     }
-    // A whole upload on the given session, without looking at the window.
-    void upload(PortClient& c, const std::string& name, const std::string& data)
+    // "~M28" for data under name, answered as it should be.
+    void beginUpload(PortClient& c, const std::string& name, const std::string& data)
     {
         ASSERT_TRUE(c.send(beginLine(name, data.size())));
         ASSERT_EQ(c.readUntil("ok\r\n"), beginReply(name));
+    }
+    // A whole upload on the given session, without looking at the window.
+    void upload(PortClient& c, const std::string& name, const std::string& data)
+    {
+        ASSERT_NO_FATAL_FAILURE(beginUpload(c, name, data));
         sendPackets(c, data, 1, packetCount(data));
         ASSERT_EQ(c.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
     }
@@ -572,8 +556,7 @@ TEST_F(RemoteRoad, StalledUploadIsDeclaredFailedAndCancelled)
     const std::string name = "stall.svgx";
     const std::string data = printFile(3, 600);
     ASSERT_GT(packetCount(data), 4);
-    ASSERT_TRUE(client.send(beginLine(name, data.size())));
-    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
     sendPackets(client, data, 1, 2);
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() && w->transferDialog()->progressBar()->value() > 0; }));
 
@@ -606,8 +589,7 @@ TEST_F(RemoteRoad, SilentClientLeavesNothingBehind)
 {
     const std::string name = "silent.svgx";
     const std::string data = printFile(3, 600);
-    ASSERT_TRUE(client.send(beginLine(name, data.size())));
-    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
     sendPackets(client, data, 1, 1);
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() != nullptr; }));
     // Minimized: the transfer icon stands for the upload until it fails.
@@ -629,8 +611,7 @@ TEST_F(RemoteRoad, MinimizeIconAndSecondUpload)
     const std::string data = printFile(3, 1500);
     const int packets = packetCount(data);
     ASSERT_GT(packets, 6);
-    ASSERT_TRUE(client.send(beginLine(name, data.size())));
-    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() != nullptr; }));
     QPointer<PopupDialog> dialog = w->transferDialog();
     const QString total = megabytes(double(data.size()));
@@ -698,8 +679,7 @@ TEST_F(RemoteRoad, AbortInTheDialogCancelsTheUpload)
     const std::string name = "abort.svgx";
     const std::string data = printFile(3, 600);
     ASSERT_GT(packetCount(data), 4);
-    ASSERT_TRUE(client.send(beginLine(name, data.size())));
-    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply(name));
+    ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
     sendPackets(client, data, 1, 2);
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() && w->transferDialog()->progressBar()->value() > 0; }));
     clickDialog(false);

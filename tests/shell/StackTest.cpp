@@ -92,9 +92,11 @@ TEST_F(Stack, RequestSequences)
         // The last of the stack is the one shown, enabled; the others hidden.
         BaseWidget* top = w->topWidget();
         EXPECT_TRUE(top->isVisible() && top->isEnabled()) << row.what;
-        for (BaseWidget* b : w->widgets())
-            if (b != top)
+        for (BaseWidget* b : w->widgets()) {
+            if (b != top) {
                 EXPECT_FALSE(b->isVisible()) << row.what << " type " << b->widgetType();
+            }
+        }
     }
     // The home screen was never rebuilt.
     request(WIDGET_MAIN);

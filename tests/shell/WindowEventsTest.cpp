@@ -239,8 +239,9 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
         }
         cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
         EXPECT_EQ(w->tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
-        if (row.dialogOpen && row.dialogClosed)
+        if (row.dialogOpen && row.dialogClosed) {
             EXPECT_EQ(w->netServer().popupSubject(), "None") << row.what;
+        }
         EXPECT_EQ(tankCount(), row.count) << row.what;
         // Leave no popup for the next row.
         if (w->tankDialog())
@@ -288,8 +289,9 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         EXPECT_EQ(textOf(d), row.text);
         EXPECT_EQ(d->kind(), row.kind);
         EXPECT_EQ(buttonText(d->buttonI()), row.first);
-        if (*row.second)
+        if (*row.second) {
             EXPECT_EQ(buttonText(d->buttonII()), row.second);
+        }
         EXPECT_EQ(w->netServer().popupSubject(), row.subject);
         // While one is open no second one is made.
         setTankCount(15000);
