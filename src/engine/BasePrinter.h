@@ -159,6 +159,7 @@ public:
     std::shared_ptr<MotorControl> motorControl() const { return m_motor; }
     std::shared_ptr<ProjectView> projectView() const { return m_projectView; }
     std::shared_ptr<PrintThread> printThread() const { return m_printThread; }
+    std::shared_ptr<PrinterMonitor> printerMonitor() const { return m_monitor; }
 
 protected:
     friend class PrintThread;

@@ -283,9 +283,10 @@ TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
     answerQuestion("Are you sure you want to pause the print job?", true);
     ASSERT_TRUE(waitFor([&] { return printer()->getPrintStatus() == PrintStatusPaused; }, 60000));
     ASSERT_TRUE(waitFor([&] { return print->pauseButton()->isEnabled() && print->abortButton()->isEnabled(); }, 5000));
-    // It stays paused; the layers row holds.
+    // It stays paused with the light off; the layers row holds.
     spinFor(4000);
     EXPECT_EQ(printer()->getPrintStatus(), PrintStatusPaused);
+    EXPECT_EQ(BoardClient::stateField("light"), "17,17,17,17") << "the light is off while paused";
     const QString layersWhilePaused = print->rows()[6]->text();
 
     // Resume has no question.

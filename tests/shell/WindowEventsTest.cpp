@@ -16,6 +16,7 @@
 #include "PrintScreenTestSupport.h"
 #include "PrintWidget.h"
 #include "Printer.h"
+#include "PrinterMonitor.h"
 #include "ShellTestSupport.h"
 #include "SignalRepeater.h"
 #include "Singleton.h"
@@ -471,6 +472,54 @@ TEST_F(Window, CloudJobIsPrintedPausedResumedAndCancelledWithReports)
     EXPECT_FALSE(w->isPrintPollRunning());
     ASSERT_GE(w->popups()->count(), 1);
     EXPECT_TRUE(textOf(newestWindowPopup()).startsWith("Print canceled: ")) << textOf(newestWindowPopup()).toStdString();
+}
+
+// Nothing in the program connects the home key or the cover check yet: their
+// guards are checked on the window's handlers.
+TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
+{
+    writeModel(QStringLiteral("/data/model/guard.svgx"), 300, "2023-01-13 15:27:11");
+    cmd(CMD_SELECT_FILE, QStringLiteral("/data/model/guard.svgx"));
+    Printer* printer = Singleton<Printer>::instance();
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->topWidget()) != nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return printer->isPrinting(); }, 20000));
+
+    // The home key does not leave a running job.
+    w->slot_HomeKeyShortClicked(300);
+    QApplication::processEvents();
+    EXPECT_NE(qobject_cast<PrintWidget*>(w->topWidget()), nullptr) << "still on the print screen";
+
+    // The door line reads 0 (open) once watched: one cover popup at a time.
+    Singleton<MachineConfig>::instance()->DoorFlag = true;
+    std::shared_ptr<PrinterMonitor> monitor = printer->printerMonitor();
+    monitor->addMonitor(PrinterMonitor::Door, 1);
+    ASSERT_EQ(0, monitor->start());
+    ASSERT_TRUE(waitFor([&] { return printer->isDoorOpen(); }, 10000));
+    const int before = w->popups()->count();
+    w->checkCover();
+    w->checkCover();
+    QApplication::processEvents();
+    ASSERT_EQ(w->popups()->count(), before + 1) << "one cover popup";
+    PopupDialog* cover = newestWindowPopup();
+    EXPECT_EQ(textOf(cover), "The cover is Opend!");
+    // Once closed, the next check shows it again.
+    clickPopupButton(cover, true);
+    QApplication::processEvents();
+    EXPECT_EQ(w->popups()->count(), before);
+    w->checkCover();
+    QApplication::processEvents();
+    EXPECT_EQ(w->popups()->count(), before + 1);
+    EXPECT_EQ(textOf(newestWindowPopup()), "The cover is Opend!");
+    monitor->stop();
+    monitor->removeMonitor(PrinterMonitor::Door);
+
+    // Once the job has ended the home key goes home.
+    ASSERT_EQ(0, printer->abortPrint());
+    ASSERT_TRUE(waitFor([&] { return !printer->isPrinting() && !w->isPrintPollRunning(); }, 120000));
+    ASSERT_NE(w->topWidget()->widgetType(), WIDGET_MAIN);
+    w->slot_HomeKeyShortClicked(300);
+    QApplication::processEvents();
+    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN);
 }
 
 TEST_F(Window, ErrorLogMailOffers)
