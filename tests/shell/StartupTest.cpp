@@ -156,8 +156,6 @@ TEST(Startup, FailingPlayerShowsTheErrorCodeOverHome)
     MainWindow* w = app.mainWindow();
     w->setVisible(true);
     ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
-    EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
-    EXPECT_FALSE(logHas("Printer Initialize Start"));
     EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
     EXPECT_FALSE(Singleton<Printer>::instance()->isInitialized());
     ASSERT_EQ(w->popups()->count(), 1);

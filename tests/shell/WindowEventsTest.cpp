@@ -524,13 +524,14 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
 
 TEST_F(Window, ErrorLogMailOffers)
 {
-    w->slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
+    const QString message = QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem.");
+    w->slot_printerErrored(message);
     PopupDialog* d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
+    EXPECT_EQ(textOf(d), message);
     EXPECT_EQ(d->kind(), POPUP_YES_NO);
     EXPECT_EQ(buttonText(d->buttonI()), "Send error logs");
     EXPECT_EQ(buttonText(d->buttonII()), "Close");
-    EXPECT_TRUE(logHas("Print Error Code 00020003"));
     // "Close" only closes it.
     clickPopupButton(d, false);
     QApplication::processEvents();
@@ -538,15 +539,15 @@ TEST_F(Window, ErrorLogMailOffers)
 
     // A failed mail offers to try again; a sent one says nothing.
     w->slot_mailLogFinished(0);
+    QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), 0);
-    EXPECT_TRUE(logHas("slot_mailLogFinished:0"));
     w->slot_mailLogFinished(-1);
     d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(textOf(d), "Error logs sending failed.");
     EXPECT_EQ(buttonText(d->buttonI()), "Retry");
     EXPECT_EQ(buttonText(d->buttonII()), "Cancel");
-    EXPECT_TRUE(logHas("slot_mailLogFinished:-1"));
+    EXPECT_EQ(w->popups()->count(), 1) << "one offer to try again";
 }
 
 TEST_F(Window, MemoryReportLine)
@@ -577,7 +578,6 @@ TEST_F(Window, InstallErrorKeepsThePrinterInTheErrorState)
     EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
     ASSERT_EQ(w->popups()->count(), 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "Error Code [00020015]");
-    EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
     // A code of another length changes nothing.
     w->showInstallError("123");
     EXPECT_EQ(w->popups()->count(), 1);

@@ -44,6 +44,20 @@ protected:
         return v;
     }
 
+    // Until the simulator has taken a request it answers with the named
+    // fault: the asking thread is then inside its exchange, holding the lock.
+    static bool waitForFaultedRequest(const std::string& mark, const std::string& fault)
+    {
+        const std::string seen = " fault=" + fault;
+        for (int i = 0; i < 2000; ++i) {
+            for (const std::string& line : BoardClient::journalSince(mark))
+                if (line.find(" uart ") != std::string::npos && line.find(seen) != std::string::npos)
+                    return true;
+            msleep(5);
+        }
+        return false;
+    }
+
     LogCapture log;
     std::unique_ptr<FPGAControl> fpga;
 };
@@ -359,9 +373,10 @@ TEST_F(FPGALink, ReleaseLockLeavesARunningExchangeAlone)
     // One thread waits 600 ms for its version reply while another frees the
     // lock and sends its own command: the exchanges must not interleave.
     ASSERT_EQ("ok", BoardClient::command("fault late 600 cmd=01"));
+    const std::string mark = BoardClient::mark("slow");
     std::string version;
     auto slow = std::async(std::launch::async, [&] { return fpga->getVersion(version); });
-    msleep(150);
+    ASSERT_TRUE(waitForFaultedRequest(mark, "late"));
     EXPECT_EQ(0, fpga->releaseLock());
     ASSERT_EQ(8, fpga->setPosition(777));
     int pos = 0;
@@ -395,11 +410,10 @@ private:
 TEST_F(FPGALink, ACancelledExchangeLeavesTheLockFree)
 {
     ASSERT_EQ("ok", BoardClient::command("fault none cmd=01"));
+    const std::string mark = BoardClient::mark("unanswered");
     ExchangeThread t(*fpga);
     ASSERT_EQ(0, t.create(false, 1 << 20));
-    while (!t.inside)
-        msleep(5);
-    msleep(200);  // now inside the read, holding the lock
+    ASSERT_TRUE(waitForFaultedRequest(mark, "none"));  // now waiting for the reply, holding the lock
     t.cancel();
     t.join();
     auto next = std::async(std::launch::async, [&] {
@@ -467,11 +481,14 @@ TEST_F(JtagUpgrade, RefusesAnUnknownDevice)
 
 TEST_F(JtagUpgrade, GivesUpAfterThreeFailedAttempts)
 {
-    LogCapture log;
     makeTool("1100481b", "00");
-    EXPECT_EQ(-2, fpga->upgradeGYFPGA(tool, dir.file("lattice.vme")));
-    auto lines = log.take();
-    EXPECT_EQ(3, std::count(lines.begin(), lines.end(), "ERRO upgradeGYFPGA error status code 00"));
+    const std::string file = dir.file("lattice.vme");
+    EXPECT_EQ(-2, fpga->upgradeGYFPGA(tool, file));
+    // The ID once, then three rounds of programming and asking the status.
+    std::vector<std::string> expected{"-I", "--"};
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), {"-D", "/dev/jtag", "-V", "-F", file, "--", "-S", "--"});
+    EXPECT_EQ(expected, splitLines(readFile(calls)));
 }
 
 }  // namespace
