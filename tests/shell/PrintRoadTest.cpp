@@ -10,6 +10,7 @@
 #include "CheckBox.h"
 #include "FileListWidget.h"
 #include "FileViewWidget.h"
+#include "FilmLifeRows.h"
 #include "HLLabel.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -484,48 +486,30 @@ TEST_F(PrintRoad, FilesFromTheStickAndTheHistory)
 }
 
 namespace {
-const char* const kHalf =
-    "Resin tank film life remaning: 50%. We recommendinspecting the film before your next print.";
-const char* const kQuarter =
-    "Resin tank film life remaning: 25%. We recommenoinspecting the film before your next print.";
-const char* const kNone =
-    "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
-    "and resetting the layer count to zero.";
+const char* const kHalf = filmLifeRows()[2].text;
 }  // namespace
 
 TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
 {
-    struct Row {
-        int countBefore;     // of 15000 layers of film life
-        const char* text;
-        const char* subject;
-        const char* first;   // button texts
-        const char* second;  // "" for none
-        bool pressFirst;
-        bool resets;         // the count is 0 afterwards
-    };
-    const std::vector<Row> rows = {
-        {9000, kHalf, "TankRemainLife 50%", "Close", "", true, false},
-        {12000, kQuarter, "TankRemainLife 25%", "Close", "", true, false},
-        {15000, kNone, "TankRemainLife 0%", "Ignore&Continue", "Reset to 0", false, true},
-        {16000, kNone, "TankRemainLife 0%", "Ignore&Continue", "Reset to 0", true, false},
-        // Under half used: no warning.
-        {7000, nullptr, "", "", "", true, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.countBefore);
+    // A job of two layers books one: the count before it is one less. The
+    // film popup is answered with its first button, but "Reset to 0" where
+    // the film's life is just used up.
+    for (const FilmLifeRow& row : filmLifeRows()) {
+        const bool resets = row.count == 15000;
+        SCOPED_TRACE(row.count);
         ASSERT_EQ(topType(), WIDGET_MAIN);
-        setTank(row.countBefore);
+        setTank(std::max(0, row.count - 1));
         writeJobFile("/data/model/film.svgx", 2, "0.2");
         const Counters before = counters();
         openFirstFile("disk.queue", "film.svgx");
         ASSERT_NE(tapPrint(), nullptr);
         // The job is booked before the film life is measured.
-        const PrintJobRecord job =
-            expectEnding(PrintJobRecord::Completed, "/data/model/film.svgx", before, WIDGET_FILE_LIST, row.text ? 1 : 0);
-        const QString booked = QString::number(row.countBefore + job.lastLayer);
+        const PrintJobRecord job = expectEnding(PrintJobRecord::Completed, "/data/model/film.svgx", before,
+                                                WIDGET_FILE_LIST, *row.text ? 1 : 0);
+        const QString booked = QString::number(before.tank + job.lastLayer);
+        EXPECT_EQ(booked, QString::number(std::max(row.count, 1)));
 
-        if (!row.text) {
+        if (!*row.text) {
             EXPECT_EQ(w->tankDialog(), nullptr);
             EXPECT_EQ(shownPopups().size(), 1);
         } else {
@@ -533,6 +517,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             ASSERT_NE(film, nullptr);
             EXPECT_TRUE(film->isVisible());
             EXPECT_EQ(popupText(film), row.text);
+            EXPECT_EQ(film->kind(), row.kind);
             EXPECT_EQ(w->netServer().popupSubject(), row.subject);
             EXPECT_EQ(film->buttonI()->text(), row.first);
             if (*row.second) {
@@ -545,10 +530,10 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             EXPECT_EQ(topmostPopup(w), shownPopupStartingWith("Print complete"));
             closePopup("Print complete");
             ASSERT_TRUE(film->isVisible());
-            click(row.pressFirst ? film->buttonI() : film->buttonII());
+            click(resets ? film->buttonII() : film->buttonI());
             EXPECT_TRUE(waitFor([&] { return w->tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
             EXPECT_EQ(w->netServer().popupSubject(), "None");
-            EXPECT_EQ(tankCount(), row.resets ? QString("0") : booked);
+            EXPECT_EQ(tankCount(), resets ? QString("0") : booked);
         }
         if (shownPopupStartingWith("Print complete"))
             closePopup("Print complete");

@@ -8,6 +8,7 @@
 #include "BoardClient.h"
 #include "HLLabel.h"
 #include "ICloud.h"
+#include "FilmLifeRows.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
@@ -254,31 +255,7 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
 
 TEST_F(Window, FilmLifePopupsByTheShareUsed)
 {
-    struct Row {
-        int count;
-        const char* text;  // "" for none
-        const char* subject;
-        int kind;
-        const char* first;
-        const char* second;
-    };
-    const Row rows[] = {
-        {0, "", "", 0, "", ""},
-        {7499, "", "", 0, "", ""},
-        {9000, "Resin tank film life remaning: 50%. We recommendinspecting the film before your next print.",
-         "TankRemainLife 50%", POPUP_OK, "Close", ""},
-        {12000, "Resin tank film life remaning: 25%. We recommenoinspecting the film before your next print.",
-         "TankRemainLife 25%", POPUP_OK, "Close", ""},
-        {15000,
-         "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
-         "and resetting the layer count to zero.",
-         "TankRemainLife 0%", POPUP_YES_NO, "Ignore&Continue", "Reset to 0"},
-        {16000,
-         "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
-         "and resetting the layer count to zero.",
-         "TankRemainLife 0%", POPUP_YES_NO, "Ignore&Continue", "Reset to 0"},
-    };
-    for (const Row& row : rows) {
+    for (const FilmLifeRow& row : filmLifeRows()) {
         setTankCount(row.count);
         w->checkTankLife();
         PopupDialog* d = w->tankDialog();
