@@ -279,7 +279,7 @@ protected:
             return PrintJobRecord();
         }
         const PrintJobRecord job = printer()->getLastJob();
-        EXPECT_EQ(job.ending, ending);
+        EXPECT_EQ(job.ending, ending) << "error code " << job.errorCode << " at layer " << job.lastLayer;
         EXPECT_EQ(job.fileName, QFileInfo(file).fileName().toStdString());
         EXPECT_TRUE(waitFor([&] { return topType() == endScreen; }, 20000)) << "top is " << topType();
 
