@@ -90,7 +90,6 @@ int runShell(const std::string& cmd)
 int main()
 {
     std::signal(SIGPIPE, SIG_IGN);
-    ::umask(077);
     note("start " + std::to_string(::getpid()));
     for (;;) {
         if (!ensureFifo(kIn) || !ensureFifo(kOut)) {

@@ -15,12 +15,7 @@
 
 namespace {
 
-const char* const kRtc = "/dev/rtc0";
-
-std::string path()
-{
-    return kRtc;
-}
+const std::string kRtc = "/dev/rtc0";
 
 // One line to the simulated board's clock keeper and its answer line;
 // false with errno when it cannot be asked.
@@ -60,7 +55,7 @@ namespace SystemClock {
 
 int setTime(const struct timeval& tv)
 {
-    const std::string rtc = path();
+    const std::string& rtc = kRtc;
     if (!BusSocket::isSocketPath(rtc.c_str()))
         return ::settimeofday(&tv, nullptr);
     std::string answer;
@@ -81,7 +76,7 @@ struct timeval now()
 {
     struct timeval tv;
     ::gettimeofday(&tv, nullptr);
-    const std::string rtc = path();
+    const std::string& rtc = kRtc;
     if (!BusSocket::isSocketPath(rtc.c_str()))
         return tv;
     std::string answer;
@@ -96,7 +91,7 @@ struct timeval now()
 
 int rtcAvailable()
 {
-    const std::string rtc = path();
+    const std::string& rtc = kRtc;
     if (BusSocket::isSocketPath(rtc.c_str())) {
         int fd = BusSocket::connectPath(rtc.c_str());
         if (fd < 0)

@@ -17,7 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileInfo>
 
 #include "CommandRunner.h"
 #include "LogWrite.h"
