@@ -202,6 +202,10 @@ TEST_F(SystemCommands, HelperRunsTheExactCommandTextAndAnswersItsStatus)
         EXPECT_EQ(c.status, sm->ipcSystem(c.cmd)) << c.cmd;
         sent.push_back(c.cmd);
     }
+    // The background jobs' runner goes the same way.
+    WorkThread job;
+    EXPECT_EQ(2 << 8, job.runCommand(QStringLiteral("ifconfig wlan9 up 2>/dev/null || exit 2")));
+    sent.push_back("ifconfig wlan9 up 2>/dev/null || exit 2");
     EXPECT_EQ(sent, BoardClient::helperCommands(BoardClient::journalSince(m)));
     EXPECT_EQ("two  blanks\\there", readFile("/tmp/out"));  // sh keeps the backslash
     // Root's pipes, nobody else's.
