@@ -473,7 +473,7 @@ int FPGAControl::sendImage(const uint8_t* image, int /*total*/, unsigned half, u
 
 int FPGAControl::sendImageRows(const uint8_t* image, unsigned chunk, unsigned width, int rows, int layout)
 {
-    if (rows <= 0 || chunk == 0)
+    if (!image || rows <= 0 || chunk == 0)
         return 0;
     const unsigned chunks = width / chunk;
     std::vector<uint8_t> line(width);
