@@ -16,6 +16,7 @@
 
 #include "BoardClient.h"
 #include "FPGAControl.h"
+#include "FileSizeLimit.h"
 #include "Gpio.h"
 #include "LogCapture.h"
 #include "LogWrite.h"
@@ -664,11 +665,13 @@ TEST(FPGASaveData, WritesTheWholeBufferOrFails)
     testing::internal::CaptureStdout();
     EXPECT_EQ(-1, FPGAControl::saveData(dir.file("missing/dump.bin"), data.data(), 10));
     testing::internal::GetCapturedStdout();
-    // A full disk: the short write is reported as a failure.
-    if (fileExists("/dev/full")) {
+    // A disk that fills part way: the short write is reported as a failure.
+    {
+        FileSizeLimit limit(4096);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(-1, FPGAControl::saveData("/dev/full", data.data(), 10));
-        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(-1, FPGAControl::saveData(dir.file("full.bin"), data.data(), 70000));
+        EXPECT_EQ("filename: " + dir.file("full.bin") + "\ndata size(70000)  written(4096)\n",
+                  testing::internal::GetCapturedStdout());
     }
 }
 
