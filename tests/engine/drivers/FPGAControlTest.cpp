@@ -449,6 +449,23 @@ TEST_F(FPGALink, FramesCarryTheirArguments)
     testing::internal::CaptureStdout();
     EXPECT_EQ(0, fpga->spiSelfTest());
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("***SPI READBACK TEST***"));
+
+    // Raw bytes go out as they are; the reply is printed, a short one logged.
+    ASSERT_EQ(8, fpga->setPosition(0x01020304));
+    const uint8_t raw[8] = {0x5A, 0x17, 0, 0, 0, 0, 0, 0};
+    std::string mark = BoardClient::mark("raw");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, fpga->exchangeRaw(raw, 8));
+    EXPECT_EQ("***read UART: \t0x5A 0x17 0x00 0x00 0x01 0x02 0x03 0x04 \n", testing::internal::GetCapturedStdout());
+    auto uart = BoardClient::only(BoardClient::journalSince(mark), "uart");
+    ASSERT_EQ(1u, uart.size());
+    EXPECT_EQ("5A17000000000000", uart[0].substr(0, 16));
+    ASSERT_EQ("ok", BoardClient::command("fault short 3 cmd=17"));
+    log.take();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, fpga->exchangeRaw(raw, 8));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<std::string>{"ERRO Uart read error, count(3), CMD(0x17)"}, log.take());
 }
 
 // A misbehaving FPGA: each case gives the operation's result and log lines.
