@@ -110,8 +110,9 @@ public:
     int spiSelfTest();
 
     // Runs the program tool with arg as its one argument (no argument when
-    // arg is empty), without a shell, and waits: its exit status, -1 when it
-    // could not be run.
+    // arg is empty), without a shell, and waits: its exit status (127 when
+    // the program cannot be started), -1 when it could not be run or waited
+    // for.
     static int runTool(const std::string& tool, const std::string& arg);
     // Writes size bytes to the file (created or truncated, mode 0700): the
     // bytes written, -1 when the file cannot be opened or a write fails.

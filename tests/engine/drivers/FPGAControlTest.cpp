@@ -657,7 +657,7 @@ TEST_F(JtagUpgrade, RunToolPassesItsTextAsOneArgument)
     writeFile(failing, "#!/bin/sh\nexit 3\n");
     ::chmod(failing.c_str(), 0755);
     EXPECT_EQ(3, FPGAControl::runTool(failing, "x"));
-    EXPECT_NE(0, FPGAControl::runTool(dir.file("no such tool"), "x"));
+    EXPECT_EQ(127, FPGAControl::runTool(dir.file("no such tool"), "x"));
 }
 
 TEST(FPGASaveData, WritesTheWholeBufferOrFails)
