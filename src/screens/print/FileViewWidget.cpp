@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
@@ -394,6 +396,37 @@ void FileViewWidget::slot_fileCopyFailedQuit()
 void FileViewWidget::slot_clickedIcon()
 {
     changeWidget(WIDGET_INSIDE_FILE_TEST, m_fileName);
+}
+
+void FileViewWidget::slot_lblFileDoubleClicked()
+{
+    changeWidget(WIDGET_INSIDE_FILE_TEST, m_fileName);
+}
+
+void FileViewWidget::showQRCode()
+{
+    // Built once for the program: the id does not change while it runs. An
+    // image, not a pixmap, so nothing of the window system outlives the
+    // application at exit.
+    static const QImage code = [] {
+        const QString command =
+            Utils::joinPath(Singleton<PathManager>::instance()->get(PATH_APP),
+                            QStringLiteral("qrencode --foreground=FF0000 --background=FFFFFF -s 6"));
+        const QString id = QString::fromStdString(Singleton<SystemManager>::instance()->uniqueId());
+        QPixmap pixmap;
+        Utils::getQRCode(command, id, &pixmap);
+        return pixmap.toImage();
+    }();
+    if (!m_qrCode) {
+        m_qrCode = new QLabel(m_thumb);
+        m_qrCode->setObjectName(QStringLiteral("view.qrcode"));
+        m_qrCode->setAlignment(Qt::AlignCenter);
+        m_qrCode->setGeometry(10, 10, static_cast<int>(m_thumb->width() * 0.9),
+                              static_cast<int>(m_thumb->height() * 0.9));
+    }
+    m_qrCode->setPixmap(QPixmap::fromImage(code));
+    m_qrCode->show();
+    m_qrCode->raise();
 }
 
 void FileViewWidget::slot_iconBtnClicked()
