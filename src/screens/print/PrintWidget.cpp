@@ -4,7 +4,6 @@
 #include "HLLabel.h"
 #include "ImageButton.h"
 #include "LogWrite.h"
-#include "MachineConfig.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
 #include "PrintFileParser.h"
@@ -24,8 +23,6 @@
 namespace {
 
 // Shared by every print screen (one exists at a time) and kept after it.
-int s_lastLayer = 0;
-int s_totalLayers = 0;
 int s_totalHours = 0;
 int s_totalMinutes = 0;
 
@@ -180,7 +177,6 @@ int PrintWidget::startPrint(const QString& file)
         m_stateTimer = startTimer(1000);
     if (m_progressTimer == 0)
         m_progressTimer = startTimer(3500);
-    s_lastLayer = 0;
 
     // A job of this file already running was started by a client that
     // shows it here (the network); otherwise the job starts now. The
@@ -231,8 +227,6 @@ void PrintWidget::showProgress(const PrintProgress& progress)
         m_rows[6]->setText(QStringLiteral("0 / %1").arg(total));
     } else {
         m_rows[6]->setText(QStringLiteral("%1 / %2").arg(layer).arg(total));
-        s_lastLayer = layer;
-        s_totalLayers = total;
     }
 
     int elapsedHours = 0, elapsedMinutes = 0;

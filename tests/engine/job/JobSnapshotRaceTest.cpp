@@ -16,7 +16,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,29 +168,45 @@ TEST_F(SnapshotRace, SessionsReadWholeSnapshotsWhileTheJobRuns)
                 faults[i].push_back("no connection");
                 return;
             }
-            const std::regex progress("CMD M27 Received\\.\r\nSD printing byte (-?\\d+)/(-?\\d+)\r\nok\r\n");
-            const std::regex status(
-                "CMD M119 Received\\.\r\nEndstop: X-max: 0 Y-max: 0 Z-min: 1\r\n"
-                "MachineStatus: (READY|BUILDING_FROM_SD)\r\nMoveMode: (READY|MOVING|PAUSED)\r\n"
-                "CurrentFile: (race\\.qsl)?\r\nok\r\n");
+            // Parsed by hand: the sessions' answers are checked on these
+            // threads, with nothing shared between them.
+            const std::string statusHead = "CMD M119 Received.\r\nEndstop: X-max: 0 Y-max: 0 Z-min: 1\r\n";
+            const std::string statusWords[] = {
+                "MachineStatus: READY\r\nMoveMode: READY\r\n",
+                "MachineStatus: BUILDING_FROM_SD\r\nMoveMode: MOVING\r\n",
+                "MachineStatus: BUILDING_FROM_SD\r\nMoveMode: PAUSED\r\n",
+            };
             int last = 0;
             while (!stop.load()) {
-                std::smatch m;
                 const std::string r = c.ask("~M27\r\n");
-                if (!std::regex_match(r, m, progress)) {
+                int layer = -1, total = -1, used = 0;
+                if (std::sscanf(r.c_str(), "CMD M27 Received.\r\nSD printing byte %d/%d\r\nok\r\n%n", &layer, &total,
+                                &used) != 2 ||
+                    size_t(used) != r.size()) {
                     faults[i].push_back("M27: " + r);
                     break;
                 }
-                const int layer = std::stoi(m[1]), total = std::stoi(m[2]);
                 if (total == kLayers) {
                     if (layer < last || layer > total)
                         faults[i].push_back("M27 layer " + std::to_string(layer) + " after " + std::to_string(last));
                     last = layer;
                 } else if (total != 1 || layer != 0) {
-                    faults[i].push_back("M27 torn " + m.str(0));
+                    faults[i].push_back("M27 torn " + r);
                 }
                 const std::string s = c.ask("~M119\r\n");
-                if (!std::regex_match(s, status))
+                bool whole = s.compare(0, statusHead.size(), statusHead) == 0;
+                if (whole) {
+                    std::string rest = s.substr(statusHead.size());
+                    bool known = false;
+                    for (const std::string& w : statusWords) {
+                        if (rest.compare(0, w.size(), w) == 0) {
+                            rest.erase(0, w.size());
+                            known = true;
+                        }
+                    }
+                    whole = known && (rest == "CurrentFile: \r\nok\r\n" || rest == "CurrentFile: race.qsl\r\nok\r\n");
+                }
+                if (!whole)
                     faults[i].push_back("M119: " + s);
                 answers.fetch_add(2);
             }
