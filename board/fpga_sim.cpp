@@ -18,7 +18,7 @@
 //   i2c.sock     the I2C bus: an ADS1115-class converter at 0x48.
 //   gpio/, pwm/  the sysfs GPIO and PWM trees. gpio203/value is the
 //                motion-done line; output lines written by the program are
-//                watched and journalled.
+//                watched and journalled; line 66 stands for a buzzer.
 //   control.sock line commands that change the machine or make it misbehave;
 //                each line gets one "ok ..." or "error ..." line back:
 //                  ping | state | clear | mark TEXT
@@ -212,7 +212,9 @@ struct PendingWrite {
     std::vector<uint8_t> bytes;
 };
 
-const unsigned kGpioLines[] = {128, 131, 140, 148, 196, 201, 202, 203};
+// 66 is a buzzer line for tests (the machine's buzzer is on no line; a test
+// points the buzzer here to hear it in the journal).
+const unsigned kGpioLines[] = {66, 128, 131, 140, 148, 196, 201, 202, 203};
 constexpr unsigned kDoneLine = 203;
 
 class Simulator {

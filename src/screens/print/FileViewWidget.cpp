@@ -9,7 +9,9 @@
 #include "PathManager.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "JobRules.h"
 #include "PrintFileParser.h"
+#include "PrinterJobEngine.h"
 #include "Singleton.h"
 #include "SystemManager.h"
 #include "TankDialog.h"
@@ -190,20 +192,6 @@ void FileViewWidget::slot_svgViewPrint()
 {
     if (m_isLoading)
         return;
-    if (m_fileName.endsWith(QLatin1String(".qsl"))) {
-        const MachineConfig* cfg = Singleton<MachineConfig>::instance();
-        PrintFileParser parser;
-        parser.checkFile(m_fileName.toUtf8().toStdString(), true);
-        if (parser.checkResolution(cfg->XRes, cfg->YRes) != 0) {
-            LOGE("Machine Res(%i*%i)", int(cfg->XRes), int(cfg->YRes));
-            showOk(tr("Incompatible print file. Ensure correct printer is selected on slicing software."));
-            return;
-        }
-        if (!parser.checkVersion()) {
-            showOk(tr("File version not recognized. Please update firmware"));
-            return;
-        }
-    }
     checkAndStartPrint();
 }
 
@@ -211,17 +199,31 @@ void FileViewWidget::checkAndStartPrint()
 {
     if (m_printStep == 0)
         m_printStep = 1;
-    if (m_printStep == 1) {
-        m_printStep = 3;
-        // A ".qsl" file carries no SVG print range; it counts as in range.
-        const bool svgx = !m_fileName.endsWith(QLatin1String(".qsl"));
-        if (svgx && Singleton<SystemManager>::instance()->isModelOutOfRange(m_fileName)) {
-            auto* d = new PopupDialog(POPUP_YES_NO, tr("Model size out of range, whether to print ?"), this);
-            showNewPopup(d);
-            connect(d, &BasePopupWidget::sig_popupClosed, this, &FileViewWidget::slot_confirmStartPrint);
+    // The checks before a print, the same list the print-job service runs
+    // when the job starts; the size question once per answer.
+    const StartResult check = JobRules::check(inspectPrintFile(m_fileName), false, m_printStep != 1);
+    if (check.verdict == StartVerdict::Refused) {
+        const bool qsl = m_fileName.endsWith(QLatin1String(".qsl"));
+        if (check.reason == JobRefusal::Resolution || (qsl && check.reason == JobRefusal::Unreadable)) {
+            const MachineConfig* cfg = Singleton<MachineConfig>::instance();
+            LOGE("Machine Res(%i*%i)", int(cfg->XRes), int(cfg->YRes));
+            showOk(tr("Incompatible print file. Ensure correct printer is selected on slicing software."));
             return;
         }
+        if (check.reason == JobRefusal::Version) {
+            showOk(tr("File version not recognized. Please update firmware"));
+            return;
+        }
+        // Anything else the print screen meets as a failed start.
     }
+    if (check.verdict == StartVerdict::NeedsConfirmation) {
+        m_printStep = 3;
+        auto* d = new PopupDialog(POPUP_YES_NO, tr("Model size out of range, whether to print ?"), this);
+        showNewPopup(d);
+        connect(d, &BasePopupWidget::sig_popupClosed, this, &FileViewWidget::slot_confirmStartPrint);
+        return;
+    }
+    m_printStep = 3;
     startPrint();
 }
 
@@ -229,7 +231,7 @@ void FileViewWidget::slot_confirmStartPrint(bool res)
 {
     LOGI("FileView Widget Confirm Start Print(%s)", res ? "true" : "false");
     if (res)
-        checkAndStartPrint();
+        startPrint();
     else
         m_printStep = 1;
 }
