@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Starts the program with the run command, opens the screen's web page in
+# headless Chromium, taps Print through the page and checks the storage
+# chooser comes up. Usage: browser_screen.sh TOP OUTDIR
+set -uo pipefail
+top=$1
+out=$2
+build="${BUILD_DIR:-$top/build}"
+rm -rf "$out"
+mkdir -p "$out"
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+export VNC_PORT=$(free_port) COMMAND_PORT=$(free_port) WEB_PORT=$(free_port) RUN_NO_SETUP=1
+unset DISPLAY
+setsid bash "$top/scripts/run" >"$out/run.log" 2>&1 &
+runner=$!
+cleanup() { kill -TERM "$runner" 2>/dev/null; wait "$runner" 2>/dev/null; }
+trap cleanup EXIT
+
+# The page is served once websockify is up.
+for _ in $(seq 1 120); do
+  python3 -c "import urllib.request,sys; urllib.request.urlopen('http://127.0.0.1:$WEB_PORT/vnc.html', timeout=2)" \
+    2>/dev/null && break
+  sleep 0.5
+done
+# Debian's Python, which has the packages the script uses.
+if ! /usr/bin/python3 "$top/tests/shell/browser_tap.py" "$WEB_PORT" "$build/src/uikit/images" "$out"; then
+  echo "FAIL: see $out"; cat "$out/run.log"; exit 1
+fi
+echo "PASS"
