@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -520,4 +521,72 @@ TEST(TapsAfterAFailedStart, DisabledTilesLookDisabledAndIgnoreTaps)
     for (const char* name : enabled)
         EXPECT_TRUE(textColours(name).contains(0xFFFFFF)) << name << ": a usable tile's text is white";
     app.reset();
+}
+
+// A name longer than its row ends in "…" inside the row, on every screen that
+// shows one: the file list, the file details and the print screen.
+TEST_F(Taps, LongNamesEndInAnEllipsisInsideTheirRows)
+{
+    const QString job = QStringLiteral(
+        "/data/model/an even longer model file name, far longer than any row of any screen can ever hold.svgx");
+    writeLongJob(job);
+    const QString name = QFileInfo(job).fileName();
+
+    // The list row: no text in the strip at its right end.
+    request(WIDGET_FILE_LIST, QStringLiteral("/data/model"));
+    QAbstractButton* row = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        row = qobject_cast<QAbstractButton*>(findVisible("list.row0"));
+        return row && row->text() == name;
+    }, 20000));
+    settle();
+    const QImage img = row->grab().toImage();
+    int bright = 0;
+    for (int y = 20; y < 59; ++y)
+        for (int x = img.width() - 30; x < img.width(); ++x)
+            bright += qGray(img.pixel(x, y)) > 160 ? 1 : 0;
+    EXPECT_EQ(bright, 0) << "the name runs to the right end of the list row";
+    saveShot("long-name-list");
+
+    // The rows of the details and of the print screen.
+    const auto checkRow = [&](const char* what, CheckBox* r) {
+        ASSERT_NE(r, nullptr) << what;
+        EXPECT_EQ(r->text(), name) << what;
+        EXPECT_TRUE(r->shownText().endsWith(QChar(0x2026))) << what << ": " << r->shownText().toStdString();
+        EXPECT_LT(r->fontMetrics().horizontalAdvance(r->shownText()), r->width() - 40) << what;
+    };
+    request(WIDGET_FILE_VIEW, job);
+    checkRow("file details", qobject_cast<CheckBox*>(findVisible("view.info0")));
+    saveShot("long-name-details");
+    printing(job);
+    checkRow("print screen", qobject_cast<CheckBox*>(findVisible("print.row0")));
+    saveShot("long-name-print");
+}
+
+// No tank in the table: the tank row stays empty, as the tank functions give
+// no name, and the whole row still opens the tank choice, which says what it
+// is for and closes on "Confirm" without storing a tank.
+TEST_F(Taps, NoTankRowOpensTheChoiceFromAnywhereOnIt)
+{
+    QSettings().clear();
+    QSettings().sync();
+    const QString job = QStringLiteral("/data/model/cube.svgx");
+    writeLongJob(job);
+    request(WIDGET_FILE_VIEW, job);
+    auto* tankRow = qobject_cast<CheckBox*>(findVisible("view.info2"));
+    ASSERT_NE(tankRow, nullptr);
+    EXPECT_EQ(tankRow->text(), "");
+    // Far from the icon, at the row's right end.
+    const QPoint at = onDisplay(tankRow, QPoint(tankRow->width() - 10, tankRow->height() / 2));
+    tapDisplay(at);
+    ASSERT_TRUE(waitFor([] { return !shownPopups().isEmpty(); }, 5000)) << "the tap did not open the tank choice";
+    QWidget* dialog = shownPopups().last();
+    EXPECT_TRUE(dialog->inherits("TankDialog"));
+    EXPECT_EQ(popupText(dialog), "Choose a tank");
+    EXPECT_EQ(controlsOf(dialog).size(), 1) << "no tanks to pick, only Confirm";
+    saveShot("no-tank-choice");
+    tapNamed(dialog, "tankDialog.confirm");
+    EXPECT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 5000));
+    EXPECT_EQ(tankRow->text(), "");
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("TankTableInfo/currentIndex")));
 }
