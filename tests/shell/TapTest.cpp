@@ -255,6 +255,10 @@ void writeLongJob(const QString& path)
 // the tap and does its work.
 TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
 {
+    // Only this run's misses are left behind as pictures.
+    QDir shots(QStringLiteral(SHELL_TEST_SHOTS_DIR "/taps"));
+    for (const QString& old : shots.entryList({QStringLiteral("*-missed-*.png")}))
+        shots.remove(old);
     const QString job = QStringLiteral("/data/model/a model file with a name far too long for its row.svgx");
     writeLongJob(job);
     fixtures::SvgxFile small = fixtures::SvgxFile::withLayers(3);
@@ -488,8 +492,8 @@ TEST_F(Taps, PauseAndResumeByTappingTheIconsMiddle)
 }
 
 // After a failed start-up the four tiles that need the machine are disabled,
-// and their texts show it: a tap on them does nothing.
-TEST(TapsAfterAFailedStart, DisabledTilesLookDisabledAndIgnoreTaps)
+// and their texts show it as well as their images.
+TEST(TapsAfterAFailedStart, DisabledTilesLookDisabled)
 {
     ASSERT_TRUE(BoardClient::onBoard());
     installVme(1);

@@ -26,4 +26,9 @@ done
 if ! /usr/bin/python3 "$top/tests/shell/browser_tap.py" "$WEB_PORT" "$build/src/uikit/images" "$out"; then
   echo "FAIL: see $out"; cat "$out/run.log"; exit 1
 fi
+# The start prints no tool noise: no usage text of a tool that was given no
+# arguments, no warning of the toolkit about its runtime directory.
+if grep -n -i -E "^usage:|XDG_RUNTIME_DIR" "$out/run.log"; then
+  echo "FAIL: tool noise in the run's output"; exit 1
+fi
 echo "PASS"
