@@ -30,6 +30,18 @@
 //                  m0 CMD REPLY     the auxiliary controller's reply line to CMD
 //                                   (e.g. "m0 M204 <value>42<value>"); "none":
 //                                   no reply; "default": the built-in one
+//                The board's platform programs use the same socket (board/run
+//                describes the rule table and the journal lines they write):
+//                  rule PROG GLOB ACTION...   add a rule (GLOB in "" when it
+//                                   holds blanks); rules clear [PROG]; rules
+//                  match PROG TEXT  the first live rule of PROG whose GLOB
+//                                   matches TEXT: "ok #N ACTIONS" or "ok none"
+//                  journal DEVICE TEXT        one journal line
+//                  clock set SEC USEC | clock get | clock rtc-write |
+//                  clock rtc-read | clock fail on|off
+//                                   the board's clocks: the system time the
+//                                   program set (the PC's clock is never
+//                                   touched) and the RTC; /dev/rtc0 leads here
 //   m0tty        the path of a second pty slave: the auxiliary controller's
 //                serial port. It answers each line ("M105 [args]  \r\n") with
 //                one reply line ending in "\r\n": by default "<reply>ok<reply>"
@@ -57,6 +69,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fnmatch.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -72,6 +85,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "BoardText.h"
 #include "BusSocket.h"
 
 namespace {
@@ -149,6 +163,15 @@ struct Fault {
     int a = 0, b = 0;
 };
 
+// A rule of the platform programs' table.
+struct Rule {
+    int id = 0;
+    std::string program;
+    std::string glob;
+    std::string actions;  // as given, without once/times
+    int left = -1;        // uses left, -1: for ever
+};
+
 struct Client {
     int fd;
     std::string kind;  // "spi", "i2c", "control"
@@ -204,6 +227,9 @@ private:
     bool onI2c(Client& c);
     bool onControl(Client& c);
     std::string handleControl(const std::string& line);
+    std::string handleRule(std::istringstream& in);
+    std::string handleMatch(std::istringstream& in);
+    std::string handleClock(std::istringstream& in);
     void spiChunk(const uint8_t* p, size_t n);
     void finishFrame();
     void show();
@@ -265,6 +291,13 @@ private:
     bool m_i2cFail = false;
 
     std::map<unsigned, std::string> m_gpioSeen;
+
+    // platform programs and clocks
+    std::vector<Rule> m_rules;
+    int m_ruleIds = 0;
+    int64_t m_clockOffsetUs = 0;  // board system time - PC time
+    int64_t m_rtcOffsetUs = 0;    // RTC - PC time
+    bool m_clockFail = false;
 };
 
 void Simulator::journal(const char* device, const char* fmt, ...)
@@ -1010,6 +1043,40 @@ std::string Simulator::handleControl(const std::string& line)
         std::getline(in, rest);
         journal("mark", "%s", rest.c_str() + (rest.empty() ? 0 : 1));
         return "ok";
+    } else if (word == "journal") {
+        std::string device, rest;
+        in >> device;
+        std::getline(in, rest);
+        if (device.empty())
+            return "error journal DEVICE TEXT";
+        journal(device.c_str(), "%s", rest.c_str() + (rest.empty() ? 0 : 1));
+        return "ok";
+    } else if (word == "rule" || word == "rules") {
+        if (word == "rules") {
+            std::string t, prog;
+            in >> t >> prog;
+            if (t == "clear") {
+                m_rules.erase(std::remove_if(m_rules.begin(), m_rules.end(),
+                                             [&](const Rule& r) { return prog.empty() || r.program == prog; }),
+                              m_rules.end());
+            } else {
+                std::string list = "ok";
+                for (const Rule& r : m_rules)
+                    list += " #" + std::to_string(r.id) + ":" + r.program + ":" + BoardText::escapeWord(r.glob)
+                            + ":" + std::to_string(r.left);
+                return list;
+            }
+        } else {
+            std::string r = handleRule(in);
+            if (r.rfind("ok", 0) != 0)
+                return r;
+            journal("control", "%s", line.c_str());
+            return r;
+        }
+    } else if (word == "match") {
+        return handleMatch(in);
+    } else if (word == "clock") {
+        return handleClock(in);
     } else if (word == "state") {
         const int64_t now = nowMs();
         updateMotion(now);
@@ -1028,6 +1095,119 @@ std::string Simulator::handleControl(const std::string& line)
     }
     journal("control", "%s", line.c_str());
     return "ok";
+}
+
+std::string Simulator::handleRule(std::istringstream& in)
+{
+    Rule r;
+    in >> r.program;
+    in >> std::ws;
+    if (in.peek() == '"') {
+        in.get();
+        std::getline(in, r.glob, '"');
+    } else {
+        in >> r.glob;
+    }
+    if (r.program.empty() || r.glob.empty())
+        return "error rule PROG GLOB ACTION...";
+    std::string t;
+    while (in >> t) {
+        if (t == "once") {
+            r.left = 1;
+        } else if (t.rfind("times=", 0) == 0) {
+            r.left = std::atoi(t.c_str() + 6);
+            if (r.left <= 0)
+                return "error times must be above 0";
+        } else {
+            static const char* const known[] = {"exit=", "out=", "err=", "delay=", "lease=", "reply=", "short="};
+            bool ok = t == "hang" || t == "die" || t == "silent";
+            for (const char* k : known)
+                ok = ok || t.rfind(k, 0) == 0;
+            if (!ok)
+                return "error unknown action " + t;
+            r.actions += (r.actions.empty() ? "" : " ") + t;
+        }
+    }
+    r.id = ++m_ruleIds;
+    m_rules.push_back(r);
+    return "ok rule #" + std::to_string(r.id);
+}
+
+std::string Simulator::handleMatch(std::istringstream& in)
+{
+    std::string program, text;
+    in >> program;
+    std::getline(in, text);
+    if (!text.empty() && text[0] == ' ')
+        text.erase(0, 1);
+    text = BoardText::unescape(text);
+    for (Rule& r : m_rules) {
+        if (r.program != program || r.left == 0 || ::fnmatch(r.glob.c_str(), text.c_str(), 0) != 0)
+            continue;
+        if (r.left > 0)
+            --r.left;
+        journal("rule", "%s #%d %s", program.c_str(), r.id, r.actions.c_str());
+        return "ok #" + std::to_string(r.id) + " " + r.actions;
+    }
+    return "ok none";
+}
+
+std::string Simulator::handleClock(std::istringstream& in)
+{
+    std::string what;
+    in >> what;
+    struct timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    const int64_t pcUs = static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    auto text = [](int64_t us) {
+        char b[64];
+        int64_t s = us / 1000000, f = us % 1000000;
+        if (f < 0) {
+            f += 1000000;
+            --s;
+        }
+        std::snprintf(b, sizeof b, "%lld.%06lld", static_cast<long long>(s), static_cast<long long>(f));
+        return std::string(b);
+    };
+    auto pair = [](int64_t us) {
+        int64_t s = us / 1000000, f = us % 1000000;
+        if (f < 0) {
+            f += 1000000;
+            --s;
+        }
+        return std::to_string(s) + " " + std::to_string(f);
+    };
+    if (what == "set") {
+        long long sec = 0, usec = -1;
+        in >> sec >> usec;
+        if (!in || usec < 0 || usec >= 1000000)
+            return "error clock set SEC USEC";
+        const int64_t value = static_cast<int64_t>(sec) * 1000000 + usec;
+        if (m_clockFail) {
+            journal("clock", "set %s refused", text(value).c_str());
+            return "error 1";  // EPERM, as settimeofday without the right
+        }
+        m_clockOffsetUs = value - pcUs;
+        journal("clock", "set %s pc %s", text(value).c_str(), text(pcUs).c_str());
+        return "ok";
+    }
+    if (what == "get")
+        return "ok " + pair(pcUs + m_clockOffsetUs);
+    if (what == "rtc-write") {
+        m_rtcOffsetUs = m_clockOffsetUs;
+        journal("clock", "rtc %s", text(pcUs + m_rtcOffsetUs).c_str());
+        return "ok";
+    }
+    if (what == "rtc-read")
+        return "ok " + pair(pcUs + m_rtcOffsetUs);
+    if (what == "fail") {
+        std::string t;
+        in >> t;
+        m_clockFail = t == "on";
+        journal("control", "clock fail %s", t.c_str());
+        return "ok";
+    }
+    return "error clock set|get|rtc-write|rtc-read|fail";
 }
 
 bool Simulator::onControl(Client& c)

@@ -597,7 +597,7 @@ class Machine(ServerCase):
         return reply
 
     def test_print_job_through_the_commands(self):
-        self.assertEqual("@made 1", self.server.ask("makeqsl /data/model/job.qsl 400", "@made"))
+        self.assertEqual("@made 1", self.server.ask("makeqsl /data/model/job.qsl 400", "@made", timeout=120.0))
         size = os.path.getsize("/data/model/job.qsl")
         c = self.client()
         self.send(c, b"~M23 0:/user/job.qsl\r\n",

@@ -200,10 +200,14 @@ TEST_F(PrePrint, CopyPopupGoneWithItsScreenLeavesNoStalePointer)
     spinFor(50);
     EXPECT_EQ(FileViewWidget::copyWidget(), nullptr);
 
-    stack.open(WIDGET_FILE_VIEW, "/data/model/big.svgx");
+    // A second file: the first copy may still finish on its own (a loaded
+    // machine), and its file on the stick would turn this copy into a
+    // rename question.
+    writeBytes("/data/model/big2.svgx", bigFile(2 << 20));
+    stack.open(WIDGET_FILE_VIEW, "/data/model/big2.svgx");
     click(findVisible("view.copy"));
     ASSERT_TRUE(spinUntil([] { return popupText(newestPopup()) == "The file has been copied"; }, 90000));
-    EXPECT_EQ(fileBytes("/media/usb1/big.svgx"), fileBytes("/data/model/big.svgx"));
+    EXPECT_EQ(fileBytes("/media/usb1/big2.svgx"), fileBytes("/data/model/big2.svgx"));
 }
 
 TEST_F(PrePrint, HistoryFileOffersReprintAndDeleteLeadsToTheChooser)
