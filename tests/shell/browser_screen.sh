@@ -8,7 +8,7 @@ out=$2
 build="${BUILD_DIR:-$top/build}"
 rm -rf "$out"
 mkdir -p "$out"
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 export VNC_PORT=$(free_port) COMMAND_PORT=$(free_port) WEB_PORT=$(free_port) RUN_NO_SETUP=1
 unset DISPLAY
 setsid bash "$top/scripts/run" >"$out/run.log" 2>&1 &
@@ -16,9 +16,11 @@ runner=$!
 cleanup() { kill -TERM "$runner" 2>/dev/null; wait "$runner" 2>/dev/null; }
 trap cleanup EXIT
 
-# The page is served once websockify is up.
-for _ in $(seq 1 120); do
-  python3 -c "import urllib.request,sys; urllib.request.urlopen('http://127.0.0.1:$WEB_PORT/vnc.html', timeout=2)" \
+# The page is served once websockify is up (within 90 s, also on a loaded
+# machine).
+end=$((SECONDS + 90))
+while [ "$SECONDS" -lt "$end" ]; do
+  /usr/bin/python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$WEB_PORT/vnc.html', timeout=2)" \
     2>/dev/null && break
   sleep 0.5
 done
