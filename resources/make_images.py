@@ -160,8 +160,8 @@ add("icon1", "status_KVCloud", 36, 27, "status icon: cloud",
     f'fill="none" stroke="{GLYPH}" stroke-width="3" stroke-linejoin="round"/>')
 
 # --- progress --------------------------------------------------------------
+# The ring's middle stays clear: the model's thumbnail shows through it.
 add("icon1", "progress_bg", 368, 368, "print progress ring background",
-    '<circle cx="184" cy="184" r="183" fill="#111114"/>'
     f'<circle cx="184" cy="184" r="179" fill="none" stroke="{PANEL_LINE}" stroke-width="10"/>')
 add("icon1", "progress_fg", 368, 368, "print progress ring foreground",
     f'<circle cx="184" cy="184" r="179" fill="none" stroke="{LIGHT_BLUE}" stroke-width="10"/>')
@@ -191,8 +191,10 @@ def arrow_right(cx, cy, colour):
 
 
 # --- print workflow screens -------------------------------------------------
+# A disc that fills the progress ring drawn around it (ring band from radius
+# 174 outwards, centred on the frame).
 add("icon1", "printModel_bg", 360, 360, "model thumbnail frame",
-    rrect(1, 1, 358, 358, 18, "#141417", f'stroke="{PANEL_LINE}" stroke-width="2"'))
+    '<circle cx="180" cy="180" r="173" fill="#141417"/>')
 
 
 def round_button(name, glyph, size=100):

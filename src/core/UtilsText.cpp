@@ -197,10 +197,12 @@ namespace {
 const char* const kKillEth = "ps |grep 'eth0'|grep -v 'grep'|awk '{print $1}'|xargs kill -9";
 const char* const kKillWlan = "ps |grep 'wlan0'|grep -v 'grep'|awk '{print $1}'|xargs kill -9";
 
-// Runs one fixed command line and gives its raw wait status.
+// Runs one fixed command line and gives its raw wait status. What the tools
+// print is kept out of the program's own output (a kill with no process
+// left to kill prints its usage text); the status tells the outcome.
 int runFixed(const char* command)
 {
-    return CommandRunner::shell(command, 0, false).waitStatus;
+    return CommandRunner::shell(command, 0, true).waitStatus;
 }
 
 void report(const char* label, const char* command, int status)

@@ -3,6 +3,8 @@
 #include "Utils.h"
 
 #include <QEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 CheckBox::CheckBox(int colorCode, const QString& checkedImage, const QString& uncheckedImage, QWidget* parent)
     : QCheckBox(parent), m_font(Utils::getFontFamily())
@@ -65,4 +67,34 @@ void CheckBox::changeEvent(QEvent* event)
         setFont(m_font);
     }
     QCheckBox::changeEvent(event);
+}
+
+void CheckBox::setElideMode(Qt::TextElideMode mode)
+{
+    m_elide = mode;
+    update();
+}
+
+QString CheckBox::shownText() const
+{
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QRect textRect = style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, this);
+    // The contents rectangle reaches the box's right edge; the text may not.
+    const int room = qMin(textRect.right(), contentsRect().right()) - textRect.left() + 1;
+    return fontMetrics().elidedText(text(), m_elide, qMax(0, room));
+}
+
+void CheckBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    opt.text = shownText();
+    p.drawControl(QStyle::CE_CheckBox, opt);
+}
+
+bool CheckBox::hitButton(const QPoint& pos) const
+{
+    return rect().contains(pos);
 }

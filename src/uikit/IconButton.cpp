@@ -93,6 +93,12 @@ void IconButton::setElideMode(int mode)
     update();
 }
 
+void IconButton::setDisabledTextColor(int code)
+{
+    m_disabledColor = code;
+    update();
+}
+
 QFont IconButton::textFont() const
 {
     return m_font;
@@ -130,7 +136,7 @@ void IconButton::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QPixmap* bg = nullptr;
     if (!isEnabled() && !m_disabled.isNull()) {
-        p.setPen(Utils::getColor(m_normalColor));
+        p.setPen(Utils::getColor(m_disabledColor >= 0 ? m_disabledColor : m_normalColor));
         bg = &m_disabled;
     } else if (isDown() && !m_pressed.isNull()) {
         p.setPen(Utils::getColor(m_pressedColor));

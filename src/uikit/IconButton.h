@@ -23,6 +23,8 @@ public:
     void setIcon(const QPixmap& icon);
     void setTextAlignment(int alignment);
     void setTextColors(int normal, int pressed);
+    // The text colour while disabled; by default the normal one.
+    void setDisabledTextColor(int code);
     void setElideMode(int mode);
     QFont textFont() const;
     void setTextFont(const QFont& font);
@@ -49,6 +51,7 @@ private:
     int m_alignment = Qt::AlignHCenter | Qt::AlignBottom;
     int m_normalColor = 0;
     int m_pressedColor = 0;
+    int m_disabledColor = -1;
     int m_elideMode = Qt::ElideMiddle;
     QFont m_font;
     bool m_compact = false;

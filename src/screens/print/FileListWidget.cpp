@@ -64,9 +64,11 @@ FileListWidget::FileListWidget(const QString& path, QWidget* parent)
         row->setGeometry(0, 74 + i * (ps.height() + 1), ps.width(), ps.height());
         row->setPixelSize(30);
         row->setTextColors(0, 0);
-        row->setTextAlignment(Qt::AlignLeft | Qt::AlignTop, 2);
+        // The name has one line above the date: a longer one ends in "…"
+        // short of the row's right edge.
+        row->setTextAlignment(Qt::AlignLeft | Qt::AlignTop, 1);
         row->setElideMode(Qt::ElideRight, Qt::TextWrapAnywhere);
-        row->setContentsMargins(154, 20, 0, 40);
+        row->setContentsMargins(154, 20, 30, 40);
         auto* sep = new QFrame(row);
         sep->setGeometry(0, 0, row->width(), 1);
         sep->setStyleSheet(QStringLiteral("background-color: #000000;"));

@@ -112,10 +112,12 @@ FileViewWidget::FileViewWidget(const QString& fileName, QWidget* parent)
         auto* c = new CheckBox(lines[i].colour, icon, icon, this);
         c->setObjectName(QStringLiteral("view.info%1").arg(i));
         c->setFontSize(lines[i].size, lines[i].bold);
+        // The name and time lines end where the buttons begin: a line over
+        // a button would take the taps meant for it.
         if (i == 0)
-            c->setGeometry(QRect(QPoint(428, 50), QPoint(1003, 85)));
+            c->setGeometry(QRect(QPoint(428, 50), QPoint(885, 85)));
         else if (i == 1)
-            c->setGeometry(QRect(QPoint(428, 88), QPoint(1003, 123)));
+            c->setGeometry(QRect(QPoint(428, 88), QPoint(885, 123)));
         else
             c->setGeometry(QRect(QPoint(448, 52 + 48 * i), QPoint(885, 52 + 48 * i + 35)));
         if (i == 2) {

@@ -22,6 +22,8 @@ const Entry kEntries[6] = {
     {":/icon1/main_network", "home.network", WIDGET_NETWORK_SELECT},
     {":/icon1/main_system", "home.system", WIDGET_MAIN_SETTING},
 };
+// Colour code of a disabled tile's text (dark grey).
+constexpr int kDisabledText = 8;
 }  // namespace
 
 MainWidget::MainWidget(QWidget* parent) : BaseWidget(WIDGET_MAIN, QString(), parent)
@@ -33,6 +35,8 @@ MainWidget::MainWidget(QWidget* parent) : BaseWidget(WIDGET_MAIN, QString(), par
                                  this);
         b->setObjectName(QString::fromLatin1(kEntries[i].objectName));
         b->setFontSize(m_fontSize, true);
+        // A tile that cannot be used says so by its text as well as its image.
+        b->setDisabledTextColor(kDisabledText);
         m_buttons.append(b);
     }
     // Columns 120 px apart, from the image width.

@@ -26,7 +26,8 @@ namespace {
 int s_totalHours = 0;
 int s_totalMinutes = 0;
 
-constexpr int kScreenWidth = 1024;
+// The right edge of the information rows, left of the buttons' column.
+constexpr int kRowsRight = 885;
 
 QString pathOf(PathId id)
 {
@@ -109,10 +110,12 @@ void PrintWidget::initUI()
         auto* c = new CheckBox(rows[i].colour, icon, icon, this);
         c->setObjectName(QStringLiteral("print.row%1").arg(i));
         c->setFontSize(rows[i].size, rows[i].bold);
+        // The name and time rows end where the buttons begin: a row over a
+        // button would take the taps meant for it.
         if (i == 0) {
-            c->setGeometry(QRect(QPoint(428, 63), QPoint(kScreenWidth - 21, 98)));
+            c->setGeometry(QRect(QPoint(428, 63), QPoint(kRowsRight, 98)));
         } else if (i == 1) {
-            c->setGeometry(QRect(QPoint(428, 101), QPoint(kScreenWidth - 21, 136)));
+            c->setGeometry(QRect(QPoint(428, 101), QPoint(kRowsRight, 136)));
         } else {
             const int top = 65 + 48 * i;
             c->setGeometry(QRect(QPoint(448, top), QPoint(885, top + 35)));
@@ -140,12 +143,16 @@ int PrintWidget::startPrint(const QString& file)
         return -1;
     }
 
-    // Thumbnail inside the frame.
+    // Thumbnail in the middle of the frame, all of it inside the progress
+    // ring: a square whose corners stay clear of the ring's band (the band
+    // is 10 px wide along the ring's edge).
     const int w = m_thumb->width();
     const int h = m_thumb->height();
+    const int inner = qMin(m_ring->width(), m_ring->height()) / 2 - 10;
+    const int side = qMin(int(0.7 * qMin(w, h)), int(inner * 1.41421356) - 2);
     auto* label = new QLabel(m_thumb);
     label->setObjectName(QStringLiteral("print.preview"));
-    label->setGeometry(int(0.2 * w), int(0.2 * h), int(0.7 * w), int(0.7 * h));
+    label->setGeometry((w - side) / 2, (h - side) / 2, side, side);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (file.endsWith(QLatin1String(".svgx"))) {
         label->setPixmap(Utils::scaledPixmap(Utils::getPreviewPath(file), label->width(), label->height()));

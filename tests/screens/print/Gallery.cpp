@@ -36,6 +36,7 @@ TEST(Gallery, PrintWorkflowScreens)
     writeTanks({{"Tank-0", 1000}, {"Tank-1", 0}, {"Tank-2", 12890}}, 0);
     writeModel("/data/model/cube.svgx", 3, "2023-01-13 15:27:11", "Resin-A");
     writeModel("/data/model/a long model file name that needs two lines.svgx", 40, "2023-01-12 09:00:00", "Grey");
+    writeModel("/data/model/an even longer model file name, far longer than two lines of its row can ever hold, so that it has to be cut short somewhere.svgx", 20, "2023-01-11 09:00:00", "Grey");
     writeQslModel("/data/model/part.qsl", 5760, 3600);
     QDir().mkpath("/data/model/folder");
     writeModel("/data/model/l.svgx", 120, "2023-01-01 00:00:00");
