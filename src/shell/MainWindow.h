@@ -101,6 +101,9 @@ public slots:
     void slot_ClosePop();
     void slot_HomeKeyShortClicked(int key);
     void slot_coverPop(bool answer);
+    // Update packages were downloaded: msg lists their kinds as digits.
+    void slot_downloadedMsg(QString msg);
+    void slot_UpdatePopupClosed(bool yes);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -122,6 +125,8 @@ private:
     void releaseTankDialog();
     void cloudStatusTick();
     void killTimerId(int& id);
+    // "[kernel,firmware] update available, ..." for the kinds in msg.
+    static QString updateQuestion(const QString& kinds);
 
     // The command server answers from the machine; declared first so it
     // outlives the server.

@@ -20,6 +20,7 @@
 #include "SignalRepeater.h"
 #include "Singleton.h"
 #include "StatusBar.h"
+#include "SystemManager.h"
 #include "TankTable.h"
 #include "WorkThread.h"
 
@@ -532,4 +533,32 @@ TEST_F(Window, InstallErrorKeepsThePrinterInTheErrorState)
     // A code of another length changes nothing.
     w->showInstallError("123");
     EXPECT_EQ(w->popups()->count(), 1);
+}
+
+TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
+{
+    struct Case {
+        QString kinds;
+        QString question;
+    };
+    const Case cases[] = {
+        {"03", "[kernel,firmware] update available, would you like to install now? "},
+        {"21", "[control firmware,support libraries] update available, would you like to install now? "},
+        {"9", "] update available, would you like to install now? "},
+    };
+    for (const Case& c : cases) {
+        const int before = w->popups()->count();
+        emit Singleton<SystemManager>::instance()->sig_downloadedMsg(c.kinds);
+        QApplication::processEvents();
+        ASSERT_EQ(before + 1, w->popups()->count()) << c.kinds.toStdString();
+        EXPECT_EQ(c.question, textOf(newestWindowPopup()));
+        newestWindowPopup()->slot_Close();
+        QApplication::processEvents();
+    }
+    // Not while printing or in any state but ready.
+    Singleton<Printer>::instance()->setPrintStatus(PrintStatusError);
+    const int before = w->popups()->count();
+    emit Singleton<SystemManager>::instance()->sig_downloadedMsg("0");
+    QApplication::processEvents();
+    EXPECT_EQ(before, w->popups()->count());
 }
