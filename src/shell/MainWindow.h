@@ -104,6 +104,10 @@ public slots:
     // Update packages were downloaded: msg lists their kinds as digits.
     void slot_downloadedMsg(QString msg);
     void slot_UpdatePopupClosed(bool yes);
+    // Joins the Wi-Fi network of the stored client configuration (when
+    // Wi-Fi is enabled), with the Wi-Fi icon blinking until the result.
+    void autoConnectWifi();
+    void slot_wifiStartResult(NetResult result, NetType type);
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -2,6 +2,15 @@
 // were downloaded.
 #include "MainWindow.h"
 
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "PathManager.h"
+#include "StatusBar.h"
+#include "Utils.h"
+#include "WorkThread.h"
+
+#include <cstdio>
+
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "Printer.h"
@@ -43,4 +52,51 @@ void MainWindow::slot_UpdatePopupClosed(bool yes)
 {
     if (yes)
         slot_widgetChanged(WIDGET_UPDATE, QString());
+}
+
+void MainWindow::autoConnectWifi()
+{
+    if (!Singleton<MachineConfig>::instance()->WifiFlag) {
+        std::printf("Wifi not enabled\n");
+        std::fflush(stdout);
+        return;
+    }
+    m_autoConnectSsid =
+        WorkThread::storedWifiSsid(Singleton<PathManager>::instance()->get(PATH_WIFI_CFG));
+    if (m_autoConnectSsid.isEmpty())
+        return;
+    auto* work = new WorkThread();
+    work->setNetworkInfo(m_autoConnectSsid, QString(), QString());
+    connect(work, &WorkThread::sig_NetConnectResult, this, &MainWindow::slot_wifiStartResult);
+    connect(work, &QThread::finished, work, &QObject::deleteLater);
+    work->setNetType(NET_TYPE_WIFI);
+    work->startWork(WORK_WIFI_CONNECT);
+    m_statusBar->setStatus(BUTTON_WIFI, true);
+    m_statusBar->startBlink(BUTTON_WIFI);
+}
+
+void MainWindow::slot_wifiStartResult(NetResult result, NetType type)
+{
+    LOGI("Wifi start result, result(%i)", static_cast<int>(result));
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    QString address;
+    if (result == NET_RESULT_OK) {
+        address = Utils::getWlanIp();
+        if (address.isEmpty())
+            address = Utils::getWlanIp();
+    }
+    if (address.isEmpty()) {
+        // An Ethernet link that came up meanwhile stays up.
+        const NetStatus now = sm->netStatus();
+        if (now != NET_STATUS_ETH_DHCP && now != NET_STATUS_ETH_STATIC)
+            sm->setNetStatus(QString(), NET_TYPE_NONE);
+    } else {
+        wifi_ap_t ap;
+        ap.ssid = m_autoConnectSsid.toUtf8().toStdString();
+        ap.signal = 0;
+        ap.encryptionKey = true;
+        sm->setCurrentWifi(ap);
+        sm->setNetStatus(address, type);
+    }
+    m_statusBar->setStatus(BUTTON_WIFI, !address.isEmpty());
 }

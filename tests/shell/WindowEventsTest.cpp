@@ -562,3 +562,42 @@ TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
     QApplication::processEvents();
     EXPECT_EQ(before, w->popups()->count());
 }
+
+TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
+{
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    writeFile("/data/etc/wifi.cfg", "ctrl_interface=/var/run/wpa_supplicant\nnetwork={\nssid\nssid=\"Lab AP\"\n"
+                                    "psk=\"password123\"\n}\n");
+    // Wi-Fi not enabled: nothing is tried.
+    Singleton<MachineConfig>::instance()->WifiFlag = false;
+    std::string m = BoardClient::mark("off");
+    w->autoConnectWifi();
+    QApplication::processEvents();
+    EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(m)).empty());
+
+    Singleton<MachineConfig>::instance()->WifiFlag = true;
+    m = BoardClient::mark("on");
+    w->autoConnectWifi();
+    EXPECT_TRUE(iconOn(BUTTON_WIFI));
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_WIFI; }, 30000));
+    EXPECT_EQ("Lab AP", sm->currentWifi().ssid);
+    EXPECT_EQ("192.168.50.2", sm->ipAddress().toStdString());
+    EXPECT_TRUE(iconOn(BUTTON_WIFI));
+    const auto cmds = BoardClient::helperCommands(BoardClient::journalSince(m));
+    ASSERT_EQ(3u, cmds.size());
+    EXPECT_EQ("wpa_supplicant -d -Dnl80211 -i wlan0 -c /data/etc/wifi.cfg -B", cmds[1]);
+
+    // A failing network is forgotten and the state cleared; an Ethernet
+    // link that came up meanwhile stays.
+    sm->setNetStatus(QString(), NET_TYPE_NONE);
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_NONE; }));
+    writeFile("/data/etc/wifi.cfg", "network={\nssid=\"Lab AP\"\n}\n");
+    BoardClient::rule("wpa_supplicant", "*", "exit=1");
+    sm->setNetStatus(QStringLiteral("10.1.2.3"), NET_TYPE_ETH_STATIC);
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_STATIC; }));
+    w->slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
+    QApplication::processEvents();
+    EXPECT_EQ(NET_STATUS_ETH_STATIC, sm->netStatus());
+    EXPECT_FALSE(iconOn(BUTTON_WIFI));
+    BoardClient::command("rules clear");
+}
