@@ -108,6 +108,9 @@ public slots:
     // Wi-Fi is enabled), with the Wi-Fi icon blinking until the result.
     void autoConnectWifi();
     void slot_wifiStartResult(NetResult result, NetType type);
+    // eth0's link came up (DHCP job) or went down (an Ethernet network ends).
+    void slot_ethNetworkDetected(QString name, bool up);
+    void slot_ethconnectResult(NetResult result, NetType type);
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -9,7 +9,11 @@
 #include "Utils.h"
 #include "WorkThread.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <QTimer>
 
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -99,4 +103,44 @@ void MainWindow::slot_wifiStartResult(NetResult result, NetType type)
         sm->setNetStatus(address, type);
     }
     m_statusBar->setStatus(BUTTON_WIFI, !address.isEmpty());
+}
+
+void MainWindow::slot_ethNetworkDetected(QString name, bool up)
+{
+    qDebug() << "MainWindow::Network " << name << " status: " << (up ? "true" : "false");
+    LOGI("[%s] Device Status (%i)", name.toUtf8().constData(), up ? 1 : 0);
+    if (name != QLatin1String("eth0"))
+        return;
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    if (up) {
+        auto* work = new WorkThread();
+        connect(work, &WorkThread::sig_NetConnectResult, this, &MainWindow::slot_ethconnectResult);
+        connect(work, &QThread::finished, work, &QObject::deleteLater);
+        work->setNetType(NET_TYPE_ETH_DHCP);
+        work->startWork(WORK_ETH_CONNECT);
+    } else if (sm->netStatus() == NET_STATUS_ETH_DHCP || sm->netStatus() == NET_STATUS_ETH_STATIC) {
+        sm->setNetStatus(QString(), NET_TYPE_NONE);
+    }
+}
+
+void MainWindow::slot_ethconnectResult(NetResult result, NetType type)
+{
+    LOGI("eth0 Connect Result (%i)", static_cast<int>(result));
+    if (result != NET_RESULT_OK) {
+        addWindowPopup(POPUP_OK, result == NET_RESULT_TIMEOUT ? tr("Ethernet connection timed out")
+                                                              : tr("Ethernet connection error"));
+        return;
+    }
+    const QString address = Utils::getEthIp();
+    if (address.isEmpty()) {
+        LOGE("%s, %d: %s", "slot_ethconnectResult", __LINE__, std::strerror(errno));
+        return;
+    }
+    Singleton<SystemManager>::instance()->setNetStatus(address, type);
+    addWindowPopup(POPUP_MESSAGE, address);
+    PopupDialog* dialog = m_popupManager->lastDialog();
+    QTimer::singleShot(2000, dialog, &BasePopupWidget::slot_Close);
+    BaseWidget* top = topWidget();
+    if (top && (top->widgetType() == WIDGET_WLAN || top->widgetType() == WIDGET_HOTSPOT))
+        top->updateWidget();
 }

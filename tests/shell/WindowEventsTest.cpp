@@ -601,3 +601,37 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     EXPECT_FALSE(iconOn(BUTTON_WIFI));
     BoardClient::command("rules clear");
 }
+
+TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
+{
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    struct Case {
+        std::string actions;
+        QString popup;
+    };
+    const Case failures[] = {{"exit=1", "Ethernet connection timed out"}};
+    for (const Case& c : failures) {
+        BoardClient::command("rules clear");
+        BoardClient::rule("udhcpc", "-i eth0*", c.actions);
+        const int before = w->popups()->count();
+        w->slot_ethNetworkDetected(QStringLiteral("eth0"), true);
+        ASSERT_TRUE(waitFor([&] { return w->popups()->count() > before; }, 30000));
+        EXPECT_EQ(c.popup, textOf(newestWindowPopup()));
+        EXPECT_EQ(NET_STATUS_NONE, sm->netStatus());
+        newestWindowPopup()->slot_Close();
+    }
+    // A lease: the address shows and the network is Ethernet; the link
+    // going down ends it, another interface's event changes nothing.
+    BoardClient::command("rules clear");
+    BoardClient::rule("udhcpc", "-i eth0*", "lease=10.77.0.9/24");
+    w->slot_ethNetworkDetected(QStringLiteral("eth0"), true);
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
+    EXPECT_EQ("10.77.0.9", textOf(newestWindowPopup()));
+    EXPECT_EQ("10.77.0.9", sm->ipAddress());
+    w->slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
+    QApplication::processEvents();
+    EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->netStatus());
+    w->slot_ethNetworkDetected(QStringLiteral("eth0"), false);
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_NONE; }));
+    BoardClient::command("rules clear");
+}
