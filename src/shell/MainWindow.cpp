@@ -197,6 +197,8 @@ void MainWindow::initUI()
     connect(m_statusBar, &StatusBar::imageButtonClicked, this, &MainWindow::slot_barClicked);
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_machineNameChange, this,
             &MainWindow::slot_Machinename);
+    connect(Singleton<SystemManager>::instance(), &SystemManager::sig_downloadedMsg, this,
+            &MainWindow::slot_downloadedMsg);
 }
 
 void MainWindow::addWindowPopup(int kind, const QString& text)

@@ -108,6 +108,16 @@ public slots:
     void slot_ClosePop();
     void slot_HomeKeyShortClicked(int key);
     void slot_coverPop(bool answer);
+    // Update packages were downloaded: msg lists their kinds as digits.
+    void slot_downloadedMsg(QString msg);
+    void slot_UpdatePopupClosed(bool yes);
+    // Joins the Wi-Fi network of the stored client configuration (when
+    // Wi-Fi is enabled), with the Wi-Fi icon blinking until the result.
+    void autoConnectWifi();
+    void slot_wifiStartResult(NetResult result, NetType type);
+    // eth0's link came up (DHCP job) or went down (an Ethernet network ends).
+    void slot_ethNetworkDetected(QString name, bool up);
+    void slot_ethconnectResult(NetResult result, NetType type);
     // The end of a job, booked: the print screen leaves, then the film-life
     // warning, the end message and the cloud report.
     void slot_jobEnded(PrintJobRecord record);
@@ -132,6 +142,8 @@ private:
     void releaseTankDialog();
     void cloudStatusTick();
     void killTimerId(int& id);
+    // "[kernel,firmware] update available, ..." for the kinds in msg.
+    static QString updateQuestion(const QString& kinds);
 
     PrintJobService& m_jobs;
     // The command server answers from the machine; declared first so it

@@ -86,8 +86,26 @@ void WorkThread::run()
     case WORK_SYNC_NTP_TIME:
         syncNTPTime();
         break;
+    case WORK_WIFI_SCAN:
+        scanWifi();
+        break;
+    case WORK_WIFI_CONFIG:
+        writeWifiConfig();
+        break;
+    case WORK_WIFI_CONNECT:
+        connectWifi();
+        break;
+    case WORK_HOTSPOT:
+        startHotspot();
+        break;
+    case WORK_ETH_CONNECT:
+        connectEthernet();
+        break;
+    case WORK_LOG_SYNC:
+        syncLogs();
+        break;
     default:
-        // Jobs of the network, log and clock screens are added with them.
+        // The log mail job is added with the mail client.
         break;
     }
 }

@@ -48,6 +48,30 @@ public:
     // "/opt/control/ctl"); tests point it elsewhere.
     static void setHardwareConfigDir(const QString& dir);
 
+    // The fixed Ethernet address and netmask of NET_TYPE_ETH_STATIC
+    // (default 10.33.23.230 / 255.255.255.0). Both are parsed as IPv4
+    // addresses and printed back before they reach a command.
+    static void setStaticAddress(const QString& address, const QString& netmask);
+    static QString staticAddress();
+    static QString staticNetmask();
+
+    // The lines of the Wi-Fi client configuration for a network, each
+    // without its line feed; empty when the password cannot be stored
+    // safely (see NetLinkJobs.cpp).
+    static QStringList wifiConfigLines(const QString& ssid, const QString& password, const QString& security);
+    // The hotspot configuration text; empty when the name or the passphrase
+    // would not be a valid single value.
+    static QString hotspotConfigText(const QString& ssid, const QString& password);
+    // The SSID of the first usable "ssid=" line of a stored Wi-Fi client
+    // configuration (quoted or hex form); "" when there is none.
+    static QString storedWifiSsid(const QString& configPath);
+    // The commands of the connection jobs that bring up a DHCP lease; the
+    // client gives up after a bounded number of tries.
+    static QString dhcpCommand(const QString& iface);
+    // Where the scan job finds the scan tool ("/sbin/iwlist"); tests point
+    // it elsewhere.
+    static void setScanTool(const QString& tool);
+
 signals:
     void sig_modelListFound(QString path, QStringList fileList);
     void sig_deletedAll();
@@ -66,6 +90,14 @@ private:
     void deleteAllModels();
     void hardwareConfig();
     void syncNTPTime();
+    // Network connection jobs and the scan (NetLinkJobs.cpp).
+    void scanWifi();
+    int writeWifiConfig();
+    int connectWifi();
+    int startHotspot();
+    void connectEthernet();
+    // The log archive onto a stick (NetLinkJobs.cpp).
+    void syncLogs();
 
     int m_type = 0;
     QString m_folder;

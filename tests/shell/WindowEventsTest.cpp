@@ -22,6 +22,7 @@
 #include "SignalRepeater.h"
 #include "Singleton.h"
 #include "StatusBar.h"
+#include "SystemManager.h"
 #include "TankTable.h"
 #include "WorkThread.h"
 
@@ -558,4 +559,105 @@ TEST_F(Window, InstallErrorKeepsThePrinterInTheErrorState)
     // A code of another length changes nothing.
     w->showInstallError("123");
     EXPECT_EQ(w->popups()->count(), 1);
+}
+
+TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
+{
+    struct Case {
+        QString kinds;
+        QString question;
+    };
+    const Case cases[] = {
+        {"03", "[kernel,firmware] update available, would you like to install now? "},
+        {"21", "[control firmware,support libraries] update available, would you like to install now? "},
+        {"9", "] update available, would you like to install now? "},
+    };
+    for (const Case& c : cases) {
+        const int before = w->popups()->count();
+        emit Singleton<SystemManager>::instance()->sig_downloadedMsg(c.kinds);
+        QApplication::processEvents();
+        ASSERT_EQ(before + 1, w->popups()->count()) << c.kinds.toStdString();
+        EXPECT_EQ(c.question, textOf(newestWindowPopup()));
+        newestWindowPopup()->slot_Close();
+        QApplication::processEvents();
+    }
+    // Not while printing or in any state but ready.
+    Singleton<Printer>::instance()->setPrintStatus(PrintStatusError);
+    const int before = w->popups()->count();
+    emit Singleton<SystemManager>::instance()->sig_downloadedMsg("0");
+    QApplication::processEvents();
+    EXPECT_EQ(before, w->popups()->count());
+}
+
+TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
+{
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    writeFile("/data/etc/wifi.cfg", "ctrl_interface=/var/run/wpa_supplicant\nnetwork={\nssid\nssid=\"Lab AP\"\n"
+                                    "psk=\"password123\"\n}\n");
+    // Wi-Fi not enabled: nothing is tried.
+    Singleton<MachineConfig>::instance()->WifiFlag = false;
+    std::string m = BoardClient::mark("off");
+    w->autoConnectWifi();
+    QApplication::processEvents();
+    EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(m)).empty());
+
+    Singleton<MachineConfig>::instance()->WifiFlag = true;
+    m = BoardClient::mark("on");
+    w->autoConnectWifi();
+    EXPECT_TRUE(iconOn(BUTTON_WIFI));
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_WIFI; }, 30000));
+    EXPECT_EQ("Lab AP", sm->currentWifi().ssid);
+    EXPECT_EQ("192.168.50.2", sm->ipAddress().toStdString());
+    EXPECT_TRUE(iconOn(BUTTON_WIFI));
+    const auto cmds = BoardClient::helperCommands(BoardClient::journalSince(m));
+    ASSERT_EQ(3u, cmds.size());
+    EXPECT_EQ("wpa_supplicant -d -Dnl80211 -i wlan0 -c /data/etc/wifi.cfg -B", cmds[1]);
+
+    // A failing network is forgotten and the state cleared; an Ethernet
+    // link that came up meanwhile stays.
+    sm->setNetStatus(QString(), NET_TYPE_NONE);
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_NONE; }));
+    writeFile("/data/etc/wifi.cfg", "network={\nssid=\"Lab AP\"\n}\n");
+    BoardClient::rule("wpa_supplicant", "*", "exit=1");
+    sm->setNetStatus(QStringLiteral("10.1.2.3"), NET_TYPE_ETH_STATIC);
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_STATIC; }));
+    w->slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
+    QApplication::processEvents();
+    EXPECT_EQ(NET_STATUS_ETH_STATIC, sm->netStatus());
+    EXPECT_FALSE(iconOn(BUTTON_WIFI));
+    BoardClient::command("rules clear");
+}
+
+TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
+{
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    struct Case {
+        std::string actions;
+        QString popup;
+    };
+    const Case failures[] = {{"exit=1", "Ethernet connection timed out"}};
+    for (const Case& c : failures) {
+        BoardClient::command("rules clear");
+        BoardClient::rule("udhcpc", "-i eth0*", c.actions);
+        const int before = w->popups()->count();
+        w->slot_ethNetworkDetected(QStringLiteral("eth0"), true);
+        ASSERT_TRUE(waitFor([&] { return w->popups()->count() > before; }, 30000));
+        EXPECT_EQ(c.popup, textOf(newestWindowPopup()));
+        EXPECT_EQ(NET_STATUS_NONE, sm->netStatus());
+        newestWindowPopup()->slot_Close();
+    }
+    // A lease: the address shows and the network is Ethernet; the link
+    // going down ends it, another interface's event changes nothing.
+    BoardClient::command("rules clear");
+    BoardClient::rule("udhcpc", "-i eth0*", "lease=10.77.0.9/24");
+    w->slot_ethNetworkDetected(QStringLiteral("eth0"), true);
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
+    EXPECT_EQ("10.77.0.9", textOf(newestWindowPopup()));
+    EXPECT_EQ("10.77.0.9", sm->ipAddress());
+    w->slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
+    QApplication::processEvents();
+    EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->netStatus());
+    w->slot_ethNetworkDetected(QStringLiteral("eth0"), false);
+    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_NONE; }));
+    BoardClient::command("rules clear");
 }

@@ -1,0 +1,146 @@
+// The main window's part in the network: the question after update packages
+// were downloaded.
+#include "MainWindow.h"
+
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "PathManager.h"
+#include "StatusBar.h"
+#include "Utils.h"
+#include "WorkThread.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <QTimer>
+
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "Printer.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+
+#include <QDebug>
+
+QString MainWindow::updateQuestion(const QString& kinds)
+{
+    static const char* const names[] = {
+        QT_TRANSLATE_NOOP("MainWindow", "kernel,"), QT_TRANSLATE_NOOP("MainWindow", "control firmware,"),
+        QT_TRANSLATE_NOOP("MainWindow", "support libraries,"), QT_TRANSLATE_NOOP("MainWindow", "firmware,")};
+    QString text = QStringLiteral("[");
+    for (int kind = 0; kind < 4; ++kind) {
+        if (kinds.contains(QStringLiteral("%1").arg(kind)))
+            text += tr(names[kind]);
+    }
+    text.chop(1);
+    return text + tr("] update available, would you like to install now? ");
+}
+
+void MainWindow::slot_downloadedMsg(QString msg)
+{
+    if (!Singleton<Printer>::exists() || Singleton<Printer>::instance()->getPrintStatus() != PrintStatusReady)
+        return;
+    qDebug() << "msg" << msg;
+    addWindowPopup(POPUP_YES_NO, updateQuestion(msg));
+    PopupDialog* dialog = m_popupManager->lastDialog();
+    const QString language = Singleton<SystemManager>::instance()->language();
+    if (language == QLatin1String("it_IT") || language == QLatin1String("de_DE") || language == QLatin1String("fr_FR"))
+        dialog->setTextPixelSize(25);
+    else if (language == QLatin1String("es_ES"))
+        dialog->setTextPixelSize(15);
+    connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_UpdatePopupClosed);
+}
+
+void MainWindow::slot_UpdatePopupClosed(bool yes)
+{
+    if (yes)
+        slot_widgetChanged(WIDGET_UPDATE, QString());
+}
+
+void MainWindow::autoConnectWifi()
+{
+    if (!Singleton<MachineConfig>::instance()->WifiFlag) {
+        std::printf("Wifi not enabled\n");
+        std::fflush(stdout);
+        return;
+    }
+    m_autoConnectSsid =
+        WorkThread::storedWifiSsid(Singleton<PathManager>::instance()->get(PATH_WIFI_CFG));
+    if (m_autoConnectSsid.isEmpty())
+        return;
+    auto* work = new WorkThread();
+    work->setNetworkInfo(m_autoConnectSsid, QString(), QString());
+    connect(work, &WorkThread::sig_NetConnectResult, this, &MainWindow::slot_wifiStartResult);
+    connect(work, &QThread::finished, work, &QObject::deleteLater);
+    work->setNetType(NET_TYPE_WIFI);
+    work->startWork(WORK_WIFI_CONNECT);
+    m_statusBar->setStatus(BUTTON_WIFI, true);
+    m_statusBar->startBlink(BUTTON_WIFI);
+}
+
+void MainWindow::slot_wifiStartResult(NetResult result, NetType type)
+{
+    LOGI("Wifi start result, result(%i)", static_cast<int>(result));
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    QString address;
+    if (result == NET_RESULT_OK) {
+        address = Utils::getWlanIp();
+        if (address.isEmpty())
+            address = Utils::getWlanIp();
+    }
+    if (address.isEmpty()) {
+        // An Ethernet link that came up meanwhile stays up.
+        const NetStatus now = sm->netStatus();
+        if (now != NET_STATUS_ETH_DHCP && now != NET_STATUS_ETH_STATIC)
+            sm->setNetStatus(QString(), NET_TYPE_NONE);
+    } else {
+        wifi_ap_t ap;
+        ap.ssid = m_autoConnectSsid.toUtf8().toStdString();
+        ap.signal = 0;
+        ap.encryptionKey = true;
+        sm->setCurrentWifi(ap);
+        sm->setNetStatus(address, type);
+    }
+    m_statusBar->setStatus(BUTTON_WIFI, !address.isEmpty());
+}
+
+void MainWindow::slot_ethNetworkDetected(QString name, bool up)
+{
+    qDebug() << "MainWindow::Network " << name << " status: " << (up ? "true" : "false");
+    LOGI("[%s] Device Status (%i)", name.toUtf8().constData(), up ? 1 : 0);
+    if (name != QLatin1String("eth0"))
+        return;
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    if (up) {
+        auto* work = new WorkThread();
+        connect(work, &WorkThread::sig_NetConnectResult, this, &MainWindow::slot_ethconnectResult);
+        connect(work, &QThread::finished, work, &QObject::deleteLater);
+        work->setNetType(NET_TYPE_ETH_DHCP);
+        work->startWork(WORK_ETH_CONNECT);
+    } else if (sm->netStatus() == NET_STATUS_ETH_DHCP || sm->netStatus() == NET_STATUS_ETH_STATIC) {
+        sm->setNetStatus(QString(), NET_TYPE_NONE);
+    }
+}
+
+void MainWindow::slot_ethconnectResult(NetResult result, NetType type)
+{
+    LOGI("eth0 Connect Result (%i)", static_cast<int>(result));
+    if (result != NET_RESULT_OK) {
+        addWindowPopup(POPUP_OK, result == NET_RESULT_TIMEOUT ? tr("Ethernet connection timed out")
+                                                              : tr("Ethernet connection error"));
+        return;
+    }
+    const QString address = Utils::getEthIp();
+    if (address.isEmpty()) {
+        LOGE("%s, %d: %s", "slot_ethconnectResult", __LINE__, std::strerror(errno));
+        return;
+    }
+    Singleton<SystemManager>::instance()->setNetStatus(address, type);
+    addWindowPopup(POPUP_MESSAGE, address);
+    PopupDialog* dialog = m_popupManager->lastDialog();
+    QTimer::singleShot(2000, dialog, &BasePopupWidget::slot_Close);
+    BaseWidget* top = topWidget();
+    if (top && (top->widgetType() == WIDGET_WLAN || top->widgetType() == WIDGET_HOTSPOT))
+        top->updateWidget();
+}
