@@ -117,7 +117,12 @@ static int importGroup(const QString& path, const char* prefix, int (MachineConf
         return 1;
     QThread::msleep(500);
     MachineConfig* config = Singleton<MachineConfig>::instance();
-    const int result = (config->*load)(file.toStdString());
+    const unsigned refusedBefore = MachineConfig::refusedValueCount();
+    int result = (config->*load)(file.toStdString());
+    // A stick's file with a mistyped value is refused as a whole: nothing
+    // of it is saved.
+    if (result == 0 && MachineConfig::refusedValueCount() != refusedBefore)
+        result = -2;
     if (result == 0) {
         (config->*save)();
         // What came in, for the record (settings files hold no secrets).
