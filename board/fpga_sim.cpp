@@ -5,10 +5,20 @@
 //                frame (resynchronised on 0x5A) gets its 8-byte reply at once.
 //   spi.sock     the SPI device: image rows are reassembled into frames and
 //                their headers and trailers checked (stream format: BusSocket.h).
+//                Transfers whose first byte is 0x01 are data packets (16-byte
+//                header of four little-endian words {1 + 256 x kind, index,
+//                length, 0}, then the data): each is journalled with the
+//                running size and CRC-32 of the packet stream. Transfers whose
+//                first byte is 0x02 are firmware blocks for the loader.
+//                The loader: 0x27 with four zero argument bytes starts it
+//                (status 11, ready); blocks of {2 + 256 x kind, index, 256,
+//                CRC-16} + 256 bytes are checked in order; after a good last
+//                block (kind 2) the status is 13 (programmed); any bad block
+//                leaves it at 12. 0x26 answers the status in reply byte 7.
 //   i2c.sock     the I2C bus: an ADS1115-class converter at 0x48.
 //   gpio/, pwm/  the sysfs GPIO and PWM trees. gpio203/value is the
 //                motion-done line; output lines written by the program are
-//                watched and journalled.
+//                watched and journalled; line 66 stands for a buzzer.
 //   control.sock line commands that change the machine or make it misbehave;
 //                each line gets one "ok ..." or "error ..." line back:
 //                  ping | state | clear | mark TEXT
@@ -19,6 +29,7 @@
 //                  i2c-fail on|off  every I2C transfer fails with EIO
 //                  spi-hz N         SPI transfers take their time at N Hz
 //                  spi-log on|off   journal every SPI write (first 64 bytes)
+//                  spi-chunks N     image transfers that make one row (default 2)
 //                  pgm on|off       shown images as PGM files in frames/
 //                  gpio N 0|1       drive an input line
 //                  fault KIND [ARGS] [cmd=XX] [count=N]   misbehave on the next
@@ -114,6 +125,23 @@ std::string hex(const uint8_t* p, size_t n, const char* sep = "")
     return s;
 }
 
+uint16_t crc16(const uint8_t* data, size_t n)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= static_cast<uint16_t>(data[i]) << 8;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+    }
+    return crc;
+}
+
+uint32_t getLE32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
 uint32_t crc32(const uint8_t* data, size_t n)
 {
     static uint32_t table[256];
@@ -188,7 +216,9 @@ struct PendingWrite {
     std::vector<uint8_t> bytes;
 };
 
-const unsigned kGpioLines[] = {128, 131, 140, 148, 196, 201, 202, 203};
+// 66 is a buzzer line for tests (the machine's buzzer is on no line; a test
+// points the buzzer here to hear it in the journal).
+const unsigned kGpioLines[] = {66, 128, 131, 140, 148, 196, 201, 202, 203};
 constexpr unsigned kDoneLine = 203;
 
 class Simulator {
@@ -240,6 +270,8 @@ private:
     bool sendUevent(const std::string& action, const std::string& name);
     int ueventSocket();
     void spiChunk(const uint8_t* p, size_t n);
+    void spiPacket(const uint8_t* p, size_t n);
+    void loaderBlock(const uint8_t* p, size_t n);
     void finishFrame();
     void show();
 
@@ -292,6 +324,18 @@ private:
     bool m_spiLog = false;
     int m_shows = 0;
     std::string m_lastShow = "none";
+    size_t m_rowChunks = 2;  // image transfers per row
+
+    // Data packets
+    std::vector<uint8_t> m_packets;
+    uint32_t m_packetNext = 0;
+    int m_packetErrors = 0;
+
+    // Firmware loader: 0 not started, 11 ready, 12 receiving, 13 programmed
+    int m_loader = 0;
+    std::vector<uint8_t> m_firmware;
+    uint32_t m_blockNext = 0;
+    int m_blockErrors = 0;
 
     // ADC
     uint8_t m_adcPointer = 0;
@@ -534,7 +578,19 @@ void Simulator::onFrame(const uint8_t f[8])
         m_mode = f[2];
         echo();
         break;
+    case 0x26:
+        r[7] = static_cast<uint8_t>(m_loader);
+        break;
     case 0x27:
+        if (f[4] == 0 && f[5] == 0 && f[6] == 0 && f[7] == 0) {
+            // No light runs with a period of 0: this starts the loader.
+            m_loader = 11;
+            m_firmware.clear();
+            m_blockNext = 0;
+            m_blockErrors = 0;
+            actions.push_back("loader start");
+            break;
+        }
         std::memcpy(m_period, f + 4, 4);
         actions.push_back("light period " + hex(f + 4, 4, " "));
         break;
@@ -764,7 +820,7 @@ void Simulator::finishFrame()
 {
     if (!m_inFrame)
         return;
-    if (m_chunks % 2 != 0) {
+    if (m_chunks % m_rowChunks != 0) {
         ++m_frameErrors;
         journal("spi", "error frame ends inside a row (%zu chunks)", m_chunks);
     }
@@ -814,7 +870,7 @@ void Simulator::spiChunk(const uint8_t* p, size_t n)
 void Simulator::show()
 {
     ++m_shows;
-    if (m_inFrame && m_chunks % 2 != 0) {
+    if (m_inFrame && m_chunks % m_rowChunks != 0) {
         ++m_frameErrors;
         journal("spi", "error frame ends inside a row (%zu chunks)", m_chunks);
     }
@@ -823,7 +879,7 @@ void Simulator::show()
         journal("fpga", "show none");
         return;
     }
-    const size_t width = 2 * m_half;
+    const size_t width = m_rowChunks * m_half;
     const size_t rows = m_image.size() / width;
     char text[128];
     std::snprintf(text, sizeof text, "%zux%zu crc32 %08X errors %d", width, rows,
@@ -840,6 +896,65 @@ void Simulator::show()
         writeWhole(m_dir + name, data);
     }
     m_frameFresh = false;
+}
+
+void Simulator::spiPacket(const uint8_t* p, size_t n)
+{
+    const uint32_t kind = getLE32(p) >> 8;
+    const uint32_t index = getLE32(p + 4);
+    const uint32_t length = getLE32(p + 8);
+    if (kind == 0) {
+        m_packets.clear();
+        m_packetNext = 0;
+        m_packetErrors = 0;
+    }
+    if (index != m_packetNext) {
+        ++m_packetErrors;
+        journal("spi", "error packet %u where %u was due", index, m_packetNext);
+    }
+    if (length != n - 16) {
+        ++m_packetErrors;
+        journal("spi", "error packet of %zu bytes says %u", n - 16, length);
+    }
+    m_packetNext = index + 1;
+    m_packets.insert(m_packets.end(), p + 16, p + n);
+    journal("fpga", "packet %u kind %u %u bytes total %zu crc32 %08X errors %d", index, kind, length,
+            m_packets.size(), crc32(m_packets.data(), m_packets.size()), m_packetErrors);
+}
+
+void Simulator::loaderBlock(const uint8_t* p, size_t n)
+{
+    const uint32_t kind = getLE32(p) >> 8;
+    const uint32_t index = getLE32(p + 4);
+    const uint32_t length = getLE32(p + 8);
+    const uint32_t crc = getLE32(p + 12);
+    if (m_loader == 0 || m_loader == 13) {
+        journal("spi", "error firmware block %u outside the loader", index);
+        return;
+    }
+    m_loader = 12;
+    if (index == 0) {
+        m_firmware.clear();
+        m_blockNext = 0;
+        m_blockErrors = 0;
+    }
+    if (index != m_blockNext || length != 256 || n != 272 || crc != crc16(p + 16, 256)) {
+        ++m_blockErrors;
+        journal("spi", "error firmware block %u kind %u length %u transfer %zu crc %04X", index, kind, length, n,
+                crc);
+    } else {
+        m_firmware.insert(m_firmware.end(), p + 16, p + n);
+    }
+    m_blockNext = index + 1;
+    if (kind == 2) {
+        if (m_blockErrors == 0) {
+            m_loader = 13;
+            journal("fpga", "loader programmed %u blocks %zu bytes crc32 %08X", m_blockNext, m_firmware.size(),
+                    crc32(m_firmware.data(), m_firmware.size()));
+        } else {
+            journal("fpga", "loader failed %d bad blocks", m_blockErrors);
+        }
+    }
 }
 
 // Handles every complete request in the client's buffer; false when the
@@ -866,7 +981,12 @@ bool Simulator::onSpi(Client& c)
             if (m_spiLog)
                 journal("spi", "write %u %s%s", len, hex(p, std::min<uint32_t>(len, 64)).c_str(),
                         len > 64 ? "..." : "");
-            spiChunk(p, len);
+            if (len >= 16 && p[0] == 0x01)
+                spiPacket(p, len);
+            else if (len >= 16 && p[0] == 0x02)
+                loaderBlock(p, len);
+            else
+                spiChunk(p, len);
         } else if (op == 't' || op == 'r') {
             // Full duplex: the FPGA returns each byte one position later.
             reply.resize(4 + len, 0);
@@ -1026,6 +1146,12 @@ std::string Simulator::handleControl(const std::string& line)
         std::string t;
         in >> t;
         m_spiLog = t == "on";
+    } else if (word == "spi-chunks") {
+        long long chunks = 0;
+        in >> chunks;
+        if (chunks < 1 || chunks > 64)
+            return "error spi-chunks 1..64";
+        m_rowChunks = static_cast<size_t>(chunks);
     } else if (word == "spi-hz") {
         long long hz = 0;
         in >> hz;
@@ -1112,11 +1238,11 @@ std::string Simulator::handleControl(const std::string& line)
         char text[512];
         std::snprintf(text, sizeof text,
                       "ok position=%lld height=%lld limit=%lld moving=%d zero=%d velocity=%d mode=%d "
-                      "screen=%02X light=%s period=%s duty=%s done=%d shows=%d last=%s",
+                      "screen=%02X light=%s period=%s duty=%s done=%d shows=%d last=%s loader=%d",
                       static_cast<long long>(currentCounter(now)), static_cast<long long>(currentHeight(now)),
                       static_cast<long long>(m_limit), m_move.active ? 1 : 0, currentHeight(now) == 0 ? 1 : 0,
                       m_velocity, m_mode, m_screen, hex(m_light, 4, ",").c_str(), hex(m_period, 4, ",").c_str(),
-                      hex(m_duty, 4, ",").c_str(), m_done, m_shows, m_lastShow.c_str());
+                      hex(m_duty, 4, ",").c_str(), m_done, m_shows, m_lastShow.c_str(), m_loader);
         std::string s = text;
         return s;
     } else {

@@ -2,10 +2,16 @@
 
 #include <QApplication>
 
-class MainWindow;
+#include <memory>
 
-// The process: brings up configuration and logs in a fixed order and owns
-// the main window.
+class MainWindow;
+class PrintJobService;
+class PrinterJobEngine;
+
+// The process: brings up configuration and logs in a fixed order, creates
+// the long-lived services (the print-job service) and the main window, and
+// hands the services to whoever needs them. Installs the kit's key-tone hook
+// on the buzzer.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -14,11 +20,14 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
     MainWindow* mainWindow() const { return m_mainWindow; }
+    PrintJobService& printJobs() const { return *m_jobs; }
 
     // Loads the configuration and opens the logs (before any window).
     static void initialize(int argc, char** argv);
 
 private:
+    std::unique_ptr<PrinterJobEngine> m_jobEngine;
+    std::unique_ptr<PrintJobService> m_jobs;
     MainWindow* m_mainWindow = nullptr;
 };
 
