@@ -78,6 +78,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <fnmatch.h>
@@ -89,7 +90,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <linux/netlink.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <termios.h>
@@ -260,6 +264,11 @@ private:
     std::string handleRule(std::istringstream& in);
     std::string handleMatch(std::istringstream& in);
     std::string handleClock(std::istringstream& in);
+    std::string handleStick(std::istringstream& in);
+    std::string handleMount(const std::string& line);
+    std::string stickMedia(const std::string& name);
+    bool sendUevent(const std::string& action, const std::string& name);
+    int ueventSocket();
     void spiChunk(const uint8_t* p, size_t n);
     void spiPacket(const uint8_t* p, size_t n);
     void loaderBlock(const uint8_t* p, size_t n);
@@ -342,6 +351,13 @@ private:
     int64_t m_clockOffsetUs = 0;  // board system time - PC time
     int64_t m_rtcOffsetUs = 0;    // RTC - PC time
     bool m_clockFail = false;
+
+    // USB sticks: the media (a tmpfs named "/dev/<name>" under sticks/)
+    // and the kernel's uevent socket, played by the simulator.
+    std::map<std::string, bool> m_media;  // name -> plugged
+    int m_ueventFd = -1;
+    uint32_t m_ueventPort = 0;
+    unsigned m_ueventSeq = 1000;
 };
 
 void Simulator::journal(const char* device, const char* fmt, ...)
@@ -1203,6 +1219,19 @@ std::string Simulator::handleControl(const std::string& line)
         return handleMatch(in);
     } else if (word == "clock") {
         return handleClock(in);
+    } else if (word == "stick" || word == "uevent") {
+        if (word == "uevent") {
+            std::string what;
+            in >> what;
+            if (what != "port")
+                return "error uevent port";
+            if (ueventSocket() < 0)
+                return "error " + std::to_string(errno);
+            return "ok " + std::to_string(m_ueventPort);
+        }
+        return handleStick(in);
+    } else if (word == "mount") {
+        return handleMount(line);
     } else if (word == "state") {
         const int64_t now = nowMs();
         updateMotion(now);
@@ -1334,6 +1363,159 @@ std::string Simulator::handleClock(std::istringstream& in)
         return "ok";
     }
     return "error clock set|get|rtc-write|rtc-read|fail";
+}
+
+// ------------------------------------------------------------------ sticks
+
+int Simulator::ueventSocket()
+{
+    if (m_ueventFd >= 0)
+        return m_ueventFd;
+    int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    if (fd < 0)
+        return -1;
+    struct sockaddr_nl a = {};
+    a.nl_family = AF_NETLINK;
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        int e = errno;
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    m_ueventFd = fd;
+    m_ueventPort = a.nl_pid;
+    return fd;
+}
+
+// The kernel's message for a block device: "ACTION@DEVPATH" and the
+// KEY=VALUE lines, each ended by a NUL, to the uevent group 1.
+bool Simulator::sendUevent(const std::string& action, const std::string& name)
+{
+    if (ueventSocket() < 0)
+        return false;
+    std::string disk = name;
+    while (!disk.empty() && std::isdigit(static_cast<unsigned char>(disk.back())))
+        disk.pop_back();
+    const bool partition = disk != name;
+    std::string devpath = "/devices/platform/soc/1c1b000.usb/usb3/3-1/3-1:1.0/host0/target0:0:0/0:0:0:0/block/"
+                          + disk + (partition ? "/" + name : "");
+    std::string msg = action + "@" + devpath;
+    msg.push_back('\0');
+    for (const std::string& kv :
+         {"ACTION=" + action, "DEVPATH=" + devpath, std::string("SUBSYSTEM=block"), "DEVNAME=" + name,
+          std::string("DEVTYPE=") + (partition ? "partition" : "disk"), "SEQNUM=" + std::to_string(++m_ueventSeq)}) {
+        msg += kv;
+        msg.push_back('\0');
+    }
+    struct sockaddr_nl to = {};
+    to.nl_family = AF_NETLINK;
+    to.nl_groups = 1;
+    if (::sendto(m_ueventFd, msg.data(), msg.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
+        journal("stick", "uevent %s@%s failed: %s", action.c_str(), devpath.c_str(), std::strerror(errno));
+        return false;
+    }
+    journal("stick", "uevent %s@%s", action.c_str(), devpath.c_str());
+    return true;
+}
+
+// The stick's medium: the directory sticks/<name>/files (with an empty
+// lower layer and a work directory beside it for the mount).
+std::string Simulator::stickMedia(const std::string& name)
+{
+    const std::string dir = m_dir + "/sticks/" + name;
+    if (!m_media.count(name)) {
+        ::mkdir((m_dir + "/sticks").c_str(), 0755);
+        ::mkdir(dir.c_str(), 0755);
+        for (const char* sub : {"/files", "/lower", "/work"})
+            if (::mkdir((dir + sub).c_str(), 0755) != 0 && errno != EEXIST)
+                return "";
+        m_media[name] = false;
+    }
+    return dir + "/files";
+}
+
+std::string Simulator::handleStick(std::istringstream& in)
+{
+    std::string what, name;
+    in >> what >> name;
+    bool good = name.size() >= 3 && name.size() <= 16;
+    for (char c : name)
+        good = good && (std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)));
+    if (!good)
+        return "error stick media|plug|pull NAME (e.g. sdb1)";
+    if (what == "media") {
+        std::string dir = stickMedia(name);
+        return dir.empty() ? "error " + std::to_string(errno) : "ok " + dir;
+    }
+    const std::string node = "/dev/" + name;
+    if (what == "plug") {
+        if (stickMedia(name).empty())
+            return "error " + std::to_string(errno);
+        // A node of its own major (no driver behind it: nothing of the PC's).
+        unsigned minor = static_cast<unsigned>(m_media.size());
+        ::unlink(node.c_str());
+        if (::mknod(node.c_str(), S_IFBLK | 0660, makedev(240, minor)) != 0)
+            return "error " + std::to_string(errno);
+        m_media[name] = true;
+        journal("stick", "plug %s", name.c_str());
+        std::string disk = name;
+        while (!disk.empty() && std::isdigit(static_cast<unsigned char>(disk.back())))
+            disk.pop_back();
+        // As the kernel: the disk first, then its partition.
+        if (disk != name)
+            sendUevent("add", disk);
+        return sendUevent("add", name) ? "ok" : "error uevent";
+    }
+    if (what == "pull") {
+        if (!m_media.count(name) || !m_media[name])
+            return "error not plugged";
+        ::unlink(node.c_str());
+        m_media[name] = false;
+        journal("stick", "pull %s", name.c_str());
+        std::string disk = name;
+        while (!disk.empty() && std::isdigit(static_cast<unsigned char>(disk.back())))
+            disk.pop_back();
+        bool sent = sendUevent("remove", name);
+        if (disk != name)
+            sendUevent("remove", disk);
+        return sent ? "ok" : "error uevent";
+    }
+    return "error stick media|plug|pull NAME";
+}
+
+// The program's mount call, as the printer's kernel would take it: journaled
+// word for word; a vfat mount of a plugged stick binds its medium with the
+// flags asked for. The board's kernel has no vfat, so nothing else mounts.
+std::string Simulator::handleMount(const std::string& line)
+{
+    std::vector<std::string> w = BoardText::words(line);
+    if (w.size() != 6)
+        return "error mount SOURCE TARGET TYPE FLAGS DATA";
+    const std::string &source = w[1], &target = w[2], &type = w[3], &data = w[5];
+    unsigned long flags = std::strtoul(w[4].c_str(), nullptr, 0);
+    journal("mount", "call %s %s %s %s %s", BoardText::escapeWord(source).c_str(),
+            BoardText::escapeWord(target).c_str(), BoardText::escapeWord(type).c_str(), w[4].c_str(),
+            BoardText::escapeWord(data).c_str());
+    struct stat st;
+    if (::stat(source.c_str(), &st) != 0)
+        return "error " + std::to_string(ENOENT);
+    if (type != "vfat")
+        return "error " + std::to_string(ENODEV);
+    const std::string name = source.rfind("/dev/", 0) == 0 ? source.substr(5) : "";
+    auto it = m_media.find(name);
+    if (!S_ISBLK(st.st_mode) || it == m_media.end() || !it->second)
+        return "error " + std::to_string(ENXIO);
+    // The medium's files, seen through an overlay named as the device, so
+    // the mount table shows "/dev/<name>" on the target as for the stick.
+    const std::string media = m_dir + "/sticks/" + name;
+    const std::string layers = "lowerdir=" + media + "/lower,upperdir=" + media + "/files,workdir=" + media + "/work";
+    const unsigned long keep = MS_NOSUID | MS_NODEV | MS_NOEXEC | MS_RDONLY;
+    if (::mount(source.c_str(), target.c_str(), "overlay", flags & keep, layers.c_str()) != 0)
+        return "error " + std::to_string(errno);
+    journal("mount", "medium %s on %s", BoardText::escapeWord(media + "/files").c_str(), BoardText::escapeWord(target).c_str());
+    return "ok";
 }
 
 bool Simulator::onControl(Client& c)

@@ -127,6 +127,18 @@ inline std::vector<std::string> only(const std::vector<std::string>& lines, cons
     return out;
 }
 
+// USB sticks: the medium of a partition (a directory in the board, kept
+// across pulls, where a test puts the stick's files) and the plug and pull
+// of it (the node /dev/<name> and the kernel's uevents); "" or "ok" on
+// success, the simulator's error otherwise.
+inline std::string stickMedia(const std::string& name)
+{
+    std::string r = command("stick media " + name);
+    return r.rfind("ok ", 0) == 0 ? r.substr(3) : "";
+}
+inline std::string plugStick(const std::string& name) { return command("stick plug " + name); }
+inline std::string pullStick(const std::string& name) { return command("stick pull " + name); }
+
 // One field "key=value" of the "state" answer, "" when absent.
 inline std::string stateField(const std::string& key)
 {

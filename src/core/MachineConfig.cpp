@@ -1,5 +1,7 @@
 #include "MachineConfig.h"
 
+#include <atomic>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,9 @@ const char* const kPrintingParaComment =
     "\tV(velocity):\t mm/s\n"
     "\tX(distance):\t mm\n"
     "*/";
+
+// Values refused by the loaders, counted for refusedValueCount().
+static std::atomic<unsigned> g_refusedValues{0};
 
 // Reads one file's keys into members. A key that is missing keeps its
 // member; a key whose value cannot be converted to the member's type keeps
@@ -186,6 +191,7 @@ private:
 
     void rejected(const char* key)
     {
+        ++g_refusedValues;
         LOGW("Config %s: value of \"%s%s\" is not usable, kept %s", m_path.c_str(), m_prefix.c_str(),
              key, "the current value");
     }
@@ -386,6 +392,11 @@ void MachineConfig::initialize(const std::string& dir)
 }
 
 // ---- loaders -------------------------------------------------------------
+
+unsigned MachineConfig::refusedValueCount()
+{
+    return g_refusedValues.load();
+}
 
 int MachineConfig::loadGeneral(const std::string& path)
 {

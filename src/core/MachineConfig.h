@@ -42,6 +42,9 @@ public:
     int loadPrinterConfig(const std::string& path);
     int loadUsedTime(const std::string& path);
     int loadPrintingPara(const std::string& path);
+    // How many values of the right key but an unusable type or range the
+    // loaders have refused so far (each keeps its current value).
+    static unsigned refusedValueCount();
     int loadSerial(const std::string& path);
     int loadWiFiConfig(const std::string& path);
     int loadLightIntensitySTA(const std::string& path);

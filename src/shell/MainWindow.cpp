@@ -509,6 +509,7 @@ void MainWindow::startupHooks()
     if (m_hooksRan)
         return;
     m_hooksRan = true;
+    startStickMonitor();
     // The command server listens on every address; it serves once a link
     // has an address.
     m_netServer.setHost(&m_commHost);
@@ -516,10 +517,12 @@ void MainWindow::startupHooks()
         LOGE("NetServer start failed");
     connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
     createCloud();
+    runStickMonitor();
 }
 
 void MainWindow::shutdown()
 {
+    stopStickMonitor();
     m_netServer.stopComm();
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeDir(paths->get(PATH_THUMB_INTERNAL));

@@ -24,6 +24,7 @@ class PrintWidget;
 class PopupManager;
 class RotatableWidget;
 class StatusBar;
+class Monitor;
 
 namespace kvsdk {
 class MulticastResponder;
@@ -91,7 +92,16 @@ public:
     // The one discovery responder of the process (started with the network).
     static kvsdk::MulticastResponder& discoveryResponder();
 
+    // USB sticks: the stick present at start, and the imports from a stick.
+    void scanUsbDisk();
+    void importPrintingPara(const QString& path);
+    void importPrinterConfig(const QString& path);
+    void importGeneral(const QString& path);
+    void importMaskImage(const QString& path);
+    Monitor* monitor() const { return m_monitor; }
+
 public slots:
+    void slot_usbDiskDetected(QString path);
     void slot_widgetChanged(WidgetType type, const QString& text);
     void slot_widgetChanged(WidgetType type) { slot_widgetChanged(type, QString()); }
     void slot_barClicked(int button);
@@ -129,6 +139,9 @@ private:
     void initUI();
     void startupHooks();
     void shutdown();
+    void startStickMonitor();  // the stick present at start, then the monitor made
+    void runStickMonitor();    // the monitor's watcher started
+    void stopStickMonitor();
     void removeLeftoverPrintFiles();
     // The one routine that starts a print on the print screen, whether it was
     // just built or shown again: 0 when the print started.
@@ -152,6 +165,7 @@ private:
     NetServer m_netServer;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
+    Monitor* m_monitor = nullptr;  // the hot-plug monitor, from the start-up hooks on
     PopupDialog* m_tankDialog = nullptr;
     PopupDialog* m_transferDialog = nullptr;
     // The shown transfer dialog belongs to an upload over the command port

@@ -1,7 +1,9 @@
 #include "MountDevice.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <sys/mount.h>
 
@@ -11,9 +13,48 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "BoardKernel.h"
 #include "LogWrite.h"
 #include "Singleton.h"
 #include "SystemManager.h"
+
+namespace {
+
+bool boardWord(const std::string& w)
+{
+    if (w.empty())
+        return false;
+    for (unsigned char c : w)
+        if (c <= ' ' || c >= 0x7F || c == '\\')
+            return false;
+    return true;
+}
+
+// mount(2) on the printer; the same call through the board's kernel stand-in
+// on the simulated board. 0, or -1 with errno.
+int mountCall(const std::string& source, const std::string& target, const char* type, unsigned long flags,
+              const std::string& data)
+{
+    if (!BoardKernel::present())
+        return ::mount(source.c_str(), target.c_str(), type, flags, data.c_str());
+    // The board's kernel has no vfat: its stand-in journals the call and
+    // binds the stick's medium with the flags asked for.
+    if (!boardWord(source) || !boardWord(target) || !boardWord(data)) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::string answer;
+    if (!BoardKernel::ask("mount " + source + " " + target + " " + type + " " + std::to_string(flags) + " " + data,
+                          answer))
+        return -1;
+    if (answer == "ok")
+        return 0;
+    const int e = answer.rfind("error ", 0) == 0 ? std::atoi(answer.c_str() + 6) : 0;
+    errno = e > 0 ? e : EIO;
+    return -1;
+}
+
+}  // namespace
 
 bool findMountPoint(const QString& dev, QString& mountPoint)
 {
@@ -60,8 +101,10 @@ bool mountDevice(const QString& dev, QString& mountPoint, const QString& codePag
     }
     LOGD("Source: %s, Dest: %s, data: %s", source.toUtf8().constData(), target.toUtf8().constData(),
          options.toUtf8().constData());
-    if (::mount(source.toUtf8().constData(), target.toUtf8().constData(), "vfat", 0,
-                options.toUtf8().constData())
+    // A stick is outside input: no set-user-id programs, device nodes or
+    // programs run from it.
+    if (mountCall(source.toStdString(), target.toStdString(), "vfat", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                  options.toStdString())
         != 0) {
         LOGE("mount /dev/%s fail, errmsg (%s)", dev.toUtf8().constData(), std::strerror(errno));
         return false;
@@ -78,7 +121,11 @@ bool unmountDevice(const QString& dev)
         return true;
     if (::umount(point.toUtf8().constData()) != 0) {
         LOGE("unmount %s fail", point.toUtf8().constData());
-        return false;
+        // A stick pulled while a file on it is open: detach the mount so no
+        // stale mount of a gone device stays; it ends when the file closes.
+        if (errno != EBUSY || ::umount2(point.toUtf8().constData(), MNT_DETACH) != 0)
+            return false;
+        LOGI("unmount %s detached", point.toUtf8().constData());
     }
     LOGI("unmount %s success", point.toUtf8().constData());
     if (QDir().rmdir(point)) {

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <set>
+
+#include <pthread.h>
+
+#include <QObject>
+#include <QString>
+
+// Hardware events: USB sticks plugged in or pulled out (kernel uevents) and
+// network links going up or down (route link messages), watched on a thread
+// of its own. A stick's partition is mounted when it comes and unmounted
+// when it goes.
+
+enum dev_action_t {
+    DEV_ADD = 0,     // partition added / link up (carrier)
+    DEV_REMOVE = 1,  // partition removed / link down
+};
+Q_DECLARE_METATYPE(dev_action_t)
+
+class HotPlug : public QObject {
+    Q_OBJECT
+public:
+    explicit HotPlug(QObject* parent = nullptr);
+    ~HotPlug() override;
+
+    // Starts the watcher thread (true at once when it runs already).
+    bool start();
+    // Ends the watcher thread and waits for it.
+    bool stop();
+
+    // Mounts or unmounts the partition dev, then reports it; on the watcher
+    // thread (and by the rescan after lost events).
+    void emitUsbNotifyEvent(const QString& dev, dev_action_t action);
+
+    // The kernel's netlink port id: 0 on the printer; on the simulated
+    // board the port of the board's kernel stand-in.
+    static unsigned kernelPortId();
+
+signals:
+    // The interface's whole name and whether its link is up.
+    void ethNotifyEvent(QString dev, dev_action_t status);
+    // The partition (e.g. sda1), the action, the mount point (empty when gone).
+    void usbNotifyEvent(QString dev, dev_action_t status, QString mountDir);
+
+private:
+    static void* threadMain(void* self);
+    void run();
+    void onLinkMessages(const char* buf, size_t len);
+    void onUevent(int fd);
+    void rescanBlockDevices();
+
+    pthread_t m_thread = 0;
+    int m_stopFd = -1;
+    QString m_mountPath;           // watcher thread only
+    std::set<QString> m_partitions;  // partitions handled as present (watcher thread)
+    unsigned m_kernelPort = 0;
+};
+
+// Owns the HotPlug and hands its events to the GUI thread in the form the
+// main window takes.
+class Monitor : public QObject {
+    Q_OBJECT
+public:
+    explicit Monitor(QObject* parent = nullptr);
+    ~Monitor() override;
+
+    bool start();
+    void stop();
+
+signals:
+    void emit_GetUsb(QString name);  // the mount point, empty when the stick is gone
+    void emit_GetEth(QString name, bool status);
+
+public slots:
+    void ethNotifyEvent(QString dev, dev_action_t status);
+    void usbNotifyEvent(QString dev, dev_action_t status, QString mountDir);
+
+private:
+    HotPlug* m_hotPlug = nullptr;
+};
