@@ -83,6 +83,10 @@ public:
 
     // The one discovery responder of the process (started with the network).
     static kvsdk::MulticastResponder& discoveryResponder();
+    // The status the responder advertises: 0 without a command client, else
+    // 2 on Wi-Fi or the hotspot and 3 otherwise (the wired link).
+    static int discoveryStatus(int netStatus, bool clientConnected);
+    bool isDiscoveryTickRunning() const { return m_discoveryTimerId != 0; }
 
 public slots:
     void slot_widgetChanged(WidgetType type, const QString& text);
@@ -121,6 +125,7 @@ private:
     void releaseTransferDialog();
     void releaseTankDialog();
     void cloudStatusTick();
+    void discoveryTick();
     void killTimerId(int& id);
 
     // The command server answers from the machine; declared first so it
