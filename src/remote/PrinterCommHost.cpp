@@ -7,30 +7,43 @@
 
 namespace {
 
+// The machine object once the window has built it. Sessions run on threads
+// of their own and may ask before that (a slicer connects while the program
+// starts): they must never build it themselves, a second object built beside
+// the window's would replace it under its feet.
 Printer* printer()
 {
-    return Singleton<Printer>::instance();
+    return Singleton<Printer>::exists() ? Singleton<Printer>::instance() : nullptr;
 }
 
 }  // namespace
 
 int PrinterCommHost::printStatus() const
 {
-    return printer()->getPrintStatus();
+    Printer* p = printer();
+    return p ? p->getPrintStatus() : MachineCommHost::printStatus();
 }
 
 void PrinterCommHost::setPrintStatus(int status)
 {
-    printer()->setPrintStatus(status);
+    if (Printer* p = printer())
+        p->setPrintStatus(status);
+    else
+        MachineCommHost::setPrintStatus(status);
 }
 
 bool PrinterCommHost::isPrinting() const
 {
-    return printer()->isPrinting();
+    Printer* p = printer();
+    return p && p->isPrinting();
 }
 
 void PrinterCommHost::printProgress(int* current, int* total)
 {
+    if (!printer()) {
+        CommHost::printProgress(current, total);
+        return;
+    }
     const PrintProgress* p = printer()->getPrintProgress();
     *current = p->currentLayer;
     *total = p->totalLayers;
@@ -38,7 +51,8 @@ void PrinterCommHost::printProgress(int* current, int* total)
 
 QString PrinterCommHost::printFileName() const
 {
-    return printer()->getPrintFileName();
+    Printer* p = printer();
+    return p ? p->getPrintFileName() : QString();
 }
 
 MachineIdentity PrinterCommHost::identity() const
@@ -50,24 +64,30 @@ MachineIdentity PrinterCommHost::identity() const
 
 bool PrinterCommHost::isUVLightOpened()
 {
-    return printer()->isUVLightOpened();
+    Printer* p = printer();
+    return p && p->isUVLightOpened();
 }
 
 void PrinterCommHost::uvLightOn()
 {
-    printer()->openUVLight();
-    printer()->powerOnUVLight();
+    if (Printer* p = printer()) {
+        p->openUVLight();
+        p->powerOnUVLight();
+    }
 }
 
 void PrinterCommHost::uvLightOff()
 {
-    printer()->closeUVLight();
-    printer()->powerOffUVLight();
+    if (Printer* p = printer()) {
+        p->closeUVLight();
+        p->powerOffUVLight();
+    }
 }
 
 void PrinterCommHost::showGrayImage(unsigned level)
 {
-    printer()->showGrayImage(level);
+    if (Printer* p = printer())
+        p->showGrayImage(level);
 }
 
 void PrinterCommHost::setLightCurrents(int c0, int c1, int c2, int c3)
@@ -78,5 +98,6 @@ void PrinterCommHost::setLightCurrents(int c0, int c1, int c2, int c3)
     c->LightCurrentII = static_cast<unsigned>(c2);
     c->LightCurrentIII = static_cast<unsigned>(c3);
     c->savePrinterConfig();
-    printer()->setLightCurrent(c0, c1, c2, c3);
+    if (Printer* p = printer())
+        p->setLightCurrent(c0, c1, c2, c3);
 }

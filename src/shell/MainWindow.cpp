@@ -267,7 +267,12 @@ void MainWindow::removeLeftoverPrintFiles()
         Utils::removeFile(path);
         LOGW("Del File: %s", path.toUtf8().constData());
     }
-    // Uploads the command server had not finished when the program ended.
+}
+
+void MainWindow::removeLeftoverUploads()
+{
+    // Uploads the command server had not finished when the program ended;
+    // removed before the server takes new ones.
     const QString models = Singleton<PathManager>::instance()->get(PATH_MODEL);
     for (const QString& name :
          QDir(models).entryList({QStringLiteral(".upload-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
@@ -522,6 +527,7 @@ void MainWindow::startupHooks()
     // The command server listens on every address; it serves once a link
     // has an address.
     m_netServer.setHost(&m_commHost);
+    removeLeftoverUploads();
     if (m_netServer.startComm() != 0)
         LOGE("NetServer start failed");
     connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);

@@ -114,6 +114,7 @@ private:
     void startupHooks();
     void shutdown();
     void removeLeftoverPrintFiles();
+    void removeLeftoverUploads();
     // The one routine that starts a print on the print screen, whether it was
     // just built or shown again: 0 when the print started.
     int startPrint(BaseWidget* printScreen, const QString& file);

@@ -334,3 +334,35 @@ TEST(ProgramStart, ReadOnlyDataFaultIsShownOnTheScreen)
     }
     EXPECT_TRUE(shown) << Application::startupFault().toStdString();
 }
+
+// A slicer that connects while the program still configures the FPGA: its
+// commands are answered, and the machine object stays the window's one (a
+// session thread once built a second one beside it and deleted the first).
+TEST(ProgramStart, ClientDuringStartUpLeavesTheMachineToTheWindow)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    installVme(0);
+    // A configuration that takes its time: the port is up long before it ends.
+    writeFile("/opt/control/ctl/vme", "#!/bin/sh\nsleep 4\nexit 0\n");
+    Program program;
+    ASSERT_TRUE(program.start("/tmp/printer.out"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << program.output();
+    EXPECT_FALSE(logHas("Enter Printer")) << "the machine object was built before the configuration ended";
+    upload(client, "early.svgx", longExposureJob());
+    EXPECT_NE(client.command("~M119\r\n").find("MachineStatus: READY"), std::string::npos);
+    EXPECT_NE(client.command("~M903\r\n").find("UVLignt Status: 0"), std::string::npos);
+    ASSERT_TRUE(eventually([] { return logHas("Open Device Success"); }, 60000)) << program.output();
+    // The window's machine works: a print of the early file homes and lights.
+    const std::string job = BoardClient::mark("job");
+    EXPECT_NE(client.command("~M23 0:/user/early.svgx\r\n").find("File selected"), std::string::npos);
+    EXPECT_TRUE(eventually([&] { return contains(fpgaSince(job), kLightOn); }, 120000));
+    int built = 0;
+    for (const std::string& l : logLines())
+        built += l.size() >= 14 && l.compare(l.size() - 14, 14, "]Enter Printer") == 0;
+    EXPECT_EQ(1, built);
+    EXPECT_FALSE(logHas("Uart read error"));
+    client.close();
+    program.signal(SIGTERM);
+    EXPECT_NE(-1, program.waitEnd(30000));
+}
