@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include <net/route.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -248,6 +250,111 @@ void buildRoot(const std::string& R)
     ::rmdir("/.oldroot");
 }
 
+// ------------------------------------------------------------------ platform
+
+void writeFile(const std::string& path, const std::string& text, mode_t mode = 0644)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        die("create " + path);
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        die("write " + path);
+    ::close(fd);
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const char* logFile);
+
+int runQuiet(const std::vector<std::string>& argv)
+{
+    pid_t pid = spawn(argv, "/board/platform.log");
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The platform programs this PC has no hardware for, the clocks, the Wi-Fi
+// link and the page-cache switch, each at the path the printer has, inside
+// this board only (board/run's header describes them).
+void setUpPlatform(const std::string& toolDir)
+{
+    // A layer of the board's own files over /usr and /etc, read-only like
+    // the rest of them.
+    const std::string layers = "/board/overlay";
+    mkdirs(layers);
+    doMount("tmpfs", layers, "tmpfs", MS_NOSUID | MS_NODEV, "mode=755,size=16384k");
+    for (const char* d : {"/usr/sbin", "/etc/init.d", "/etc/ssh"})
+        mkdirs(layers + d);
+    const std::string standin = toolDir + "/board-standin";
+    for (const char* p : {"/usr/sbin/iwlist", "/usr/sbin/wpa_supplicant", "/usr/sbin/hostapd", "/usr/sbin/hwclock",
+                          "/etc/init.d/S50telnet"})
+        if (::symlink(standin.c_str(), (layers + p).c_str()) != 0)
+            die(std::string("link ") + p);
+    writeFile(layers + "/etc/udhcpd.conf",
+              "# The hotspot's DHCP server\nstart 192.168.0.20\nend 192.168.0.254\ninterface wlan0\n"
+              "lease_file /tmp/udhcpd.leases\noption subnet 255.255.255.0\noption router 192.168.0.1\n");
+    // Names resolve on the board only: no query leaves it.
+    writeFile(layers + "/etc/resolv.conf", "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n");
+    // sshd with a host key made for this board (none of the PC's).
+    writeFile(layers + "/etc/ssh/sshd_config",
+              "HostKey /etc/ssh/ssh_host_ed25519_key\nPidFile /run/sshd.pid\nUsePAM no\n"
+              "PasswordAuthentication no\nKbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n");
+    if (::access("/usr/bin/ssh-keygen", X_OK) == 0)
+        runQuiet({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", "board", "-f",
+                  layers + "/etc/ssh/ssh_host_ed25519_key"});
+    mkdirs("/run/sshd");
+    ::chmod("/run/sshd", 0755);
+    for (const char* d : {"/usr", "/etc"}) {
+        const std::string opts = "lowerdir=" + layers + d + ":" + d;
+        doMount("overlay", d, "overlay", MS_RDONLY, opts.c_str());
+    }
+    // The board's own name table, which tests may change.
+    {
+        std::ifstream in("/etc/hosts");
+        std::string hosts((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        writeFile("/board/hosts", hosts);
+        bind("/board/hosts", "/etc/hosts");
+    }
+
+    // The clocks: /dev/rtc0 leads to the simulator's clock keeper.
+    touch("/dev/rtc0");
+    bind("/board/control.sock", "/dev/rtc0");
+    // Dropping the page cache is recorded, not done to the PC.
+    writeFile("/board/drop_caches", "");
+    bind("/board/drop_caches", "/proc/sys/vm/drop_caches");
+
+    // "wlan0": one end of a pair whose other end, "air0", lives in a network
+    // of its own (/run/netns/air), as the air behind a radio.
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        die("pipe");
+    pid_t air = ::fork();
+    if (air < 0)
+        die("fork");
+    if (air == 0) {
+        if (::unshare(CLONE_NEWNET) != 0)
+            ::_exit(1);
+        if (::write(ready[1], "1", 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    char c;
+    if (::read(ready[0], &c, 1) != 1)
+        die("air network");
+    ::close(ready[0]);
+    ::close(ready[1]);
+    mkdirs("/run/netns");
+    touch("/run/netns/air");
+    bind("/proc/" + std::to_string(air) + "/ns/net", "/run/netns/air");
+    if (runQuiet({"ip", "link", "add", "wlan0", "type", "veth", "peer", "name", "air0", "netns", "air"}) != 0
+        || runQuiet({"ip", "-n", "air", "link", "set", "air0", "up"}) != 0
+        || runQuiet({"ip", "-n", "air", "link", "set", "lo", "up"}) != 0) {
+        errno = EIO;
+        die("wlan0 (see /board/platform.log)");
+    }
+}
+
 // ------------------------------------------------------------------ run
 
 pid_t spawn(const std::vector<std::string>& argv, const char* logFile)
@@ -348,6 +455,8 @@ int main(int argc, char** argv)
     bind("/board/i2c.sock", "/dev/i2c-0");
     bind("/board/gpio", "/sys/class/gpio");
     bind("/board/pwm", "/sys/class/pwm");
+    const std::string toolDir = env("BOARD_SIM").substr(0, env("BOARD_SIM").rfind('/'));
+    setUpPlatform(toolDir);
     {
         std::ofstream net("/board/network");
         net << "address=" << env("BOARD_ADDRESS") << "\npeer=" << env("BOARD_PEER")
@@ -365,11 +474,19 @@ int main(int argc, char** argv)
     std::string path = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
     if (::access("/usr/bin/busybox", X_OK) == 0) {
         ::mkdir("/board/bin", 0755);
-        for (const char* applet : {"ps", "killall", "ifconfig", "udhcpc", "udhcpd"})
+        for (const char* applet : {"ps", "killall", "ifconfig", "udhcpd"})
             ::symlink("/usr/bin/busybox", (std::string("/board/bin/") + applet).c_str());
+        // udhcpc: the stand-in plays wlan0 and hands other links to BusyBox.
+        ::symlink((toolDir + "/board-standin").c_str(), "/board/bin/udhcpc");
         path = "/board/bin:" + path;
     }
     ::setenv("PATH", path.c_str(), 1);
+
+    // The system-call helper, as the printer's init starts it.
+    {
+        pid_t helper = spawn({toolDir + "/syscall-helper"}, "/board/helper.log");
+        std::ofstream("/board/helper.pid") << helper << "\n";
+    }
     if (cwd.empty() || ::chdir(cwd.c_str()) != 0)
         ::chdir("/root");
 

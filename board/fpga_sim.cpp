@@ -5,10 +5,20 @@
 //                frame (resynchronised on 0x5A) gets its 8-byte reply at once.
 //   spi.sock     the SPI device: image rows are reassembled into frames and
 //                their headers and trailers checked (stream format: BusSocket.h).
+//                Transfers whose first byte is 0x01 are data packets (16-byte
+//                header of four little-endian words {1 + 256 x kind, index,
+//                length, 0}, then the data): each is journalled with the
+//                running size and CRC-32 of the packet stream. Transfers whose
+//                first byte is 0x02 are firmware blocks for the loader.
+//                The loader: 0x27 with four zero argument bytes starts it
+//                (status 11, ready); blocks of {2 + 256 x kind, index, 256,
+//                CRC-16} + 256 bytes are checked in order; after a good last
+//                block (kind 2) the status is 13 (programmed); any bad block
+//                leaves it at 12. 0x26 answers the status in reply byte 7.
 //   i2c.sock     the I2C bus: an ADS1115-class converter at 0x48.
 //   gpio/, pwm/  the sysfs GPIO and PWM trees. gpio203/value is the
 //                motion-done line; output lines written by the program are
-//                watched and journalled.
+//                watched and journalled; line 66 stands for a buzzer.
 //   control.sock line commands that change the machine or make it misbehave;
 //                each line gets one "ok ..." or "error ..." line back:
 //                  ping | state | clear | mark TEXT
@@ -19,6 +29,7 @@
 //                  i2c-fail on|off  every I2C transfer fails with EIO
 //                  spi-hz N         SPI transfers take their time at N Hz
 //                  spi-log on|off   journal every SPI write (first 64 bytes)
+//                  spi-chunks N     image transfers that make one row (default 2)
 //                  pgm on|off       shown images as PGM files in frames/
 //                  gpio N 0|1       drive an input line
 //                  fault KIND [ARGS] [cmd=XX] [count=N]   misbehave on the next
@@ -30,6 +41,18 @@
 //                  m0 CMD REPLY     the auxiliary controller's reply line to CMD
 //                                   (e.g. "m0 M204 <value>42<value>"); "none":
 //                                   no reply; "default": the built-in one
+//                The board's platform programs use the same socket (board/run
+//                describes the rule table and the journal lines they write):
+//                  rule PROG GLOB ACTION...   add a rule (GLOB in "" when it
+//                                   holds blanks); rules clear [PROG]; rules
+//                  match PROG TEXT  the first live rule of PROG whose GLOB
+//                                   matches TEXT: "ok #N ACTIONS" or "ok none"
+//                  journal DEVICE TEXT        one journal line
+//                  clock set SEC USEC | clock get | clock rtc-write |
+//                  clock rtc-read | clock fail on|off
+//                                   the board's clocks: the system time the
+//                                   program set (the PC's clock is never
+//                                   touched) and the RTC; /dev/rtc0 leads here
 //   m0tty        the path of a second pty slave: the auxiliary controller's
 //                serial port. It answers each line ("M105 [args]  \r\n") with
 //                one reply line ending in "\r\n": by default "<reply>ok<reply>"
@@ -57,6 +80,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fnmatch.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -72,6 +96,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "BoardText.h"
 #include "BusSocket.h"
 
 namespace {
@@ -94,6 +119,23 @@ std::string hex(const uint8_t* p, size_t n, const char* sep = "")
         s += b;
     }
     return s;
+}
+
+uint16_t crc16(const uint8_t* data, size_t n)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= static_cast<uint16_t>(data[i]) << 8;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+    }
+    return crc;
+}
+
+uint32_t getLE32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 uint32_t crc32(const uint8_t* data, size_t n)
@@ -149,6 +191,15 @@ struct Fault {
     int a = 0, b = 0;
 };
 
+// A rule of the platform programs' table.
+struct Rule {
+    int id = 0;
+    std::string program;
+    std::string glob;
+    std::string actions;  // as given, without once/times
+    int left = -1;        // uses left, -1: for ever
+};
+
 struct Client {
     int fd;
     std::string kind;  // "spi", "i2c", "control"
@@ -161,7 +212,9 @@ struct PendingWrite {
     std::vector<uint8_t> bytes;
 };
 
-const unsigned kGpioLines[] = {128, 131, 140, 148, 196, 201, 202, 203};
+// 66 is a buzzer line for tests (the machine's buzzer is on no line; a test
+// points the buzzer here to hear it in the journal).
+const unsigned kGpioLines[] = {66, 128, 131, 140, 148, 196, 201, 202, 203};
 constexpr unsigned kDoneLine = 203;
 
 class Simulator {
@@ -204,7 +257,12 @@ private:
     bool onI2c(Client& c);
     bool onControl(Client& c);
     std::string handleControl(const std::string& line);
+    std::string handleRule(std::istringstream& in);
+    std::string handleMatch(std::istringstream& in);
+    std::string handleClock(std::istringstream& in);
     void spiChunk(const uint8_t* p, size_t n);
+    void spiPacket(const uint8_t* p, size_t n);
+    void loaderBlock(const uint8_t* p, size_t n);
     void finishFrame();
     void show();
 
@@ -257,6 +315,18 @@ private:
     bool m_spiLog = false;
     int m_shows = 0;
     std::string m_lastShow = "none";
+    size_t m_rowChunks = 2;  // image transfers per row
+
+    // Data packets
+    std::vector<uint8_t> m_packets;
+    uint32_t m_packetNext = 0;
+    int m_packetErrors = 0;
+
+    // Firmware loader: 0 not started, 11 ready, 12 receiving, 13 programmed
+    int m_loader = 0;
+    std::vector<uint8_t> m_firmware;
+    uint32_t m_blockNext = 0;
+    int m_blockErrors = 0;
 
     // ADC
     uint8_t m_adcPointer = 0;
@@ -265,6 +335,13 @@ private:
     bool m_i2cFail = false;
 
     std::map<unsigned, std::string> m_gpioSeen;
+
+    // platform programs and clocks
+    std::vector<Rule> m_rules;
+    int m_ruleIds = 0;
+    int64_t m_clockOffsetUs = 0;  // board system time - PC time
+    int64_t m_rtcOffsetUs = 0;    // RTC - PC time
+    bool m_clockFail = false;
 };
 
 void Simulator::journal(const char* device, const char* fmt, ...)
@@ -485,7 +562,19 @@ void Simulator::onFrame(const uint8_t f[8])
         m_mode = f[2];
         echo();
         break;
+    case 0x26:
+        r[7] = static_cast<uint8_t>(m_loader);
+        break;
     case 0x27:
+        if (f[4] == 0 && f[5] == 0 && f[6] == 0 && f[7] == 0) {
+            // No light runs with a period of 0: this starts the loader.
+            m_loader = 11;
+            m_firmware.clear();
+            m_blockNext = 0;
+            m_blockErrors = 0;
+            actions.push_back("loader start");
+            break;
+        }
         std::memcpy(m_period, f + 4, 4);
         actions.push_back("light period " + hex(f + 4, 4, " "));
         break;
@@ -715,7 +804,7 @@ void Simulator::finishFrame()
 {
     if (!m_inFrame)
         return;
-    if (m_chunks % 2 != 0) {
+    if (m_chunks % m_rowChunks != 0) {
         ++m_frameErrors;
         journal("spi", "error frame ends inside a row (%zu chunks)", m_chunks);
     }
@@ -765,7 +854,7 @@ void Simulator::spiChunk(const uint8_t* p, size_t n)
 void Simulator::show()
 {
     ++m_shows;
-    if (m_inFrame && m_chunks % 2 != 0) {
+    if (m_inFrame && m_chunks % m_rowChunks != 0) {
         ++m_frameErrors;
         journal("spi", "error frame ends inside a row (%zu chunks)", m_chunks);
     }
@@ -774,7 +863,7 @@ void Simulator::show()
         journal("fpga", "show none");
         return;
     }
-    const size_t width = 2 * m_half;
+    const size_t width = m_rowChunks * m_half;
     const size_t rows = m_image.size() / width;
     char text[128];
     std::snprintf(text, sizeof text, "%zux%zu crc32 %08X errors %d", width, rows,
@@ -791,6 +880,65 @@ void Simulator::show()
         writeWhole(m_dir + name, data);
     }
     m_frameFresh = false;
+}
+
+void Simulator::spiPacket(const uint8_t* p, size_t n)
+{
+    const uint32_t kind = getLE32(p) >> 8;
+    const uint32_t index = getLE32(p + 4);
+    const uint32_t length = getLE32(p + 8);
+    if (kind == 0) {
+        m_packets.clear();
+        m_packetNext = 0;
+        m_packetErrors = 0;
+    }
+    if (index != m_packetNext) {
+        ++m_packetErrors;
+        journal("spi", "error packet %u where %u was due", index, m_packetNext);
+    }
+    if (length != n - 16) {
+        ++m_packetErrors;
+        journal("spi", "error packet of %zu bytes says %u", n - 16, length);
+    }
+    m_packetNext = index + 1;
+    m_packets.insert(m_packets.end(), p + 16, p + n);
+    journal("fpga", "packet %u kind %u %u bytes total %zu crc32 %08X errors %d", index, kind, length,
+            m_packets.size(), crc32(m_packets.data(), m_packets.size()), m_packetErrors);
+}
+
+void Simulator::loaderBlock(const uint8_t* p, size_t n)
+{
+    const uint32_t kind = getLE32(p) >> 8;
+    const uint32_t index = getLE32(p + 4);
+    const uint32_t length = getLE32(p + 8);
+    const uint32_t crc = getLE32(p + 12);
+    if (m_loader == 0 || m_loader == 13) {
+        journal("spi", "error firmware block %u outside the loader", index);
+        return;
+    }
+    m_loader = 12;
+    if (index == 0) {
+        m_firmware.clear();
+        m_blockNext = 0;
+        m_blockErrors = 0;
+    }
+    if (index != m_blockNext || length != 256 || n != 272 || crc != crc16(p + 16, 256)) {
+        ++m_blockErrors;
+        journal("spi", "error firmware block %u kind %u length %u transfer %zu crc %04X", index, kind, length, n,
+                crc);
+    } else {
+        m_firmware.insert(m_firmware.end(), p + 16, p + n);
+    }
+    m_blockNext = index + 1;
+    if (kind == 2) {
+        if (m_blockErrors == 0) {
+            m_loader = 13;
+            journal("fpga", "loader programmed %u blocks %zu bytes crc32 %08X", m_blockNext, m_firmware.size(),
+                    crc32(m_firmware.data(), m_firmware.size()));
+        } else {
+            journal("fpga", "loader failed %d bad blocks", m_blockErrors);
+        }
+    }
 }
 
 // Handles every complete request in the client's buffer; false when the
@@ -817,7 +965,12 @@ bool Simulator::onSpi(Client& c)
             if (m_spiLog)
                 journal("spi", "write %u %s%s", len, hex(p, std::min<uint32_t>(len, 64)).c_str(),
                         len > 64 ? "..." : "");
-            spiChunk(p, len);
+            if (len >= 16 && p[0] == 0x01)
+                spiPacket(p, len);
+            else if (len >= 16 && p[0] == 0x02)
+                loaderBlock(p, len);
+            else
+                spiChunk(p, len);
         } else if (op == 't' || op == 'r') {
             // Full duplex: the FPGA returns each byte one position later.
             reply.resize(4 + len, 0);
@@ -977,6 +1130,12 @@ std::string Simulator::handleControl(const std::string& line)
         std::string t;
         in >> t;
         m_spiLog = t == "on";
+    } else if (word == "spi-chunks") {
+        long long chunks = 0;
+        in >> chunks;
+        if (chunks < 1 || chunks > 64)
+            return "error spi-chunks 1..64";
+        m_rowChunks = static_cast<size_t>(chunks);
     } else if (word == "spi-hz") {
         long long hz = 0;
         in >> hz;
@@ -1010,17 +1169,51 @@ std::string Simulator::handleControl(const std::string& line)
         std::getline(in, rest);
         journal("mark", "%s", rest.c_str() + (rest.empty() ? 0 : 1));
         return "ok";
+    } else if (word == "journal") {
+        std::string device, rest;
+        in >> device;
+        std::getline(in, rest);
+        if (device.empty())
+            return "error journal DEVICE TEXT";
+        journal(device.c_str(), "%s", rest.c_str() + (rest.empty() ? 0 : 1));
+        return "ok";
+    } else if (word == "rule" || word == "rules") {
+        if (word == "rules") {
+            std::string t, prog;
+            in >> t >> prog;
+            if (t == "clear") {
+                m_rules.erase(std::remove_if(m_rules.begin(), m_rules.end(),
+                                             [&](const Rule& r) { return prog.empty() || r.program == prog; }),
+                              m_rules.end());
+            } else {
+                std::string list = "ok";
+                for (const Rule& r : m_rules)
+                    list += " #" + std::to_string(r.id) + ":" + r.program + ":" + BoardText::escapeWord(r.glob)
+                            + ":" + std::to_string(r.left);
+                return list;
+            }
+        } else {
+            std::string r = handleRule(in);
+            if (r.rfind("ok", 0) != 0)
+                return r;
+            journal("control", "%s", line.c_str());
+            return r;
+        }
+    } else if (word == "match") {
+        return handleMatch(in);
+    } else if (word == "clock") {
+        return handleClock(in);
     } else if (word == "state") {
         const int64_t now = nowMs();
         updateMotion(now);
         char text[512];
         std::snprintf(text, sizeof text,
                       "ok position=%lld height=%lld limit=%lld moving=%d zero=%d velocity=%d mode=%d "
-                      "screen=%02X light=%s period=%s duty=%s done=%d shows=%d last=%s",
+                      "screen=%02X light=%s period=%s duty=%s done=%d shows=%d last=%s loader=%d",
                       static_cast<long long>(currentCounter(now)), static_cast<long long>(currentHeight(now)),
                       static_cast<long long>(m_limit), m_move.active ? 1 : 0, currentHeight(now) == 0 ? 1 : 0,
                       m_velocity, m_mode, m_screen, hex(m_light, 4, ",").c_str(), hex(m_period, 4, ",").c_str(),
-                      hex(m_duty, 4, ",").c_str(), m_done, m_shows, m_lastShow.c_str());
+                      hex(m_duty, 4, ",").c_str(), m_done, m_shows, m_lastShow.c_str(), m_loader);
         std::string s = text;
         return s;
     } else {
@@ -1028,6 +1221,119 @@ std::string Simulator::handleControl(const std::string& line)
     }
     journal("control", "%s", line.c_str());
     return "ok";
+}
+
+std::string Simulator::handleRule(std::istringstream& in)
+{
+    Rule r;
+    in >> r.program;
+    in >> std::ws;
+    if (in.peek() == '"') {
+        in.get();
+        std::getline(in, r.glob, '"');
+    } else {
+        in >> r.glob;
+    }
+    if (r.program.empty() || r.glob.empty())
+        return "error rule PROG GLOB ACTION...";
+    std::string t;
+    while (in >> t) {
+        if (t == "once") {
+            r.left = 1;
+        } else if (t.rfind("times=", 0) == 0) {
+            r.left = std::atoi(t.c_str() + 6);
+            if (r.left <= 0)
+                return "error times must be above 0";
+        } else {
+            static const char* const known[] = {"exit=", "out=", "err=", "delay=", "lease=", "reply=", "short="};
+            bool ok = t == "hang" || t == "die" || t == "silent";
+            for (const char* k : known)
+                ok = ok || t.rfind(k, 0) == 0;
+            if (!ok)
+                return "error unknown action " + t;
+            r.actions += (r.actions.empty() ? "" : " ") + t;
+        }
+    }
+    r.id = ++m_ruleIds;
+    m_rules.push_back(r);
+    return "ok rule #" + std::to_string(r.id);
+}
+
+std::string Simulator::handleMatch(std::istringstream& in)
+{
+    std::string program, text;
+    in >> program;
+    std::getline(in, text);
+    if (!text.empty() && text[0] == ' ')
+        text.erase(0, 1);
+    text = BoardText::unescape(text);
+    for (Rule& r : m_rules) {
+        if (r.program != program || r.left == 0 || ::fnmatch(r.glob.c_str(), text.c_str(), 0) != 0)
+            continue;
+        if (r.left > 0)
+            --r.left;
+        journal("rule", "%s #%d %s", program.c_str(), r.id, r.actions.c_str());
+        return "ok #" + std::to_string(r.id) + " " + r.actions;
+    }
+    return "ok none";
+}
+
+std::string Simulator::handleClock(std::istringstream& in)
+{
+    std::string what;
+    in >> what;
+    struct timespec ts;
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    const int64_t pcUs = static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+    auto text = [](int64_t us) {
+        char b[64];
+        int64_t s = us / 1000000, f = us % 1000000;
+        if (f < 0) {
+            f += 1000000;
+            --s;
+        }
+        std::snprintf(b, sizeof b, "%lld.%06lld", static_cast<long long>(s), static_cast<long long>(f));
+        return std::string(b);
+    };
+    auto pair = [](int64_t us) {
+        int64_t s = us / 1000000, f = us % 1000000;
+        if (f < 0) {
+            f += 1000000;
+            --s;
+        }
+        return std::to_string(s) + " " + std::to_string(f);
+    };
+    if (what == "set") {
+        long long sec = 0, usec = -1;
+        in >> sec >> usec;
+        if (!in || usec < 0 || usec >= 1000000)
+            return "error clock set SEC USEC";
+        const int64_t value = static_cast<int64_t>(sec) * 1000000 + usec;
+        if (m_clockFail) {
+            journal("clock", "set %s refused", text(value).c_str());
+            return "error 1";  // EPERM, as settimeofday without the right
+        }
+        m_clockOffsetUs = value - pcUs;
+        journal("clock", "set %s pc %s", text(value).c_str(), text(pcUs).c_str());
+        return "ok";
+    }
+    if (what == "get")
+        return "ok " + pair(pcUs + m_clockOffsetUs);
+    if (what == "rtc-write") {
+        m_rtcOffsetUs = m_clockOffsetUs;
+        journal("clock", "rtc %s", text(pcUs + m_rtcOffsetUs).c_str());
+        return "ok";
+    }
+    if (what == "rtc-read")
+        return "ok " + pair(pcUs + m_rtcOffsetUs);
+    if (what == "fail") {
+        std::string t;
+        in >> t;
+        m_clockFail = t == "on";
+        journal("control", "clock fail %s", t.c_str());
+        return "ok";
+    }
+    return "error clock set|get|rtc-write|rtc-read|fail";
 }
 
 bool Simulator::onControl(Client& c)

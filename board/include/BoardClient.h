@@ -8,8 +8,15 @@
 //
 // Journal lines are "<ms> <device> <what>", devices: uart (frame and reply
 // hex, "-" for no reply, " fault=<kind>"), fpga (screen, light, show),
-// motor, gpio, spi, i2c, control, mark, sim.
+// motor, gpio, spi, i2c, control, mark, sim; and from the platform
+// programs (board/run describes them): cmd, helper, rule, clock.
+//
+//   BoardClient::rule("udhcpc", "-i wlan0*", "exit=1 once");
+//   auto runs = BoardClient::calls(BoardClient::journalSince(mark), "udhcpc");
+//   runs[0].argv == {"udhcpc", "-i", "wlan0"}, runs[0].exitStatus == 1
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,6 +26,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "BoardText.h"
 
 namespace BoardClient {
 
@@ -128,6 +137,73 @@ inline std::string stateField(const std::string& key)
             return t.substr(key.size() + 1);
     }
     return "";
+}
+
+// ---- platform programs (iwlist, wpa_supplicant, hostapd, udhcpc, hwclock,
+// the telnet script) and the system-call helper ----
+
+// Adds a rule to the table: the program's first rule whose glob matches its
+// arguments (joined by blanks) decides what it does. "ok rule #N" or
+// "error ...".
+inline std::string rule(const std::string& program, const std::string& glob, const std::string& actions)
+{
+    return command("rule " + program + " \"" + glob + "\" " + actions);
+}
+
+// One run of a platform program as the journal tells it.
+struct Call {
+    std::string program;
+    std::string pid;
+    std::string cwd;
+    std::vector<std::string> argv;
+    std::vector<std::pair<std::string, std::string>> files;  // argument, copy in /board/files
+    int exitStatus = INT_MIN;  // INT_MIN: no exit seen (still running, hung or handed on)
+    bool hung = false;
+};
+
+// The runs in lines (of one program, or all), in the order they started.
+inline std::vector<Call> calls(const std::vector<std::string>& lines, const std::string& program = "")
+{
+    std::vector<Call> out;
+    for (const std::string& l : only(lines, "cmd")) {
+        std::vector<std::string> w = BoardText::words(l);
+        if (w.size() < 3 || (!program.empty() && w[0] != program))
+            continue;
+        if (w[2] == "run") {
+            Call c;
+            c.program = w[0];
+            c.pid = w[1];
+            if (w.size() > 3)
+                c.cwd = w[3];
+            c.argv.assign(w.begin() + std::min<size_t>(4, w.size()), w.end());
+            out.push_back(c);
+            continue;
+        }
+        for (auto it = out.rbegin(); it != out.rend(); ++it) {
+            if (it->pid != w[1] || it->program != w[0])
+                continue;
+            if (w[2] == "file" && w.size() >= 5)
+                it->files.emplace_back(w[3], w[4]);
+            else if (w[2] == "exit" && w.size() >= 4)
+                it->exitStatus = std::atoi(w[3].c_str());
+            else if (w[2] == "hang")
+                it->hung = true;
+            break;
+        }
+    }
+    return out;
+}
+
+// The command texts the system-call helper received, exactly as sent.
+inline std::vector<std::string> helperCommands(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : only(lines, "helper"))
+        if (l.compare(0, 4, "cmd ") == 0)
+            out.push_back(BoardText::unescape(l.substr(4)));
+        else if (l == "cmd")
+            out.push_back("");
+    return out;
 }
 
 }  // namespace BoardClient

@@ -21,6 +21,13 @@ long long nowMs()
     return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// The program and every process it started: they share its process group.
+void killGroup(pid_t pid)
+{
+    if (::kill(-pid, SIGKILL) != 0)
+        ::kill(pid, SIGKILL);
+}
+
 }  // namespace
 
 Result run(const std::vector<std::string>& argv, int timeoutMs, bool captureOutput)
@@ -63,6 +70,9 @@ Result run(const std::vector<std::string>& argv, int timeoutMs, bool captureOutp
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
+    // Also from this side: a time-out that comes before the child ran must
+    // still find the group.
+    ::setpgid(pid, pid);
     ::close(pipeFds[1]);
 
     long long deadline = timeoutMs > 0 ? nowMs() + timeoutMs : 0;
@@ -96,7 +106,7 @@ Result run(const std::vector<std::string>& argv, int timeoutMs, bool captureOutp
     ::close(pipeFds[0]);
 
     if (result.timedOut)
-        ::kill(-pid, SIGKILL);
+        killGroup(pid);
     int status = 0;
     for (;;) {
         pid_t w = ::waitpid(pid, &status, deadline && !result.timedOut ? WNOHANG : 0);
@@ -108,7 +118,7 @@ Result run(const std::vector<std::string>& argv, int timeoutMs, bool captureOutp
             // Output closed but still running: wait out the rest of the time.
             if (nowMs() >= deadline) {
                 result.timedOut = true;
-                ::kill(-pid, SIGKILL);
+                killGroup(pid);
             } else {
                 struct timespec ts {0, 5000000};
                 nanosleep(&ts, nullptr);

@@ -16,7 +16,8 @@ struct Result {
 };
 
 // Runs argv[0] (looked up in PATH) with the given arguments and waits for it.
-// timeoutMs <= 0 waits without limit; on time-out the program is killed.
+// timeoutMs <= 0 waits without limit; on time-out the program and every
+// process it started (its process group) are killed.
 Result run(const std::vector<std::string>& argv, int timeoutMs = 0, bool captureOutput = true);
 
 // Runs a fixed command line of the program's own through /bin/sh -c. Never

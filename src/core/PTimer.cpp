@@ -5,11 +5,64 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_THREAD__)
+#define PTIMER_OWN_THREAD 1
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+struct PTimer::OwnThread {
+    using Clock = std::chrono::steady_clock;
+    std::mutex lock;
+    std::condition_variable wake;
+    Clock::time_point deadline;
+    int period = 0;  // ms between expiries; 0 single-shot
+    bool armed = false;
+    bool quit = false;
+    std::thread thread;
+
+    void run(void (*callback)(sigval))
+    {
+        std::unique_lock<std::mutex> l(lock);
+        while (!quit) {
+            if (!armed) {
+                wake.wait(l);
+                continue;
+            }
+            if (wake.wait_until(l, deadline) == std::cv_status::no_timeout || quit || !armed ||
+                Clock::now() < deadline)
+                continue;
+            if (period <= 0)
+                armed = false;
+            else
+                deadline += std::chrono::milliseconds(period);
+            l.unlock();
+            sigval value{};
+            value.sival_int = 111;
+            callback(value);
+            l.lock();
+        }
+    }
+};
+#endif
+
 PTimer::PTimer() = default;
 
 PTimer::~PTimer()
 {
     std::printf("delete timer\n");
+#ifdef PTIMER_OWN_THREAD
+    if (m_own) {
+        {
+            std::lock_guard<std::mutex> l(m_own->lock);
+            m_own->quit = true;
+        }
+        m_own->wake.notify_all();
+        m_own->thread.join();
+        delete m_own;
+    }
+#endif
     if (m_created)
         timer_delete(m_timer);
 }
@@ -44,6 +97,15 @@ void PTimer::create(int mode)
         assert(m_callbackFuncI);
         m_event.sigev_notify_function = m_callbackFuncI;
     }
+#ifdef PTIMER_OWN_THREAD
+    if (mode == SIGEV_THREAD) {
+        m_own = new OwnThread;
+        OwnThread* own = m_own;
+        void (*callback)(sigval) = m_callbackFuncI;
+        m_own->thread = std::thread([own, callback] { own->run(callback); });
+        return;
+    }
+#endif
     m_event.sigev_notify = mode;
     m_event.sigev_value.sival_int = 111;
     if (timer_create(CLOCK_REALTIME, &m_event, &m_timer) != 0) {
@@ -57,6 +119,18 @@ void PTimer::create(int mode)
 void PTimer::start(int ms)
 {
     m_interval = ms;
+#ifdef PTIMER_OWN_THREAD
+    if (m_own) {
+        {
+            std::lock_guard<std::mutex> l(m_own->lock);
+            m_own->armed = ms > 0;
+            m_own->period = m_singleShot ? 0 : ms;
+            m_own->deadline = OwnThread::Clock::now() + std::chrono::milliseconds(ms);
+        }
+        m_own->wake.notify_all();
+        return;
+    }
+#endif
     struct itimerspec its;
     std::memset(&its, 0, sizeof its);
     if (ms > 0) {
@@ -73,6 +147,16 @@ void PTimer::start(int ms)
 
 void PTimer::stop()
 {
+#ifdef PTIMER_OWN_THREAD
+    if (m_own) {
+        {
+            std::lock_guard<std::mutex> l(m_own->lock);
+            m_own->armed = false;
+        }
+        m_own->wake.notify_all();
+        return;
+    }
+#endif
     struct itimerspec its;
     std::memset(&its, 0, sizeof its);
     if (timer_settime(m_timer, 0, &its, nullptr) != 0) {
@@ -94,6 +178,17 @@ bool PTimer::isActive() const
 
 int PTimer::remainingTime() const
 {
+#ifdef PTIMER_OWN_THREAD
+    if (m_own) {
+        std::lock_guard<std::mutex> l(m_own->lock);
+        if (!m_own->armed)
+            return 0;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_own->deadline -
+                                                                                OwnThread::Clock::now())
+                              .count();
+        return left > 0 ? int(left) : 1;
+    }
+#endif
     if (!m_created)
         return 0;
     struct itimerspec its;

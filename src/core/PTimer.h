@@ -35,6 +35,12 @@ public:
     int remainingTime() const;
 
 private:
+    // ThreadSanitizer builds only: glibc starts the helper thread of
+    // thread-mode timers behind the sanitizer's back (it crashes there), so
+    // those builds run thread-mode expiries on a thread of their own.
+    struct OwnThread;
+    OwnThread* m_own = nullptr;
+
     int m_interval = 0;
     bool m_singleShot = false;
     void (*m_callbackFunc)(int) = nullptr;

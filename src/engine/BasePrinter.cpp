@@ -193,19 +193,28 @@ int BasePrinter::print(const QString& path)
             return -1;
         }
     } else {
-        m_printFileName.clear();
+        {
+            std::lock_guard<std::mutex> lock(m_recordLock);
+            m_printFileName.clear();
+        }
         LOGE("Invalid Print File Type (%s)\n", path.toUtf8().constData());
         return -1;
     }
     work.printTime = estimate(work, 0);
-    m_progress.currentLayer = 0;
-    m_progress.elapsedSeconds = 0;
-    m_progress.totalLayers = static_cast<int>(work.layerCount);
-    m_progress.remainingSeconds = static_cast<float>(work.printTime);
+    {
+        std::lock_guard<std::mutex> lock(m_progressLock);
+        m_progress.currentLayer = 0;
+        m_progress.elapsedSeconds = 0;
+        m_progress.totalLayers = static_cast<int>(work.layerCount);
+        m_progress.remainingSeconds = static_cast<float>(work.printTime);
+        gettimeofday(&m_startTime, nullptr);
+    }
     const QString fileName = QFileInfo(path).fileName();
     beginJobRecord(fileName.toUtf8().constData(), static_cast<int>(work.layerCount));
-    m_printFileName = fileName;
-    gettimeofday(&m_startTime, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(m_recordLock);
+        m_printFileName = fileName;
+    }
     return m_printThread->setup(work);
 }
 
@@ -301,19 +310,25 @@ const char* BasePrinter::getErrorCode()
 
 void BasePrinter::setPrintStatus(const PrintStatus& status)
 {
-    if (m_status != status) {
-        m_status = status;
+    if (m_status.exchange(status) != status)
         LOGI("PrintStatus (%i)", status);
-    }
 }
 
-PrintProgress* BasePrinter::getPrintProgress()
+PrintProgress BasePrinter::progressSnapshot()
 {
-    if (m_status == PrintStatusPrinting || m_status == PrintStatusPaused) {
-        int cur = m_printThread->getLayer();
-        if (cur < 0)
-            cur = 0;
-        if (cur != m_progress.currentLayer || m_progress.currentLayer == 0) {
+    std::lock_guard<std::mutex> lock(m_progressLock);
+    const int status = m_status.load();
+    if (status == PrintStatusPrinting || status == PrintStatusPaused) {
+        const int cur = m_printThread->getLayer();
+        if (cur < 0) {
+            // Homing, or the loop has just ended: the last figures stand (a
+            // job's layer count never drops back to 0 at its end); once the
+            // job is cleared it reads as none.
+            if (m_progress.currentLayer < 0 || m_progress.totalLayers <= 0) {
+                m_progress.currentLayer = 0;
+                m_progress.totalLayers = 1;
+            }
+        } else if (cur != m_progress.currentLayer || m_progress.currentLayer == 0) {
             m_progress.currentLayer = cur;
             PrintWorkPara w = m_printThread->workParaCopy();
             m_progress.totalLayers = static_cast<int>(w.layerCount);
@@ -324,11 +339,21 @@ PrintProgress* BasePrinter::getPrintProgress()
         m_progress.currentLayer = 0;
         m_progress.totalLayers = 1;
     }
-    return &m_progress;
+    return m_progress;
+}
+
+PrintProgress* BasePrinter::getPrintProgress()
+{
+    // Callers keep the pointer and read it later (timers, sessions): each
+    // thread gets its own copy, so no one reads what another thread writes.
+    thread_local PrintProgress copy;
+    copy = progressSnapshot();
+    return &copy;
 }
 
 QString BasePrinter::getPrintFileName() const
 {
+    std::lock_guard<std::mutex> lock(m_recordLock);
     return m_printFileName;
 }
 
@@ -377,7 +402,10 @@ void BasePrinter::endJobRecord(PrintJobRecord::Ending ending, int lastLayer, con
     m_lastJob.ending = ending;
     m_lastJob.lastLayer = lastLayer;
     m_lastJob.errorCode = code;
-    m_lastJob.elapsedSeconds = secondsSince(m_startTime);
+    {
+        std::lock_guard<std::mutex> progressLock(m_progressLock);
+        m_lastJob.elapsedSeconds = secondsSince(m_startTime);
+    }
     ++m_lastJob.serial;
 }
 
@@ -393,7 +421,7 @@ bool BasePrinter::isPausing() const
 
 bool BasePrinter::isPaused() const
 {
-    return m_status == PrintStatusPaused && m_printThread->getStep() == 12;
+    return m_status == PrintStatusPaused && m_printThread->getStep() == 11 && m_printThread->isPauseRequested();
 }
 
 bool BasePrinter::isAborting() const
@@ -463,12 +491,16 @@ void BasePrinter::resetJob()
 {
     m_svgxReader.reset();
     m_qslReader.reset();
-    m_progress.currentLayer = -1;
-    m_progress.elapsedSeconds = 0;
-    m_progress.remainingSeconds = 0;
-    m_progress.totalLayers = 0;
-    m_finalElapsed = secondsSince(m_startTime);
+    {
+        std::lock_guard<std::mutex> lock(m_progressLock);
+        m_progress.currentLayer = -1;
+        m_progress.elapsedSeconds = 0;
+        m_progress.remainingSeconds = 0;
+        m_progress.totalLayers = 0;
+        m_finalElapsed = secondsSince(m_startTime);
+    }
     setLayerSeconds(-1);
+    std::lock_guard<std::mutex> lock(m_recordLock);
     m_printFileName.clear();
 }
 

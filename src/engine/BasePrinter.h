@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <QString>
 
+#include "JobState.h"
 #include "PrintFileParser.h"
 #include "PrintWorkPara.h"
 #include "SvgParser.h"
@@ -16,18 +18,6 @@ class MotorControl;
 class ProjectView;
 class PrinterMonitor;
 class PrintThread;
-
-// Machine states, compared by value.
-typedef int PrintStatus;
-enum : int {
-    PrintStatusUninitialized = 0,
-    PrintStatusReady = 1,
-    PrintStatusHoming = 2,
-    PrintStatusPrinting = 3,
-    PrintStatusPaused = 4,
-    PrintStatusBusy = 5,
-    PrintStatusError = 6,
-};
 
 // The 8-digit failure codes of a job and of the device connect.
 namespace PrintError {
@@ -64,26 +54,6 @@ struct ModelInfo {
     int* layerInfoB = nullptr;
 };
 
-struct PrintProgress {
-    int totalLayers = 1;
-    int currentLayer = 0;
-    float elapsedSeconds = 0;
-    float remainingSeconds = 0;
-};
-
-// The final record of the last job, kept after it ended so the screens can
-// book layers and history without racing their poll timers.
-struct PrintJobRecord {
-    enum Ending { None = 0, Running, Completed, Aborted, Failed };
-    Ending ending = None;
-    std::string fileName;
-    int lastLayer = -1;    // index of the last layer exposed, -1 none
-    int totalLayers = 0;
-    std::string errorCode; // "0" completed, the 8-digit code on failure, "" aborted
-    int elapsedSeconds = 0;
-    unsigned serial = 0;   // grows with every job that ended
-};
-
 // The print-job half of the machine object: opens a print file, builds the
 // job's work record, steers the layer loop and answers the status, progress
 // and error queries. Reached through the Printer singleton.
@@ -113,8 +83,12 @@ public:
     // for the layer loop to end.
     const char* getErrorCode();
     void setPrintStatus(const PrintStatus& status);
-    PrintStatus getPrintStatus() const { return m_status; }
+    PrintStatus getPrintStatus() const { return m_status.load(); }
+    // The progress, computed for the calling thread: the pointer is to that
+    // thread's own copy, which no other thread writes.
     PrintProgress* getPrintProgress();
+    // The same, by value (any thread).
+    PrintProgress progressSnapshot();
     QString getPrintFileName() const;
     void setPrintMode(int mode);
     static PrintingPara* getPrintingPara();
@@ -123,6 +97,7 @@ public:
 
     bool isPrinting() const;
     bool isPausing() const;
+    // Waiting in the pause position (not yet asked to resume).
     bool isPaused() const;
     bool isAborting() const;
     bool isPrintFinished() const;
@@ -159,6 +134,7 @@ public:
     std::shared_ptr<MotorControl> motorControl() const { return m_motor; }
     std::shared_ptr<ProjectView> projectView() const { return m_projectView; }
     std::shared_ptr<PrintThread> printThread() const { return m_printThread; }
+    std::shared_ptr<PrinterMonitor> printerMonitor() const { return m_monitor; }
 
 protected:
     friend class PrintThread;
@@ -170,8 +146,10 @@ protected:
     std::shared_ptr<ProjectView> m_projectView;
     std::shared_ptr<PrinterMonitor> m_monitor;
     std::shared_ptr<PrintThread> m_printThread;
-    volatile PrintStatus m_status = 0;
+    std::atomic<int> m_status{0};
+    // The last progress computed; written and read under m_progressLock.
     PrintProgress m_progress;
+    std::mutex m_progressLock;
     int m_printMode = 0;
     int m_finalElapsed = 0;
     bool m_lightOn = false;
@@ -182,7 +160,7 @@ protected:
     std::unique_ptr<PrintFileParser> m_qslReader;
     bool m_homingRequired = true;
     int m_nextSvgLayer = 0;  // the layer the .svgx reader must give next
-    QString m_printFileName;
+    QString m_printFileName;  // under m_recordLock
     mutable std::mutex m_recordLock;
     // The .qsl reader's record is advanced by the image thread and copied
     // by the layer loop.

@@ -5,6 +5,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 #include <boost/regex.hpp>
@@ -203,6 +207,46 @@ int Utils::runCommand(const std::vector<std::string>& argv)
     return 0;
 }
 
+namespace {
+
+// Threads started by createThread, each with the flag it sets when it ends.
+// Never destroyed: threads may still end while the process exits.
+struct ThreadTable {
+    std::mutex lock;
+    std::map<pthread_t, std::shared_ptr<std::atomic<bool>>> ended;
+};
+
+ThreadTable& threadTable()
+{
+    static ThreadTable* table = new ThreadTable;
+    return *table;
+}
+
+struct ThreadStart {
+    void* (*start)(void*);
+    void* arg;
+    std::shared_ptr<std::atomic<bool>> ended;
+};
+
+// Sets the flag when the thread leaves its start routine, by returning, by
+// pthread_exit or by cancellation (all of which unwind the stack).
+struct EndMark {
+    std::shared_ptr<std::atomic<bool>> ended;
+    ~EndMark() { ended->store(true); }
+};
+
+void* threadEntry(void* p)
+{
+    std::unique_ptr<ThreadStart> s(static_cast<ThreadStart*>(p));
+    EndMark mark{s->ended};
+    void* (*start)(void*) = s->start;
+    void* arg = s->arg;
+    s.reset();
+    return start(arg);
+}
+
+}  // namespace
+
 int Utils::createThread(pthread_t* thread, void* (*start)(void*), void* arg, size_t stackSize)
 {
     pthread_attr_t attr;
@@ -210,9 +254,38 @@ int Utils::createThread(pthread_t* thread, void* (*start)(void*), void* arg, siz
     int rc = pthread_attr_setstacksize(&attr, stackSize);
     if (rc != 0)
         fprintf(stderr, "src/Utils[%d]: pthread_attr_setstacksize error %d\n", __LINE__, rc);
-    rc = pthread_create(thread, &attr, start, arg);
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    auto* s = new ThreadStart{start, arg, ended};
+    ThreadTable& table = threadTable();
+    // Held across the creation so that no lookup sees the handle before its
+    // flag is in the table.
+    std::lock_guard<std::mutex> guard(table.lock);
+    rc = pthread_create(thread, &attr, threadEntry, s);
     pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        delete s;
+        return rc;
+    }
+    for (auto it = table.ended.begin(); it != table.ended.end();) {
+        if (it->second->load())
+            it = table.ended.erase(it);
+        else
+            ++it;
+    }
+    table.ended[*thread] = ended;
     return rc;
+}
+
+bool Utils::isThreadAlive(pthread_t thread)
+{
+    if (thread == pthread_t())
+        return false;
+    if (pthread_equal(thread, pthread_self()))
+        return true;
+    ThreadTable& table = threadTable();
+    std::lock_guard<std::mutex> guard(table.lock);
+    auto it = table.ended.find(thread);
+    return it != table.ended.end() && !it->second->load();
 }
 
 std::string Utils::errorText(int code)

@@ -8,6 +8,14 @@
 
 namespace kvsdk {
 
+// The library's version: 1.0.0 of 2020-02-25 (the date as yyyymmdd).
+struct Version {
+    int majorVersion = 1;
+    int minorVersion = 0;
+    int patchVersion = 0;
+    int date = 20200225;
+};
+
 // String, process and thread helpers of the network library.
 class Utils {
 public:
@@ -35,6 +43,12 @@ public:
     static int runCommand(const std::vector<std::string>& argv);
     // A POSIX thread with the given stack size; pthread_create's result.
     static int createThread(pthread_t* thread, void* (*start)(void*), void* arg, size_t stackSize);
+    // Whether the thread is still running. Known are the calling thread and
+    // the threads started with createThread, which mark their own end (also
+    // when cancelled); false for a zero handle, a finished thread and any
+    // other handle. No signal is sent: a handle of a thread that is gone
+    // may not be handed to pthread_kill.
+    static bool isThreadAlive(pthread_t thread);
     static std::string errorText(int code);
 };
 

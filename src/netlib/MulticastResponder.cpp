@@ -248,8 +248,14 @@ int MulticastResponder::start(const std::string& ifname1, const std::string& ifn
         return -1;
     }
     if (m_running) {
-        Log::log(ERR, "alread running\n");
-        return -1;
+        if (Utils::isThreadAlive(m_thread)) {
+            Log::log(ERR, "alread running\n");
+            return -1;
+        }
+        // A thread that ended on its own is collected before the next one.
+        pthread_join(m_thread, nullptr);
+        m_thread = pthread_t();
+        m_running = false;
     }
     m_ifname1 = ifname1;
     m_ifname2 = ifname2 == ifname1 ? std::string() : ifname2;

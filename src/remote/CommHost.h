@@ -28,9 +28,14 @@ public:
     virtual QString modelDir() const = 0;
     // LCD mask width in pixels (XRes); sets the read size in direct image mode.
     virtual int xRes() const = 0;
-    // The printer status (PrintStatus: 1 ready, 3 printing, 4 paused, 5 busy ...).
+    // The printer status (MachineState: 1 ready, 3 printing, 4 paused, 5 busy ...).
     virtual int printStatus() const = 0;
     virtual void setPrintStatus(int status) = 0;
+
+    // An upload began (true) or the last one ended (false). The default
+    // shows busy through the status unless a print runs, and ready again
+    // afterwards; a host whose machine state has its own owner hands it on.
+    virtual void setUploadBusy(bool busy);
 
     // Free bytes on the file system of dir; negative when it cannot be read.
     virtual qint64 freeSpace(const QString& dir) const;

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include "Crc32.h"
+#include "JobState.h"
 #include "LogWrite.h"
 #include "ReplyText.h"
 #include "Utils.h"
@@ -34,10 +35,6 @@ MachineCommHost& defaultHost()
 std::atomic<int> g_uploads{0};
 std::mutex g_statusLock;
 
-constexpr int STATUS_READY = 1;
-constexpr int STATUS_PRINTING = 3;
-constexpr int STATUS_PAUSED = 4;
-constexpr int STATUS_BUSY = 5;
 
 uint32_t readBigEndian(const char* p)
 {
@@ -243,10 +240,7 @@ void CommServer::beginBusy()
 {
     std::lock_guard<std::mutex> g(g_statusLock);
     ++g_uploads;
-    // A running print keeps its status: the upload is tracked on its own.
-    int status = m_host->printStatus();
-    if (status != STATUS_PRINTING && status != STATUS_PAUSED)
-        m_host->setPrintStatus(STATUS_BUSY);
+    m_host->setUploadBusy(true);
 }
 
 void CommServer::endBusy()
@@ -254,8 +248,8 @@ void CommServer::endBusy()
     std::lock_guard<std::mutex> g(g_statusLock);
     if (g_uploads.load() > 0)
         --g_uploads;
-    if (g_uploads.load() == 0 && m_host->printStatus() == STATUS_BUSY)
-        m_host->setPrintStatus(STATUS_READY);
+    if (g_uploads.load() == 0)
+        m_host->setUploadBusy(false);
 }
 
 int CommServer::closeUploadFile()
@@ -571,22 +565,22 @@ int CommServer::cmdMachineStatus(const QString&)
 {
     const char* machine = "READY";
     const char* move = "READY";
-    switch (m_host->printStatus()) {
-    case 2:
+    switch (MachineState(m_host->printStatus())) {
+    case MachineState::Homing:
         move = "HOMING";
         break;
-    case STATUS_PRINTING:
+    case MachineState::Printing:
         machine = "BUILDING_FROM_SD";
         move = "MOVING";
         break;
-    case STATUS_PAUSED:
+    case MachineState::Paused:
         machine = "BUILDING_FROM_SD";
         move = "PAUSED";
         break;
-    case STATUS_BUSY:
+    case MachineState::Busy:
         machine = "BUSYING";
         break;
-    case 7:
+    case MachineState::Locked:
         machine = "LOCK";
         move = "HOMING";
         break;

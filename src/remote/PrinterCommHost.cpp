@@ -2,6 +2,7 @@
 
 #include "LogWrite.h"
 #include "MachineConfig.h"
+#include "PrintJobService.h"
 #include "Printer.h"
 #include "SystemManager.h"
 
@@ -18,41 +19,38 @@ Printer* printer()
 
 }  // namespace
 
+PrinterCommHost::PrinterCommHost(PrintJobService& jobs) : m_jobs(jobs) {}
+
 int PrinterCommHost::printStatus() const
 {
-    Printer* p = printer();
-    return p ? p->getPrintStatus() : MachineCommHost::printStatus();
+    return int(m_jobs.snapshot().machine);
 }
 
 void PrinterCommHost::setPrintStatus(int status)
 {
-    if (Printer* p = printer())
-        p->setPrintStatus(status);
-    else
-        MachineCommHost::setPrintStatus(status);
+    LOGW("PrinterCommHost: status %d not set (the print job owns it)", status);
+}
+
+void PrinterCommHost::setUploadBusy(bool busy)
+{
+    m_jobs.setUploadBusy(busy);
 }
 
 bool PrinterCommHost::isPrinting() const
 {
-    Printer* p = printer();
-    return p && p->isPrinting();
+    return m_jobs.snapshot().printing();
 }
 
 void PrinterCommHost::printProgress(int* current, int* total)
 {
-    if (!printer()) {
-        CommHost::printProgress(current, total);
-        return;
-    }
-    const PrintProgress* p = printer()->getPrintProgress();
-    *current = p->currentLayer;
-    *total = p->totalLayers;
+    const PrintProgress p = m_jobs.snapshot().progress;
+    *current = p.currentLayer;
+    *total = p.totalLayers;
 }
 
 QString PrinterCommHost::printFileName() const
 {
-    Printer* p = printer();
-    return p ? p->getPrintFileName() : QString();
+    return m_jobs.snapshot().fileName;
 }
 
 MachineIdentity PrinterCommHost::identity() const

@@ -2,15 +2,22 @@
 
 #include "CommHost.h"
 
-// The host of the running program: the printer status, progress, file name
-// and light come from the Printer singleton, the identity from the
-// configuration store and the system manager's firmware version. The
-// printer must have been created (and initialised for the device commands)
-// before a server uses this host.
+class PrintJobService;
+
+// The host of the running program. The printer status, progress and file
+// name are snapshots of the print-job service, which also takes the upload
+// busy state; the light comes from the Printer singleton, the identity from
+// the configuration store and the system manager's firmware version. The
+// printer must have been initialised before the device commands reach it.
 class PrinterCommHost : public MachineCommHost {
 public:
+    explicit PrinterCommHost(PrintJobService& jobs);
+
     int printStatus() const override;
+    // The machine state has one owner: only the upload busy state reaches it
+    // (setUploadBusy); other writes are refused with a log line.
     void setPrintStatus(int status) override;
+    void setUploadBusy(bool busy) override;
 
     bool isPrinting() const override;
     void printProgress(int* current, int* total) override;
@@ -22,4 +29,7 @@ public:
     void uvLightOff() override;
     void showGrayImage(unsigned level) override;
     void setLightCurrents(int c0, int c1, int c2, int c3) override;
+
+private:
+    PrintJobService& m_jobs;
 };

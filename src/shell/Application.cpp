@@ -1,14 +1,19 @@
 #include "Application.h"
 
 #include "CommandRunner.h"
+#include "KeyTone.h"
+#include "KeyToneBuzzer.h"
 #include "KvsdkLog.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
 #include "PathManager.h"
+#include "PrintJobService.h"
 #include "Printer.h"
+#include "PrinterJobEngine.h"
 #include "Singleton.h"
 #include "SvgSliceTime.h"
+#include "TankTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,13 +36,21 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     initialize(argc, argv);
     LOGI("Enter Application");
     installStopSignals();
-    m_mainWindow = new MainWindow(nullptr);
+    // The kit's buttons ask for a key tone on every click; the buzzer sounds
+    // it when the configuration's key tone is on.
+    KeyTone::setHandler([](int ms) { Singleton<KeyToneBuzzer>::instance()->keyTone(ms); });
+    m_jobEngine = std::make_unique<PrinterJobEngine>();
+    m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, [](int layers) { updateTankCount(layers, true); });
+    m_mainWindow = new MainWindow(*m_jobs, nullptr);
 }
 
 Application::~Application()
 {
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    m_jobs.reset();
+    m_jobEngine.reset();
+    KeyTone::setHandler(KeyTone::Handler());
     LOGI("Leave Application");
 }
 

@@ -2,10 +2,16 @@
 
 #include <QApplication>
 
-class MainWindow;
+#include <memory>
 
-// The process: brings up configuration and logs in a fixed order and owns
-// the main window.
+class MainWindow;
+class PrintJobService;
+class PrinterJobEngine;
+
+// The process: brings up configuration and logs in a fixed order, creates
+// the long-lived services (the print-job service) and the main window, and
+// hands the services to whoever needs them. Installs the kit's key-tone hook
+// on the buzzer.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -14,6 +20,7 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
     MainWindow* mainWindow() const { return m_mainWindow; }
+    PrintJobService& printJobs() const { return *m_jobs; }
 
     // TERM, INT and HUP end the program in order: the machine is stopped
     // (job aborted, UV light and its power off, motor stopped) on the GUI
@@ -36,6 +43,8 @@ private:
     static QString& startupFaultText();
 
 private:
+    std::unique_ptr<PrinterJobEngine> m_jobEngine;
+    std::unique_ptr<PrintJobService> m_jobs;
     MainWindow* m_mainWindow = nullptr;
     class QSocketNotifier* m_stopNotifier = nullptr;
     int m_stopSignal = 0;

@@ -21,6 +21,7 @@
 #include "PlaceholderWidget.h"
 #include "MaterialsInfo.h"
 #include "PrintDetail.h"
+#include "PrintJobService.h"
 #include "PrintWidget.h"
 #include "Printer.h"
 #include "PopupDialog.h"
@@ -101,7 +102,8 @@ bool widgetTypeLess(BaseWidget* a, BaseWidget* b)
     return a->widgetType() < b->widgetType();
 }
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_popupManager(new PopupManager())
+MainWindow::MainWindow(PrintJobService& jobs, QWidget* parent)
+    : QWidget(parent), m_jobs(jobs), m_commHost(jobs), m_popupManager(new PopupManager())
 {
     qRegisterMetaType<WidgetType>("WidgetType");
     qRegisterMetaType<NetResult>("NetResult");
@@ -147,6 +149,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_popupManager(new Po
     connect(repeater, &SignalRepeater::transSendErrorLogToMail, this, &MainWindow::slot_mailLog);
     // The transfer watchdog fires after 10 s without upload progress.
     connect(&m_transferWatchdog, &QTimer::timeout, this, &MainWindow::slot_downloadTimeout);
+    connect(&m_jobs, &PrintJobService::jobEnded, this, &MainWindow::slot_jobEnded);
     LOGD("Enter MainWindow");
 }
 
@@ -359,7 +362,7 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
         }
         break;
     case WIDGET_PRINT:
-        if (!Singleton<Printer>::instance()->isPrinting())
+        if (!m_jobs.snapshot().printing())
             startPrint(screen, text);
         break;
     default:
@@ -373,8 +376,6 @@ int MainWindow::startPrint(BaseWidget* printScreen, const QString& file)
     const int result = print ? print->startPrint(file) : -1;
     if (result != 0)
         return result;
-    if (m_printTimerId == 0)
-        m_printTimerId = startTimer(1000);
     m_popupManager->closeAll();
     if (m_cloud)
         m_cloud->syncLocalPrinterStatus(1);
@@ -442,7 +443,7 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
     case WIDGET_MATERIALS_INFO:
         return new MaterialsInfo(this);
     case WIDGET_PRINT:
-        screen = new PrintWidget(this);
+        screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
             screen->deleteLater();
             return nullptr;
@@ -515,7 +516,7 @@ void MainWindow::showInstallError(const std::string& code)
     if (code.size() != 8)
         return;
     LOGE("Install Printer ErrorCode(%s)", code.c_str());
-    Singleton<Printer>::instance()->setPrintStatus(PrintStatusError);
+    m_jobs.setFault(code);
     addWindowPopup(POPUP_OK, tr("Error Code [%1]").arg(QString::fromStdString(code)));
 }
 
@@ -582,8 +583,6 @@ void MainWindow::timerEvent(QTimerEvent* event)
     const int id = event->timerId();
     if (id == m_memoryTimerId)
         logMemoryUsage();
-    else if (id == m_printTimerId && m_printTimerId != 0)
-        checkPrintEnd();
     else if (id == m_cloudTimerId && m_cloudTimerId != 0)
         cloudStatusTick();
     else if (id == m_discoveryTimerId && m_discoveryTimerId != 0)
@@ -602,38 +601,27 @@ PrintWidget* MainWindow::printScreen() const
     return nullptr;
 }
 
+bool MainWindow::isPrintPollRunning() const
+{
+    return m_jobs.isWatching();
+}
+
 void MainWindow::checkPrintEnd()
 {
-    Printer* printer = Singleton<Printer>::instance();
-    if (!printer->isPrintFinished())
-        return;
-    // The engine closes its record of the job right after the layer loop
-    // ends; until then the next poll comes back.
-    const PrintJobRecord job = printer->getLastJob();
-    if (job.ending == PrintJobRecord::Running || job.ending == PrintJobRecord::None)
-        return;
-    killTimerId(m_printTimerId);
-    if (m_watchedAny && job.serial == m_watchedSerial)
-        return;  // this job's end was already reported
-    m_watchedAny = true;
-    m_watchedSerial = job.serial;
+    m_jobs.checkEnd();
+}
 
-    // The print screen books the job's layers on the tank; it does so before
-    // the film life is measured.
+void MainWindow::slot_jobEnded(PrintJobRecord job)
+{
+    // The print screen leaves first; the film life is measured with the
+    // job's layers already booked.
     if (PrintWidget* print = printScreen())
         print->checkPrintState();
     checkTankLife();
 
-    const int seconds = qMax(job.elapsedSeconds, 0);
     int hours = 0, minutes = 0;
-    Utils::secondsToHourMinute(seconds, hours, minutes);
-    MachineConfig* config = Singleton<MachineConfig>::instance();
-    config->PrintTime += unsigned(seconds);
-    config->saveUsedTime();
-    LOGI("Print Time Count: %i s", int(config->PrintTime));
-
-    const char* exitValue = printer->getErrorCode();
-    const QString code = exitValue ? QString::fromLatin1(exitValue) : QString();
+    Utils::secondsToHourMinute(qMax(job.elapsedSeconds, 0), hours, minutes);
+    const QString code = QString::fromStdString(job.errorCode);
     const bool failed = code.size() == 8 || job.ending == PrintJobRecord::Failed;
     const QString duration = QStringLiteral("%1 H %2 M").arg(hours).arg(minutes);
     if (job.ending == PrintJobRecord::Completed && !failed) {
@@ -643,11 +631,8 @@ void MainWindow::checkPrintEnd()
         addWindowPopup(POPUP_OK, tr("Print canceled") + QStringLiteral(": ") + duration);
         m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning1"));
     }
-    if (failed) {
-        const QString shown = code.size() == 8 ? code : QString::fromStdString(job.errorCode);
-        slot_printerErrored(
-            tr("Print Error Code %1\rYou can send error logs to report the problem.").arg(shown));
-    }
+    if (failed)
+        slot_printerErrored(tr("Print Error Code %1\rYou can send error logs to report the problem.").arg(code));
     if (m_cloud)
         m_cloud->syncLocalPrinterStatus(job.ending == PrintJobRecord::Aborted ? 4 : 5);
 }
@@ -801,7 +786,7 @@ void MainWindow::slot_ClosePop()
 
 void MainWindow::slot_HomeKeyShortClicked(int)
 {
-    if (Singleton<Printer>::instance()->isPrinting())
+    if (m_jobs.snapshot().printing())
         return;
     LOGI("Reback To MAIN");
     slot_widgetChanged(WIDGET_MAIN, QString());
@@ -809,10 +794,8 @@ void MainWindow::slot_HomeKeyShortClicked(int)
 
 void MainWindow::checkCover()
 {
-    Printer* printer = Singleton<Printer>::instance();
-    const int status = printer->getPrintStatus();
-    if (!Singleton<MachineConfig>::instance()->DoorFlag ||
-        (status != PrintStatusPrinting && status != PrintStatusPaused) || g_coverPop || !printer->isDoorOpen())
+    if (!Singleton<MachineConfig>::instance()->DoorFlag || !m_jobs.snapshot().printing() || g_coverPop ||
+        !Singleton<Printer>::instance()->isDoorOpen())
         return;
     if (m_popupManager->count() >= 20) {
         LOGW("mainWindow pop is more than 20");
@@ -840,21 +823,37 @@ void MainWindow::controlPrint(void (PrintWidget::*action)())
         (print->*action)();
 }
 
-void MainWindow::remotePrint(const QString& path)
+void MainWindow::remotePrint(const QString& path, JobOrigin origin)
 {
-    ModelInfo info;
-    if (Singleton<Printer>::instance()->getModelInfo(path, &info) != 0) {
-        LOGE("MainWindow: Fail to Get Model Info");
-        return;
-    }
-    // Going home deletes the print screen, which books the running job:
-    // a further job waits until this one has ended.
-    if (Singleton<Printer>::instance()->isPrinting()) {
+    // The service starts the job; the screens then show it the way a start
+    // from the file details would (home, details, print screen).
+    const StartResult result = m_jobs.start(path, origin, false);
+    switch (result.reason) {
+    case JobRefusal::None:
+    case JobRefusal::OutOfRange:
+    case JobRefusal::Resolution:
+    case JobRefusal::Version:
+    case JobRefusal::Undecodable:
+    case JobRefusal::EngineFailed:
+        break;
+    case JobRefusal::Busy:
+        // Going home would take the running job's print screen away.
         LOGW("MainWindow: a job is running, remote print of %s refused", path.toUtf8().constData());
+        return;
+    case JobRefusal::NotFound:
+    case JobRefusal::NotPrintable:
+    case JobRefusal::Unreadable:
+        LOGE("MainWindow: Fail to Get Model Info");
         return;
     }
     slot_widgetChanged(WIDGET_MAIN, QString());
     slot_widgetChanged(WIDGET_FILE_VIEW, path);
+    if (result.started()) {
+        slot_widgetChanged(WIDGET_PRINT, path);
+        return;
+    }
+    // The details screen asks its question or says why the file cannot
+    // print, as for a tap on its print button.
     if (auto* view = qobject_cast<FileViewWidget*>(findWidget(WIDGET_FILE_VIEW)))
         view->remotePrint();
 }
@@ -890,7 +889,7 @@ void MainWindow::slot_CMD(int cmd, QString text)
 {
     switch (cmd) {
     case CMD_SELECT_FILE:
-        remotePrint(text);
+        remotePrint(text, JobOrigin::Network);
         break;
     case CMD_RESUME_PRINT:
         controlPrint(&PrintWidget::resumePrint);
@@ -1044,7 +1043,7 @@ void MainWindow::slot_cloud_event(int event, QString text)
 {
     switch (event) {
     case CLOUD_EVENT_PRINT:
-        remotePrint(text);
+        remotePrint(text, JobOrigin::Cloud);
         break;
     case CLOUD_EVENT_PAUSE:
         controlPrint(&PrintWidget::pausePrint);
@@ -1102,17 +1101,17 @@ void MainWindow::slot_cloud_event(int event, QString text)
 
 void MainWindow::cloudStatusTick()
 {
-    if (!m_cloud || !Singleton<Printer>::exists())
+    if (!m_cloud)
         return;
-    Printer* printer = Singleton<Printer>::instance();
-    const int current = printer->getPrintStatus();
+    const JobSnapshot job = m_jobs.snapshot();
+    const int current = int(job.machine);
     if (g_lastCloudStatus == PrintStatusPrinting && current == PrintStatusPaused)
         m_cloud->syncLocalPrinterStatus(2);
     else if (g_lastCloudStatus == PrintStatusPaused && current == PrintStatusPrinting)
         m_cloud->syncLocalPrinterStatus(3);
     g_lastCloudStatus = current;
 
-    const PrintProgress progress = *printer->getPrintProgress();
+    const PrintProgress progress = job.progress;
     if (progress.currentLayer != g_lastCloudLayer) {
         m_cloud->syncPrintProgress(progress.currentLayer, progress.totalLayers, progress.elapsedSeconds / 60.0f,
                                    progress.remainingSeconds / 60.0f);

@@ -2,6 +2,7 @@
 
 #include "BaseWidget.h"
 #include "HomeKey.h"
+#include "JobState.h"
 #include "NetServer.h"
 #include "PrinterCommHost.h"
 #include "NetTypes.h"
@@ -18,6 +19,7 @@
 
 class ICloud;
 class PopupDialog;
+class PrintJobService;
 class PrintWidget;
 class PopupManager;
 class RotatableWidget;
@@ -29,11 +31,13 @@ class MulticastResponder;
 
 // The program's one top-level widget: the screen stack and the factory that
 // builds every screen from its WidgetType, the status bar, the window's own
-// popups, the command server and the start-up hooks.
+// popups, the command server and the start-up hooks. The print job belongs
+// to the print-job service it is given: the window starts remote jobs
+// through it and shows the messages of a job's end.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(PrintJobService& jobs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
@@ -58,7 +62,9 @@ public:
     PopupManager* popups() const { return m_popupManager; }
     NetServer& netServer() { return m_netServer; }
     RotatableWidget* scene() const { return m_scene; }
-    bool isPrintPollRunning() const { return m_printTimerId != 0; }
+    // The service watches a running job for its end.
+    bool isPrintPollRunning() const;
+    PrintJobService& printJobs() const { return m_jobs; }
     bool isCloudStatusRunning() const { return m_cloudTimerId != 0; }
     PopupDialog* transferDialog() const { return m_transferDialog; }
     bool isTransferWatchdogActive() const { return m_transferWatchdog.isActive(); }
@@ -72,7 +78,8 @@ public:
     ICloud* cloud() const { return m_cloud; }
     bool isCloudOnline() const;
 
-    // Timer work, also reached directly.
+    // Timer work, also reached directly. checkPrintEnd() has the service book
+    // a job that ended (the window's messages follow from jobEnded).
     void checkPrintEnd();
     void checkTankLife();
     void logMemoryUsage();
@@ -105,6 +112,9 @@ public slots:
     void slot_ClosePop();
     void slot_HomeKeyShortClicked(int key);
     void slot_coverPop(bool answer);
+    // The end of a job, booked: the print screen leaves, then the film-life
+    // warning, the end message and the cloud report.
+    void slot_jobEnded(PrintJobRecord record);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -120,7 +130,7 @@ private:
     int startPrint(BaseWidget* printScreen, const QString& file);
     void addWindowPopup(int kind, const QString& text);
     PrintWidget* printScreen() const;
-    void remotePrint(const QString& path);
+    void remotePrint(const QString& path, JobOrigin origin);
     void controlPrint(void (PrintWidget::*action)());
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
@@ -129,6 +139,7 @@ private:
     void discoveryTick();
     void killTimerId(int& id);
 
+    PrintJobService& m_jobs;
     // The command server answers from the machine; declared first so it
     // outlives the server.
     PrinterCommHost m_commHost;
@@ -141,14 +152,10 @@ private:
     // (not to a cloud download).
     bool m_transferIsUpload = false;
     ICloud* m_cloud = nullptr;
-    // Serial of the last job whose end the print watch reported.
-    unsigned m_watchedSerial = 0;
-    bool m_watchedAny = false;
     PopupManager* m_popupManager = nullptr;
     QList<BaseWidget*> m_widgets;
     QTimer m_transferWatchdog;
     int m_memoryTimerId = 0;
-    int m_printTimerId = 0;
     int m_discoveryTimerId = 0;
     int m_cloudTimerId = 0;
     QString m_autoConnectSsid;

@@ -153,6 +153,29 @@ void SystemManager::initCodePages()
     m_codePages.insert(QStringLiteral("ja_JP"), QStringLiteral("936"));
 }
 
+const QVector<SystemManager::Language>& SystemManager::languageTable()
+{
+    static const QVector<Language> table = {
+        {QString::fromUtf8("简体中文"), QStringLiteral("zh_CN")},
+        {QStringLiteral("English"), QStringLiteral("en_US")},
+        {QString::fromUtf8("日本语"), QStringLiteral("ja_JP")},
+        {QStringLiteral("Deutsch"), QStringLiteral("de_DE")},
+        {QString::fromUtf8("español"), QStringLiteral("es_ES")},
+        {QStringLiteral("italiano"), QStringLiteral("it_IT")},
+        {QString::fromUtf8("En français"), QStringLiteral("fr_FR")},
+        {QString::fromUtf8("português"), QStringLiteral("pt_PT")},
+    };
+    return table;
+}
+
+bool SystemManager::isOfferedLanguage(const QString& locale)
+{
+    for (const Language& l : languageTable())
+        if (l.locale == locale)
+            return true;
+    return false;
+}
+
 QString SystemManager::codePageOf(const QString& locale)
 {
     if (locale == QLatin1String("zh_CN") || locale == QLatin1String("ja_JP"))
@@ -369,6 +392,13 @@ int SystemManager::loadLanguage(const QString& locale)
         std::lock_guard<std::mutex> g(m_lock);
         m_language = locale;
         return 0;
+    }
+    // The locale comes from a settings file a stick can import: only the
+    // languages offered name a file.
+    if (!isOfferedLanguage(locale)) {
+        LOGW("Translate File Not Exist");
+        LOGW("loadLanguage: %s is not an offered language", locale.toUtf8().toPercentEncoding().constData());
+        return -1;
     }
 
     const QString path = Singleton<PathManager>::instance()->get(PATH_TRANSLATION) + QDir::separator()

@@ -2,7 +2,11 @@
 
 #include "CommandRunner.h"
 #include "LogWrite.h"
+#include "Singleton.h"
+#include "SystemManager.h"
 #include "Utils.h"
+
+#include <QDebug>
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,10 +83,30 @@ void WorkThread::run()
     case WORK_HARDWARE_CONFIG:
         hardwareConfig();
         break;
+    case WORK_SYNC_NTP_TIME:
+        syncNTPTime();
+        break;
     default:
         // Jobs of the network, log and clock screens are added with them.
         break;
     }
+}
+
+int WorkThread::runCommand(const QString& cmd)
+{
+    qDebug() << "Process: " << cmd;
+    return Singleton<SystemManager>::instance()->ipcSystem(cmd.toLatin1().toStdString());
+}
+
+void WorkThread::syncNTPTime()
+{
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    if (sm->updateNTPTime() != 0) {
+        LOGE("%s failed", "updateNTPTime");
+        return;
+    }
+    sm->syncHardwareClock();
+    emit sig_syncNTPTimeFinished();
 }
 
 void WorkThread::listModels()

@@ -40,6 +40,10 @@ public:
 
     int workType() const { return m_type; }
 
+    // Runs one command line through the system-call helper
+    // (SystemManager::ipcSystem) and returns its status, 0 for success.
+    int runCommand(const QString& cmd);
+
     // Where the FPGA configuration job runs its player (the board's
     // "/opt/control/ctl"); tests point it elsewhere.
     static void setHardwareConfigDir(const QString& dir);
@@ -61,6 +65,7 @@ private:
     void listModels();
     void deleteAllModels();
     void hardwareConfig();
+    void syncNTPTime();
 
     int m_type = 0;
     QString m_folder;

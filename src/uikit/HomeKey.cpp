@@ -92,9 +92,9 @@ void* HomeKey::threadMain()
             const int d = int(timer.elapsed());
             timer.invalidate();
             LOGI("Home Key On Time: %i ms", d);
-            if (d <= 1000)
+            if (pressKind(d) == ShortPress)
                 emit keyShortClicked(d);
-            else if (d >= 2500)
+            else if (pressKind(d) == LongPress)
                 emit keyLongClicked(d);
         }
     }

@@ -18,6 +18,10 @@ public:
     // Ends the watching thread (when started) and waits for it.
     void stop();
 
+    // What a press held for ms milliseconds is.
+    enum Press { NoPress, ShortPress, LongPress };
+    static Press pressKind(int ms) { return ms <= 1000 ? ShortPress : ms >= 2500 ? LongPress : NoPress; }
+
 signals:
     void keyShortClicked(int time);
     void keyLongClicked(int time);

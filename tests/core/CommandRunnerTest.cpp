@@ -1,8 +1,44 @@
+#include <dirent.h>
+#include <time.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "CommandRunner.h"
 
 namespace {
+
+// Processes of the group that have not ended (zombies have ended).
+std::vector<int> liveMembersOfGroup(int pgid)
+{
+    std::vector<int> members;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return members;
+    while (dirent* e = readdir(proc)) {
+        int pid = atoi(e->d_name);
+        if (pid <= 0)
+            continue;
+        std::ifstream in("/proc/" + std::string(e->d_name) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // pid (comm) state ppid pgrp ...: comm may hold spaces, so read after its ')'.
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        int ppid = 0, group = 0;
+        rest >> state >> ppid >> group;
+        if (group == pgid && state != 'Z' && state != 'X')
+            members.push_back(pid);
+    }
+    closedir(proc);
+    return members;
+}
 
 TEST(CommandRunner, ArgumentsAreNeverInterpretedByAShell)
 {
@@ -36,9 +72,26 @@ TEST(CommandRunner, StatusOutputAndFailures)
 
 TEST(CommandRunner, TimeOutKillsTheWholeGroup)
 {
-    auto r = CommandRunner::run({"sh", "-c", "sleep 30 & sleep 30"}, 200);
+    // The shell says its process id (its group's id) and starts two children
+    // that would outlive it.
+    auto r = CommandRunner::run({"sh", "-c", "echo $$; sleep 30 & sleep 30 & wait"}, 300);
     EXPECT_TRUE(r.timedOut);
     EXPECT_EQ(-1, r.status);
+    int group = atoi(r.output.c_str());
+    ASSERT_GT(group, 1) << r.output;
+    // A killed process is gone within moments; one the runner missed would
+    // still run its 30 s.
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const time_t giveUp = now.tv_sec + 5;
+    std::vector<int> left = liveMembersOfGroup(group);
+    while (!left.empty() && now.tv_sec < giveUp) {
+        struct timespec pause {0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+        left = liveMembersOfGroup(group);
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " processes of the group are left, first " << left[0];
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <chrono>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,19 @@ protected:
     void* threadMain() override { return nullptr; }
 };
 
+// Runs until the test lets it go.
+class Held : public PThread {
+public:
+    Semaphore go{0};
+
+protected:
+    void* threadMain() override
+    {
+        go.wait();
+        return nullptr;
+    }
+};
+
 TEST(PThread, CreateResults)
 {
     Worker w;
@@ -83,16 +98,29 @@ TEST(PThread, HandlesNeverStartedJoinedOrDetachedAreSafe)
     joined.cancel();
     EXPECT_FALSE(joined.isAlive());
 
-    // A detached thread that ends within the 10 ms pause detaches cleanly,
-    // and join returns at once.
+    // A detached thread that ends within the 10 ms pause detaches cleanly.
     Quick quick;
     EXPECT_EQ(0, quick.create(true, 1 << 20));
-    int64_t t0 = nowMs();
     EXPECT_EQ(nullptr, quick.join());
-    EXPECT_LT(nowMs() - t0, 50);
-    msleep(20);
+    for (int64_t giveUp = nowMs() + 5000; quick.isAlive() && nowMs() < giveUp;)
+        msleep(1);
     EXPECT_FALSE(quick.isAlive());
     quick.cancel();
+
+    // Join on a detached thread that still runs returns without waiting for
+    // it (a join that waited would still be waiting when the thread is let go).
+    Held held;
+    ASSERT_EQ(0, held.create(true, 1 << 20));
+    auto joinedHeld = std::async(std::launch::async, [&] { return held.join(); });
+    bool returned = joinedHeld.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(held.isAlive());
+    held.go.post();
+    if (returned)
+        EXPECT_EQ(nullptr, joinedHeld.get());
+    for (int64_t giveUp = nowMs() + 5000; held.isAlive() && nowMs() < giveUp;)
+        msleep(1);
+    EXPECT_FALSE(held.isAlive());
 }
 
 TEST(PThread, StartStopJoinRepeatedly)

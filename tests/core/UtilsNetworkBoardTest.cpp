@@ -1,7 +1,7 @@
 // The network clean-up commands take links down and kill processes: they
 // run only here, on the simulated board (own network and PID namespaces),
 // each case in a fresh board. The board's "eth0" is a veth end with an
-// address; a "wlan0" is made per case the same way.
+// address; its "wlan0" is one too, without an address until a case gives it one.
 //
 // The printer's shell tools are BusyBox, whose "ps" prints every process's
 // whole command line (the clean-up finds DHCP clients by the interface name
@@ -143,10 +143,8 @@ protected:
 
     void addWlan()
     {
-        ASSERT_EQ(0, CommandRunner::run({"ip", "link", "add", "wlan0", "type", "veth", "peer", "name", "wlanpeer"}).status);
         ASSERT_EQ(0, CommandRunner::run({"ip", "addr", "add", "192.168.77.1/24", "dev", "wlan0"}).status);
         ASSERT_EQ(0, CommandRunner::run({"ip", "link", "set", "wlan0", "up"}).status);
-        ASSERT_EQ(0, CommandRunner::run({"ip", "link", "set", "wlanpeer", "up"}).status);
         ASSERT_TRUE(hasIpv4("wlan0"));
     }
 

@@ -326,6 +326,7 @@ TEST_F(PrintJob, PauseLiftsAndWaitsResumeComesBackAbortEnds)
     // Held: nothing moves and the light stays off.
     EXPECT_EQ(pausedAt, printer->printThread()->getLayer());
     EXPECT_EQ(heightPaused, BoardClient::stateField("height"));
+    EXPECT_EQ("17,17,17,17", BoardClient::stateField("light")) << "the light is off while paused";
     for (const Event& e : events(BoardClient::journalSince(mark)))
         EXPECT_NE(kLightOn, e.what);
 

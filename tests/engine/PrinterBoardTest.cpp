@@ -8,6 +8,7 @@
 #include "BoardClient.h"
 #include "EngineTestSupport.h"
 #include "Printer.h"
+#include "PthreadUtil.h"
 #include "TempDir.h"
 
 using namespace enginetest;
@@ -66,6 +67,37 @@ TEST(PrinterOnBoard, StartUpSendsTheSetUpAndLeavesTheMaskOff)
     EXPECT_TRUE(printer.isUVLightOpened());
     EXPECT_EQ(0, printer.closeUVLight());
     EXPECT_FALSE(printer.isUVLightOpened());
+    printer.destroy();
+}
+
+// Calls nothing in the program makes: the zero-switch query, setting the
+// current height as Z 0, and the print mode.
+TEST(PrinterOnBoard, ZeroSwitchZeroingAndPrintMode)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    LogCapture log;
+    Printer printer;
+    ASSERT_EQ("", printer.initialize("", ""));
+    while (BoardClient::stateField("moving") != "0")
+        msleep(20);
+    EXPECT_FALSE(printer.isZAtZero());
+
+    std::string mark = BoardClient::mark("zero");
+    EXPECT_EQ(0, printer.zeroZ());
+    EXPECT_EQ("0", BoardClient::stateField("position"));
+    auto fpgaLines = BoardClient::only(BoardClient::journalSince(mark), "fpga");
+    ASSERT_FALSE(fpgaLines.empty());
+    EXPECT_EQ("motor position set 0", fpgaLines[0]);
+
+    ASSERT_EQ("ok", BoardClient::command("height 0"));
+    EXPECT_TRUE(printer.isZAtZero());
+
+    log.take();
+    for (int mode : {0, 2, 3, 7})
+        printer.setPrintMode(mode);
+    EXPECT_EQ((std::vector<std::string>{"INFO Printer Set Print Mode(0)", "INFO Printer Set Print Mode(2)",
+                                        "INFO Printer Set Print Mode(3)", "INFO Printer Set Print Mode(3)"}),
+              log.take());
     printer.destroy();
 }
 

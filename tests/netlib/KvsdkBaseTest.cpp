@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -239,6 +242,88 @@ TEST(KvsdkUtils, KillByNameAndThreadsWithAStack)
     ASSERT_EQ(0, Utils::createThread(&t, fn, nullptr, 1 << 20));
     pthread_join(t, nullptr);
     EXPECT_EQ(static_cast<size_t>(1 << 20), seen);
+}
+
+// Liveness of the library's threads is kept by the threads themselves: no
+// handle is ever signalled, so a joined or detached thread that is gone
+// cannot be mistaken for a live one or crash the test.
+TEST(KvsdkUtils, ThreadLivenessWithoutSignals)
+{
+    EXPECT_FALSE(Utils::isThreadAlive(pthread_t()));
+    EXPECT_TRUE(Utils::isThreadAlive(pthread_self()));
+
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        bool selfAlive = false;
+    } gate;
+    auto waiter = [](void* p) -> void* {
+        auto* g = static_cast<Gate*>(p);
+        std::unique_lock<std::mutex> l(g->m);
+        g->selfAlive = Utils::isThreadAlive(pthread_self());
+        g->cv.wait(l, [g] { return g->open; });
+        return nullptr;
+    };
+    auto waitUntilGone = [](pthread_t t) {
+        for (int i = 0; i < 5000 && Utils::isThreadAlive(t); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !Utils::isThreadAlive(t);
+    };
+
+    // Joinable: alive while it waits, not after it ended and was joined.
+    pthread_t t;
+    ASSERT_EQ(0, Utils::createThread(&t, waiter, &gate, 1 << 20));
+    EXPECT_TRUE(Utils::isThreadAlive(t));
+    {
+        std::lock_guard<std::mutex> l(gate.m);
+        gate.open = true;
+    }
+    gate.cv.notify_all();
+    pthread_join(t, nullptr);
+    EXPECT_FALSE(Utils::isThreadAlive(t));
+    EXPECT_TRUE(gate.selfAlive);
+
+    // Detached: it ends on its own.
+    pthread_t d;
+    ASSERT_EQ(0, Utils::createThread(&d, [](void*) -> void* { return nullptr; }, nullptr, 1 << 20));
+    pthread_detach(d);
+    EXPECT_TRUE(waitUntilGone(d));
+
+    // Cancelled inside a wait.
+    pthread_t c;
+    ASSERT_EQ(0, Utils::createThread(&c, [](void*) -> void* {
+        for (;;)
+            ::pause();
+        return nullptr;
+    }, nullptr, 1 << 20));
+    EXPECT_TRUE(Utils::isThreadAlive(c));
+    pthread_cancel(c);
+    pthread_join(c, nullptr);
+    EXPECT_FALSE(Utils::isThreadAlive(c));
+
+    // A thread the library did not start is not known to it.
+    std::thread other([] {});
+    pthread_t foreign = other.native_handle();
+    other.join();
+    EXPECT_FALSE(Utils::isThreadAlive(foreign));
+
+    // Many short threads in a row: the table does not keep their ends.
+    for (int i = 0; i < 200; ++i) {
+        pthread_t s;
+        ASSERT_EQ(0, Utils::createThread(&s, [](void*) -> void* { return nullptr; }, nullptr, 1 << 16));
+        pthread_join(s, nullptr);
+        EXPECT_FALSE(Utils::isThreadAlive(s));
+    }
+}
+
+TEST(KvsdkUtils, VersionRecord)
+{
+    Version v;
+    EXPECT_EQ(1, v.majorVersion);
+    EXPECT_EQ(0, v.minorVersion);
+    EXPECT_EQ(0, v.patchVersion);
+    EXPECT_EQ(20200225, v.date);
 }
 
 TEST(Base64, Rfc4648VectorsAndDecodingStops)

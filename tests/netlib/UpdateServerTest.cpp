@@ -16,6 +16,17 @@ namespace {
 
 typedef std::pair<int, std::string> CodeText;
 
+// Until the server has received a request for the path (up to 20 s).
+bool waitForRequest(const FakeHttpServer& server, const std::string& path)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (!server.requestsTo(path).empty())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 Json::Value reply(int status, const std::string& body)
 {
     Json::Value r;
@@ -336,7 +347,9 @@ TEST_F(UpdateServerTest, DestroyingTheClientEndsItsThreadsPromptly)
     d.items.push_back({PACKAGE_SOFTWARE, "1.2.4", fake->baseUrl() + "/stall.bin", out.file("s.bin"),
                        std::string(32, 'a')});
     ASSERT_EQ(0, c->download(d, [&](int r, const std::string& t) { done.push({r, t}); }, nullptr));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Both are under way: the server holds the check and trickles the package.
+    ASSERT_TRUE(waitForRequest(*fake, "/update"));
+    ASSERT_TRUE(waitForRequest(*fake, "/stall.bin"));
     auto t0 = std::chrono::steady_clock::now();
     c.reset();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 10.0);
@@ -557,7 +570,10 @@ TEST_F(UpdateServerTest, CancelWhileTheServerStallsAndBetweenRetries)
         d.items.push_back({PACKAGE_SOFTWARE, "1.2.4", url, out.file("p.bin"), std::string(32, 'a')});
         Waiter<CodeText> done;
         ASSERT_EQ(0, c->download(d, [&](int r, const std::string& t) { done.push({r, t}); }, nullptr));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (url == refused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // among its retries
+        else
+            ASSERT_TRUE(waitForRequest(*fake, "/stall.bin"));  // the package is trickling
         c->cancelDownload();
         ASSERT_TRUE(done.waitFor(1, 10000));
         EXPECT_EQ(CodeText(1, "download canceled"), done.values()[0]);

@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include "Crc32.h"
 #include "ProtocolFixture.h"
 #include "ReplyText.h"
 #include "NetServer.h"

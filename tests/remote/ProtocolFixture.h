@@ -7,8 +7,9 @@
 
 #include <QCoreApplication>
 
+#include <zlib.h>
+
 #include "CommServer.h"
-#include "Crc32.h"
 
 // Qt needs an application object for queued signals to be delivered.
 inline void ensureCoreApplication()
@@ -38,10 +39,13 @@ inline std::string makeRawPacket(uint32_t number, const std::string& payload, in
     return p;
 }
 
+// The CRC comes from zlib, as a slicer computes it, not from the server's own
+// routine: a wrong table in the server cannot agree with it.
 inline std::string makePacket(uint32_t number, const std::string& payload)
 {
-    return makeRawPacket(number, payload, static_cast<int32_t>(payload.size()),
-                         Crc32::compute(payload.data(), static_cast<long>(payload.size())));
+    const uint32_t crc = uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(payload.data()),
+                                          uInt(payload.size())));
+    return makeRawPacket(number, payload, static_cast<int32_t>(payload.size()), crc);
 }
 
 // An endpoint whose transport is a list: replies and forwarded codes are

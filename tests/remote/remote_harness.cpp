@@ -30,7 +30,9 @@
 #include "PathManager.h"
 #include "PrintFileFixtures.h"
 #include "Printer.h"
+#include "PrintJobService.h"
 #include "PrinterCommHost.h"
+#include "PrinterJobEngine.h"
 #include "SystemManager.h"
 
 namespace {
@@ -110,7 +112,9 @@ int main(int argc, char** argv)
 
     StandaloneCommHost standalone(modelDir);
     MachineCommHost machine;
-    PrinterCommHost printerHost;
+    PrinterJobEngine jobEngine;
+    PrintJobService jobs(jobEngine);
+    PrinterCommHost printerHost(jobs);
     CommHost* host = &standalone;
     Printer* printer = nullptr;
     SystemManager* system = nullptr;
@@ -142,20 +146,20 @@ int main(int argc, char** argv)
     });
     if (printer) {
         // What the window does with the print codes, on the GUI thread.
-        QObject::connect(server, &CommServer::sig_CMD, &app, [printer](int code, QString text) {
+        QObject::connect(server, &CommServer::sig_CMD, &app, [&jobs](int code, QString text) {
             int r = 0;
             switch (code) {
             case CMD_SELECT_FILE:
-                r = printer->print(text);
+                r = jobs.start(text, JobOrigin::Network, true).started() ? 0 : -1;
                 break;
             case CMD_RESUME_PRINT:
-                r = printer->resumePrint();
+                r = jobs.resume();
                 break;
             case CMD_PAUSE_PRINT:
-                r = printer->pausePrint();
+                r = jobs.pause();
                 break;
             case CMD_STOP_PRINT:
-                r = printer->abortPrint();
+                r = jobs.abort();
                 break;
             case CMD_SET_MACHINE_NAME: {
                 MachineConfig* c = Singleton<MachineConfig>::instance();

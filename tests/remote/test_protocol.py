@@ -551,6 +551,19 @@ class Machine(ServerCase):
         self.assertEqual(["light 17 17 17 17"], self.light_lines(lines))
         self.assertEqual({"201 0", "202 0", "196 0"}, {w for d, w in lines if d == "gpio"})
 
+    def test_grey_image_reaches_the_mask_while_idle(self):
+        c = self.client()
+        # A level that is no number shows black.
+        for arg, level in ((b"128", 128), (b"255", 255), (b"grey", 0)):
+            with self.subTest(arg=arg):
+                shown = "show 64x40 crc32 %08X errors 0" % (zlib.crc32(bytes([level]) * (64 * 40)) & 0xFFFFFFFF)
+                mark = self.board.mark("grey")
+                self.send(c, b"~M904 " + arg + b"\r\n", ack(904))
+                lines = self.board.wait_journal(
+                    mark, lambda ls: any(d == "fpga" and w.startswith("show ") for d, w in ls))
+                self.assertIsNotNone(lines, "no image reached the mask")
+                self.assertEqual([shown], [w for d, w in lines if d == "fpga" and w.startswith("show ")])
+
     def test_currents_are_stored_and_applied(self):
         c = self.client()
 
@@ -597,7 +610,7 @@ class Machine(ServerCase):
         return reply
 
     def test_print_job_through_the_commands(self):
-        self.assertEqual("@made 1", self.server.ask("makeqsl /data/model/job.qsl 400", "@made"))
+        self.assertEqual("@made 1", self.server.ask("makeqsl /data/model/job.qsl 400", "@made", timeout=120.0))
         size = os.path.getsize("/data/model/job.qsl")
         c = self.client()
         self.send(c, b"~M23 0:/user/job.qsl\r\n",

@@ -10,6 +10,7 @@
 #include "CheckBox.h"
 #include "FileListWidget.h"
 #include "FileViewWidget.h"
+#include "FilmLifeRows.h"
 #include "HLLabel.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -242,6 +244,73 @@ protected:
         click(yes ? q->buttonI() : q->buttonII());
     }
 
+    // The counters an end books, before the job.
+    struct Counters {
+        unsigned layers;
+        unsigned seconds;
+        int tank;
+    };
+    Counters counters() const { return {config()->PrintLayer, config()->PrintTime, tankCount().toInt()}; }
+
+    // Waits for the end of the job that prints `file` and checks what every
+    // ending leaves, by the table of endings: the screen it ends on, its one
+    // popup with the exact text, where the file is, and the tank's count, the
+    // used layers and the print time booked once (checked again a few seconds
+    // later). otherPopups: the popups shown beside the ending's own.
+    PrintJobRecord expectEnding(PrintJobRecord::Ending ending, const QString& file, const Counters& before,
+                                int endScreen = WIDGET_FILE_LIST, int otherPopups = 0)
+    {
+        struct Row {
+            PrintJobRecord::Ending ending;
+            const char* popup;
+            bool intoHistory;  // a queued file moves into the history
+        };
+        static const Row rows[] = {
+            {PrintJobRecord::Completed, "Print complete: ", true},
+            {PrintJobRecord::Aborted, "Print canceled: ", false},
+            {PrintJobRecord::Failed, "Print Error Code ", false},
+        };
+        const Row* row = nullptr;
+        for (const Row& r : rows)
+            if (r.ending == ending)
+                row = &r;
+        if (!row || !waitForEnd()) {
+            ADD_FAILURE() << "the job did not end";
+            return PrintJobRecord();
+        }
+        const PrintJobRecord job = printer()->getLastJob();
+        EXPECT_EQ(job.ending, ending) << "error code " << job.errorCode << " at layer " << job.lastLayer;
+        EXPECT_EQ(job.fileName, QFileInfo(file).fileName().toStdString());
+        EXPECT_TRUE(waitFor([&] { return topType() == endScreen; }, 20000)) << "top is " << topType();
+
+        const QString popup = QString::fromLatin1(row->popup);
+        const QString text = ending == PrintJobRecord::Failed
+                                 ? popup + QString::fromStdString(job.errorCode) +
+                                       QStringLiteral("\rYou can send error logs to report the problem.")
+                                 : popup + durationText(job.elapsedSeconds);
+        EXPECT_TRUE(waitFor([&] { return shownPopupStartingWith(popup) != nullptr; }, 5000)) << text.toStdString();
+        EXPECT_EQ(popupText(shownPopupStartingWith(popup)), text);
+        EXPECT_EQ(shownPopups().size(), 1 + otherPopups);
+
+        const QString history = QStringLiteral("/data/model-history/") + QFileInfo(file).fileName();
+        if (file.startsWith(QLatin1String("/data/model/"))) {
+            EXPECT_EQ(Utils::isFileExist(file), !row->intoHistory) << file.toStdString();
+            EXPECT_EQ(Utils::isFileExist(history), row->intoHistory) << history.toStdString();
+        }
+        // Booked once: the print screen and the window's watch both see the end.
+        for (const char* when : {"at the end", "a few seconds later"}) {
+            if (std::string(when) != "at the end")
+                spinFor(3000);
+            EXPECT_EQ(tankCount(), QString::number(before.tank + job.lastLayer)) << when;
+            EXPECT_EQ(config()->PrintLayer, before.layers + unsigned(job.lastLayer)) << when;
+            EXPECT_EQ(usedTimeFile("PrintLayer"), long(before.layers) + job.lastLayer) << when;
+            EXPECT_EQ(config()->PrintTime, before.seconds + unsigned(job.elapsedSeconds)) << when;
+            EXPECT_EQ(usedTimeFile("PrintTime"), long(before.seconds) + job.elapsedSeconds) << when;
+            EXPECT_EQ(countShownStartingWith(popup), 1) << when;
+        }
+        return job;
+    }
+
     int argc = 1;
     std::unique_ptr<Application> app;
     MainWindow* w = nullptr;
@@ -252,8 +321,7 @@ protected:
 TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
 {
     writeJobFile("/data/model/cube.svgx", 12, "1.0");
-    const unsigned layersBefore = config()->PrintLayer;
-    const unsigned timeBefore = config()->PrintTime;
+    const Counters before = counters();
 
     openFirstFile("disk.queue", "cube.svgx");
     auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
@@ -283,9 +351,10 @@ TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
     answerQuestion("Are you sure you want to pause the print job?", true);
     ASSERT_TRUE(waitFor([&] { return printer()->getPrintStatus() == PrintStatusPaused; }, 60000));
     ASSERT_TRUE(waitFor([&] { return print->pauseButton()->isEnabled() && print->abortButton()->isEnabled(); }, 5000));
-    // It stays paused; the layers row holds.
+    // It stays paused with the light off; the layers row holds.
     spinFor(4000);
     EXPECT_EQ(printer()->getPrintStatus(), PrintStatusPaused);
+    EXPECT_EQ(BoardClient::stateField("light"), "17,17,17,17") << "the light is off while paused";
     const QString layersWhilePaused = print->rows()[6]->text();
 
     // Resume has no question.
@@ -295,39 +364,15 @@ TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
     ASSERT_TRUE(waitFor([&] { return print->rows()[6]->text() != layersWhilePaused; }, 60000))
         << "the layers go on after the resume";
 
-    // The end: back at the print queue, with the window's popup.
-    ASSERT_TRUE(waitForEnd());
-    const PrintJobRecord job = printer()->getLastJob();
-    ASSERT_EQ(job.ending, PrintJobRecord::Completed);
+    // The end: back at the print queue with "Print complete", no error and
+    // no film-life popup; the file in the history; booked once.
+    const PrintJobRecord job = expectEnding(PrintJobRecord::Completed, "/data/model/cube.svgx", before);
     EXPECT_EQ(job.lastLayer, 11);
-    EXPECT_EQ(job.fileName, "cube.svgx");
-    expectTop(WIDGET_FILE_LIST);
-    const QString complete = QStringLiteral("Print complete: ") + durationText(job.elapsedSeconds);
-    ASSERT_TRUE(waitFor([&] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
-    EXPECT_EQ(popupText(shownPopupStartingWith("Print complete")), complete);
-    EXPECT_EQ(countShownStartingWith("Print complete"), 1);
-    EXPECT_EQ(shownPopups().size(), 1) << "no error and no film-life popup";
-
-    // The file went into the history, the tank and the counters were booked.
-    EXPECT_FALSE(Utils::isFileExist("/data/model/cube.svgx"));
-    EXPECT_TRUE(Utils::isFileExist("/data/model-history/cube.svgx"));
+    EXPECT_GT(job.elapsedSeconds, 0);
     EXPECT_TRUE(waitFor([] {
         auto* count = static_cast<QLabel*>(findVisible("list.count"));
         return count && count->text() == "Print Queue(0)";
     }, 10000)) << "the queue is listed again without the file";
-    const auto checkBooked = [&](const char* when) {
-        EXPECT_EQ(tankCount(), QString::number(100 + job.lastLayer)) << when;
-        EXPECT_EQ(config()->PrintLayer, layersBefore + unsigned(job.lastLayer)) << when;
-        EXPECT_EQ(usedTimeFile("PrintLayer"), int(layersBefore) + job.lastLayer) << when;
-        EXPECT_EQ(config()->PrintTime, timeBefore + unsigned(job.elapsedSeconds)) << when;
-        EXPECT_EQ(usedTimeFile("PrintTime"), int(timeBefore) + job.elapsedSeconds) << when;
-    };
-    EXPECT_GT(job.elapsedSeconds, 0);
-    checkBooked("at the end");
-    // Booked once: the print screen and the window's watch both saw the end.
-    spinFor(3000);
-    checkBooked("a few seconds later");
-    EXPECT_EQ(countShownStartingWith("Print complete"), 1);
 
     // "Ok" closes the popup; the list is usable.
     closePopup("Print complete");
@@ -338,8 +383,7 @@ TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
 TEST_F(PrintRoad, AbortAsksThenKeepsTheFileAndShowsTheCanceledPopup)
 {
     writeJobFile("/data/model/long.svgx", 30, "0.5");
-    const unsigned layersBefore = config()->PrintLayer;
-    const unsigned timeBefore = config()->PrintTime;
+    const Counters before = counters();
 
     openFirstFile("disk.queue", "long.svgx");
     PrintWidget* print = tapPrint();
@@ -353,29 +397,17 @@ TEST_F(PrintRoad, AbortAsksThenKeepsTheFileAndShowsTheCanceledPopup)
     tap("print.abort");
     answerQuestion("Are you sure you want to cancel the print job?", true);
 
-    ASSERT_TRUE(waitForEnd());
-    const PrintJobRecord job = printer()->getLastJob();
-    ASSERT_EQ(job.ending, PrintJobRecord::Aborted);
+    // "Print canceled" alone; the file stays queued; the layers printed are
+    // booked, as is the time.
+    const PrintJobRecord job = expectEnding(PrintJobRecord::Aborted, "/data/model/long.svgx", before);
     EXPECT_GT(job.lastLayer, 0);
     EXPECT_LT(job.lastLayer, 29);
-    expectTop(WIDGET_FILE_LIST);
-    ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print canceled") != nullptr; }, 5000));
-    EXPECT_EQ(popupText(shownPopupStartingWith("Print canceled")),
-              QStringLiteral("Print canceled: ") + durationText(job.elapsedSeconds));
-    EXPECT_EQ(shownPopups().size(), 1) << "no completion and no error popup";
-
-    // The file stays queued; the layers printed are booked, as is the time.
-    EXPECT_TRUE(Utils::isFileExist("/data/model/long.svgx"));
-    EXPECT_FALSE(Utils::isFileExist("/data/model-history/long.svgx"));
-    spinFor(2000);
-    EXPECT_EQ(tankCount(), QString::number(100 + job.lastLayer));
-    EXPECT_EQ(usedTimeFile("PrintLayer"), long(layersBefore) + job.lastLayer);
-    EXPECT_EQ(usedTimeFile("PrintTime"), long(timeBefore) + job.elapsedSeconds);
 }
 
 TEST_F(PrintRoad, LightFaultEndsWithTheErrorPopupAndNoCompletion)
 {
     writeJobFile("/data/model/fault.svgx", 20, "0.5");
+    const Counters before = counters();
     openFirstFile("disk.queue", "fault.svgx");
     PrintWidget* print = tapPrint();
     ASSERT_NE(print, nullptr);
@@ -383,23 +415,15 @@ TEST_F(PrintRoad, LightFaultEndsWithTheErrorPopupAndNoCompletion)
     // The next switch-on of the light gets a short reply.
     ASSERT_EQ("ok", BoardClient::command("fault short 3 cmd=29 count=1"));
 
-    ASSERT_TRUE(waitForEnd());
-    const PrintJobRecord job = printer()->getLastJob();
-    ASSERT_EQ(job.ending, PrintJobRecord::Failed);
+    // The error popup alone (no completion), the file not moved into the
+    // history, the layers exposed booked.
+    const PrintJobRecord job = expectEnding(PrintJobRecord::Failed, "/data/model/fault.svgx", before);
     EXPECT_EQ(job.errorCode, "00020001");
-    expectTop(WIDGET_FILE_LIST);
-    const QString message = QStringLiteral("Print Error Code 00020001\rYou can send error logs to report the problem.");
-    ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print Error Code") != nullptr; }, 5000));
     PopupDialog* error = shownPopupStartingWith("Print Error Code");
-    EXPECT_EQ(popupText(error), message);
+    ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->kind(), POPUP_YES_NO);
     EXPECT_EQ(error->buttonI()->text(), "Send error logs");
     EXPECT_EQ(error->buttonII()->text(), "Close");
-    EXPECT_EQ(shownPopups().size(), 1) << "no completion popup for a failed job";
-
-    // The file is not moved into the history.
-    EXPECT_TRUE(Utils::isFileExist("/data/model/fault.svgx"));
-    EXPECT_FALSE(Utils::isFileExist("/data/model-history/fault.svgx"));
 
     // "Close" closes it and nothing else comes.
     click(error->buttonII());
@@ -437,19 +461,14 @@ TEST_F(PrintRoad, FilesFromTheStickAndTheHistory)
         SCOPED_TRACE(s.what);
         ASSERT_EQ(topType(), WIDGET_MAIN);
         const QString name = QFileInfo(s.file).fileName();
+        const Counters before = counters();
         openFirstFile(s.storage, name);
         PrintWidget* print = tapPrint();
         ASSERT_NE(print, nullptr);
         EXPECT_EQ(print->printFile(), s.printed);
         EXPECT_EQ(print->rows()[0]->text(), name);
 
-        ASSERT_TRUE(waitForEnd());
-        const PrintJobRecord job = printer()->getLastJob();
-        ASSERT_EQ(job.ending, PrintJobRecord::Completed);
-        expectTop(s.endScreen);
-        ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
-        EXPECT_EQ(popupText(shownPopupStartingWith("Print complete")),
-                  QStringLiteral("Print complete: ") + durationText(job.elapsedSeconds));
+        expectEnding(PrintJobRecord::Completed, s.file, before, s.endScreen);
 
         // No temporary copy is left; the file itself is where it was.
         EXPECT_FALSE(Utils::isFileExist(QStringLiteral("/data/var/") + name));
@@ -467,49 +486,30 @@ TEST_F(PrintRoad, FilesFromTheStickAndTheHistory)
 }
 
 namespace {
-const char* const kHalf =
-    "Resin tank film life remaning: 50%. We recommendinspecting the film before your next print.";
-const char* const kQuarter =
-    "Resin tank film life remaning: 25%. We recommenoinspecting the film before your next print.";
-const char* const kNone =
-    "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
-    "and resetting the layer count to zero.";
+const char* const kHalf = filmLifeRows()[2].text;
 }  // namespace
 
 TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
 {
-    struct Row {
-        int countBefore;     // of 15000 layers of film life
-        const char* text;
-        const char* subject;
-        const char* first;   // button texts
-        const char* second;  // "" for none
-        bool pressFirst;
-        bool resets;         // the count is 0 afterwards
-    };
-    const std::vector<Row> rows = {
-        {9000, kHalf, "TankRemainLife 50%", "Close", "", true, false},
-        {12000, kQuarter, "TankRemainLife 25%", "Close", "", true, false},
-        {15000, kNone, "TankRemainLife 0%", "Ignore&Continue", "Reset to 0", false, true},
-        {16000, kNone, "TankRemainLife 0%", "Ignore&Continue", "Reset to 0", true, false},
-        // Under half used: no warning.
-        {7000, nullptr, "", "", "", true, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.countBefore);
+    // A job of two layers books one: the count before it is one less. The
+    // film popup is answered with its first button, but "Reset to 0" where
+    // the film's life is just used up.
+    for (const FilmLifeRow& row : filmLifeRows()) {
+        const bool resets = row.count == 15000;
+        SCOPED_TRACE(row.count);
         ASSERT_EQ(topType(), WIDGET_MAIN);
-        setTank(row.countBefore);
+        setTank(std::max(0, row.count - 1));
         writeJobFile("/data/model/film.svgx", 2, "0.2");
+        const Counters before = counters();
         openFirstFile("disk.queue", "film.svgx");
         ASSERT_NE(tapPrint(), nullptr);
-        ASSERT_TRUE(waitForEnd());
-        const PrintJobRecord job = printer()->getLastJob();
-        ASSERT_EQ(job.ending, PrintJobRecord::Completed);
-        ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
-        const QString booked = QString::number(row.countBefore + job.lastLayer);
-        EXPECT_EQ(tankCount(), booked);
+        // The job is booked before the film life is measured.
+        const PrintJobRecord job = expectEnding(PrintJobRecord::Completed, "/data/model/film.svgx", before,
+                                                WIDGET_FILE_LIST, *row.text ? 1 : 0);
+        const QString booked = QString::number(before.tank + job.lastLayer);
+        EXPECT_EQ(booked, QString::number(std::max(row.count, 1)));
 
-        if (!row.text) {
+        if (!*row.text) {
             EXPECT_EQ(w->tankDialog(), nullptr);
             EXPECT_EQ(shownPopups().size(), 1);
         } else {
@@ -517,6 +517,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             ASSERT_NE(film, nullptr);
             EXPECT_TRUE(film->isVisible());
             EXPECT_EQ(popupText(film), row.text);
+            EXPECT_EQ(film->kind(), row.kind);
             EXPECT_EQ(w->netServer().popupSubject(), row.subject);
             EXPECT_EQ(film->buttonI()->text(), row.first);
             if (*row.second) {
@@ -529,10 +530,10 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             EXPECT_EQ(topmostPopup(w), shownPopupStartingWith("Print complete"));
             closePopup("Print complete");
             ASSERT_TRUE(film->isVisible());
-            click(row.pressFirst ? film->buttonI() : film->buttonII());
+            click(resets ? film->buttonII() : film->buttonI());
             EXPECT_TRUE(waitFor([&] { return w->tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
             EXPECT_EQ(w->netServer().popupSubject(), "None");
-            EXPECT_EQ(tankCount(), row.resets ? QString("0") : booked);
+            EXPECT_EQ(tankCount(), resets ? QString("0") : booked);
         }
         if (shownPopupStartingWith("Print complete"))
             closePopup("Print complete");

@@ -13,6 +13,9 @@
 
 #include "TempDir.h"
 
+// Where the stand-in player notes each run: its folder and its arguments.
+const char* const kVmeRuns = "/tmp/vme-runs";
+
 // Installs the board's stand-in FPGA configuration player, exiting with the
 // given status.
 inline void installVme(int status)
@@ -20,7 +23,8 @@ inline void installVme(int status)
     mkdir("/opt/control", 0755);
     mkdir("/opt/control/ctl", 0755);
     writeFile("/opt/control/ctl/vme",
-              "#!/bin/sh\necho \"vme stand-in: $1\"\nexit " + std::to_string(status) + "\n");
+              "#!/bin/sh\necho \"$PWD $*\" >> " + std::string(kVmeRuns) + "\necho \"vme stand-in: $1\"\nexit " +
+                  std::to_string(status) + "\n");
     chmod("/opt/control/ctl/vme", 0755);
     writeFile("/opt/control/ctl/lattice.vme", "");
 }

@@ -14,6 +14,8 @@
 #include "ShellTestSupport.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -82,9 +84,8 @@ TEST(Startup, ConfiguresTheFpgaThenShowsHome)
     w->setVisible(true);
 
     ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
-    EXPECT_TRUE(logHas("vme download lattice bin"));
-    EXPECT_TRUE(logHas("hardwareConfig Result: 0"));
-    EXPECT_FALSE(logHas("Install Printer ErrorCode"));
+    // The player ran once, in its folder, on the configuration file.
+    EXPECT_EQ(readFile(kVmeRuns), "/opt/control/ctl lattice.vme\n");
     EXPECT_EQ(w->popups()->count(), 0);
     // The machine was built after the FPGA job and talked to the FPGA.
     ASSERT_TRUE(Singleton<Printer>::exists());
@@ -114,21 +115,36 @@ TEST(Startup, ConfiguresTheFpgaThenShowsHome)
     EXPECT_TRUE(shot.save(QString::fromStdString(shotPath("home.png"))));
 }
 
-TEST(Startup, AnimationScreenshot)
+TEST(Startup, SpinnerTurnsWhileThePlayerRuns)
 {
     installVme(0);
-    // A player that takes its time keeps the animation up.
-    writeFile("/opt/control/ctl/vme", "#!/bin/sh\nsleep 2\nexit 0\n");
+    // A player that waits for the test keeps the animation up.
+    writeFile("/opt/control/ctl/vme", "#!/bin/sh\nwhile [ ! -e /tmp/vme-go ]; do sleep 0.05; done\nexit 0\n");
     int argc = 1;
     Application app(argc, argvPlain);
     MainWindow* w = app.mainWindow();
     w->setVisible(true);
-    auto* movie = qobject_cast<StartupMovie*>(w->topWidget());
-    ASSERT_NE(movie, nullptr);
-    waitFor([] { return false; }, 600);
-    // The spinner turns while the job runs.
-    EXPECT_GT(movie->spinner()->rotation(), 0.0);
+    QPointer<StartupMovie> movie = qobject_cast<StartupMovie*>(w->topWidget());
+    ASSERT_FALSE(movie.isNull());
+    PixmapItem* spinner = movie->spinner();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_FALSE(spinner->pixmap().isNull());
+    EXPECT_TRUE(spinner->isVisible());
+    // It keeps turning forwards, within a turn, until the player is done.
+    int last = spinner->rotationAngle();
+    int forward = 0;
+    ASSERT_TRUE(waitFor([&] {
+        const int now = spinner->rotationAngle();
+        EXPECT_GE(now, 0);
+        EXPECT_LE(now, 360);
+        if (now > last)
+            ++forward;
+        last = now;
+        return forward >= 5;
+    }, 20000)) << "the spinner stands at " << last;
+    EXPECT_FALSE(movie.isNull());
     EXPECT_TRUE(screenShot().save(QString::fromStdString(shotPath("startup.png"))));
+    writeFile("/tmp/vme-go", "");
     ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
 }
 
@@ -140,14 +156,15 @@ TEST(Startup, FailingPlayerShowsTheErrorCodeOverHome)
     MainWindow* w = app.mainWindow();
     w->setVisible(true);
     ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
-    EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
-    EXPECT_FALSE(logHas("Printer Initialize Start"));
     EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
     EXPECT_FALSE(Singleton<Printer>::instance()->isInitialized());
-    ASSERT_GE(w->popups()->count(), 1);
+    ASSERT_EQ(w->popups()->count(), 1);
     auto* dialog = qobject_cast<PopupDialog*>(w->popups()->lastPopup());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->findChildren<QWidget*>().size() > 0);
+    EXPECT_TRUE(dialog->isVisible());
+    auto* text = dialog->findChild<QLabel*>(QStringLiteral("popupText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Error Code [00020015]");
     EXPECT_TRUE(screenShot().save(QString::fromStdString(shotPath("error.png"))));
 }
 
@@ -158,7 +175,11 @@ TEST(Startup, MissingPlayerCountsAsFailure)
     Application app(argc, argvPlain);
     MainWindow* w = app.mainWindow();
     ASSERT_TRUE(waitFor([&] { return homeShown(w); }));
-    EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
+    EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
+    ASSERT_EQ(w->popups()->count(), 1);
+    auto* text = w->popups()->lastPopup()->findChild<QLabel*>(QStringLiteral("popupText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Error Code [00020015]");
 }
 
 TEST(Exit, OrderlyExitEndsTheLog)

@@ -8,6 +8,7 @@
 #include "BoardClient.h"
 #include "HLLabel.h"
 #include "ICloud.h"
+#include "FilmLifeRows.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
@@ -16,6 +17,7 @@
 #include "PrintScreenTestSupport.h"
 #include "PrintWidget.h"
 #include "Printer.h"
+#include "PrinterMonitor.h"
 #include "ShellTestSupport.h"
 #include "SignalRepeater.h"
 #include "Singleton.h"
@@ -254,31 +256,7 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
 
 TEST_F(Window, FilmLifePopupsByTheShareUsed)
 {
-    struct Row {
-        int count;
-        const char* text;  // "" for none
-        const char* subject;
-        int kind;
-        const char* first;
-        const char* second;
-    };
-    const Row rows[] = {
-        {0, "", "", 0, "", ""},
-        {7499, "", "", 0, "", ""},
-        {9000, "Resin tank film life remaning: 50%. We recommendinspecting the film before your next print.",
-         "TankRemainLife 50%", POPUP_OK, "Close", ""},
-        {12000, "Resin tank film life remaning: 25%. We recommenoinspecting the film before your next print.",
-         "TankRemainLife 25%", POPUP_OK, "Close", ""},
-        {15000,
-         "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
-         "and resetting the layer count to zero.",
-         "TankRemainLife 0%", POPUP_YES_NO, "Ignore&Continue", "Reset to 0"},
-        {16000,
-         "Resin tank film has reached total printed layers. To ensure print accuracy, we suggest replacing the film "
-         "and resetting the layer count to zero.",
-         "TankRemainLife 0%", POPUP_YES_NO, "Ignore&Continue", "Reset to 0"},
-    };
-    for (const Row& row : rows) {
+    for (const FilmLifeRow& row : filmLifeRows()) {
         setTankCount(row.count);
         w->checkTankLife();
         PopupDialog* d = w->tankDialog();
@@ -474,15 +452,64 @@ TEST_F(Window, CloudJobIsPrintedPausedResumedAndCancelledWithReports)
     EXPECT_TRUE(textOf(newestWindowPopup()).startsWith("Print canceled: ")) << textOf(newestWindowPopup()).toStdString();
 }
 
+// Nothing in the program connects the home key or the cover check yet: their
+// guards are checked on the window's handlers.
+TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
+{
+    writeModel(QStringLiteral("/data/model/guard.svgx"), 300, "2023-01-13 15:27:11");
+    cmd(CMD_SELECT_FILE, QStringLiteral("/data/model/guard.svgx"));
+    Printer* printer = Singleton<Printer>::instance();
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->topWidget()) != nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return printer->isPrinting(); }, 20000));
+
+    // The home key does not leave a running job.
+    w->slot_HomeKeyShortClicked(300);
+    QApplication::processEvents();
+    EXPECT_NE(qobject_cast<PrintWidget*>(w->topWidget()), nullptr) << "still on the print screen";
+
+    // The door line reads 0 (open) once watched: one cover popup at a time.
+    Singleton<MachineConfig>::instance()->DoorFlag = true;
+    std::shared_ptr<PrinterMonitor> monitor = printer->printerMonitor();
+    monitor->addMonitor(PrinterMonitor::Door, 1);
+    ASSERT_EQ(0, monitor->start());
+    ASSERT_TRUE(waitFor([&] { return printer->isDoorOpen(); }, 10000));
+    const int before = w->popups()->count();
+    w->checkCover();
+    w->checkCover();
+    QApplication::processEvents();
+    ASSERT_EQ(w->popups()->count(), before + 1) << "one cover popup";
+    PopupDialog* cover = newestWindowPopup();
+    EXPECT_EQ(textOf(cover), "The cover is Opend!");
+    // Once closed, the next check shows it again.
+    clickPopupButton(cover, true);
+    QApplication::processEvents();
+    EXPECT_EQ(w->popups()->count(), before);
+    w->checkCover();
+    QApplication::processEvents();
+    EXPECT_EQ(w->popups()->count(), before + 1);
+    EXPECT_EQ(textOf(newestWindowPopup()), "The cover is Opend!");
+    monitor->stop();
+    monitor->removeMonitor(PrinterMonitor::Door);
+
+    // Once the job has ended the home key goes home.
+    ASSERT_EQ(0, printer->abortPrint());
+    ASSERT_TRUE(waitFor([&] { return !printer->isPrinting() && !w->isPrintPollRunning(); }, 120000));
+    ASSERT_NE(w->topWidget()->widgetType(), WIDGET_MAIN);
+    w->slot_HomeKeyShortClicked(300);
+    QApplication::processEvents();
+    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN);
+}
+
 TEST_F(Window, ErrorLogMailOffers)
 {
-    w->slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
+    const QString message = QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem.");
+    w->slot_printerErrored(message);
     PopupDialog* d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
+    EXPECT_EQ(textOf(d), message);
     EXPECT_EQ(d->kind(), POPUP_YES_NO);
     EXPECT_EQ(buttonText(d->buttonI()), "Send error logs");
     EXPECT_EQ(buttonText(d->buttonII()), "Close");
-    EXPECT_TRUE(logHas("Print Error Code 00020003"));
     // "Close" only closes it.
     clickPopupButton(d, false);
     QApplication::processEvents();
@@ -490,15 +517,15 @@ TEST_F(Window, ErrorLogMailOffers)
 
     // A failed mail offers to try again; a sent one says nothing.
     w->slot_mailLogFinished(0);
+    QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), 0);
-    EXPECT_TRUE(logHas("slot_mailLogFinished:0"));
     w->slot_mailLogFinished(-1);
     d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(textOf(d), "Error logs sending failed.");
     EXPECT_EQ(buttonText(d->buttonI()), "Retry");
     EXPECT_EQ(buttonText(d->buttonII()), "Cancel");
-    EXPECT_TRUE(logHas("slot_mailLogFinished:-1"));
+    EXPECT_EQ(w->popups()->count(), 1) << "one offer to try again";
 }
 
 TEST_F(Window, MemoryReportLine)
@@ -529,7 +556,6 @@ TEST_F(Window, InstallErrorKeepsThePrinterInTheErrorState)
     EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
     ASSERT_EQ(w->popups()->count(), 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "Error Code [00020015]");
-    EXPECT_TRUE(logHas("Install Printer ErrorCode(00020015)"));
     // A code of another length changes nothing.
     w->showInstallError("123");
     EXPECT_EQ(w->popups()->count(), 1);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program the way scripts/run does (board, VNC screen, forwarded
 # command port), sends a command line to the command port from the PC side
-# and takes a VNC screenshot of the screen. Usage: run_smoke.sh TOP OUTDIR
+# and takes VNC screenshots until the screen shows the home screen's six
+# tiles (the machine initialised: none greyed out). Exits 0 only when all of
+# it worked. Usage: run_smoke.sh TOP OUTDIR
 set -uo pipefail
 top=$1
 out=$2
@@ -44,13 +46,31 @@ case "$reply" in
   *"Machine Name: My Tessel 6K"*) ;;
   *) echo "FAIL: M115 does not name the machine"; exit 1 ;;
 esac
-# Give the start-up animation time to hand over to the home screen.
-sleep 2
-if ! python3 "$top/tests/shell/vnc_shot.py" 127.0.0.1 "$VNC_PORT" "$out/vnc-home.png"; then
-  echo "FAIL: no VNC screenshot"; cat "$out/run.log"; exit 1
+# The start-up animation hands over to the home screen: look until the
+# screen shows it.
+images="${BUILD_DIR:-$top/build}/src/uikit/images/icon1"
+tiles=()
+for t in main_print main_move main_residue main_tool main_network main_system; do
+  [ -s "$images/$t.png" ] || { echo "FAIL: no $images/$t.png"; exit 1; }
+  tiles+=("$images/$t.png")
+done
+home=0
+deadline=$((SECONDS + 90))
+while [ "$SECONDS" -lt "$deadline" ]; do
+  if ! python3 "$top/tests/shell/vnc_shot.py" 127.0.0.1 "$VNC_PORT" "$out/vnc-home.png"; then
+    echo "FAIL: no VNC screenshot"; cat "$out/run.log"; exit 1
+  fi
+  if python3 "$top/tests/shell/screen_shows.py" "$out/vnc-home.png" "${tiles[@]}"; then
+    home=1
+    break
+  fi
+done
+if [ "$home" != 1 ]; then
+  echo "FAIL: the screen does not show the home screen (last shot: $out/vnc-home.png)"; exit 1
 fi
 # The data files the program reads from its own directory.
 for f in open_source_software_licenses.txt Guidance_QRcode.png; do
   [ -s "${BUILD_DIR:-$top/build}/src/shell/$f" ] || { echo "FAIL: $f is not beside the program"; exit 1; }
 done
 echo "PASS"
+exit 0

@@ -233,8 +233,8 @@ TEST_F(SystemBoard, ReadersFallBackWithoutAnFpgaOrASerial)
 
 TEST_F(SystemBoard, NoConnectionStopsEveryNetworkTool)
 {
-    ASSERT_EQ(0, sh("ip link add wlan0 type veth peer name wlan0p && ip link set wlan0 up"
-                    " && ip addr add 192.168.0.1/24 dev wlan0"));
+    // The board's Wi-Fi link.
+    ASSERT_EQ(0, sh("ip link set wlan0 up && ip addr add 192.168.0.1/24 dev wlan0"));
     ASSERT_NE(std::string::npos, ipv4Of("wlan0").find("192.168.0.1"));
     ASSERT_NE(std::string::npos, ipv4Of("eth0").find("inet"));
 
@@ -312,7 +312,7 @@ TEST_F(SystemBoard, NetStatusFromAJobThreadChangesStateOnlyOnTheGuiThread)
 
     // The address follows the state, not the interfaces.
     ASSERT_FALSE(Utils::getEthIp().isEmpty());
-    EXPECT_EQ(QString(), sm.ipAddress());  // hotspot, and there is no wlan0 here
+    EXPECT_EQ(QString(), sm.ipAddress());  // hotspot, and wlan0 has no address here
     sm.setNetStatus("eth0", NET_TYPE_ETH_DHCP);
     EXPECT_EQ(Utils::getEthIp(), sm.ipAddress());
     const QString mac = sm.netMacAddress();

@@ -1,11 +1,15 @@
 #include "FPGAControl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CommandRunner.h"
@@ -469,7 +473,7 @@ int FPGAControl::sendImage(const uint8_t* image, int /*total*/, unsigned half, u
 
 int FPGAControl::sendImageRows(const uint8_t* image, unsigned chunk, unsigned width, int rows, int layout)
 {
-    if (rows <= 0 || chunk == 0)
+    if (!image || rows <= 0 || chunk == 0)
         return 0;
     const unsigned chunks = width / chunk;
     std::vector<uint8_t> line(width);
@@ -553,6 +557,127 @@ int FPGAControl::getUpgradeStatus(int& status)
     int r = simple(0x26, nullptr, reply);
     status = reply[7];
     return r;
+}
+
+bool FPGAControl::waitLoader(int want, int limitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        int status = -1;
+        if (getUpgradeStatus(status) == 8 && status == want)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        usleep(100);
+    }
+}
+
+int FPGAControl::upgradeBySPI(const std::string& file)
+{
+    return upgradeBySPI(file, SpiUpgradeTiming());
+}
+
+int FPGAControl::upgradeBySPI(const std::string& file, const SpiUpgradeTiming& timing)
+{
+    constexpr size_t kBlock = 256;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        std::printf("fopen failed\n");
+        std::fflush(stdout);
+        return -1;
+    }
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    std::rewind(f);
+    std::printf("file size:%ld\n", size);
+    if (size <= 0) {
+        // Nothing to program: the loader is not started.
+        std::fclose(f);
+        std::printf("read count: %d\n", 0);
+        std::fflush(stdout);
+        return -3;
+    }
+    const size_t memSize = (static_cast<size_t>(size) + kBlock - 1) / kBlock * kBlock;
+    std::printf("mem size:%zu\n", memSize);
+    std::vector<uint8_t> image;
+    try {
+        image.assign(memSize, 0);
+    } catch (const std::bad_alloc&) {
+        std::fclose(f);
+        std::fflush(stdout);
+        return -5;
+    }
+    const size_t got = std::fread(image.data(), 1, static_cast<size_t>(size), f);
+    std::fclose(f);
+    std::printf("read count: %zu\n", got);
+    std::fflush(stdout);
+    if (got != static_cast<size_t>(size))
+        return -3;
+
+    startUpgrade();
+    if (!waitLoader(kLoaderReady, timing.readyMs)) {
+        LOGE("%s: the loader did not report ready", "upgradeBySPI");
+        return -2;
+    }
+    const size_t blocks = memSize / kBlock;
+    std::vector<uint8_t> packet(16 + kBlock);
+    for (size_t i = 0; i < blocks; ++i) {
+        // The last block says so also when it is the only one: the loader
+        // knows the image is complete.
+        const int kind = i + 1 == blocks ? 2 : (i == 0 ? 0 : 1);
+        const uint8_t* block = image.data() + i * kBlock;
+        intToBytes(2 + 256 * kind, packet.data(), true);
+        intToBytes(static_cast<int>(i), packet.data() + 4, true);
+        intToBytes(static_cast<int>(kBlock), packet.data() + 8, true);
+        intToBytes(crc16(block, kBlock), packet.data() + 12, true);
+        std::memcpy(packet.data() + 16, block, kBlock);
+        m_spi.write(packet.data(), static_cast<int>(packet.size()));
+    }
+    if (!waitLoader(kLoaderProgrammed, timing.programmedMs)) {
+        LOGE("%s: the loader did not report the firmware programmed", "upgradeBySPI");
+        return -4;
+    }
+    if (timing.settleMs > 0)
+        msleep(timing.settleMs);
+    return 0;
+}
+
+int FPGAControl::runTool(const std::string& tool, const std::string& arg)
+{
+    std::vector<std::string> argv{tool};
+    if (!arg.empty())
+        argv.push_back(arg);
+    CommandRunner::Result r = CommandRunner::run(argv, 0, false);
+    return r.status;
+}
+
+int FPGAControl::saveData(const std::string& path, const uint8_t* data, int size)
+{
+    std::printf("filename: %s\n", path.c_str());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+    if (fd < 0) {
+        std::fflush(stdout);
+        return -1;
+    }
+    ::fchmod(fd, 0700);  // also when an older file of that name was there
+    int written = 0;
+    bool failed = false;
+    while (data && written < size) {
+        ssize_t w = ::write(fd, data + written, static_cast<size_t>(size - written));
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = true;
+            break;
+        }
+        written += static_cast<int>(w);
+    }
+    if (::close(fd) != 0)
+        failed = true;
+    std::printf("data size(%d)  written(%d)\n", size, written);
+    std::fflush(stdout);
+    return failed ? -1 : written;
 }
 
 int FPGAControl::spiSelfTest()

@@ -81,9 +81,42 @@ public:
     // Re-programs the FPGA over JTAG with the tool (its path) and the firmware
     // file: 0 success, -1 unrecognised device, -2 three failed attempts.
     int upgradeGYFPGA(const std::string& tool, const std::string& file);
+    // The FPGA's loader: 0x27 with zero arguments puts it into loader mode,
+    // 0x26 reads its status (reply byte 7).
     int startUpgrade();
     int getUpgradeStatus(int& status);
+    static constexpr int kLoaderReady = 11;
+    static constexpr int kLoaderProgrammed = 13;
+
+    // How long upgradeBySPI waits for the loader, and how long it lets the
+    // FPGA restart with the new firmware before it returns.
+    struct SpiUpgradeTiming {
+        int readyMs = 10000;
+        int programmedMs = 120000;
+        int settleMs = 30000;
+    };
+    // Programs a firmware file through the FPGA's loader over SPI, in blocks
+    // of 256 bytes behind a 16-byte header with the block's CRC-16. The file
+    // is read whole before the loader is started, so a missing or unreadable
+    // file leaves the FPGA as it was. 0 programmed; -1 the file cannot be
+    // opened; -2 the loader did not report ready in time; -3 the file is
+    // empty or could not be read whole; -4 the loader did not report the
+    // firmware programmed in time; -5 out of memory.
+    int upgradeBySPI(const std::string& file);
+    int upgradeBySPI(const std::string& file, const SpiUpgradeTiming& timing);
+
+    // Full-duplex loop-back of 257 bytes: 0 when the FPGA returned each byte
+    // one position later, else -1.
     int spiSelfTest();
+
+    // Runs the program tool with arg as its one argument (no argument when
+    // arg is empty), without a shell, and waits: its exit status (127 when
+    // the program cannot be started), -1 when it could not be run or waited
+    // for.
+    static int runTool(const std::string& tool, const std::string& arg);
+    // Writes size bytes to the file (created or truncated, mode 0700): the
+    // bytes written, -1 when the file cannot be opened or a write fails.
+    static int saveData(const std::string& path, const uint8_t* data, int size);
 
     uint32_t crc32Update(const uint8_t* data, size_t length, uint32_t crc, uint32_t finalXor) const;
     static uint16_t crc16(const uint8_t* data, size_t length);
@@ -97,6 +130,9 @@ private:
     int simple(uint8_t cmd, const uint8_t args[6], uint8_t reply[8]);
     void checkReadback(const uint8_t frame[8], const uint8_t reply[8]);
     int openUart();
+    // Polls the loader status every 100 us until it reports want or the time
+    // limit passes: true when it reported it.
+    bool waitLoader(int want, int limitMs);
 
     HardwareInterface::SPI m_spi;
     Mutex m_cmdLock;

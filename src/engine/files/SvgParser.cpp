@@ -18,6 +18,8 @@
 #include <QFileInfo>
 
 #include "LogWrite.h"
+#include "MachineConfig.h"
+#include "Singleton.h"
 
 const char* const SvgParser::kReadError = "00000005";
 const char* const SvgParser::kSvgHeader =
@@ -567,4 +569,34 @@ int changeLux2Duty(const std::vector<std::string>& dutyList,
                    const std::vector<std::string>& luxList, int lux, int* duty)
 {
     return interpolate(luxList, dutyList, lux, 1, duty);
+}
+
+int changeDuty2Lux(int duty, int* lux)
+{
+    const MachineConfig* cfg = Singleton<MachineConfig>::instance();
+    return changeDuty2Lux(cfg->Duty, cfg->Lux, duty, lux);
+}
+
+int changeLux2Duty(int lux, int* duty)
+{
+    const MachineConfig* cfg = Singleton<MachineConfig>::instance();
+    return changeLux2Duty(cfg->Duty, cfg->Lux, lux, duty);
+}
+
+int getExposureFactor(int, int, int area, int mode)
+{
+    if (mode != -1)
+        return 0;
+    // The reference area is taken once, from the build area of the
+    // configuration as it stood at the first call.
+    static const double reference = [] {
+        const MachineConfig* cfg = Singleton<MachineConfig>::instance();
+        return static_cast<double>(cfg->Width) * cfg->Height / 5.0;
+    }();
+    double factor = area != 0 ? (reference / area) * (reference / area) : 3.0;
+    factor = std::min(3.0, std::max(0.3, factor));
+    LOGI("A: %f; factor: %f", static_cast<double>(area), factor);
+    std::printf("A:%d; factor:%f\n", area, factor);
+    std::fflush(stdout);
+    return 0;
 }

@@ -148,3 +148,12 @@ int changeDuty2Lux(const std::vector<std::string>& dutyList,
                    const std::vector<std::string>& luxList, int duty, int* lux);
 int changeLux2Duty(const std::vector<std::string>& dutyList,
                    const std::vector<std::string>& luxList, int lux, int* duty);
+// The same through the machine's table (LightIntensitySTA.json).
+int changeDuty2Lux(int duty, int* lux);
+int changeLux2Duty(int lux, int* duty);
+
+// The exposure factor of a layer of the given area (mm²), for mode -1 only
+// (any other mode returns 0 at once): (R / area)² limited to 0.3 ... 3, with
+// R a fifth of the build area; logged "A: %f; factor: %f". Returns 0. The
+// first two arguments are not used.
+int getExposureFactor(int, int, int area, int mode);

@@ -6,8 +6,11 @@
 #include "PathManager.h"
 #include "PopupDialog.h"
 #include "PrintScreenServices.h"
+#include "ProgressBar.h"
 #include "Singleton.h"
 #include "SystemManager.h"
+
+#include <QLabel>
 
 DiskWidget::DiskWidget(QWidget* parent) : BaseWidget(WIDGET_DISK, QString(), parent)
 {
@@ -142,4 +145,18 @@ void DiskWidget::slot_popupClosed(bool res)
     connect(job, &FolderJob::finished, job, &QObject::deleteLater);
     job->setFolder(Singleton<PathManager>::instance()->get(PATH_MODEL));
     job->startWork(FolderJob::DeleteAll);
+}
+
+void DiskWidget::getDiskSpace() {}
+
+void DiskWidget::showDiskSpace(QLabel* label, const QString& used, const QString& total)
+{
+    if (label)
+        label->setText(QStringLiteral("%1GB / %2GB").arg(used, total));
+}
+
+void DiskWidget::setDiskUsage(ProgressBar* bar, float fraction)
+{
+    if (bar)
+        bar->setValue(static_cast<int>(fraction * 100));
 }

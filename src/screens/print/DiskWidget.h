@@ -8,6 +8,8 @@
 class HLLabel;
 class ImageButton;
 class PopupDialog;
+class ProgressBar;
+class QLabel;
 
 // The storage chooser (WIDGET_DISK): print queue, print history and USB
 // stick. Holding the queue button for 2.8 s offers to empty the queue.
@@ -19,6 +21,12 @@ public:
 
     static constexpr int kLongPressMs = 2800;
 
+    // Free-space helpers the screen does not use (its second lines stay
+    // empty): "%1GB / %2GB" on a label, and a fraction shown as a percentage
+    // (truncated) on a bar.
+    static void showDiskSpace(QLabel* label, const QString& used, const QString& total);
+    static void setDiskUsage(ProgressBar* bar, float fraction);
+
 public slots:
     void slot_btnBackClicked() override;
     void retranslate() override;
@@ -27,6 +35,8 @@ public slots:
     void slot_btnRelesed();
     void slot_usbPathChanged(QString path);
     void slot_popupClosed(bool res);
+    // Does nothing; nothing connects it.
+    void getDiskSpace();
 
 private:
     ImageButton* m_queue = nullptr;

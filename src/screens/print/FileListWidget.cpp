@@ -214,6 +214,7 @@ void FileListWidget::slot_modelFileFound(QString path, QStringList fileList)
         return;
     LOGD("Model File Found In Path(%s)", path.toUtf8().constData());
     m_fileList.clear();
+    clearSelection();
     backButton()->setEnabled(true);
     for (const QString& f : fileList) {
         if (f.endsWith(QLatin1String(".svgx")) || f.endsWith(QLatin1String(".qsl")) || Utils::isDir(f))
@@ -323,13 +324,25 @@ void FileListWidget::updateTitle()
     m_empty->setVisible(n == 0);
 }
 
-void FileListWidget::slot_btnModelReleased()
+int FileListWidget::senderRow() const
 {
-    int row = -1;
     for (int i = 0; i < 4; ++i)
         if (sender() == m_rows[i])
-            row = i;
+            return i;
+    return -1;
+}
+
+void FileListWidget::slot_btnModelReleased()
+{
+    const int row = senderRow();
     if (row < 0)
+        return;
+    // Whatever the release does, a pending long press is over and the
+    // selection mode lasts while something is selected.
+    const bool selecting = m_selectMode;
+    m_pressedRow = -1;
+    m_selectMode = !m_selection.isEmpty();
+    if (selecting)
         return;
     const int idx = m_currentPage * 4 + row;
     if (idx >= m_fileList.size())
@@ -339,6 +352,7 @@ void FileListWidget::slot_btnModelReleased()
         m_path = Utils::joinPath(m_path, m_rows[row]->text());
         m_currentPage = 0;
         ++m_folderDepth;
+        clearSelection();
         updateWidget();
         return;
     }
@@ -373,6 +387,7 @@ void FileListWidget::invalidFile(const QString& file)
 
 void FileListWidget::slot_btnBackClicked()
 {
+    clearSelection();
     if (m_folderDepth == 0) {
         changeWidget(WIDGET_DISK);
         return;
@@ -419,6 +434,97 @@ void FileListWidget::slot_popupClosed(bool res)
     job->setFolder(pathOf(PATH_MODEL_HISTORY));
     job->startWork(FolderJob::DeleteAll);
     m_fileList.clear();
+    clearSelection();
+}
+
+void FileListWidget::clearSelection()
+{
+    m_selection.clear();
+    m_selectMode = false;
+}
+
+void FileListWidget::slot_btnModelPressed()
+{
+    const int row = senderRow();
+    if (row < 0)
+        return;
+    m_pressedRow = row;
+    if (!m_selectMode) {
+        QTimer::singleShot(1000, this, &FileListWidget::slot_pressTimeout);
+        return;
+    }
+    const int idx = m_currentPage * 4 + row;
+    if (idx >= m_fileList.size())
+        return;
+    if (!Utils::isFile(m_fileList.at(idx))) {
+        showNewPopup(new PopupDialog(POPUP_OK, tr("Can't delete directory!"), this));
+        return;
+    }
+    if (m_selection.contains(idx))
+        m_selection.removeOne(idx);
+    else
+        m_selection.append(idx);
+}
+
+void FileListWidget::slot_pressTimeout()
+{
+    if (m_pressedRow < 0)
+        return;
+    const int idx = m_currentPage * 4 + m_pressedRow;
+    if (idx >= m_fileList.size())
+        return;
+    if (!Utils::isFile(m_fileList.at(idx))) {
+        showNewPopup(new PopupDialog(POPUP_OK, tr("Can't delete directory, enter this directory!"), this));
+        return;
+    }
+    m_selectMode = true;
+    if (!m_selection.contains(idx))
+        m_selection.append(idx);
+}
+
+void FileListWidget::slot_checkBoxToggled(bool isChecked)
+{
+    m_selectMode = isChecked;
+    if (!isChecked) {
+        m_selection.clear();
+        return;
+    }
+    // Every file once: a file chosen before is not added a second time, so
+    // one toggle later takes it out again.
+    for (int i = 0; i < m_fileList.size(); ++i) {
+        if (!Utils::isDir(m_fileList.at(i)) && !m_selection.contains(i))
+            m_selection.append(i);
+    }
+}
+
+void FileListWidget::slot_btnDeleteClicked()
+{
+    if (m_selection.isEmpty())
+        return;
+    auto* d = new PopupDialog(POPUP_YES_NO, tr("Delete file ?"), this);
+    d->setTextPixelSize(m_fontSize);
+    showNewPopup(d);
+    connect(d, &BasePopupWidget::sig_popupClosed, this, &FileListWidget::slot_removeComfirmResult);
+}
+
+void FileListWidget::slot_removeComfirmResult(bool result)
+{
+    if (result) {
+        for (int idx : m_selection) {
+            if (idx < 0 || idx >= m_fileList.size() || m_fileList.at(idx).isEmpty())
+                continue;
+            const QString file = m_fileList.at(idx);
+            if (Utils::removeModelFile(file))
+                m_fileList[idx] = QString();
+            else
+                LOGW("Fail to delete (%s)", file.toUtf8().constData());
+        }
+        m_fileList.removeAll(QString());
+        m_currentPage = 0;
+        m_selection.clear();
+        updateModelInfo();
+    }
+    clearSelection();
 }
 
 void FileListWidget::slot_usbPathChanged(QString path)

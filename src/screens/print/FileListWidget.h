@@ -24,17 +24,27 @@ public:
     const QStringList& fileList() const { return m_fileList; }
     int currentPage() const { return m_currentPage; }
     int pageCount() const { return m_pageCount; }
+    const QList<int>& selection() const { return m_selection; }
+    bool isSelectMode() const { return m_selectMode; }
 
 public slots:
     void updateWidget() override;
     void slot_btnBackClicked() override;
+    // Selection of several files for deletion. Nothing in the program
+    // connects the first three; a long press (1000 ms) on a file row starts
+    // the selection, further presses toggle files.
+    void slot_btnModelPressed();
     void slot_btnModelReleased();
     void slot_btnPreviousClicked();
     void slot_btnNextClicked();
+    void slot_btnDeleteClicked();
+    void slot_checkBoxToggled(bool isChecked);
     void slot_btnModelDelAllClicked();
     void slot_popupClosed(bool res);
+    void slot_removeComfirmResult(bool result);
     void slot_modelFileFound(QString path, QStringList fileList);
     void slot_usbWarningOk();
+    void slot_pressTimeout();
     void slot_usbPathChanged(QString path);
     void updateModelInfo();
 
@@ -45,6 +55,8 @@ private:
     bool isStartFolder() const;
     void startListJob();
     void invalidFile(const QString& file);
+    int senderRow() const;
+    void clearSelection();
 
     int m_fontSize = 20;
     ImageButton* m_previous = nullptr;
@@ -60,11 +72,16 @@ private:
     HLLabel* m_page = nullptr;
     QString m_path;
     QStringList m_fileList;
+    // Indexes into m_fileList chosen for deletion; cleared whenever the list
+    // is replaced, so an index never points at another file.
+    QList<int> m_selection;
     FolderJob* m_workThread = nullptr;
     // A reload asked for while the list job still runs; it starts when the
     // running job ends (the running job is never restarted).
     bool m_reloadPending = false;
     int m_pageCount = 0;
     int m_currentPage = 0;
+    int m_pressedRow = -1;
+    bool m_selectMode = false;
     int m_folderDepth = 0;
 };

@@ -9,7 +9,9 @@
 #include "PathManager.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "JobRules.h"
 #include "PrintFileParser.h"
+#include "PrinterJobEngine.h"
 #include "Singleton.h"
 #include "SystemManager.h"
 #include "TankDialog.h"
@@ -22,6 +24,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
@@ -188,20 +192,6 @@ void FileViewWidget::slot_svgViewPrint()
 {
     if (m_isLoading)
         return;
-    if (m_fileName.endsWith(QLatin1String(".qsl"))) {
-        const MachineConfig* cfg = Singleton<MachineConfig>::instance();
-        PrintFileParser parser;
-        parser.checkFile(m_fileName.toUtf8().toStdString(), true);
-        if (parser.checkResolution(cfg->XRes, cfg->YRes) != 0) {
-            LOGE("Machine Res(%i*%i)", int(cfg->XRes), int(cfg->YRes));
-            showOk(tr("Incompatible print file. Ensure correct printer is selected on slicing software."));
-            return;
-        }
-        if (!parser.checkVersion()) {
-            showOk(tr("File version not recognized. Please update firmware"));
-            return;
-        }
-    }
     checkAndStartPrint();
 }
 
@@ -209,17 +199,31 @@ void FileViewWidget::checkAndStartPrint()
 {
     if (m_printStep == 0)
         m_printStep = 1;
-    if (m_printStep == 1) {
-        m_printStep = 3;
-        // A ".qsl" file carries no SVG print range; it counts as in range.
-        const bool svgx = !m_fileName.endsWith(QLatin1String(".qsl"));
-        if (svgx && Singleton<SystemManager>::instance()->isModelOutOfRange(m_fileName)) {
-            auto* d = new PopupDialog(POPUP_YES_NO, tr("Model size out of range, whether to print ?"), this);
-            showNewPopup(d);
-            connect(d, &BasePopupWidget::sig_popupClosed, this, &FileViewWidget::slot_confirmStartPrint);
+    // The checks before a print, the same list the print-job service runs
+    // when the job starts; the size question once per answer.
+    const StartResult check = JobRules::check(inspectPrintFile(m_fileName), false, m_printStep != 1);
+    if (check.verdict == StartVerdict::Refused) {
+        const bool qsl = m_fileName.endsWith(QLatin1String(".qsl"));
+        if (check.reason == JobRefusal::Resolution || (qsl && check.reason == JobRefusal::Unreadable)) {
+            const MachineConfig* cfg = Singleton<MachineConfig>::instance();
+            LOGE("Machine Res(%i*%i)", int(cfg->XRes), int(cfg->YRes));
+            showOk(tr("Incompatible print file. Ensure correct printer is selected on slicing software."));
             return;
         }
+        if (check.reason == JobRefusal::Version) {
+            showOk(tr("File version not recognized. Please update firmware"));
+            return;
+        }
+        // Anything else the print screen meets as a failed start.
     }
+    if (check.verdict == StartVerdict::NeedsConfirmation) {
+        m_printStep = 3;
+        auto* d = new PopupDialog(POPUP_YES_NO, tr("Model size out of range, whether to print ?"), this);
+        showNewPopup(d);
+        connect(d, &BasePopupWidget::sig_popupClosed, this, &FileViewWidget::slot_confirmStartPrint);
+        return;
+    }
+    m_printStep = 3;
     startPrint();
 }
 
@@ -227,7 +231,7 @@ void FileViewWidget::slot_confirmStartPrint(bool res)
 {
     LOGI("FileView Widget Confirm Start Print(%s)", res ? "true" : "false");
     if (res)
-        checkAndStartPrint();
+        startPrint();
     else
         m_printStep = 1;
 }
@@ -394,6 +398,37 @@ void FileViewWidget::slot_fileCopyFailedQuit()
 void FileViewWidget::slot_clickedIcon()
 {
     changeWidget(WIDGET_INSIDE_FILE_TEST, m_fileName);
+}
+
+void FileViewWidget::slot_lblFileDoubleClicked()
+{
+    changeWidget(WIDGET_INSIDE_FILE_TEST, m_fileName);
+}
+
+void FileViewWidget::showQRCode()
+{
+    // Built once for the program: the id does not change while it runs. An
+    // image, not a pixmap, so nothing of the window system outlives the
+    // application at exit.
+    static const QImage code = [] {
+        const QString command =
+            Utils::joinPath(Singleton<PathManager>::instance()->get(PATH_APP),
+                            QStringLiteral("qrencode --foreground=FF0000 --background=FFFFFF -s 6"));
+        const QString id = QString::fromStdString(Singleton<SystemManager>::instance()->uniqueId());
+        QPixmap pixmap;
+        Utils::getQRCode(command, id, &pixmap);
+        return pixmap.toImage();
+    }();
+    if (!m_qrCode) {
+        m_qrCode = new QLabel(m_thumb);
+        m_qrCode->setObjectName(QStringLiteral("view.qrcode"));
+        m_qrCode->setAlignment(Qt::AlignCenter);
+        m_qrCode->setGeometry(10, 10, static_cast<int>(m_thumb->width() * 0.9),
+                              static_cast<int>(m_thumb->height() * 0.9));
+    }
+    m_qrCode->setPixmap(QPixmap::fromImage(code));
+    m_qrCode->show();
+    m_qrCode->raise();
 }
 
 void FileViewWidget::slot_iconBtnClicked()

@@ -27,6 +27,10 @@ public:
 
     void remotePrint();
     int loadModelInfo();
+    // Shows the machine's unique id as a QR code (red on white) over the
+    // preview. Nothing in the program calls it.
+    void showQRCode();
+    QLabel* qrCodeLabel() const { return m_qrCode; }
 
     QString fileName() const { return m_fileName; }
     const std::vector<CheckBox*>& infoItems() const { return m_infoItems; }
@@ -44,6 +48,8 @@ public slots:
     void slot_usbPathChanged(QString path);
     void slot_fileSaveAs(bool res);
     void slot_svgViewCopy();
+    // The single-layer test, as the preview's tap; connected to nothing.
+    void slot_lblFileDoubleClicked();
     void slot_fileCopyFailedQuit();
     void startPrint();
     void slot_confirmStartPrint(bool res);
@@ -64,6 +70,7 @@ private:
     ImageButton* m_copy = nullptr;
     ViewButton* m_thumb = nullptr;
     QLabel* m_preview = nullptr;
+    QLabel* m_qrCode = nullptr;
     std::vector<CheckBox*> m_infoItems;
     QString m_fileName;
     QString m_copyTarget;

@@ -2,6 +2,7 @@
 
 #include "HLLabel.h"
 #include "LogWrite.h"
+#include "PrintScreenServices.h"
 #include "Printer.h"
 #include "Singleton.h"
 
@@ -77,7 +78,7 @@ PrintDetail::~PrintDetail()
 
 void PrintDetail::slot_btnBackClicked()
 {
-    if (Singleton<Printer>::instance()->isPrinting())
+    if (PrintScreenServices::engine()->isPrinting())
         changeWidget(WIDGET_PRINT, m_printFile);
     else
         changeWidget(WIDGET_MAIN, QString());

@@ -4,11 +4,11 @@
 #include "HLLabel.h"
 #include "ImageButton.h"
 #include "LogWrite.h"
-#include "MachineConfig.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
 #include "PrintFileParser.h"
-#include "Printer.h"
+#include "PrintJobService.h"
+#include "PrintScreenServices.h"
 #include "ProgressBar.h"
 #include "Singleton.h"
 #include "SystemManager.h"
@@ -23,21 +23,10 @@
 namespace {
 
 // Shared by every print screen (one exists at a time) and kept after it.
-int s_lastLayer = 0;
-int s_totalLayers = 0;
 int s_totalHours = 0;
 int s_totalMinutes = 0;
-int s_lastStatus = 0;
-// Serial of the last job whose layers were booked: a job is booked once.
-unsigned s_bookedSerial = 0;
-bool s_bookedAny = false;
 
 constexpr int kScreenWidth = 1024;
-
-Printer* printer()
-{
-    return Singleton<Printer>::instance();
-}
 
 QString pathOf(PathId id)
 {
@@ -51,7 +40,8 @@ QString twoDigits(int n)
 
 }  // namespace
 
-PrintWidget::PrintWidget(QWidget* parent) : BaseWidget(WIDGET_PRINT, QString(), parent)
+PrintWidget::PrintWidget(PrintJobService& jobs, QWidget* parent)
+    : BaseWidget(WIDGET_PRINT, QString(), parent), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("PrintWidget"));
     initUI();
@@ -169,8 +159,8 @@ int PrintWidget::startPrint(const QString& file)
     }
     label->show();
 
-    ModelInfo info;
-    if (printer()->getModelInfo(file, &info) != 0)
+    FileModelInfo info;
+    if (PrintScreenServices::engine()->getModelInfo(file, &info) != 0)
         LOGW("PrintWidget: Fail to Get Model Info");
     Utils::secondsToHourMinute(info.printTime, s_totalHours, s_totalMinutes);
 
@@ -187,26 +177,37 @@ int PrintWidget::startPrint(const QString& file)
         m_stateTimer = startTimer(1000);
     if (m_progressTimer == 0)
         m_progressTimer = startTimer(3500);
-    s_lastLayer = 0;
 
-    const int result = printer()->print(file);
-    showProgress(*printer()->getPrintProgress());
+    // A job of this file already running was started by a client that
+    // shows it here (the network); otherwise the job starts now. The
+    // questions before a print were asked on the file details.
+    int result = 0;
+    JobSnapshot job = m_jobs.snapshot();
+    if (!(job.active() && job.path == file)) {
+        const StartResult started = m_jobs.start(file, JobOrigin::Screen, true);
+        if (!started.started())
+            result = started.reason == JobRefusal::Resolution ? -2 : -1;
+        job = m_jobs.snapshot();
+    }
+    m_jobId = result == 0 ? job.jobId : 0;
+    m_lastMachine = int(job.machine);
+    showProgress(job.progress);
     return result;
 }
 
 void PrintWidget::pausePrint()
 {
-    printer()->pausePrint();
+    m_jobs.pause();
 }
 
 void PrintWidget::resumePrint()
 {
-    printer()->resumePrint();
+    m_jobs.resume();
 }
 
 void PrintWidget::abortPrint()
 {
-    printer()->abortPrint();
+    m_jobs.abort();
 }
 
 void PrintWidget::timerEvent(QTimerEvent* event)
@@ -214,7 +215,7 @@ void PrintWidget::timerEvent(QTimerEvent* event)
     if (event->timerId() == m_stateTimer && m_stateTimer != 0)
         checkPrintState();
     else if (event->timerId() == m_progressTimer && m_progressTimer != 0)
-        showProgress(*printer()->getPrintProgress());
+        showProgress(m_jobs.snapshot().progress);
     BaseWidget::timerEvent(event);
 }
 
@@ -226,8 +227,6 @@ void PrintWidget::showProgress(const PrintProgress& progress)
         m_rows[6]->setText(QStringLiteral("0 / %1").arg(total));
     } else {
         m_rows[6]->setText(QStringLiteral("%1 / %2").arg(layer).arg(total));
-        s_lastLayer = layer;
-        s_totalLayers = total;
     }
 
     int elapsedHours = 0, elapsedMinutes = 0;
@@ -247,70 +246,36 @@ void PrintWidget::showProgress(const PrintProgress& progress)
 
 void PrintWidget::checkPrintState()
 {
-    Printer* p = printer();
-    const int status = p->getPrintStatus();
-    if (p->isPaused() || status == PrintStatusPaused) {
+    const JobSnapshot job = m_jobs.snapshot();
+    const int machine = int(job.machine);
+    if (job.phase == JobPhase::Paused || job.machine == MachineState::Paused) {
         m_pause->setPixmaps(QStringLiteral(":/icon1/print_continue"), QStringLiteral(":/icon1/print_continue_press"),
                             QStringLiteral(":/icon1/print_continue_disable"));
-    } else if (p->isPausing() || status == PrintStatusPrinting) {
+    } else if (job.phase == JobPhase::Pausing || job.machine == MachineState::Printing) {
         m_pause->setPixmaps(QStringLiteral(":/icon1/print_pause"), QStringLiteral(":/icon1/print_pause_press"),
                             QStringLiteral(":/icon1/print_pause_disable"));
     }
 
-    if (p->isPausing() || p->isAborting()) {
+    if (job.phase == JobPhase::Pausing || job.phase == JobPhase::Aborting) {
         m_pause->setEnabled(false);
         m_abort->setEnabled(false);
-    } else if ((status == PrintStatusPaused && s_lastStatus == PrintStatusPrinting) ||
-               (status == PrintStatusPrinting && s_lastStatus == PrintStatusPaused)) {
+    } else if ((machine == PrintStatusPaused && m_lastMachine == PrintStatusPrinting) ||
+               (machine == PrintStatusPrinting && m_lastMachine == PrintStatusPaused)) {
         m_pause->setEnabled(true);
         m_abort->setEnabled(true);
     }
-    s_lastStatus = status;
+    m_lastMachine = machine;
 
-    if (p->isPrintFinished())
+    // The service books the end; the screen only leaves once it has.
+    if (m_jobId != 0 && job.bookedId == m_jobId)
         finishPrint();
 }
 
 void PrintWidget::finishPrint()
 {
-    // The engine's final record of the job, not the last sampled progress:
-    // the progress poll may be up to 3.5 s behind the end of the job.
-    const PrintJobRecord job = printer()->getLastJob();
-    if (job.ending == PrintJobRecord::Running)
-        return;  // not closed yet; the next state poll comes back
-
-    const QString name = QFileInfo(m_printFile).fileName();
-    Utils::removeModelFile(pathOf(PATH_DATA_VAR) + QLatin1Char('/') + name);
-
     stopTimer(m_progressTimer);
     stopTimer(m_stateTimer);
-
-    const bool isThisJob = job.ending != PrintJobRecord::None && QString::fromStdString(job.fileName) == name;
-    const bool fresh = !s_bookedAny || job.serial != s_bookedSerial;
-    if (isThisJob && fresh) {
-        s_bookedAny = true;
-        s_bookedSerial = job.serial;
-        s_lastLayer = qMax(job.lastLayer, 0);
-        s_totalLayers = job.totalLayers;
-        if (s_lastLayer > 0) {
-            updateTankCount(s_lastLayer, true);
-            MachineConfig* config = Singleton<MachineConfig>::instance();
-            config->PrintLayer += unsigned(s_lastLayer);
-            config->saveUsedTime();
-        }
-        // Only a job that completed without an error goes into the history.
-        const QString history = pathOf(PATH_MODEL_HISTORY);
-        if (job.ending == PrintJobRecord::Completed && !m_printFile.startsWith(history) &&
-            Utils::isFileExist(m_printFile)) {
-            const QString dest = history + QLatin1Char('/') + name;
-            if (Utils::isFileExist(dest))
-                Utils::removeModelFile(dest);
-            if (!Utils::moveFile(m_printFile, dest))
-                LOGW("PrintWidget: Fail to move %s to history", name.toUtf8().constData());
-        }
-    } else {
-        LOGW("PrintWidget: no final record for %s", name.toUtf8().constData());
-    }
+    m_jobId = 0;
     slot_btnBackClicked();
 }
 
@@ -341,8 +306,8 @@ void PrintWidget::slot_btnDetailClicked()
 
 void PrintWidget::slot_printWidgetPauseOrResume()
 {
-    if (printer()->getPrintStatus() == PrintStatusPaused) {
-        printer()->resumePrint();
+    if (m_jobs.snapshot().machine == MachineState::Paused) {
+        m_jobs.resume();
         m_pause->setEnabled(false);
         m_abort->setEnabled(false);
         return;
@@ -364,13 +329,13 @@ void PrintWidget::slot_printAbortResult(bool result)
     if (!result)
         return;
     stopTimer(m_progressTimer);
-    printer()->abortPrint();
+    m_jobs.abort();
 }
 
 void PrintWidget::slot_printPauseResult(bool result)
 {
     if (result)
-        printer()->pausePrint();
+        m_jobs.pause();
 }
 
 void PrintWidget::slot_iconBtnClicked() {}

@@ -9,25 +9,29 @@ class HLLabel;
 class ImageButton;
 class ProgressBar;
 class ViewButton;
+class PrintJobService;
 struct PrintProgress;
 
-// The page shown while a print job runs (WIDGET_PRINT). It follows the job
-// by polling the machine: state every second, progress every 3.5 s. When the
-// job has ended it books the layers and the history from the engine's final
-// job record and returns to the screen the file came from.
+// The page shown while a print job runs (WIDGET_PRINT): a client of the
+// print-job service. It follows the job by snapshots: state every second,
+// progress every 3.5 s. Once the service has booked the job's end it
+// returns to the screen the file came from.
 class PrintWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit PrintWidget(QWidget* parent = nullptr);
+    explicit PrintWidget(PrintJobService& jobs, QWidget* parent = nullptr);
     ~PrintWidget() override;
 
+    // Shows the job of file: the one running (a start from the network is
+    // made before the screen is shown), or a new one started here. 0, or
+    // negative when the job could not start.
     int startPrint(const QString& file);
     void pausePrint();
     void resumePrint();
     void abortPrint();
-    // The state poll: follows pause and resume, and once the job has ended
-    // books it (once) and leaves the screen. The window's print watch calls
-    // it too, so the job is booked before the film life is checked.
+    // The state poll: follows pause and resume, and once the service has
+    // booked the job's end leaves the screen. The window calls it when the
+    // job ended, before its own messages.
     void checkPrintState();
 
     QString printFile() const { return m_printFile; }
@@ -66,7 +70,11 @@ private:
     std::vector<CheckBox*> m_rows;
     ProgressBar* m_ring = nullptr;
     HLLabel* m_percent = nullptr;
+    PrintJobService& m_jobs;
     QString m_printFile;
+    // The service's number of the job shown; 0 none.
+    unsigned m_jobId = 0;
+    int m_lastMachine = 0;
     int m_stateTimer = 0;
     int m_progressTimer = 0;
 };

@@ -10,10 +10,13 @@
 #include <random>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "BoardClient.h"
 #include "FPGAControl.h"
+#include "FileSizeLimit.h"
 #include "Gpio.h"
 #include "LogCapture.h"
 #include "LogWrite.h"
@@ -42,6 +45,20 @@ protected:
         int v = -1;
         gpioGetValue(n, &v);
         return v;
+    }
+
+    // Until the simulator has taken a request it answers with the named
+    // fault: the asking thread is then inside its exchange, holding the lock.
+    static bool waitForFaultedRequest(const std::string& mark, const std::string& fault)
+    {
+        const std::string seen = " fault=" + fault;
+        for (int i = 0; i < 2000; ++i) {
+            for (const std::string& line : BoardClient::journalSince(mark))
+                if (line.find(" uart ") != std::string::npos && line.find(seen) != std::string::npos)
+                    return true;
+            msleep(5);
+        }
+        return false;
     }
 
     LogCapture log;
@@ -253,6 +270,155 @@ TEST_F(FPGALink, ImageRowsGoAsTwoHalvesWithTheirHeaders)
               BoardClient::only(BoardClient::journalSince(mark), "spi"));
 }
 
+// Rows cut into chunks of a given size; layout 2 interleaves the halves.
+TEST_F(FPGALink, ImageRowsInChunksArriveInTheirLayout)
+{
+    ASSERT_EQ("ok", BoardClient::command("spi-chunks 3"));
+    ASSERT_EQ("ok", BoardClient::command("spi-log on"));
+    uint8_t small[24];
+    for (int i = 0; i < 24; ++i)
+        small[i] = static_cast<uint8_t>(0x10 + i);
+    std::string mark = BoardClient::mark("interleaved");
+    EXPECT_EQ(8, fpga->sendImageRows(small, 4, 12, 2, 2));
+    EXPECT_EQ((std::vector<std::string>{"write 8 FAAF101611170000", "write 8 F55F121813190000",
+                                        "write 8 F55F141A151B0000", "write 8 F55F1C221D230000",
+                                        "write 8 F55F1E241F250000", "write 8 F55F202621270000"}),
+              BoardClient::only(BoardClient::journalSince(mark), "spi"));
+    ASSERT_EQ(8, fpga->showImage());
+    const uint8_t interleaved[24] = {0x10, 0x16, 0x11, 0x17, 0x12, 0x18, 0x13, 0x19, 0x14, 0x1A, 0x15, 0x1B,
+                                     0x1C, 0x22, 0x1D, 0x23, 0x1E, 0x24, 0x1F, 0x25, 0x20, 0x26, 0x21, 0x27};
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "show 12x2 crc32 %08X errors 0",
+                  fpga->crc32Update(interleaved, 24, 0xFFFFFFFFu, 0xFFFFFFFFu));
+    EXPECT_EQ((std::vector<std::string>{expected}), BoardClient::only(BoardClient::journalSince(mark), "fpga"));
+
+    // A large image in layout 1 arrives unchanged.
+    ASSERT_EQ("ok", BoardClient::command("spi-log off"));
+    const unsigned width = 1440, rows = 300;
+    std::vector<uint8_t> image(width * rows);
+    std::mt19937 rng(99);
+    for (auto& p : image)
+        p = static_cast<uint8_t>(rng());
+    mark = BoardClient::mark("plain");
+    EXPECT_EQ(static_cast<int>(width / 3 + 4), fpga->sendImageRows(image.data(), width / 3, width, rows, 1));
+    ASSERT_EQ(8, fpga->showImage());
+    std::snprintf(expected, sizeof expected, "show 1440x300 crc32 %08X errors 0",
+                  fpga->crc32Update(image.data(), image.size(), 0xFFFFFFFFu, 0xFFFFFFFFu));
+    EXPECT_EQ((std::vector<std::string>{expected}), BoardClient::only(BoardClient::journalSince(mark), "fpga"));
+
+    EXPECT_EQ(0, fpga->sendImageRows(image.data(), 480, width, 0, 1));
+    EXPECT_EQ(0, fpga->sendImageRows(image.data(), 0, width, rows, 1));
+}
+
+// Data in packets: each packet's header names its kind, index and length.
+TEST_F(FPGALink, PacketsCarryTheWholeData)
+{
+    std::vector<uint8_t> data(1000);
+    std::mt19937 rng(7);
+    for (auto& b : data)
+        b = static_cast<uint8_t>(rng());
+    auto crcOf = [&](size_t n) { return fpga->crc32Update(data.data(), n, 0xFFFFFFFFu, 0xFFFFFFFFu); };
+    char line[4][128];
+    std::snprintf(line[0], sizeof line[0], "packet 0 kind 0 300 bytes total 300 crc32 %08X errors 0", crcOf(300));
+    std::snprintf(line[1], sizeof line[1], "packet 1 kind 1 300 bytes total 600 crc32 %08X errors 0", crcOf(600));
+    std::snprintf(line[2], sizeof line[2], "packet 2 kind 1 300 bytes total 900 crc32 %08X errors 0", crcOf(900));
+    std::snprintf(line[3], sizeof line[3], "packet 3 kind 2 100 bytes total 1000 crc32 %08X errors 0",
+                  crcOf(1000));
+    std::string mark = BoardClient::mark("packets");
+    EXPECT_EQ(116, fpga->sendPackets(data.data(), 1000, 300));
+    EXPECT_EQ((std::vector<std::string>{line[0], line[1], line[2], line[3]}),
+              BoardClient::only(BoardClient::journalSince(mark), "fpga"));
+
+    // Data that fits one packet goes as the first packet alone.
+    std::snprintf(line[0], sizeof line[0], "packet 0 kind 0 200 bytes total 200 crc32 %08X errors 0", crcOf(200));
+    mark = BoardClient::mark("one");
+    EXPECT_EQ(216, fpga->sendPackets(data.data(), 200, 300));
+    EXPECT_EQ((std::vector<std::string>{line[0]}), BoardClient::only(BoardClient::journalSince(mark), "fpga"));
+
+    mark = BoardClient::mark("nothing");
+    EXPECT_EQ(0, fpga->sendPackets(data.data(), 0, 300));
+    EXPECT_EQ(0, fpga->sendPackets(data.data(), 100, 0));
+    EXPECT_TRUE(BoardClient::only(BoardClient::journalSince(mark), "spi").empty());
+}
+
+// Firmware through the FPGA's loader: the file is read first, the loader is
+// started, the blocks go with their CRC-16, and both waits end in time.
+TEST_F(FPGALink, FirmwareOverSpiThroughTheLoader)
+{
+    TempDir dir;
+    std::mt19937 rng(3);
+    auto firmware = [&](size_t n) {
+        std::string s(n, '\0');
+        for (auto& c : s)
+            c = static_cast<char>(rng());
+        return s;
+    };
+    FPGAControl::SpiUpgradeTiming quick;
+    quick.readyMs = 300;
+    quick.programmedMs = 300;
+    quick.settleMs = 0;
+    struct Case {
+        const char* name;
+        size_t size;        // bytes of the firmware file; SIZE_MAX: no file
+        const char* fault;  // made before the upgrade, or nullptr
+        int result;
+        int blocks;         // blocks the loader took, -1: loader never started
+    } cases[] = {
+        {"three blocks", 600, nullptr, 0, 3},
+        {"exactly two blocks", 512, nullptr, 0, 2},
+        {"one block", 100, nullptr, 0, 1},
+        {"missing file", SIZE_MAX, nullptr, -1, -1},
+        {"empty file", 0, nullptr, -3, -1},
+        {"loader never ready", 600, "fault byte 7 00 cmd=26 count=-1", -2, -1},
+        {"loader silent", 600, "fault none cmd=26 count=-1", -2, -1},
+        {"never programmed", 600, "fault byte 7 0B cmd=26 count=-1", -4, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ("ok", BoardClient::command("clear"));
+        const std::string path = dir.file(std::string(c.name) + ".bin");
+        std::string data;
+        if (c.size != SIZE_MAX) {
+            data = firmware(c.size);
+            writeFile(path, data);
+        }
+        if (c.fault) {
+            ASSERT_EQ("ok", BoardClient::command(c.fault));
+        }
+        std::string mark = BoardClient::mark(c.name);
+        testing::internal::CaptureStdout();
+        // A wait without a limit would hang here.
+        EXPECT_EQ(c.result, fpga->upgradeBySPI(path, quick));
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ("ok", BoardClient::command("clear"));
+
+        auto lines = BoardClient::journalSince(mark);
+        auto uart = BoardClient::only(lines, "uart");
+        auto fpgaLines = BoardClient::only(lines, "fpga");
+        const bool started = !uart.empty() && uart[0].rfind("5A27000000000000", 0) == 0;
+        if (c.blocks < 0) {
+            EXPECT_TRUE(BoardClient::only(lines, "spi").empty()) << joined(lines);
+            if (c.size == SIZE_MAX || c.size == 0) {
+                EXPECT_FALSE(started) << joined(uart);
+            }
+            continue;
+        }
+        EXPECT_TRUE(started) << joined(uart);
+        EXPECT_TRUE(BoardClient::only(lines, "spi").empty()) << joined(lines);  // no bad block
+        std::string padded = data;
+        padded.resize(static_cast<size_t>(c.blocks) * 256, '\0');
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "loader programmed %d blocks %zu bytes crc32 %08X", c.blocks,
+                      padded.size(),
+                      fpga->crc32Update(reinterpret_cast<const uint8_t*>(padded.data()), padded.size(), 0xFFFFFFFFu,
+                                        0xFFFFFFFFu));
+        EXPECT_TRUE(contains(fpgaLines, expected)) << joined(fpgaLines);
+        EXPECT_NE(std::string::npos, out.find("file size:" + std::to_string(c.size) + "\n")) << out;
+        EXPECT_NE(std::string::npos, out.find("mem size:" + std::to_string(padded.size()) + "\n")) << out;
+        EXPECT_NE(std::string::npos, out.find("read count: " + std::to_string(c.size) + "\n")) << out;
+    }
+}
+
 // Each operation's frame as the FPGA receives it, and what comes back.
 TEST_F(FPGALink, FramesCarryTheirArguments)
 {
@@ -297,6 +463,23 @@ TEST_F(FPGALink, FramesCarryTheirArguments)
     testing::internal::CaptureStdout();
     EXPECT_EQ(0, fpga->spiSelfTest());
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("***SPI READBACK TEST***"));
+
+    // Raw bytes go out as they are; the reply is printed, a short one logged.
+    ASSERT_EQ(8, fpga->setPosition(0x01020304));
+    const uint8_t raw[8] = {0x5A, 0x17, 0, 0, 0, 0, 0, 0};
+    std::string mark = BoardClient::mark("raw");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, fpga->exchangeRaw(raw, 8));
+    EXPECT_EQ("***read UART: \t0x5A 0x17 0x00 0x00 0x01 0x02 0x03 0x04 \n", testing::internal::GetCapturedStdout());
+    auto uart = BoardClient::only(BoardClient::journalSince(mark), "uart");
+    ASSERT_EQ(1u, uart.size());
+    EXPECT_EQ("5A17000000000000", uart[0].substr(0, 16));
+    ASSERT_EQ("ok", BoardClient::command("fault short 3 cmd=17"));
+    log.take();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(0, fpga->exchangeRaw(raw, 8));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::vector<std::string>{"ERRO Uart read error, count(3), CMD(0x17)"}, log.take());
 }
 
 // A misbehaving FPGA: each case gives the operation's result and log lines.
@@ -359,9 +542,10 @@ TEST_F(FPGALink, ReleaseLockLeavesARunningExchangeAlone)
     // One thread waits 600 ms for its version reply while another frees the
     // lock and sends its own command: the exchanges must not interleave.
     ASSERT_EQ("ok", BoardClient::command("fault late 600 cmd=01"));
+    const std::string mark = BoardClient::mark("slow");
     std::string version;
     auto slow = std::async(std::launch::async, [&] { return fpga->getVersion(version); });
-    msleep(150);
+    ASSERT_TRUE(waitForFaultedRequest(mark, "late"));
     EXPECT_EQ(0, fpga->releaseLock());
     ASSERT_EQ(8, fpga->setPosition(777));
     int pos = 0;
@@ -395,11 +579,10 @@ private:
 TEST_F(FPGALink, ACancelledExchangeLeavesTheLockFree)
 {
     ASSERT_EQ("ok", BoardClient::command("fault none cmd=01"));
+    const std::string mark = BoardClient::mark("unanswered");
     ExchangeThread t(*fpga);
     ASSERT_EQ(0, t.create(false, 1 << 20));
-    while (!t.inside)
-        msleep(5);
-    msleep(200);  // now inside the read, holding the lock
+    ASSERT_TRUE(waitForFaultedRequest(mark, "none"));  // now waiting for the reply, holding the lock
     t.cancel();
     t.join();
     auto next = std::async(std::launch::async, [&] {
@@ -467,11 +650,63 @@ TEST_F(JtagUpgrade, RefusesAnUnknownDevice)
 
 TEST_F(JtagUpgrade, GivesUpAfterThreeFailedAttempts)
 {
-    LogCapture log;
     makeTool("1100481b", "00");
-    EXPECT_EQ(-2, fpga->upgradeGYFPGA(tool, dir.file("lattice.vme")));
-    auto lines = log.take();
-    EXPECT_EQ(3, std::count(lines.begin(), lines.end(), "ERRO upgradeGYFPGA error status code 00"));
+    const std::string file = dir.file("lattice.vme");
+    EXPECT_EQ(-2, fpga->upgradeGYFPGA(tool, file));
+    // The ID once, then three rounds of programming and asking the status.
+    std::vector<std::string> expected{"-I", "--"};
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), {"-D", "/dev/jtag", "-V", "-F", file, "--", "-S", "--"});
+    EXPECT_EQ(expected, splitLines(readFile(calls)));
+}
+
+// The tool runner passes its text as one argument, never through a shell.
+TEST_F(JtagUpgrade, RunToolPassesItsTextAsOneArgument)
+{
+    makeTool("1100581b", "0f");
+    const std::string arg = "-F " + dir.file("a b") + "; touch " + dir.file("pwned") + " $(id)";
+    EXPECT_EQ(0, FPGAControl::runTool(tool, arg));
+    EXPECT_EQ(0, FPGAControl::runTool(tool, ""));
+    EXPECT_FALSE(fileExists(dir.file("pwned")));
+    EXPECT_EQ((std::vector<std::string>{arg, "--", "--"}), splitLines(readFile(calls)));
+
+    const std::string failing = dir.file("failing");
+    writeFile(failing, "#!/bin/sh\nexit 3\n");
+    ::chmod(failing.c_str(), 0755);
+    EXPECT_EQ(3, FPGAControl::runTool(failing, "x"));
+    EXPECT_EQ(127, FPGAControl::runTool(dir.file("no such tool"), "x"));
+}
+
+TEST(FPGASaveData, WritesTheWholeBufferOrFails)
+{
+    TempDir dir;
+    std::vector<uint8_t> data(70000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
+    const std::string path = dir.file("dump.bin");
+    writeFile(path, std::string(100000, 'x'));  // an older, longer file is replaced
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(70000, FPGAControl::saveData(path, data.data(), 70000));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("filename: " + path + "\ndata size(70000)  written(70000)\n", out);
+    const std::string back = readFile(path);
+    ASSERT_EQ(data.size(), back.size());
+    EXPECT_EQ(0, std::memcmp(data.data(), back.data(), data.size()));
+    struct stat st;
+    ASSERT_EQ(0, ::stat(path.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(-1, FPGAControl::saveData(dir.file("missing/dump.bin"), data.data(), 10));
+    testing::internal::GetCapturedStdout();
+    // A disk that fills part way: the short write is reported as a failure.
+    {
+        FileSizeLimit limit(4096);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, FPGAControl::saveData(dir.file("full.bin"), data.data(), 70000));
+        EXPECT_EQ("filename: " + dir.file("full.bin") + "\ndata size(70000)  written(4096)\n",
+                  testing::internal::GetCapturedStdout());
+    }
 }
 
 }  // namespace

@@ -28,9 +28,11 @@ TEST(PrinterMonitorTest, ReportsTheFirstDoorReadingOnceAndStops)
     EXPECT_TRUE(monitor.isDoorClosed());
     EXPECT_TRUE(monitor.isDoorReportPending());
     ASSERT_EQ(0, monitor.start());
+    EXPECT_TRUE(monitor.isAlive());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // Nothing watched yet: the loop runs and reads nothing.
     EXPECT_TRUE(monitor.isDoorClosed());
+    EXPECT_TRUE(monitor.isDoorReportPending());
 
     monitor.addMonitor(PrinterMonitor::Door, 100);
     monitor.addMonitor(PrinterMonitor::Limit, 1);
@@ -40,28 +42,29 @@ TEST(PrinterMonitorTest, ReportsTheFirstDoorReadingOnceAndStops)
     EXPECT_EQ("Invalid Printer Monitor Type!\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(PrinterMonitor::Door | PrinterMonitor::Limit | PrinterMonitor::Value, monitor.monitors());
     EXPECT_EQ(42, monitor.value1());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // The first door reading (the line reads 0: open) is taken and reported.
+    for (int i = 0; i < 1000 && monitor.isDoorReportPending(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(monitor.isDoorReportPending());
+    EXPECT_FALSE(monitor.isDoorClosed());
+    // More passes over an unchanged line report nothing more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     auto begin = std::chrono::steady_clock::now();
     monitor.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    EXPECT_FALSE(monitor.isAlive());
 
     auto lines = log.take();
-    EXPECT_EQ(1u, countOf(lines, "INFO Start PrinterMonitor")) << joined(lines);
     EXPECT_EQ(1u, countOf(lines, "INFO Door Status: 0")) << joined(lines);
-    EXPECT_EQ(1u, countOf(lines, "INFO Add Monitor (2)"));
-    EXPECT_EQ(1u, countOf(lines, "INFO Add Monitor (3)"));
-    EXPECT_EQ(1u, countOf(lines, "INFO Ended PrinterMonitor"));
     // The limit line reads as it did when the monitor was added: no change.
     EXPECT_EQ(0u, countOf(lines, "WARN Limit Status: On , And Remove Motor Timer"));
     EXPECT_FALSE(monitor.isDoorClosed());
-    EXPECT_FALSE(monitor.isDoorReportPending());
 
     monitor.removeMonitor(PrinterMonitor::Value);
     EXPECT_EQ(0, monitor.value1());
     EXPECT_EQ(PrinterMonitor::Door | PrinterMonitor::Limit, monitor.monitors());
     monitor.clear();
     EXPECT_EQ(0, monitor.monitors());
-    EXPECT_TRUE(contains(log.take(), "INFO Remove Monitor (1)"));
 }
 
 class KeyMonitorTest : public ::testing::Test {

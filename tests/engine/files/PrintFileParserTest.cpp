@@ -305,6 +305,20 @@ TEST_F(QslTest, LayerDataDecodesToTheWrittenImages)
     }
     EXPECT_TRUE(parser.getLayerData(5).empty());
     EXPECT_TRUE(parser.getLayerData(-1).empty());
+
+    // Layer after layer from the start, then nothing.
+    PrintFileParser inOrder;
+    ASSERT_EQ(0, open(inOrder, write(file)));
+    for (int n = 0; n < 5; ++n) {
+        const std::string& data = inOrder.nextLayerData();
+        EXPECT_EQ(n, inOrder.currentLayer());
+        ASSERT_FALSE(data.empty()) << n;
+        EXPECT_EQ(0, PrintFileParser::decodeLayer(image.data(), int(image.size()), work,
+                                                  reinterpret_cast<const uint8_t*>(data.data()),
+                                                  int(data.size())));
+        EXPECT_EQ(fixtures::layerImage(64, 40, n), image) << n;
+    }
+    EXPECT_TRUE(inOrder.nextLayerData().empty());
     // Record 5 would lie in the layer data: its index cannot match.
     EXPECT_EQ(-2, parser.getPrintParam(5));
     EXPECT_EQ(-1, parser.getPrintParam(-3));

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
+#include "MachineConfig.h"
 #include "PrintFileFixtures.h"
+#include "Singleton.h"
 #include "SvgParser.h"
 #include "TempDir.h"
 
@@ -316,3 +319,51 @@ TEST(LightCalculators, DutyAndLux)
     EXPECT_LT(getLayerSeconds(), 0);
     EXPECT_FLOAT_EQ(6.5f, getMoveSeconds());
 }
+
+// The forms that read the machine's own light table, and the area factor.
+TEST(LightCalculators, MachineTableAndExposureFactor)
+{
+    testlog::LogCapture log;
+    MachineConfig* cfg = Singleton<MachineConfig>::instance();
+    cfg->Duty = {"10", "20"};
+    cfg->Lux = {"100", "300"};
+    int value = 0;
+    EXPECT_EQ(0, changeDuty2Lux(15, &value));
+    EXPECT_EQ(200, value);
+    EXPECT_EQ(0, changeLux2Duty(198, &value));
+    EXPECT_EQ(14, value);
+    cfg->Duty.clear();
+    cfg->Lux.clear();
+    EXPECT_EQ(-1, changeDuty2Lux(15, &value));
+
+    // A fifth of 192 x 120 mm is 4608 mm².
+    cfg->Width = 192.0f;
+    cfg->Height = 120.0f;
+    struct Case {
+        int area, mode;
+        const char* line;  // nullptr: nothing logged
+    } cases[] = {
+        {4608, -1, "INFO A: 4608.000000; factor: 1.000000"},
+        {9216, -1, "INFO A: 9216.000000; factor: 0.300000"},  // 0.25, raised to 0.3
+        {6144, -1, "INFO A: 6144.000000; factor: 0.562500"},
+        {2304, -1, "INFO A: 2304.000000; factor: 3.000000"},  // 4, cut to 3
+        {0, -1, "INFO A: 0.000000; factor: 3.000000"},
+        {4608, 0, nullptr},
+        {4608, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        log.take();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(0, getExposureFactor(0, 0, c.area, c.mode));
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (c.line) {
+            EXPECT_EQ(std::vector<std::string>{c.line}, log.take());
+            EXPECT_NE(std::string::npos, out.find("A:" + std::to_string(c.area) + "; factor:")) << out;
+        } else {
+            EXPECT_TRUE(log.take().empty());
+            EXPECT_TRUE(out.empty()) << out;
+        }
+    }
+}
+

@@ -7,7 +7,9 @@
 #include "Singleton.h"
 #include "SystemManager.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -204,4 +206,103 @@ TEST_F(FileList, ListsThroughTheSystemJobThread)
         EXPECT_TRUE(spinUntil([&] { return !l->fileList().isEmpty() && labelText("list.count") == "Print Queue(2)"; }));
     }
     PrintScreenServices::setJobFactory([] { return new DirJob; });
+}
+
+// Several files chosen and deleted together. Nothing in the program starts
+// this mode, so the test connects the rows' presses as a caller would.
+TEST_F(FileList, SeveralFilesSelectedAndDeleted)
+{
+    writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
+    writeModel("/data/model/b.svgx", 2, "2023-02-01 00:00:00");
+    writeModel("/data/model/c.svgx", 2, "2023-03-01 00:00:00");
+    QDir().mkpath("/data/model/folder");
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_LIST, "/data/model");
+    auto* l = stack.topAs<FileListWidget>();
+    ASSERT_TRUE(spinUntil([&] { return l->fileList().size() == 4; }));
+    ASSERT_EQ(l->fileList().value(0), "/data/model/c.svgx");
+    ASSERT_EQ(l->fileList().value(3), "/data/model/folder");
+    for (int i = 0; i < 4; ++i) {
+        auto* row = qobject_cast<QAbstractButton*>(findVisible(QStringLiteral("list.row%1").arg(i)));
+        ASSERT_NE(row, nullptr);
+        QObject::connect(row, &QAbstractButton::pressed, l, &FileListWidget::slot_btnModelPressed);
+    }
+    auto row = [](int i) { return findVisible(QStringLiteral("list.row%1").arg(i)); };
+    auto longPress = [&](int i) {
+        QTest::mousePress(row(i), Qt::LeftButton);
+        spinFor(1200);
+        QTest::mouseRelease(row(i), Qt::LeftButton);
+    };
+
+    // A long press on a file starts the selection and opens nothing.
+    longPress(1);
+    EXPECT_TRUE(l->isSelectMode());
+    EXPECT_EQ(l->selection(), QList<int>({1}));
+    EXPECT_EQ(stack.topAs<FileListWidget>(), l);
+    // Taps toggle files; a folder cannot be chosen.
+    click(row(0));
+    EXPECT_EQ(l->selection(), QList<int>({1, 0}));
+    click(row(1));
+    EXPECT_EQ(l->selection(), QList<int>({0}));
+    click(row(3));
+    EXPECT_EQ(popupText(newestPopup()), "Can't delete directory!");
+    clickPopupButton(newestPopup(), true);
+    EXPECT_EQ(l->selection(), QList<int>({0}));
+    EXPECT_EQ(stack.topAs<FileListWidget>(), l);
+
+    // Choosing all adds every file once, so one tap takes a file out again.
+    l->slot_checkBoxToggled(true);
+    EXPECT_EQ(l->selection(), QList<int>({0, 1, 2}));
+    click(row(1));
+    EXPECT_EQ(l->selection(), QList<int>({0, 2}));
+
+    // No keeps everything.
+    l->slot_btnDeleteClicked();
+    EXPECT_EQ(popupText(newestPopup()), "Delete file ?");
+    clickPopupButton(newestPopup(), false);
+    EXPECT_TRUE(l->selection().isEmpty());
+    EXPECT_FALSE(l->isSelectMode());
+    EXPECT_TRUE(QFile::exists("/data/model/a.svgx"));
+    EXPECT_TRUE(QFile::exists("/data/model/c.svgx"));
+
+    // Yes deletes exactly the chosen files.
+    longPress(0);
+    click(row(2));
+    EXPECT_EQ(l->selection(), QList<int>({0, 2}));
+    l->slot_btnDeleteClicked();
+    clickPopupButton(newestPopup(), true);
+    EXPECT_FALSE(QFile::exists("/data/model/c.svgx"));
+    EXPECT_FALSE(QFile::exists("/data/model/a.svgx"));
+    EXPECT_TRUE(QFile::exists("/data/model/b.svgx"));
+    EXPECT_EQ(l->fileList(), QStringList({"/data/model/b.svgx", "/data/model/folder"}));
+    EXPECT_EQ(labelText("list.count"), "Print Queue(2)");
+    EXPECT_FALSE(l->isSelectMode());
+    // Without a selection, delete asks nothing.
+    l->slot_btnDeleteClicked();
+    EXPECT_EQ(newestPopup(), nullptr);
+
+    // A reload replaces the list: indexes chosen before it no longer hold.
+    longPress(0);
+    EXPECT_EQ(l->selection(), QList<int>({0}));
+    writeModel("/data/model/d.svgx", 2, "2023-04-01 00:00:00");
+    l->updateWidget();
+    ASSERT_TRUE(spinUntil([&] { return l->fileList().size() == 3; }));
+    EXPECT_TRUE(l->selection().isEmpty());
+    EXPECT_FALSE(l->isSelectMode());
+    l->slot_btnDeleteClicked();
+    EXPECT_EQ(newestPopup(), nullptr);
+    EXPECT_TRUE(QFile::exists("/data/model/d.svgx"));
+    l->slot_checkBoxToggled(true);
+    l->slot_checkBoxToggled(false);
+    EXPECT_TRUE(l->selection().isEmpty());
+    EXPECT_FALSE(l->isSelectMode());
+
+    // A long press on a folder only says so; the release enters it.
+    QTest::mousePress(row(2), Qt::LeftButton);
+    spinFor(1200);
+    EXPECT_EQ(popupText(newestPopup()), "Can't delete directory, enter this directory!");
+    EXPECT_FALSE(l->isSelectMode());
+    EXPECT_TRUE(l->selection().isEmpty());
+    QTest::mouseRelease(row(2), Qt::LeftButton);
+    EXPECT_EQ(l->path(), "/data/model/folder");
 }

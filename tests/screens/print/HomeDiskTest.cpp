@@ -6,6 +6,7 @@
 #include "HLLabel.h"
 #include "IconButton.h"
 #include "MainWidget.h"
+#include "ProgressBar.h"
 #include "Singleton.h"
 #include "SystemManager.h"
 
@@ -179,4 +180,20 @@ TEST_F(HomeDisk, ChooserGoneWhileDeleteAllRuns)
     EXPECT_EQ(stack.top()->widgetType(), WIDGET_MAIN);
     DirJob::s_hold = false;
     EXPECT_TRUE(spinUntil([] { return !QFile::exists("/data/model/a.svgx"); }));
+}
+
+// The chooser's free-space helpers (unused by the screen itself).
+TEST_F(HomeDisk, FreeSpaceHelpers)
+{
+    QLabel label;
+    DiskWidget::showDiskSpace(&label, "1.5", "7.2");
+    EXPECT_EQ(label.text(), "1.5GB / 7.2GB");
+    ProgressBar bar{QPixmap(), QPixmap(), false};
+    for (auto c : {std::make_pair(0.0f, 0), std::make_pair(0.256f, 25), std::make_pair(0.999f, 99),
+                   std::make_pair(1.0f, 100)}) {
+        DiskWidget::setDiskUsage(&bar, c.first);
+        EXPECT_EQ(bar.value(), c.second) << c.first;
+    }
+    DiskWidget::showDiskSpace(nullptr, "1", "2");
+    DiskWidget::setDiskUsage(nullptr, 0.5f);
 }

@@ -6,6 +6,7 @@
 #include "FileViewWidget.h"
 #include "Singleton.h"
 #include "SystemManager.h"
+#include "Utils.h"
 
 #include <QFile>
 
@@ -200,10 +201,14 @@ TEST_F(PrePrint, CopyPopupGoneWithItsScreenLeavesNoStalePointer)
     spinFor(50);
     EXPECT_EQ(FileViewWidget::copyWidget(), nullptr);
 
-    stack.open(WIDGET_FILE_VIEW, "/data/model/big.svgx");
+    // A second file: the first copy may still finish on its own (a loaded
+    // machine), and its file on the stick would turn this copy into a
+    // rename question.
+    writeBytes("/data/model/big2.svgx", bigFile(2 << 20));
+    stack.open(WIDGET_FILE_VIEW, "/data/model/big2.svgx");
     click(findVisible("view.copy"));
     ASSERT_TRUE(spinUntil([] { return popupText(newestPopup()) == "The file has been copied"; }, 90000));
-    EXPECT_EQ(fileBytes("/media/usb1/big.svgx"), fileBytes("/data/model/big.svgx"));
+    EXPECT_EQ(fileBytes("/media/usb1/big2.svgx"), fileBytes("/data/model/big2.svgx"));
 }
 
 TEST_F(PrePrint, HistoryFileOffersReprintAndDeleteLeadsToTheChooser)
@@ -234,4 +239,43 @@ TEST_F(PrePrint, StickPulledWarnsAndLeadsToTheChooser)
     EXPECT_EQ(popupText(newestPopup()), "USB drive not found");
     clickPopupButton(newestPopup(), true);
     EXPECT_EQ(stack.topAs<BaseWidget>()->widgetType(), WIDGET_DISK);
+}
+
+// The machine's id as a red-on-white QR code over the preview, and the
+// unconnected preview slot leading to the single-layer test.
+TEST_F(PrePrint, QrCodeOfTheMachineIdAndThePreviewSlot)
+{
+    writeModel("/data/model/m.svgx", 2, "2023-01-01 00:00:00");
+    ScreenStack stack;
+    stack.open(WIDGET_FILE_VIEW, "/data/model/m.svgx");
+    auto* v = stack.topAs<FileViewWidget>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->qrCodeLabel(), nullptr);
+    v->showQRCode();
+    QLabel* qr = v->qrCodeLabel();
+    ASSERT_NE(qr, nullptr);
+    EXPECT_TRUE(qr->isVisible());
+    EXPECT_EQ(qr->geometry(), QRect(10, 10, 324, 324));
+    ASSERT_FALSE(qr->pixmap(Qt::ReturnByValue).isNull());
+    const QImage shown = qr->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32);
+
+    const std::string id = Singleton<SystemManager>::instance()->uniqueId();
+    ASSERT_FALSE(id.empty());
+    QPixmap expected;
+    Utils::getQRCode("qrencode --foreground=FF0000 --background=FFFFFF -s 6", QString::fromStdString(id),
+                     &expected);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(shown, expected.toImage().convertToFormat(QImage::Format_RGB32));
+    // Modules of 6 px: the quiet zone is white, the finder pattern's corner red.
+    EXPECT_EQ(shown.pixelColor(2, 2), QColor(255, 255, 255));
+    EXPECT_EQ(shown.pixelColor(4 * 6 + 3, 4 * 6 + 3), QColor(255, 0, 0));
+    EXPECT_EQ(shown.width() % 6, 0);
+
+    // Showing it again keeps one label with the same code.
+    v->showQRCode();
+    EXPECT_EQ(v->qrCodeLabel(), qr);
+    EXPECT_EQ(qr->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32), shown);
+
+    v->slot_lblFileDoubleClicked();
+    ASSERT_TRUE(spinUntil([&] { return stack.topAs<BaseWidget>()->widgetType() == WIDGET_INSIDE_FILE_TEST; }));
 }

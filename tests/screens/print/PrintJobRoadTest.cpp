@@ -157,7 +157,7 @@ TEST_F(PrintJob, DetailsPageShowsTheFileAndGoesBackToTheRunningJob)
 
 TEST_F(PrintJob, MissingFileDoesNotStart)
 {
-    auto* print = new PrintWidget;
+    auto* print = new PrintWidget(stack.jobs());
     EXPECT_EQ(print->startPrint("/data/model/none.svgx"), -1);
     EXPECT_FALSE(printer->isPrinting());
     delete print;

@@ -1,5 +1,7 @@
 #include "PrintScreenTestSupport.h"
 
+#include "TankTable.h"
+
 #include "PrintDetail.h"
 #include "PrintWidget.h"
 
@@ -190,6 +192,15 @@ void ScreenStack::drop(BaseWidget* w)
     }
 }
 
+PrintJobService& ScreenStack::jobs()
+{
+    if (!m_jobs) {
+        m_jobEngine = std::make_unique<PrinterJobEngine>();
+        m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, [](int layers) { updateTankCount(layers, true); });
+    }
+    return *m_jobs;
+}
+
 void ScreenStack::open(WidgetType type, const QString& data)
 {
     onChange(type, data);
@@ -225,7 +236,7 @@ void ScreenStack::onChange(WidgetType type, QString data)
                 w = new PrintDetail(data, window);
                 break;
             }
-            auto* print = new PrintWidget(window);
+            auto* print = new PrintWidget(jobs(), window);
             requests.append(qMakePair(int(type), data));
             if (print->startPrint(data) != 0) {
                 delete print;

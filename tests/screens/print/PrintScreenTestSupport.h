@@ -21,6 +21,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -30,7 +31,9 @@
 #include "ImageButton.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "PrintJobService.h"
 #include "PrintScreenServices.h"
+#include "PrinterJobEngine.h"
 #include "Utils.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -126,6 +129,9 @@ public:
     // Build the print and print details screens (on the machine object)
     // instead of only recording the request for them.
     bool buildPrintScreens = false;
+    // The print-job service of the print screens, on the machine object
+    // (made on first use).
+    PrintJobService& jobs();
 
 public slots:
     void onChange(WidgetType type, QString data);
@@ -133,6 +139,8 @@ public slots:
 private:
     void drop(BaseWidget* w);
     QList<QPointer<BaseWidget>> m_stack;
+    std::unique_ptr<PrinterJobEngine> m_jobEngine;
+    std::unique_ptr<PrintJobService> m_jobs;
 };
 
 // The newest visible popup of the application, or null.

@@ -1,0 +1,91 @@
+#include "JobRules.h"
+
+const char* jobEventName(JobEvent event)
+{
+    switch (event) {
+    case JobEvent::Start: return "Start";
+    case JobEvent::Pause: return "Pause";
+    case JobEvent::Resume: return "Resume";
+    case JobEvent::Abort: return "Abort";
+    case JobEvent::ReachedPause: return "ReachedPause";
+    case JobEvent::BackDown: return "BackDown";
+    case JobEvent::Completed: return "Completed";
+    case JobEvent::Aborted: return "Aborted";
+    case JobEvent::Failed: return "Failed";
+    case JobEvent::Booked: return "Booked";
+    }
+    return "?";
+}
+
+namespace JobRules {
+
+namespace {
+
+bool running(JobPhase p)
+{
+    return p == JobPhase::Printing || p == JobPhase::Pausing || p == JobPhase::Paused || p == JobPhase::Resuming ||
+           p == JobPhase::Aborting;
+}
+
+JobStep to(JobPhase p)
+{
+    return JobStep{true, p};
+}
+
+}  // namespace
+
+JobStep next(JobPhase phase, JobEvent event)
+{
+    const JobStep stay{false, phase};
+    switch (event) {
+    case JobEvent::Start:
+        // A job that ended is booked before the next one starts.
+        return phase == JobPhase::Idle || phase == JobPhase::Ending ? to(JobPhase::Printing) : stay;
+    case JobEvent::Pause:
+        return phase == JobPhase::Printing ? to(JobPhase::Pausing) : stay;
+    case JobEvent::Resume:
+        return phase == JobPhase::Paused ? to(JobPhase::Resuming) : stay;
+    case JobEvent::Abort:
+        return phase == JobPhase::Printing || phase == JobPhase::Pausing || phase == JobPhase::Paused ||
+                       phase == JobPhase::Resuming
+                   ? to(JobPhase::Aborting)
+                   : stay;
+    case JobEvent::ReachedPause:
+        return phase == JobPhase::Printing || phase == JobPhase::Pausing ? to(JobPhase::Paused) : stay;
+    case JobEvent::BackDown:
+        return phase == JobPhase::Resuming || phase == JobPhase::Paused ? to(JobPhase::Printing) : stay;
+    case JobEvent::Completed:
+    case JobEvent::Aborted:
+    case JobEvent::Failed:
+        return running(phase) ? to(JobPhase::Ending) : stay;
+    case JobEvent::Booked:
+        return phase == JobPhase::Ending ? to(JobPhase::Idle) : stay;
+    }
+    return stay;
+}
+
+StartResult check(const PrintFileFacts& f, bool busy, bool confirmed)
+{
+    auto refuse = [](JobRefusal why) { return StartResult{StartVerdict::Refused, why}; };
+    if (busy)
+        return refuse(JobRefusal::Busy);
+    if (!f.exists)
+        return refuse(JobRefusal::NotFound);
+    if (!f.printable)
+        return refuse(JobRefusal::NotPrintable);
+    if (!f.readable)
+        return refuse(JobRefusal::Unreadable);
+    if (f.qsl) {
+        if (!f.resolutionOk)
+            return refuse(JobRefusal::Resolution);
+        if (!f.versionOk)
+            return refuse(JobRefusal::Version);
+        if (!f.decodable)
+            return refuse(JobRefusal::Undecodable);
+    } else if (f.outOfRange && !confirmed) {
+        return StartResult{StartVerdict::NeedsConfirmation, JobRefusal::OutOfRange};
+    }
+    return StartResult{StartVerdict::Started, JobRefusal::None};
+}
+
+}  // namespace JobRules

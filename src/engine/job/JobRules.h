@@ -1,0 +1,66 @@
+#pragma once
+
+#include "JobEngine.h"
+#include "JobState.h"
+
+// The print job's rules as pure functions: how each event moves the job
+// phase, and the checks before a print as one ordered list. The print-job
+// service applies them; nothing else changes a phase.
+
+enum class JobEvent {
+    // asked by a client
+    Start,
+    Pause,
+    Resume,
+    Abort,
+    // seen on the engine
+    ReachedPause,  // waiting in the pause position
+    BackDown,      // back at the layer after a resume
+    Completed,     // the loop ended, every layer done
+    Aborted,       // the loop ended on an abort
+    Failed,        // the loop ended on a fault
+    Booked,        // the end of the job is booked
+};
+
+const char* jobEventName(JobEvent event);
+
+struct JobStep {
+    bool accepted = false;
+    JobPhase next = JobPhase::Idle;
+};
+
+// Why a start was not made.
+enum class JobRefusal {
+    None,
+    Busy,          // a job is running
+    NotFound,
+    NotPrintable,  // neither ".svgx" nor ".qsl"
+    Unreadable,    // no model information in it
+    Resolution,    // ".qsl" made for another mask
+    Version,       // ".qsl" of a newer file version
+    Undecodable,   // ".qsl" layers in a format the renderer lacks
+    OutOfRange,    // asked for confirmation and not confirmed
+    EngineFailed,  // the engine refused the job
+};
+
+enum class StartVerdict { Started, NeedsConfirmation, Refused };
+
+struct StartResult {
+    StartVerdict verdict = StartVerdict::Refused;
+    JobRefusal reason = JobRefusal::None;
+    bool started() const { return verdict == StartVerdict::Started; }
+};
+
+namespace JobRules {
+
+// The phase after event in phase; accepted false leaves the phase as it is
+// (a command refused, an engine event that does not apply).
+JobStep next(JobPhase phase, JobEvent event);
+
+// The checks before a print, in their order: a running job, the file is
+// there, its type, its model information, (".qsl") resolution, version and
+// layer format, (".svgx") the build volume. A model out of range needs the
+// user's confirmation; everything else refuses. Started means "may start".
+StartResult check(const PrintFileFacts& facts, bool busy, bool confirmed);
+
+}  // namespace JobRules

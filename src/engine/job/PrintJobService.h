@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <mutex>
+
+#include "JobEngine.h"
+#include "JobRules.h"
+#include "JobState.h"
+
+// A copy of the job's state, taken under the service's lock.
+struct JobSnapshot {
+    JobPhase phase = JobPhase::Idle;
+    MachineState machine = MachineState::Uninitialized;
+    JobOrigin origin = JobOrigin::Screen;
+    QString path;          // the running job's file, "" without one
+    QString fileName;      // its name alone
+    PrintProgress progress;
+    unsigned jobId = 0;    // the current (or last) job; 0 before the first
+    unsigned bookedId = 0; // the last job whose end is booked
+    bool active() const { return phase != JobPhase::Idle && phase != JobPhase::Ending; }
+    bool printing() const { return machine == MachineState::Printing || machine == MachineState::Paused; }
+};
+Q_DECLARE_METATYPE(PrintJobRecord)
+
+// The print job's one owner. Created once by the application and handed by
+// reference to the screens, the command server's host and the window.
+//
+// - start() runs the checks before a print (one ordered list) and starts the
+//   job; its result says started, needs the user's confirmation (a model out
+//   of the build volume), or refused with the reason.
+// - pause(), resume(), abort() steer the running job: 0, or -1 when the job
+//   is in no phase for it.
+// - snapshot() returns the job's state by value; any thread may call it.
+// - The end of a job is booked here, exactly once, from the engine's final
+//   job record: the tank's layers, the used layers and time, the history move
+//   of a completed file, the removal of a copy printed from the stick; then
+//   jobEnded(record) is emitted. A watch on the service's thread looks for
+//   the end every second while a job runs (checkEnd() looks at once).
+// - The machine state: the engine's own, with two overlays only the service
+//   sets: busy while an upload runs and the machine is ready, and the device
+//   fault found at start-up.
+class PrintJobService : public QObject {
+    Q_OBJECT
+public:
+    // Adds the job's layers to the current tank's film count.
+    using TankBooking = std::function<void(int layers)>;
+
+    explicit PrintJobService(JobEngine& engine, TankBooking tankBooking = TankBooking(), QObject* parent = nullptr);
+    ~PrintJobService() override;
+
+    // The checks alone (no job started), for a screen that asks before it
+    // goes on: busy is not checked here.
+    StartResult check(const QString& path, bool confirmed);
+    StartResult start(const QString& path, JobOrigin origin, bool confirmed);
+    int pause();
+    int resume();
+    int abort();
+
+    JobSnapshot snapshot() const;
+
+    // An upload is in progress (command-server sessions; any thread). The
+    // machine reads busy while it is and the machine is otherwise ready.
+    void setUploadBusy(bool busy);
+    // A device fault at start-up: the machine stays in the error state.
+    void setFault(const std::string& code);
+
+    // Books the end of the job if it has ended and is not booked yet.
+    void checkEnd();
+    bool isWatching() const { return m_watch.isActive(); }
+
+signals:
+    void jobStarted(QString path, int origin);
+    void jobEnded(PrintJobRecord record);
+
+private:
+    // Applies what the engine did to the phase (lock held).
+    void followEngine() const;
+    bool apply(JobEvent event) const;
+    void book(const PrintJobRecord& record, const QString& path);
+
+    JobEngine& m_engine;
+    TankBooking m_tankBooking;
+    QTimer m_watch;
+    mutable std::mutex m_lock;
+    // The phase is a result of commands and of what the engine did; reading
+    // a snapshot brings it up to date, hence mutable.
+    mutable JobPhase m_phase = JobPhase::Idle;
+    JobOrigin m_origin = JobOrigin::Screen;
+    QString m_path;
+    unsigned m_jobId = 0;
+    unsigned m_bookedId = 0;
+    // The engine's record serial when the current job started.
+    unsigned m_startSerial = 0;
+    bool m_uploadBusy = false;
+    bool m_fault = false;
+};

@@ -1,0 +1,109 @@
+// The print job's rules: how every event moves every phase, and the checks
+// before a print in their order.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "JobRules.h"
+
+namespace {
+
+const JobPhase kPhases[] = {JobPhase::Idle,     JobPhase::Printing, JobPhase::Pausing, JobPhase::Paused,
+                            JobPhase::Resuming, JobPhase::Aborting, JobPhase::Ending};
+const JobEvent kEvents[] = {JobEvent::Start,        JobEvent::Pause,    JobEvent::Resume,    JobEvent::Abort,
+                            JobEvent::ReachedPause, JobEvent::BackDown, JobEvent::Completed, JobEvent::Aborted,
+                            JobEvent::Failed,       JobEvent::Booked};
+
+// One letter per outcome: '-' refused (the phase stays), else the next
+// phase: I idle, P printing, G pausing, W paused (waiting), R resuming,
+// A aborting, E ending.
+JobPhase phaseOf(char c)
+{
+    switch (c) {
+    case 'I': return JobPhase::Idle;
+    case 'P': return JobPhase::Printing;
+    case 'G': return JobPhase::Pausing;
+    case 'W': return JobPhase::Paused;
+    case 'R': return JobPhase::Resuming;
+    case 'A': return JobPhase::Aborting;
+    default: return JobPhase::Ending;
+    }
+}
+
+}  // namespace
+
+TEST(JobRules, EveryEventFromEveryPhase)
+{
+    // Columns: Start Pause Resume Abort ReachedPause BackDown Completed
+    // Aborted Failed Booked.
+    const char* const table[] = {
+        /* Idle     */ "P---------",
+        /* Printing */ "-G-AW-EEE-",
+        /* Pausing  */ "---AW-EEE-",
+        /* Paused   */ "--RA-PEEE-",
+        /* Resuming */ "---A-PEEE-",
+        /* Aborting */ "------EEE-",
+        /* Ending   */ "P--------I",
+    };
+    for (size_t p = 0; p < sizeof kPhases / sizeof kPhases[0]; ++p) {
+        for (size_t e = 0; e < sizeof kEvents / sizeof kEvents[0]; ++e) {
+            const char want = table[p][e];
+            const JobStep step = JobRules::next(kPhases[p], kEvents[e]);
+            SCOPED_TRACE(std::string(jobPhaseName(kPhases[p])) + " + " + jobEventName(kEvents[e]));
+            EXPECT_EQ(step.accepted, want != '-');
+            EXPECT_EQ(jobPhaseName(step.next), jobPhaseName(want == '-' ? kPhases[p] : phaseOf(want)));
+        }
+    }
+}
+
+TEST(JobRules, ChecksBeforeAPrintInTheirOrder)
+{
+    PrintFileFacts svgx;
+    svgx.exists = svgx.printable = svgx.readable = true;
+    PrintFileFacts qsl = svgx;
+    qsl.qsl = true;
+
+    struct Case {
+        const char* name;
+        PrintFileFacts facts;
+        bool busy;
+        bool confirmed;
+        StartVerdict verdict;
+        JobRefusal reason;
+    };
+    auto with = [](PrintFileFacts f, auto change) {
+        change(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"svgx", svgx, false, false, StartVerdict::Started, JobRefusal::None},
+        {"qsl", qsl, false, false, StartVerdict::Started, JobRefusal::None},
+        {"busy before anything", with(qsl, [](auto& f) { f.exists = false; }), true, true, StartVerdict::Refused,
+         JobRefusal::Busy},
+        {"missing", with(svgx, [](auto& f) { f.exists = false; f.printable = false; }), false, false,
+         StartVerdict::Refused, JobRefusal::NotFound},
+        {"not a print file", with(svgx, [](auto& f) { f.printable = false; }), false, false, StartVerdict::Refused,
+         JobRefusal::NotPrintable},
+        {"unreadable before the resolution",
+         with(qsl, [](auto& f) { f.readable = false; f.resolutionOk = false; }), false, false,
+         StartVerdict::Refused, JobRefusal::Unreadable},
+        {"resolution before the version", with(qsl, [](auto& f) { f.resolutionOk = false; f.versionOk = false; }),
+         false, false, StartVerdict::Refused, JobRefusal::Resolution},
+        {"version before the layer format", with(qsl, [](auto& f) { f.versionOk = false; f.decodable = false; }),
+         false, false, StartVerdict::Refused, JobRefusal::Version},
+        {"layer format", with(qsl, [](auto& f) { f.decodable = false; }), false, true, StartVerdict::Refused,
+         JobRefusal::Undecodable},
+        {"out of range asks", with(svgx, [](auto& f) { f.outOfRange = true; }), false, false,
+         StartVerdict::NeedsConfirmation, JobRefusal::OutOfRange},
+        {"out of range confirmed", with(svgx, [](auto& f) { f.outOfRange = true; }), false, true,
+         StartVerdict::Started, JobRefusal::None},
+        {"unreadable model is never asked about", with(svgx, [](auto& f) { f.readable = false; f.outOfRange = true; }),
+         false, false, StartVerdict::Refused, JobRefusal::Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StartResult r = JobRules::check(c.facts, c.busy, c.confirmed);
+        EXPECT_EQ(int(r.verdict), int(c.verdict));
+        EXPECT_EQ(int(r.reason), int(c.reason));
+    }
+}
