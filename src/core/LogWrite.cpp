@@ -73,6 +73,19 @@ int LogWrite::initialize(const std::string& dir, const std::string& name, int le
     }
     log(m_level, "Log File Initialize Success: Level (%s), %sSTD-Output", levelName(m_level),
         m_stdOutput ? "" : "No-");
+    std::vector<std::string> held;
+    size_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_opened = true;
+        held.swap(m_held);
+        dropped = m_heldDropped;
+        m_heldDropped = 0;
+    }
+    if (!held.empty())
+        log(WARN, "Lines written before the log was open (%zu, %zu more not kept):", held.size(), dropped);
+    for (const std::string& line : held)
+        writeLog(line.data(), static_cast<int>(line.size()));
     return 0;
 }
 
@@ -146,6 +159,12 @@ int LogWrite::writeLog(const char* text, int length)
         // Not set up (or already gone): never lose the line silently, never
         // throw from a log call.
         std::fwrite(text, 1, length, stderr);
+        if (!m_opened) {
+            if (m_held.size() < kHeldLines)
+                m_held.emplace_back(text, static_cast<size_t>(length));
+            else
+                ++m_heldDropped;
+        }
         return 0;
     }
     long size = logFileSize();

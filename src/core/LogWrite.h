@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Singleton.h"
 
@@ -14,7 +15,10 @@ class QString;
 // <name>_<maxCount>.log once it grows past the size limit.
 //
 // Until initialize() has run (and after the exit-time deletion) the writer
-// has no file: lines then go to standard error and nothing throws.
+// has no file: lines then go to standard error and nothing throws. The
+// lines written before the first successful initialize() (warnings of the
+// settings loaded before the log) are also held, up to kHeldLines, and
+// written into the file once it is open.
 class LogWrite {
 public:
     enum Level { DBUG = 0, INFO = 1, WARN = 2, ERRO = 3, TEST = 4 };
@@ -35,6 +39,7 @@ public:
     int log(int level, const QString& text);
 
     static const char* levelName(int level);
+    static constexpr size_t kHeldLines = 200;
     bool isLevelEnabled(int level) const { return level >= m_level; }
 
     // The current file's path ("" before set-up).
@@ -57,6 +62,9 @@ private:
     int m_maxSize = 1048576;
     int m_maxCount = 10;
     bool m_stdOutput = false;
+    bool m_opened = false;  // initialize() has succeeded once
+    std::vector<std::string> m_held;
+    size_t m_heldDropped = 0;
     std::mutex m_lock;
 };
 

@@ -22,6 +22,10 @@
 
 namespace {
 
+constexpr unsigned int kDefaultXRes = 5760;
+constexpr unsigned int kDefaultYRes = 3600;
+constexpr unsigned int kDefaultLightCurrent = 50;
+
 const char* const kGeneralComment = "/* Printer General Config */";
 const char* const kPrinterConfigComment = "/* Printer Config */";
 const char* const kUsedTimeComment = "/* Printer Used Time */";
@@ -84,6 +88,25 @@ public:
             member = v.asUInt();
             return true;
         });
+    }
+
+    // A setting that reaches a device or an allocation: a value outside
+    // lo..hi falls back to the key's default (and is logged).
+    void ranged(const Json::Value& obj, const char* key, unsigned int& member, unsigned int lo, unsigned int hi,
+                unsigned int fallback)
+    {
+        unsigned int value = member;
+        if (!convert(obj, key, [&](const Json::Value& v) {
+                value = v.asUInt();
+                return true;
+            }))
+            return;
+        if (value < lo || value > hi) {
+            LOGW("Config %s: value of \"%s%s\" is out of range (%u..%u), default %u used", m_path.c_str(),
+                 m_prefix.c_str(), key, lo, hi, fallback);
+            value = fallback;
+        }
+        member = value;
     }
 
     void sint(const Json::Value& obj, const char* key, int& member)
@@ -311,8 +334,8 @@ void MachineConfig::setPrinterConfigDefaults()
 {
     Width = 198.14f;
     Height = 128.84f;
-    XRes = 5760;
-    YRes = 3600;
+    XRes = kDefaultXRes;
+    YRes = kDefaultYRes;
     Rotate = 0.0f;
     XMirror = false;
     YMirror = false;
@@ -321,10 +344,10 @@ void MachineConfig::setPrinterConfigDefaults()
     XScale = 10000;
     YScale = 10000;
     ZScale = 10000;
-    LightCurrent = 50;
-    LightCurrentI = 50;
-    LightCurrentII = 50;
-    LightCurrentIII = 50;
+    LightCurrent = kDefaultLightCurrent;
+    LightCurrentI = kDefaultLightCurrent;
+    LightCurrentII = kDefaultLightCurrent;
+    LightCurrentIII = kDefaultLightCurrent;
     LightCurrentScale = 10000;
     LightFrequency = 1000;
     MaskFlag = false;
@@ -427,8 +450,10 @@ int MachineConfig::loadPrinterConfig(const std::string& path)
     KeyReader r(path);
     r.real(root, "Width", Width);
     r.real(root, "Height", Height);
-    r.uint(root, "XRes", XRes);
-    r.uint(root, "YRes", YRes);
+    // The mask resolution sizes the frame buffers; the currents are duties
+    // in percent of the light's PWM period.
+    r.ranged(root, "XRes", XRes, 1, kMaxResolution, kDefaultXRes);
+    r.ranged(root, "YRes", YRes, 1, kMaxResolution, kDefaultYRes);
     r.real(root, "Rotate", Rotate);
     r.boolean(root, "XMirror", XMirror);
     r.boolean(root, "YMirror", YMirror);
@@ -437,10 +462,10 @@ int MachineConfig::loadPrinterConfig(const std::string& path)
     r.uint(root, "XScale", XScale);
     r.uint(root, "YScale", YScale);
     r.uint(root, "ZScale", ZScale);
-    r.uint(root, "LightCurrent", LightCurrent);
-    r.uint(root, "LightCurrentI", LightCurrentI);
-    r.uint(root, "LightCurrentII", LightCurrentII);
-    r.uint(root, "LightCurrentIII", LightCurrentIII);
+    r.ranged(root, "LightCurrent", LightCurrent, 0, kMaxLightCurrent, kDefaultLightCurrent);
+    r.ranged(root, "LightCurrentI", LightCurrentI, 0, kMaxLightCurrent, kDefaultLightCurrent);
+    r.ranged(root, "LightCurrentII", LightCurrentII, 0, kMaxLightCurrent, kDefaultLightCurrent);
+    r.ranged(root, "LightCurrentIII", LightCurrentIII, 0, kMaxLightCurrent, kDefaultLightCurrent);
     r.uint(root, "LightCurrentScale", LightCurrentScale);
     r.uint(root, "PWMSource", PWMSource);
     r.uint(root, "LightFrequency", LightFrequency);

@@ -25,6 +25,11 @@
 // cut leaves either the old or the new file, never a partial one.
 class MachineConfig {
 public:
+    // Limits of the settings that size buffers or drive the light; a file
+    // value outside them falls back to the default with a warning.
+    static constexpr unsigned int kMaxResolution = 8192;   // XRes, YRes (pixels)
+    static constexpr unsigned int kMaxLightCurrent = 100;  // LightCurrent* (percent)
+
     MachineConfig();
     ~MachineConfig();
     MachineConfig(const MachineConfig&) = delete;

@@ -1,5 +1,6 @@
 #include "BasePrinter.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "PrinterMonitor.h"
 #include "ProjectView.h"
 #include "Singleton.h"
+#include "Utils.h"
 
 namespace {
 
@@ -23,6 +25,17 @@ MachineConfig* config()
 bool endsWith(const QString& path, const char* ending)
 {
     return path.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
+}
+
+// A time estimate as whole seconds: negative or not-a-number is 0, more
+// than an int holds is INT_MAX.
+int clampSeconds(double seconds)
+{
+    if (!(seconds > 0))
+        return 0;
+    if (seconds >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(seconds);
 }
 
 int secondsSince(const struct timeval& from)
@@ -89,10 +102,8 @@ int BasePrinter::estimate(const PrintWorkPara& w, int fromLayer)
 {
     float s = getLayerSeconds();
     const long n = w.layerCount;
-    if (s >= 0) {
-        int r = static_cast<int>(s * static_cast<float>(n - fromLayer));
-        return r > 0 ? r : 0;
-    }
+    if (s >= 0)
+        return clampSeconds(static_cast<double>(s) * static_cast<double>(n - fromLayer));
     const long b = w.attachLayer, t = w.buildInLayer, a = fromLayer;
     long bottom, transition, normal;
     if (a <= b) {
@@ -117,7 +128,7 @@ int BasePrinter::estimate(const PrintWorkPara& w, int fromLayer)
                  attach * bottom + base * normal;
     if (transition > 0)
         sum += base * transition + (transition + 1) * (attach - base) / 2.0;
-    return static_cast<int>(sum);
+    return clampSeconds(sum);
 }
 
 int BasePrinter::print(const QString& path)
@@ -145,6 +156,14 @@ int BasePrinter::print(const QString& path)
             m_svgxReader.reset();
             return -1;
         }
+        // A file cut short (its SVG end is missing) would home and then fail
+        // at a layer it does not have.
+        if (!Utils::checkSvgxFile(path)) {
+            LOGE("Print File Incomplete (%s)", path.toUtf8().constData());
+            m_svgxReader.reset();
+            return -1;
+        }
+        m_nextSvgLayer = 0;
         work = svgxWorkPara(m_svgxReader->params());
     } else if (endsWith(path, ".qsl")) {
         m_qslReader.reset(new PrintFileParser);
@@ -168,6 +187,11 @@ int BasePrinter::print(const QString& path)
             return -1;
         }
         work = m_qslReader->workPara();
+        if (work.layerCount == 0) {
+            LOGE("Invalid Layer Count (0)");
+            m_qslReader.reset();
+            return -1;
+        }
     } else {
         {
             std::lock_guard<std::mutex> lock(m_recordLock);
@@ -210,6 +234,10 @@ int BasePrinter::getModelInfo(const QString& path, ModelInfo* info)
         }
         if (reader.params().layerCount == 0)
             return -1;
+        if (!Utils::checkSvgxFile(path)) {
+            LOGE("Print File Incomplete (%s)", path.toUtf8().constData());
+            return -1;
+        }
         PrintWorkPara w = svgxWorkPara(reader.params());
         w.sliceTime = reader.params().sliceTime;
         w.printTime = estimate(w, 0);
@@ -228,6 +256,10 @@ int BasePrinter::getModelInfo(const QString& path, ModelInfo* info)
             return -1;
         }
         PrintWorkPara w = reader.workPara();
+        if (w.layerCount == 0) {
+            LOGE("Invalid Layer Count (0)");
+            return -1;
+        }
         w.printTime = estimate(w, 0);
         copyModelInfo(w, info);
         return 0;
@@ -404,8 +436,20 @@ bool BasePrinter::isPrintFinished() const
 
 int BasePrinter::setNextLayerData()
 {
-    if (m_svgxReader)
-        return m_projectView->renderSvg(m_svgxReader->getNextLayer());
+    if (m_svgxReader) {
+        std::string layer = m_svgxReader->getNextLayer();
+        if (!layer.empty() && layer != SvgParser::kReadError) {
+            // Layers are exposed in their file order: a missing or damaged
+            // group must not let the next one take its place.
+            const int number = SvgParser::layerNumber(layer);
+            if (number != m_nextSvgLayer) {
+                LOGE("Layer %d missing or damaged in the print file (next group: %d)", m_nextSvgLayer, number);
+                return -1;
+            }
+            ++m_nextSvgLayer;
+        }
+        return m_projectView->renderSvg(layer);
+    }
     if (m_qslReader) {
         int n;
         {

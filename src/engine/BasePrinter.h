@@ -159,6 +159,7 @@ protected:
     std::unique_ptr<SvgParser> m_svgxReader;
     std::unique_ptr<PrintFileParser> m_qslReader;
     bool m_homingRequired = true;
+    int m_nextSvgLayer = 0;  // the layer the .svgx reader must give next
     QString m_printFileName;  // under m_recordLock
     mutable std::mutex m_recordLock;
     // The .qsl reader's record is advanced by the image thread and copied

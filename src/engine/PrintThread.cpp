@@ -69,6 +69,7 @@ void ImageMaker::stop()
 
 void ImageMaker::requestImage()
 {
+    m_failed.store(false);
     {
         std::lock_guard<std::mutex> lock(m_readyMutex);
         m_ready = false;
@@ -114,6 +115,7 @@ void* ImageMaker::threadMain()
                 break;
             }
             if (r != 0) {
+                m_failed.store(true);
                 // Held back so the layer loop's wait reports the failure;
                 // a stop request ends the wait at once.
                 std::unique_lock<std::mutex> lock(m_requestMutex);
@@ -394,7 +396,8 @@ const char* PrintThread::runLayer(unsigned L)
     if (!m_imageMaker->isReady()) {
         Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(15000);
         bool ready = false;
-        while (!ready && Clock::now() < deadline && !aborted())
+        // A layer that could not be made ends the wait at once.
+        while (!ready && Clock::now() < deadline && !aborted() && !m_imageMaker->hasFailed())
             ready = m_imageMaker->waitImageReady(100);
         if (aborted())
             return nullptr;
@@ -423,15 +426,18 @@ const char* PrintThread::runLayer(unsigned L)
     if (aborted())
         return nullptr;
 
-    if (!m_imageMaker->isReady()) {
-        Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(15000);
-        bool ready = false;
-        while (!ready && Clock::now() < deadline && !aborted())
-            ready = m_imageMaker->waitImageReady(100);
-        if (ready)
+    // The next layer's image, when there is a next layer.
+    if (L + 1 < m_work.layerCount) {
+        if (!m_imageMaker->isReady()) {
+            Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(15000);
+            bool ready = false;
+            while (!ready && Clock::now() < deadline && !aborted())
+                ready = m_imageMaker->waitImageReady(100);
+            if (ready)
+                m_imageMaker->requestImage();
+        } else {
             m_imageMaker->requestImage();
-    } else {
-        m_imageMaker->requestImage();
+        }
     }
 
     LOGI("%s [%d]", "waitRelease", static_cast<int>(p.ReleaseTime));

@@ -31,6 +31,8 @@ public:
     bool isReady();
     int getStatus() const { return m_status.load(); }
     bool isFinished() const { return m_finished.load(); }
+    // The image asked for last could not be made (it will not come).
+    bool hasFailed() const { return m_failed.load(); }
 
 protected:
     void* threadMain() override;
@@ -48,6 +50,7 @@ private:
     int32_t m_rawSize;
     std::atomic<int> m_status{0};
     std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_failed{false};
     bool m_started = false;
 };
 

@@ -61,12 +61,20 @@ Printer::~Printer()
 
 std::string Printer::connectDevices()
 {
+    // Whatever the last run left behind (it may have been killed with the
+    // light on), the light's power and the light itself go off before
+    // anything else talks to the machine.
     for (unsigned line : kPowerLines) {
         gpioExport(line);
         gpioSetDirection(line, "out");
+        gpioSetValue(line, 0);
     }
     if (m_fpga->connect() != 0)
         return PrintError::kFpgaOpen;
+    if (m_fpga->switchLight(0, 0, 0, 0) <= 0)
+        LOGE("UV light not switched off at start");
+    else
+        LOGI("UV light off at start");
     std::string version;
     if (m_fpga->getVersion(version) == -1)
         return PrintError::kFpgaVersion;
@@ -113,13 +121,30 @@ std::string Printer::initialize(const QString& maskPath, const QString& correcti
     return "";
 }
 
+void Printer::shutdown()
+{
+    if (m_printThread->isRunning()) {
+        LOGW("Shutdown: the running print job is aborted");
+        m_printThread->cancel();
+        m_printThread->printExitValue();
+        const PrintJobRecord job = getLastJob();
+        LOGW("Shutdown: job %s ended (%d), last layer %d of %d", job.fileName.c_str(), static_cast<int>(job.ending),
+             job.lastLayer, job.totalLayers);
+    }
+    if (m_initialized) {
+        closeUVLight();
+        stopMotor();
+    }
+    powerOffUVLight();
+    LOGI("Shutdown: UV light and its power off, motor stopped");
+}
+
 int Printer::destroy()
 {
     if (m_destroyed)
         return 0;
     m_destroyed = true;
-    if (m_initialized)
-        closeUVLight();
+    shutdown();
     for (unsigned line : kPowerLines)
         gpioUnexport(line);
     m_temperature->close();

@@ -28,6 +28,11 @@ public:
     // Start-up: "" or the error code of the first device that failed.
     std::string initialize(const QString& maskPath, const QString& correctionPath);
     bool isInitialized() const { return m_initialized; }
+    // The orderly stop of the machine (program ending, a stop signal): a
+    // running job is aborted and waited for (its record ends as aborted),
+    // then the UV light and its power go off and the motor stops. May be
+    // called more than once.
+    void shutdown();
     int destroy();
 
     int openUVLight() override;

@@ -202,12 +202,15 @@ int MulticastResponder::openMulticastSocket(const std::string& ifname)
         Log::log(ERR, "setsockopt IP_MULTICAST_LOOP error, %s\n", strerror(errno));
     else
         Log::log(DBUG, "disable loop\n");
-    ip_mreq mreq;
+    // Joined on the named link itself: the link may have no address yet
+    // (it comes later by DHCP), and no route may lead to the group.
+    ip_mreqn mreq;
     memset(&mreq, 0, sizeof mreq);
     inet_pton(AF_INET, kGroup, &mreq.imr_multiaddr);
-    mreq.imr_interface.s_addr = htonl(INADDR_ANY);
+    mreq.imr_address.s_addr = htonl(INADDR_ANY);
     if (!ip.empty())
-        inet_pton(AF_INET, ip.c_str(), &mreq.imr_interface);
+        inet_pton(AF_INET, ip.c_str(), &mreq.imr_address);
+    mreq.imr_ifindex = static_cast<int>(if_nametoindex(ifname.c_str()));
     Log::log(DBUG, "interface: %s\n", ip.empty() ? "0.0.0.0" : ip.c_str());
     Log::log(DBUG, "multiaddr: %s\n", kGroup);
     if (setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) < 0) {

@@ -71,6 +71,18 @@ QString MachineCommHost::modelDir() const
     return Singleton<PathManager>::instance()->get(PATH_MODEL);
 }
 
+void MachineCommHost::uploadCompleted(const QString& path)
+{
+    if (!path.endsWith(QLatin1String(".svgx"), Qt::CaseInsensitive))
+        return;
+    if (!Utils::checkSvgxFile(path)) {
+        LOGW("Uploaded file is incomplete, no thumbnail: %s", path.toUtf8().constData());
+        return;
+    }
+    if (Utils::extractThumb(path) != 0)
+        LOGW("No thumbnail from the uploaded file: %s", path.toUtf8().constData());
+}
+
 int MachineCommHost::xRes() const
 {
     return static_cast<int>(Singleton<MachineConfig>::instance()->XRes);

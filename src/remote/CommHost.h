@@ -79,6 +79,9 @@ class MachineCommHost : public CommHost {
 public:
     QString modelDir() const override;
     int xRes() const override;
+    // A ".svgx" that ends as a whole file gets its thumbnails; one cut short
+    // gets none (and is logged).
+    void uploadCompleted(const QString& path) override;
     int printStatus() const override { return m_status.load(); }
     void setPrintStatus(int status) override { m_status.store(status); }
 

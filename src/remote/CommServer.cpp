@@ -1,5 +1,6 @@
 #include "CommServer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -157,8 +158,63 @@ int CommServer::replyDefault(const QString& letter, int number)
 int CommServer::sendReply(const char* text)
 {
     int r = replyInfo(text);
-    LOGI("ack: %s", text);
+    LOGI("ack: %s", loggable(text, static_cast<int>(std::strlen(text)), 512).c_str());
     return r;
+}
+
+std::string CommServer::loggable(const char* data, int length, int limit)
+{
+    if (!data || length <= 0)
+        return std::string();
+    const int shown = std::min(length, std::max(limit, 0));
+    const QString text = QString::fromUtf8(data, shown);
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const ushort u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+        } else if (u == '\\') {
+            out.append(QLatin1String("\\\\"));
+        } else if (u == '\r') {
+            out.append(QLatin1String("\\r"));
+        } else if (u == '\n') {
+            out.append(QLatin1String("\\n"));
+        } else if (u == '\t') {
+            out.append(QLatin1String("\\t"));
+        } else if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
+            out.append(QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0')));
+        } else if (c.isSurrogate() || u == 0xFFFD || u == 0x2028 || u == 0x2029
+                   || c.category() == QChar::Other_Format) {
+            out.append(QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0')));
+        } else {
+            out.append(c);
+        }
+    }
+    std::string result = out.toUtf8().toStdString();
+    if (shown < length)
+        result += "...(" + std::to_string(length) + " bytes)";
+    return result;
+}
+
+std::string CommServer::loggable(const QString& text, int limit)
+{
+    const QByteArray bytes = text.toUtf8();
+    return loggable(bytes.constData(), bytes.size(), limit);
+}
+
+void CommServer::endSession()
+{
+    discardUpload();
+    if (!m_lightOnBySession)
+        return;
+    m_lightOnBySession = false;
+    if (m_host->isPrinting())
+        return;
+    LOGW("Session ended with the UV light it switched on: light off");
+    m_host->uvLightOff();
 }
 
 QString CommServer::modelFileName(const QString& name)
@@ -221,7 +277,7 @@ int CommServer::cmdBeginWrite(const QString& args)
 {
     QRegExp rx(QStringLiteral("^\\s*(\\d+)\\s+(0:/user/([^\\n]+))"), Qt::CaseSensitive, QRegExp::RegExp2);
     if (rx.indexIn(args) != 0) {
-        LOGE("invalid args: %s", args.toUtf8().constData());
+        LOGE("invalid args: %s", loggable(args).c_str());
         return -1;
     }
     // An earlier upload of this peer that never got its M29 ends here.
@@ -236,6 +292,26 @@ int CommServer::cmdBeginWrite(const QString& args)
     uploadSize = sizeOk ? size : LLONG_MAX;
 
     ReplyText reply(28);
+    // A name with a line end or another control character would make a file
+    // no list or log shows as it is.
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.category() == QChar::Other_Control) {
+            LOGW("Upload refused, control character in the file name: %s", loggable(name).c_str());
+            reply.line("open failed, File: %s", loggable(shown).c_str());
+            reply.ok();
+            sendReply(reply.c_str());
+            return -1;
+        }
+    }
+    // The running job reads its file to the end: an upload must not
+    // replace it (the end of the job would book the new file).
+    if (isRunningJobFile(name)) {
+        LOGW("Upload refused, %s is the file of the running job", loggable(name).c_str());
+        reply.line("It's printing");
+        reply.ok();
+        sendReply(reply.c_str());
+        return -1;
+    }
     const qint64 space = m_host->freeSpace(dir);
     if (!sizeOk || (space >= 0 && space < size)) {
         reply.line("out of space");
@@ -357,6 +433,14 @@ int CommServer::cmdEndWrite(const QString& args)
         sendReply(reply.c_str());
         return -1;
     }
+    if (isRunningJobFile(QFileInfo(m_targetPath).fileName())) {
+        // A job of the same name started while the data came.
+        LOGW("Upload not stored, %s is the file of the running job", loggable(m_targetPath).c_str());
+        discardUpload();
+        reply.line("failed");
+        sendReply(reply.c_str());
+        return -1;
+    }
     if (::rename(m_partPath.toUtf8().constData(), m_targetPath.toUtf8().constData()) != 0) {
         LOGE("Rename upload to %s failed: %s", m_targetPath.toUtf8().constData(), std::strerror(errno));
         discardUpload();
@@ -409,6 +493,13 @@ int CommServer::replyPlain(int number)
     ReplyText reply(number);
     reply.ok();
     return sendReply(reply.c_str());
+}
+
+bool CommServer::isRunningJobFile(const QString& name) const
+{
+    if (!m_host->isPrinting() || name.isEmpty())
+        return false;
+    return QFileInfo(m_host->printFileName()).fileName() == name;
 }
 
 bool CommServer::refusedWhilePrinting(int number)
@@ -671,6 +762,7 @@ int CommServer::cmdLightOn(const QString&)
     if (refusedWhilePrinting(901))
         return -1;
     m_host->uvLightOn();
+    m_lightOnBySession = true;
     replyPlain(901);
     return 0;
 }
@@ -678,6 +770,7 @@ int CommServer::cmdLightOn(const QString&)
 int CommServer::cmdLightOff(const QString&)
 {
     m_host->uvLightOff();
+    m_lightOnBySession = false;
     replyPlain(902);
     return 0;
 }
@@ -722,7 +815,7 @@ int CommServer::cmdLightCurrent(const QString& args)
     // The currents are duties in percent: nothing outside 0..100 is stored.
     for (qlonglong v : values) {
         if (v < 0 || v > 100) {
-            LOGW("Light current out of range: %s", text.toUtf8().constData());
+            LOGW("Light current out of range: %s", loggable(text).c_str());
             ReplyText reply(912);
             reply.line("Light current out of range (0-100)");
             reply.ok();

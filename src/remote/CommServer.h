@@ -101,6 +101,18 @@ public:
     // file always lands in the model folder.
     static QString modelFileName(const QString& name);
 
+    // Peer bytes as one log line: control characters, a backslash and
+    // invalid UTF-8 are escaped (\r, \n, \t, \\, \xNN, \uNNNN), and at most
+    // limit bytes are shown, followed by the full count when cut.
+    static std::string loggable(const char* data, int length, int limit = kLoggedBytes);
+    static std::string loggable(const QString& text, int limit = kLoggedBytes);
+    static constexpr int kLoggedBytes = 160;
+
+    // The end of the peer's session: an upload without its M29 is removed,
+    // and a UV light this session switched on (M901) goes off again unless a
+    // print job has taken it over.
+    void endSession();
+
     void setHost(CommHost* host) { m_host = host; }
     CommHost* host() const { return m_host; }
 
@@ -118,6 +130,9 @@ protected:
     // Sends "It's printing" for a command that would spoil a running job
     // and returns true; false (nothing sent) when no job runs.
     bool refusedWhilePrinting(int number);
+    // A print job runs and its file has this name (the model folder's file
+    // an upload of that name would replace).
+    bool isRunningJobFile(const QString& name) const;
 
     // Handlers of the command table.
     int cmdBeginWrite(const QString& args);   // M28
@@ -177,4 +192,6 @@ private:
     QString m_partPath;
     QString m_targetPath;
     QString m_lastUpload;
+    // M901 of this endpoint left the light on (M902 clears it).
+    bool m_lightOnBySession = false;
 };

@@ -1,6 +1,8 @@
 #include "NetServer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +14,12 @@
 #include "LogWrite.h"
 
 namespace {
+// A session that completes no command line and no upload packet for this
+// long is closed, whatever bytes trickle in meanwhile.
 constexpr int IDLE_TIMEOUT_MS = 10000;
+// Clients that connect at the same moment wait here until the accept thread
+// serves or refuses them.
+constexpr int LISTEN_BACKLOG = 64;
 constexpr int WRITABLE_TIMEOUT_MS = 30000;
 constexpr size_t ACCEPT_STACK = 512 * 1024;
 constexpr size_t SESSION_STACK = 1024 * 1024;
@@ -164,6 +171,7 @@ void _Session::handleReceived(const char* data, int length)
                 }
                 m_held = false;
                 receiveBuffer.clear();
+                m_lastProgress = std::chrono::steady_clock::now();
                 dispatchCommand(letter, number, args);
                 return;
             }
@@ -174,9 +182,13 @@ void _Session::handleReceived(const char* data, int length)
         if (!isUploadOpen()) {
             const QByteArray block = receiveBuffer.left(PACKET_SIZE);
             receiveBuffer.remove(0, PACKET_SIZE);
-            LOGW("Invalid Command: %s", block.constData());
+            // One line for the first such block of a session, a count of the
+            // rest at its end: a stream of junk does not flood the log.
+            if (m_invalidBlocks++ == 0)
+                LOGW("Invalid Command: %s", loggable(block.constData(), block.size(), 64).c_str());
             return;
         }
+        m_lastProgress = std::chrono::steady_clock::now();
         processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
         receiveBuffer.remove(0, PACKET_SIZE);
     }
@@ -194,8 +206,21 @@ void* _Session::threadMain()
         ::setsockopt(m_client->fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
     char area[RECEIVE_AREA];
+    m_lastProgress = std::chrono::steady_clock::now();
     while (m_client && !m_stop.load()) {
-        int r = m_client->waitReadable(m_held ? HELD_COMMAND_MS : IDLE_TIMEOUT_MS);
+        const int idleLeft =
+            IDLE_TIMEOUT_MS
+            - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - m_lastProgress)
+                                   .count());
+        if (idleLeft <= 0) {
+            std::printf("session: no command or packet for %d ms, closing\n", IDLE_TIMEOUT_MS);
+            std::fflush(stdout);
+            LOGW("Session closed: no command line or packet completed for %d ms", IDLE_TIMEOUT_MS);
+            m_client->send("timeout", 7);
+            break;
+        }
+        int r = m_client->waitReadable(m_held ? std::min(HELD_COMMAND_MS, idleLeft) : idleLeft);
         if (r < 0) {
             std::fprintf(stderr, "session: wait failed: %s\n", std::strerror(errno));
             break;
@@ -209,12 +234,8 @@ void* _Session::threadMain()
             m_flushHeld = false;
             continue;
         }
-        if (r == 0) {
-            std::printf("session: no data for %d ms, closing\n", IDLE_TIMEOUT_MS);
-            std::fflush(stdout);
-            m_client->send("timeout", 7);
-            break;
-        }
+        if (r == 0)
+            continue;  // the idle limit is checked above
         const int want = receiveLength(debugMode, isUploadOpen(), host()->xRes());
         int n;
         do {
@@ -241,8 +262,11 @@ void* _Session::threadMain()
         handleReceived(area, n);
     }
 
-    // An upload that did not reach its M29 leaves nothing behind.
-    discardUpload();
+    if (m_invalidBlocks > 1)
+        LOGW("Invalid Command: %d more blocks in this session", m_invalidBlocks - 1);
+    // An upload that did not reach its M29 leaves nothing behind, a light
+    // this client switched on goes off.
+    endSession();
     NetServer* owner = m_owner;
     owner->removeSession(this);  // deletes this object; nothing after it
     return nullptr;
@@ -283,7 +307,7 @@ int NetServer::startComm()
         LOGE("NetServer bind port %d failed: %s", m_port, std::strerror(errno));
         return -1;
     }
-    if (m_listener->listen(10) != 0) {
+    if (m_listener->listen(LISTEN_BACKLOG) != 0) {
         LOGE("NetServer listen failed: %s", std::strerror(errno));
         m_listener->close();
         return -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,9 @@ private:
     std::atomic<bool> m_stop{false};
     bool m_held = false;       // a command waits for the rest of its line
     bool m_flushHeld = false;
+    int m_invalidBlocks = 0;  // blocks that were neither a command nor a packet
+    // When the last command line or upload packet was completed.
+    std::chrono::steady_clock::time_point m_lastProgress;
     Semaphore m_started;
 };
 

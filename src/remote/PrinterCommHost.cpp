@@ -8,9 +8,13 @@
 
 namespace {
 
+// The machine object once the window has built it. Sessions run on threads
+// of their own and may ask before that (a slicer connects while the program
+// starts): they must never build it themselves, a second object built beside
+// the window's would replace it under its feet.
 Printer* printer()
 {
-    return Singleton<Printer>::instance();
+    return Singleton<Printer>::exists() ? Singleton<Printer>::instance() : nullptr;
 }
 
 }  // namespace
@@ -58,24 +62,30 @@ MachineIdentity PrinterCommHost::identity() const
 
 bool PrinterCommHost::isUVLightOpened()
 {
-    return printer()->isUVLightOpened();
+    Printer* p = printer();
+    return p && p->isUVLightOpened();
 }
 
 void PrinterCommHost::uvLightOn()
 {
-    printer()->openUVLight();
-    printer()->powerOnUVLight();
+    if (Printer* p = printer()) {
+        p->openUVLight();
+        p->powerOnUVLight();
+    }
 }
 
 void PrinterCommHost::uvLightOff()
 {
-    printer()->closeUVLight();
-    printer()->powerOffUVLight();
+    if (Printer* p = printer()) {
+        p->closeUVLight();
+        p->powerOffUVLight();
+    }
 }
 
 void PrinterCommHost::showGrayImage(unsigned level)
 {
-    printer()->showGrayImage(level);
+    if (Printer* p = printer())
+        p->showGrayImage(level);
 }
 
 void PrinterCommHost::setLightCurrents(int c0, int c1, int c2, int c3)
@@ -86,5 +96,6 @@ void PrinterCommHost::setLightCurrents(int c0, int c1, int c2, int c3)
     c->LightCurrentII = static_cast<unsigned>(c2);
     c->LightCurrentIII = static_cast<unsigned>(c3);
     c->savePrinterConfig();
-    printer()->setLightCurrent(c0, c1, c2, c3);
+    if (Printer* p = printer())
+        p->setLightCurrent(c0, c1, c2, c3);
 }

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "PathManager.h"
 #include "PrintJobService.h"
+#include "Printer.h"
 #include "PrinterJobEngine.h"
 #include "Singleton.h"
 #include "SvgSliceTime.h"
@@ -17,11 +18,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +35,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     initialize(argc, argv);
     LOGI("Enter Application");
+    installStopSignals();
     // The kit's buttons ask for a key tone on every click; the buzzer sounds
     // it when the configuration's key tone is on.
     KeyTone::setHandler([](int ms) { Singleton<KeyToneBuzzer>::instance()->keyTone(ms); });
@@ -47,6 +54,61 @@ Application::~Application()
     LOGI("Leave Application");
 }
 
+QString& Application::startupFaultText()
+{
+    static QString text;
+    return text;
+}
+
+namespace {
+// Written by the stop-signal handler, read by the event loop.
+int g_stopSocket[2] = {-1, -1};
+
+void stopSignalHandler(int sig)
+{
+    const int saved = errno;
+    const unsigned char c = static_cast<unsigned char>(sig);
+    ssize_t r = ::write(g_stopSocket[1], &c, 1);
+    (void)r;
+    errno = saved;
+}
+}  // namespace
+
+void Application::installStopSignals()
+{
+    if (m_stopNotifier)
+        return;
+    // One socket for the process (an application made again reuses it).
+    if (g_stopSocket[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_stopSocket) != 0) {
+            LOGE("Stop signals not handled: %s", std::strerror(errno));
+            return;
+        }
+        ::fcntl(g_stopSocket[1], F_SETFL, ::fcntl(g_stopSocket[1], F_GETFL) | O_NONBLOCK);
+    }
+    m_stopNotifier = new QSocketNotifier(g_stopSocket[0], QSocketNotifier::Read, this);
+    connect(m_stopNotifier, &QSocketNotifier::activated, this, &Application::slot_stopSignal);
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = stopSignalHandler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+}
+
+void Application::slot_stopSignal()
+{
+    unsigned char c = 0;
+    if (::read(g_stopSocket[0], &c, 1) != 1 || m_stopSignal != 0)
+        return;
+    m_stopSignal = c;
+    LOGW("Catch sig %d: stopping the machine and ending the program", m_stopSignal);
+    if (Singleton<Printer>::exists())
+        Singleton<Printer>::instance()->shutdown();
+    quit();
+}
+
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     return QApplication::notify(receiver, event);
@@ -63,7 +125,14 @@ void Application::initialize(int argc, char** argv)
         echo = true;
     const int level = config->LogLevel;
     const std::string logDir = paths->get(PATH_LOG).toStdString();
-    Singleton<LogWrite>::instance()->initialize(logDir, "Tessel6K", level, 0x500000, 15, echo);
+    try {
+        Singleton<LogWrite>::instance()->initialize(logDir, "Tessel6K", level, 0x500000, 15, echo);
+    } catch (const std::exception& e) {
+        // The printer still comes up: its lines go to standard error and the
+        // window shows the fault.
+        startupFaultText() = QString::fromLocal8Bit(e.what()).trimmed();
+        std::fprintf(stderr, "Log not available, logging to standard error: %s\n", e.what());
+    }
     kvsdk::Log::init(logDir, "kvsdk", 0, 0x100000, 5, echo);
 
     // Slice times of print files are read through the print-file parser.

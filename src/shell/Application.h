@@ -22,13 +22,32 @@ public:
     MainWindow* mainWindow() const { return m_mainWindow; }
     PrintJobService& printJobs() const { return *m_jobs; }
 
+    // TERM, INT and HUP end the program in order: the machine is stopped
+    // (job aborted, UV light and its power off, motor stopped) on the GUI
+    // thread, then the event loop ends. The handler only writes the signal
+    // number to a socket the event loop watches.
+    void installStopSignals();
+    // The number of the stop signal that ended the program, 0 when none.
+    int stopSignal() const { return m_stopSignal; }
+
     // Loads the configuration and opens the logs (before any window).
     static void initialize(int argc, char** argv);
+    // What went wrong at start and must be shown on the screen (the log
+    // could not be opened, e.g. on a read-only "/data"); empty when nothing.
+    static QString startupFault() { return startupFaultText(); }
+
+private slots:
+    void slot_stopSignal();
+
+private:
+    static QString& startupFaultText();
 
 private:
     std::unique_ptr<PrinterJobEngine> m_jobEngine;
     std::unique_ptr<PrintJobService> m_jobs;
     MainWindow* m_mainWindow = nullptr;
+    class QSocketNotifier* m_stopNotifier = nullptr;
+    int m_stopSignal = 0;
 };
 
 // Arithmetic-fault handler: reports the signal and restores the default

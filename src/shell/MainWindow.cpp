@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "Application.h"
+
 #include "InputWidget.h"
 #include "ICloud.h"
 #include "TankTable.h"
@@ -189,6 +191,9 @@ void MainWindow::initUI()
             addWindowPopup(POPUP_OK, tr("OEM firmware upgrade failed"));
         }
     }
+    // A fault of the start (the log could not be opened) is shown at once.
+    if (!Application::startupFault().isEmpty())
+        addWindowPopup(POPUP_OK, tr("Storage fault: %1").arg(Application::startupFault()));
 
     StatusBar::setMachineNameSource(
         [] { return QString::fromStdString(Singleton<MachineConfig>::instance()->MachineName.get()); });
@@ -264,6 +269,19 @@ void MainWindow::removeLeftoverPrintFiles()
         QDir::NoFilter, QDir::Name);
     for (const QString& name : names) {
         const QString path = QDir(dir).filePath(name);
+        Utils::removeFile(path);
+        LOGW("Del File: %s", path.toUtf8().constData());
+    }
+}
+
+void MainWindow::removeLeftoverUploads()
+{
+    // Uploads the command server had not finished when the program ended;
+    // removed before the server takes new ones.
+    const QString models = Singleton<PathManager>::instance()->get(PATH_MODEL);
+    for (const QString& name :
+         QDir(models).entryList({QStringLiteral(".upload-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = QDir(models).filePath(name);
         Utils::removeFile(path);
         LOGW("Del File: %s", path.toUtf8().constData());
     }
@@ -513,9 +531,20 @@ void MainWindow::startupHooks()
     // The command server listens on every address; it serves once a link
     // has an address.
     m_netServer.setHost(&m_commHost);
+    removeLeftoverUploads();
     if (m_netServer.startComm() != 0)
         LOGE("NetServer start failed");
     connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
+    // Slicers find the printer on the wired link, with a status that says
+    // whether a client is connected.
+    kvsdk::MulticastResponder& discovery = discoveryResponder();
+    discovery.stop();
+    discovery.setName(Singleton<MachineConfig>::instance()->MachineName.get());
+    if (discovery.start("eth0", "") != 0)
+        LOGE("Discovery responder start failed");
+    if (m_discoveryTimerId == 0)
+        m_discoveryTimerId = startTimer(1000);
+    discoveryTick();
     createCloud();
     runStickMonitor();
 }
@@ -529,6 +558,21 @@ void MainWindow::shutdown()
     Utils::removeDir(paths->get(PATH_THUMB_UDISK));
     if (Singleton<Printer>::exists())
         Singleton<Printer>::instance()->destroy();
+}
+
+int MainWindow::discoveryStatus(int netStatus, bool clientConnected)
+{
+    if (!clientConnected)
+        return 0;
+    // 2 on Wi-Fi or the hotspot; 3 on the wired link, which is also where
+    // the responder serves while no link state is known.
+    return netStatus == NET_STATUS_WIFI || netStatus == NET_STATUS_HOTSPOT ? 2 : 3;
+}
+
+void MainWindow::discoveryTick()
+{
+    discoveryResponder().setStatus(
+        discoveryStatus(Singleton<SystemManager>::instance()->netStatus(), m_netServer.hasSession()));
 }
 
 void MainWindow::killTimerId(int& id)
@@ -546,6 +590,8 @@ void MainWindow::timerEvent(QTimerEvent* event)
         logMemoryUsage();
     else if (id == m_cloudTimerId && m_cloudTimerId != 0)
         cloudStatusTick();
+    else if (id == m_discoveryTimerId && m_discoveryTimerId != 0)
+        discoveryTick();
     QWidget::timerEvent(event);
 }
 
@@ -893,10 +939,17 @@ void MainWindow::slot_CMD(int cmd, QString text)
             LOGI("%s: H %d", "void MainWindow::slot_CMD(int, QString)", __LINE__);
             break;
         }
+        // The reset answers the film-life popup: with none open there is
+        // nothing to answer and the film count stays.
+        const bool popupOpen = m_tankDialog != nullptr;
         if (parts.at(0).trimmed().toLower() == QLatin1String("tankremainlife") && m_tankDialog)
             releaseTankDialog();
-        if (parts.at(1).trimmed().toLower() == QLatin1String("reset"))
-            slot_TankDialogClosed(false);
+        if (parts.at(1).trimmed().toLower() == QLatin1String("reset")) {
+            if (popupOpen)
+                slot_TankDialogClosed(false);
+            else
+                LOGW("Film count reset refused: no film-life popup is open");
+        }
         break;
     }
     case CMD_ENTER_DEBUG:

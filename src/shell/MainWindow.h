@@ -91,6 +91,10 @@ public:
 
     // The one discovery responder of the process (started with the network).
     static kvsdk::MulticastResponder& discoveryResponder();
+    // The status the responder advertises: 0 without a command client, else
+    // 2 on Wi-Fi or the hotspot and 3 otherwise (the wired link).
+    static int discoveryStatus(int netStatus, bool clientConnected);
+    bool isDiscoveryTickRunning() const { return m_discoveryTimerId != 0; }
 
     // USB sticks: the stick present at start, and the imports from a stick.
     void scanUsbDisk();
@@ -143,6 +147,7 @@ private:
     void runStickMonitor();    // the monitor's watcher started
     void stopStickMonitor();
     void removeLeftoverPrintFiles();
+    void removeLeftoverUploads();
     // The one routine that starts a print on the print screen, whether it was
     // just built or shown again: 0 when the print started.
     int startPrint(BaseWidget* printScreen, const QString& file);
@@ -154,6 +159,7 @@ private:
     void releaseTransferDialog();
     void releaseTankDialog();
     void cloudStatusTick();
+    void discoveryTick();
     void killTimerId(int& id);
     // "[kernel,firmware] update available, ..." for the kinds in msg.
     static QString updateQuestion(const QString& kinds);

@@ -205,4 +205,44 @@ TEST(LogWrite, UnconfiguredWriterNeverThrows)
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("after failure"));
 }
 
+// Warnings logged before the log opens (the settings load first) reach the
+// file once it is open, after its first line and in their order; the count
+// held is bounded, and a failed first set-up keeps them for a later one.
+TEST(LogWrite, LinesBeforeSetUpAreWrittenOnceTheFileIsOpen)
+{
+    TempDir dir;
+    LogWrite log;
+    testing::internal::CaptureStderr();
+    log.log(LogWrite::WARN, "Config /data/etc/a.json: value of \"%s\" is out of range", "XRes");
+    log.log(LogWrite::DBUG, "below the level");
+    log.log(LogWrite::ERRO, std::string("second"));
+    EXPECT_THROW(log.initialize(dir.file("no/such/dir"), "t", 1, 100000, 3, false), std::runtime_error);
+    log.log(LogWrite::WARN, "after a failed set-up");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(0, log.initialize(dir.path(), "t", 1, 100000, 3, false));
+    log.log(LogWrite::INFO, "after set-up");
+    const auto lines = logLines(dir, "t.log");
+    ASSERT_EQ(6u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("Log File Initialize Success"));
+    EXPECT_NE(std::string::npos, lines[1].find("before the log was open (3, 0 more not kept)"));
+    EXPECT_NE(std::string::npos, lines[2].find("[WARN]"));
+    EXPECT_NE(std::string::npos, lines[2].find("value of \"XRes\" is out of range"));
+    EXPECT_NE(std::string::npos, lines[3].find("[ERRO] [")) << lines[3];
+    EXPECT_NE(std::string::npos, lines[3].find("]second"));
+    EXPECT_NE(std::string::npos, lines[4].find("after a failed set-up"));
+    EXPECT_NE(std::string::npos, lines[5].find("after set-up"));
+
+    TempDir many;
+    LogWrite flood;
+    testing::internal::CaptureStderr();
+    for (size_t i = 0; i < LogWrite::kHeldLines + 5; ++i)
+        flood.log(LogWrite::WARN, "line %zu", i);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(0, flood.initialize(many.path(), "t", 1, 1000000, 3, false));
+    const auto kept = logLines(many, "t.log");
+    ASSERT_EQ(LogWrite::kHeldLines + 2, kept.size());
+    EXPECT_NE(std::string::npos, kept[1].find("(200, 5 more not kept)"));
+    EXPECT_NE(std::string::npos, kept.back().find("]line 199"));
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <map>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -303,6 +304,49 @@ TEST(MachineConfig, WrongTypedValuesKeepTheirDefaults)
     }
     for (const char* good : {"\"MachineName\"", "\"YRes\"", "\"LightTime\"", "\"Drop_V\""})
         EXPECT_EQ(std::string::npos, err.find(good)) << good;
+}
+
+// Settings that size the mask buffers or set the light's duty: a value
+// outside its range falls back to the default, named with file and key; the
+// limits themselves are kept.
+TEST(MachineConfig, OutOfRangeDeviceSettingsFallBackToTheirDefaults)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        unsigned kept;
+        bool warned;
+    } cases[] = {
+        {"XRes", "4000000000", 5760, true}, {"XRes", "0", 5760, true},       {"XRes", "8192", 8192, false},
+        {"YRes", "8193", 3600, true},       {"YRes", "1", 1, false},         {"LightCurrent", "1000", 50, true},
+        {"LightCurrent", "100", 100, false}, {"LightCurrentI", "101", 50, true}, {"LightCurrentII", "0", 0, false},
+        {"LightCurrentIII", "4294967295", 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        TempDir dir;
+        writeFile(dir.file("PrinterConfig.json"), std::string("{\"") + c.key + "\": " + c.value + "}");
+        std::unique_ptr<MachineConfig> cfg;
+        const std::string err = stderrOf([&] { cfg = start(dir.path()); });
+        const std::map<std::string, unsigned> values = {
+            {"XRes", cfg->XRes},
+            {"YRes", cfg->YRes},
+            {"LightCurrent", cfg->LightCurrent},
+            {"LightCurrentI", cfg->LightCurrentI},
+            {"LightCurrentII", cfg->LightCurrentII},
+            {"LightCurrentIII", cfg->LightCurrentIII},
+        };
+        EXPECT_EQ(c.kept, values.at(c.key));
+        bool warned = false;
+        for (const std::string& line : splitLines(err))
+            warned = warned || (line.find("[WARN]") != std::string::npos
+                                && line.find(dir.file("PrinterConfig.json")) != std::string::npos
+                                && line.find(std::string("\"") + c.key + "\" is out of range") != std::string::npos);
+        EXPECT_EQ(c.warned, warned) << err;
+        // The file now holds the value in use.
+        EXPECT_NE(std::string::npos,
+                  readFile(dir.file("PrinterConfig.json")).find("\"" + std::string(c.key) + "\" : " + std::to_string(c.kept)));
+    }
 }
 
 TEST(MachineConfig, NegativeWifiStatusSurvivesRestarts)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "BasePrinter.h"
 #include "PrintThread.h"
 #include "Printer.h"
@@ -37,6 +39,22 @@ TEST(PrintEstimate, CountsBottomTransitionAndNormalLayers)
     setLayerSeconds(12.5f);
     EXPECT_EQ(750, BasePrinter::estimate(w, 40));
     EXPECT_EQ(0, BasePrinter::estimate(w, 120));
+    setLayerSeconds(-1);
+}
+
+// A layer count far beyond any real job neither wraps nor goes negative:
+// the estimate stops at the largest whole number of seconds.
+TEST(PrintEstimate, HugeLayerCountsAreClamped)
+{
+    PrintWorkPara w = hundredLayers();
+    w.layerCount = 4000000000u;
+    setLayerSeconds(-1);
+    EXPECT_EQ(INT_MAX, BasePrinter::estimate(w, 0));
+    EXPECT_EQ(INT_MAX, BasePrinter::estimate(w, 1000));
+    setLayerSeconds(12.5f);
+    EXPECT_EQ(INT_MAX, BasePrinter::estimate(w, 0));
+    w.layerCount = 100;
+    EXPECT_EQ(0, BasePrinter::estimate(w, 4000));
     setLayerSeconds(-1);
 }
 

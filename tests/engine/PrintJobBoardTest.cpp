@@ -253,6 +253,8 @@ TEST_F(PrintJob, QslJobRunsLayerByLayer)
     EXPECT_EQ(5, r.totalLayers);
     EXPECT_EQ("0", r.errorCode);
     EXPECT_EQ("cube.QSL", r.fileName);
+    // The last layer was the last one read.
+    EXPECT_FALSE(containsPrefix(log.take(), "ERRO setNextLayerData failed"));
     // Idle again.
     EXPECT_EQ(1, printer->getPrintProgress()->totalLayers);
     EXPECT_EQ("", printer->getPrintFileName().toStdString());
@@ -548,14 +550,21 @@ TEST_F(PrintJob, FilesThatCannotPrintAreRefusedBeforeAnythingMoves)
     ASSERT_TRUE(fixtures::writeQsl(dir.file("wide.qsl"), wide));
     fixtures::SvgxFile empty = fixtures::SvgxFile::withLayers(0);
     ASSERT_TRUE(fixtures::writeSvgx(dir.file("empty.svgx"), empty));
+    ASSERT_TRUE(fixtures::writeQsl(dir.file("empty.qsl"), qsl(0)));
+    // Cut short before its last layers and its end.
+    const std::string whole = fixtures::buildSvgx(fixtures::SvgxFile::withLayers(4));
+    writeFile(dir.file("cut.svgx"), whole.substr(0, whole.rfind("<g id=\"layer-2\"")));
     writeFile(dir.file("a.txt"), "text");
 
     std::string mark = BoardClient::mark("refuse");
     EXPECT_EQ(-1, printer->print(QString::fromStdString(dir.file("other.qsl"))));
     EXPECT_EQ(-2, printer->print(QString::fromStdString(dir.file("wide.qsl"))));
     EXPECT_EQ(-1, printer->print(QString::fromStdString(dir.file("empty.svgx"))));
+    EXPECT_EQ(-1, printer->print(QString::fromStdString(dir.file("empty.qsl"))));
+    EXPECT_EQ(-1, printer->print(QString::fromStdString(dir.file("cut.svgx"))));
     EXPECT_EQ(-1, printer->print(QString::fromStdString(dir.file("a.txt"))));
     std::vector<std::string> lines = log.take();
+    EXPECT_TRUE(containsPrefix(lines, "ERRO Print File Incomplete (" + dir.file("cut.svgx") + ")"));
     EXPECT_TRUE(contains(lines, "ERRO Machine Res(64*40)"));
     EXPECT_TRUE(contains(lines, "ERRO Invalid Layer Count (0)"));
     EXPECT_TRUE(containsPrefix(lines, "ERRO Invalid Print File Type (" + dir.file("a.txt") + ")"));

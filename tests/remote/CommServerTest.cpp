@@ -32,6 +32,13 @@ std::string randomBytes(size_t n, unsigned seed)
     return s;
 }
 
+// The stand-alone host with a print job of a given file name.
+class JobHost : public StandaloneCommHost {
+public:
+    QString printFileName() const override { return job; }
+    QString job;
+};
+
 // An endpoint on a temporary model folder with its forwarded codes recorded.
 class UploadTest : public ::testing::Test {
 protected:
@@ -62,7 +69,7 @@ protected:
     }
 
     TempDir dir;
-    StandaloneCommHost host;
+    JobHost host;
     RecordingEndpoint ep;
     std::vector<Event> events;
 };
@@ -499,4 +506,122 @@ TEST_F(UploadTest, PacketWithoutOpenUploadIsNotWritten)
     EXPECT_EQ(-1, ep.processPacket(makePacket(4, "abc").data(), false));
     EXPECT_EQ(std::vector<std::string>{"N0004 error.\r\n"}, ep.replies);
     EXPECT_TRUE(modelFiles().empty());
+}
+
+// Peer bytes reach the log as one line: nothing a client sends can start a
+// line of its own or flood one.
+TEST(LogText, PeerBytesAreEscapedAndBounded)
+{
+    struct Row {
+        std::string in;
+        int limit;
+        std::string out;
+    } rows[] = {
+        {"~M115", 160, "~M115"},
+        {"a\n[2026-1-1 00:00:00.000000][ERRO] [0001]forged\r\n", 160,
+         "a\\n[2026-1-1 00:00:00.000000][ERRO] [0001]forged\\r\\n"},
+        {std::string("nul\0tab\tesc\x1b del\x7f", 17), 160, "nul\\x00tab\\tesc\\x1b del\\x7f"},
+        {"back\\slash", 160, "back\\\\slash"},
+        {"Grüße 打印.svgx", 160, "Grüße 打印.svgx"},
+        {"bad \xff\xfe utf8", 160, "bad \\ufffd\\ufffd utf8"},
+        {"line\xe2\x80\xa8sep", 160, "line\\u2028sep"},
+        {std::string(300, 'x'), 10, "xxxxxxxxxx...(300 bytes)"},
+        {"", 160, ""},
+    };
+    for (const Row& r : rows) {
+        const std::string got = CommServer::loggable(r.in.data(), static_cast<int>(r.in.size()), r.limit);
+        EXPECT_EQ(r.out, got) << r.in;
+        EXPECT_EQ(std::string::npos, got.find_first_of(std::string("\r\n\0", 3)));
+    }
+    // Binary junk of any length stays one bounded line.
+    const std::string junk = randomBytes(4112, 3);
+    const std::string line = CommServer::loggable(junk.data(), static_cast<int>(junk.size()), 64);
+    EXPECT_LT(line.size(), 64u * 6 + 32);
+    EXPECT_EQ(std::string::npos, line.find('\n'));
+}
+
+// File names with control characters are refused before anything is made.
+TEST_F(UploadTest, ControlCharactersInNamesAreRefused)
+{
+    for (const std::string name : {"a\rb.svgx", "tab\there.svgx", "esc\x1b.svgx", "del\x7f.svgx", "c1\xc2\x85.svgx"}) {
+        SCOPED_TRACE(name);
+        ep.replies.clear();
+        ep.feed("~M28 100 0:/user/" + name + "\r\n");
+        EXPECT_NE(std::string::npos, ep.all().find("open failed, File: ")) << ep.all();
+        EXPECT_FALSE(ep.isUploadOpen());
+        EXPECT_TRUE(modelFiles().empty());
+        EXPECT_EQ(1, host.printStatus());
+    }
+    EXPECT_TRUE(events.empty());
+    // A trailing line end is the command's, not the name's.
+    EXPECT_NE(std::string::npos, upload("ok.svgx", randomBytes(10, 1)).find("Done saving file."));
+}
+
+// The file of the running job is never replaced by an upload: refused at
+// M28, and not stored at M29 when the job started while the data came.
+TEST_F(UploadTest, TheRunningJobsFileIsNotReplaced)
+{
+    const std::string job = randomBytes(500, 4);
+    upload("job.svgx", job);
+    host.job = QStringLiteral("job.svgx");
+    host.setPrintStatus(3);
+    ep.replies.clear();
+    ep.feed("~M28 100 0:/user/job.svgx\r\n");
+    EXPECT_EQ("CMD M28 Received.\r\nIt's printing\r\nok\r\n", ep.all());
+    EXPECT_FALSE(ep.isUploadOpen());
+    // Another name may come while the job runs.
+    EXPECT_NE(std::string::npos, upload("other.svgx", randomBytes(100, 5)).find("Done saving file."));
+
+    host.setPrintStatus(1);
+    ep.replies.clear();
+    ep.feed("~M28 100 0:/user/job.svgx\r\n");
+    ASSERT_TRUE(ep.isUploadOpen());
+    ep.processPacket(makePacket(1, randomBytes(100, 6)).data(), false);
+    host.setPrintStatus(3);
+    ep.feed("~M29\r\n");
+    EXPECT_NE(std::string::npos, ep.all().find("failed")) << ep.all();
+    EXPECT_EQ(job, readFile(dir.file("job.svgx")));
+    EXPECT_EQ((std::vector<std::string>{"job.svgx", "other.svgx"}), modelFiles());
+}
+
+// A light a client switched on goes off when its session ends, unless the
+// client switched it off itself or a print job has taken the light over.
+TEST(SessionLight, LightSwitchedOnBySessionGoesOffAtItsEnd)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::string> commands;
+        int statusAtEnd;
+        bool onAfter;
+    } rows[] = {
+        {"M901 then the end", {"~M901\r\n"}, 1, false},
+        {"M901, M902, M901", {"~M901\r\n", "~M902\r\n", "~M901\r\n"}, 1, false},
+        {"nothing switched", {"~M115\r\n"}, 1, false},
+        {"a job runs at the end", {"~M901\r\n"}, 3, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        StandaloneCommHost host;
+        RecordingEndpoint ep;
+        ep.setHost(&host);
+        for (const std::string& c : r.commands)
+            ep.feed(c);
+        host.setPrintStatus(r.statusAtEnd);
+        ep.endSession();
+        EXPECT_EQ(r.onAfter, host.isUVLightOpened());
+    }
+    // M902 ends the session's claim: a light another client switched on
+    // later stays on when this session ends.
+    StandaloneCommHost host;
+    RecordingEndpoint first;
+    RecordingEndpoint second;
+    first.setHost(&host);
+    second.setHost(&host);
+    first.feed("~M901\r\n");
+    first.feed("~M902\r\n");
+    second.feed("~M901\r\n");
+    first.endSession();
+    EXPECT_TRUE(host.isUVLightOpened());
+    second.endSession();
+    EXPECT_FALSE(host.isUVLightOpened());
 }

@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "PortClient.h"
 #include "PrintFileFixtures.h"
 #include "PrintWidget.h"
 #include "Printer.h"
@@ -41,8 +42,11 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -50,162 +54,7 @@ namespace {
 char arg0[] = "printer";
 char* argvPlain[] = {arg0, nullptr};
 
-constexpr int kPort = 8899;
-constexpr size_t kPacket = 4112;
-constexpr size_t kPayload = 4096;
-
-// A client of the command port: plain blocking socket, every wait bounded.
-class PortClient {
-public:
-    ~PortClient() { close(); }
-
-    bool open(int port = kPort, int ms = 20000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(uint16_t(port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-                int one = 1;
-                ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                m_buf.clear();
-                return true;
-            }
-            ::close(m_fd);
-            m_fd = -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    void close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-    bool send(const std::string& data)
-    {
-        size_t done = 0;
-        while (done < data.size()) {
-            ssize_t n = ::send(m_fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            done += size_t(n);
-        }
-        return true;
-    }
-    // Everything up to and including the terminator, or what came before the
-    // time ran out or the peer closed.
-    std::string readUntil(const std::string& terminator, int ms = 10000)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        size_t at;
-        while ((at = m_buf.find(terminator)) == std::string::npos) {
-            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     end - std::chrono::steady_clock::now())
-                                     .count());
-            if (left <= 0 || !fill(left))
-                break;
-        }
-        std::string out;
-        if (at == std::string::npos) {
-            out.swap(m_buf);
-        } else {
-            out = m_buf.substr(0, at + terminator.size());
-            m_buf.erase(0, at + terminator.size());
-        }
-        return out;
-    }
-    std::string line(int ms = 10000) { return readUntil("\r\n", ms); }
-    // Sends a command line and reads its reply up to the final "ok".
-    std::string command(const std::string& text) { return send(text) ? readUntil("ok\r\n") : std::string(); }
-    // True once the server has closed the connection (what was still sent
-    // before is kept in m_buf).
-    bool closedByPeer(int ms)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            char c[512];
-            ssize_t n = ::recv(m_fd, c, sizeof c, 0);
-            if (n <= 0)
-                return true;
-            m_buf.append(c, size_t(n));
-        }
-        return false;
-    }
-    const std::string& pending() const { return m_buf; }
-
-private:
-    bool fill(int ms)
-    {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0)
-            return false;
-        char c[4096];
-        ssize_t n = ::recv(m_fd, c, sizeof c, 0);
-        if (n <= 0)
-            return false;
-        m_buf.append(c, size_t(n));
-        return true;
-    }
-
-    int m_fd = -1;
-    std::string m_buf;
-};
-
-void putBig(std::string& s, size_t at, uint32_t v)
-{
-    s[at] = char(v >> 24);
-    s[at + 1] = char(v >> 16);
-    s[at + 2] = char(v >> 8);
-    s[at + 3] = char(v);
-}
-
-// One upload packet: four zero bytes, number, length, CRC-32 (zlib's), the
-// payload padded to 4096 bytes. spoilCrc sends a CRC that does not match.
-std::string packet(uint32_t number, const std::string& chunk, bool spoilCrc = false)
-{
-    std::string p(kPacket, '\0');
-    uint32_t crc = uint32_t(::crc32(0L, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size())));
-    if (spoilCrc)
-        crc ^= 0x5a5a5a5a;
-    putBig(p, 4, number);
-    putBig(p, 8, uint32_t(chunk.size()));
-    putBig(p, 12, crc);
-    p.replace(16, chunk.size(), chunk);
-    return p;
-}
-
-std::string chunkOf(const std::string& data, int number)
-{
-    return data.substr(size_t(number - 1) * kPayload, kPayload);
-}
-
-int packetCount(const std::string& data)
-{
-    return int((data.size() + kPayload - 1) / kPayload);
-}
-
-std::string okLine(int number)
-{
-    return "N000" + std::to_string(number) + " ok.\r\n";
-}
-
-std::string beginLine(const std::string& name, size_t size)
-{
-    return "~M28 " + std::to_string(size) + " 0:/user/" + name + "\r\n";
-}
-
-std::string beginReply(const std::string& name)
-{
-    return "CMD M28 Received.\r\nWriting to file: 0:/user/" + name + "\r\nok\r\n";
-}
+using namespace portclient;
 
 // A print file of a few short layers; padding lines after the layers make it
 // big enough for a transfer of many packets (not a whole number of them).
@@ -506,6 +355,9 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
     EXPECT_TRUE(std::regex_match(popupText(w->popups()->lastDialog()).toStdString(),
                                  std::regex("Print complete: \\d+ H \\d+ M")));
     EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Completed);
+    // The last layer was the last one read: nothing past it was asked for.
+    EXPECT_FALSE(logHas("setNextLayerData failed"));
+    EXPECT_FALSE(logHas("svg data is empty"));
     EXPECT_FALSE(fileExists("/data/model/" + name));
     EXPECT_TRUE(fileBytes("/data/model-history/" + name) == data);
     EXPECT_EQ(stackTypes(w).back(), WIDGET_FILE_LIST);
@@ -703,10 +555,19 @@ TEST_F(RemoteRoad, SelectionsThatCannotPrint)
     upload(c, "notes.txt", std::string(5000, 'n'));
     upload(c, "broken.svgx", std::string("DLP-svgx-v1") + std::string(9000, '\x01'));
     upload(c, "empty.svgx", printFile(0, 0));
+    upload(c, "empty.qsl", qslFile(0));
+    // A whole file cut short before its end: it would home and then fail.
+    const std::string whole = printFile(4, 0);
+    upload(c, "cut.svgx", whole.substr(0, whole.rfind("<g id=\"layer-2\"")));
     struct Row {
         const char* name;
         bool stored;
-    } rows[] = {{"ghost.svgx", false}, {"notes.txt", true}, {"broken.svgx", true}, {"empty.svgx", true}};
+    } rows[] = {{"ghost.svgx", false}, {"notes.txt", true},  {"broken.svgx", true},
+                {"empty.svgx", true},  {"empty.qsl", true}, {"cut.svgx", true}};
+    // M29 made the thumbnails of the whole ".svgx", none of the cut one.
+    EXPECT_TRUE(fileExists("/data/model/.thumb/internal/empty_thumb.png"));
+    EXPECT_FALSE(fileExists("/data/model/.thumb/internal/cut_thumb.png"));
+    const std::string moves = BoardClient::mark("selections");
 
     w->slot_widgetChanged(WIDGET_DISK, QString());
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
@@ -728,9 +589,245 @@ TEST_F(RemoteRoad, SelectionsThatCannotPrint)
         EXPECT_EQ(stackTypes(w), stack) << row.name;
         EXPECT_FALSE(printer()->isPrinting()) << row.name;
     }
+    // Nothing moved: no file was started.
+    EXPECT_TRUE(BoardClient::only(BoardClient::journalSince(moves), "motor").empty());
     // The ERRO line of the window.
     bool erro = false;
     for (const std::string& l : logLines())
         erro |= l.find("MainWindow: Fail to Get Model Info") != std::string::npos && l.find("ERRO") != std::string::npos;
     EXPECT_TRUE(erro);
+}
+
+namespace {
+// The UV light as the board's simulator has it.
+bool lightOnBoard(bool on)
+{
+    return BoardClient::stateField("light") == (on ? "27,27,27,27" : "17,17,17,17");
+}
+
+int lightOnCount(const std::vector<std::string>& journal)
+{
+    int n = 0;
+    for (const std::string& l : BoardClient::only(journal, "fpga"))
+        n += l == "light 27 27 27 27";
+    return n;
+}
+
+QString tankCount()
+{
+    QSettings s;
+    s.sync();
+    return s.value(QStringLiteral("TankTable/1/printLayerCount")).toString();
+}
+
+void setTankCount(const QString& count)
+{
+    QSettings s;
+    s.setValue(QStringLiteral("TankTable/1/printLayerCount"), count);
+    s.sync();
+}
+}  // namespace
+
+// M901 switches the light on; when that client goes, the light goes off.
+TEST_F(RemoteRoad, LightOfADepartedClientGoesOff)
+{
+    ASSERT_TRUE(waitFor([&] { return printer()->isInitialized(); }, 30000));
+    PortClient lamp;
+    ASSERT_TRUE(lamp.open());
+    EXPECT_EQ(lamp.command("~M901\r\n"), "CMD M901 Received.\r\nok\r\n");
+    EXPECT_TRUE(lightOnBoard(true));
+    EXPECT_NE(client.command("~M903\r\n").find("UVLignt Status: 1"), std::string::npos);
+    const std::string gone = BoardClient::mark("lamp gone");
+    lamp.close();
+    ASSERT_TRUE(waitFor([] { return lightOnBoard(false); }, 5000));
+    EXPECT_NE(client.command("~M903\r\n").find("UVLignt Status: 0"), std::string::npos);
+    const auto gpio = BoardClient::only(BoardClient::journalSince(gone), "gpio");
+    for (const char* line : {"201 0", "202 0", "196 0"})
+        EXPECT_NE(std::find(gpio.begin(), gpio.end(), line), gpio.end()) << line;
+    // A client that switched it off itself leaves nothing to do.
+    ASSERT_TRUE(lamp.open());
+    EXPECT_EQ(lamp.command("~M901\r\n"), "CMD M901 Received.\r\nok\r\n");
+    EXPECT_EQ(lamp.command("~M902\r\n"), "CMD M902 Received.\r\nok\r\n");
+    const int before = logCount("Session ended with the UV light");
+    lamp.close();
+    spin(500);
+    EXPECT_EQ(logCount("Session ended with the UV light"), before);
+}
+
+// Bytes from the port reach the log escaped and bounded: a block holding a
+// line end and a log line of its own forges nothing, binary junk costs a
+// line per session, not one per block or per line end in it.
+TEST_F(RemoteRoad, ClientBytesCannotForgeOrFloodTheLog)
+{
+    const std::string forged = "[2026-1-1 00:00:00.000000][ERRO] [0001]forged by a client";
+    std::string block = "hello\n" + forged + "\n";
+    block.resize(kPacket, 'z');
+    std::string junk;
+    std::mt19937 gen(11);
+    for (int i = 0; i < 40 * int(kPacket); ++i) {
+        const char c = char(gen());
+        junk += c == 0 ? '\n' : c;
+    }
+    const size_t before = logLines().size();
+    ASSERT_TRUE(client.send(block + junk));
+    // Still served afterwards. A command read together with the end of the
+    // last block waits for the next bytes: ask until the answer comes.
+    std::string reply;
+    for (int i = 0; i < 10 && reply.find("CMD M105 Received.") == std::string::npos; ++i) {
+        ASSERT_TRUE(client.send("~M105\r\n"));
+        reply = client.readUntil("ok\r\n", 1000);
+    }
+    EXPECT_NE(reply.find("CMD M105 Received.\r\nT0: 0/0 B:0/0\r\n"), std::string::npos) << reply;
+    client.close();
+    ASSERT_TRUE(waitFor([] { return logHas("Invalid Command: 40 more blocks in this session"); }, 5000));
+    const std::vector<std::string> lines = logLines();
+    for (const std::string& l : lines)
+        EXPECT_NE(l.rfind("[2026-1-1 00:00:00.000000][ERRO]", 0), 0u) << "a forged line: " << l;
+    EXPECT_EQ(logCount("Invalid Command: hello\\n[2026-1-1 00:00:00.000000][ERRO] [0001]forged by a client\\n"), 1);
+    EXPECT_LT(lines.size() - before, 20u) << "the junk flooded the log";
+}
+
+// Clients that trickle bytes without ever completing a command hold no
+// session past the idle limit: they are closed, and others are served.
+TEST_F(RemoteRoad, TricklingClientsAreClosedAtTheIdleLimit)
+{
+    std::vector<std::unique_ptr<PortClient>> slow;
+    for (int i = 0; i < 4; ++i) {
+        slow.push_back(std::make_unique<PortClient>());
+        ASSERT_TRUE(slow.back()->open());
+    }
+    // Five sessions: the next client is refused.
+    PortClient extra;
+    ASSERT_TRUE(extra.open());
+    EXPECT_NE(extra.readUntil("\n", 5000).find("The number of max connections: 5"), std::string::npos);
+    extra.close();
+
+    std::vector<bool> closed(slow.size(), false);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(16)) {
+        for (size_t i = 0; i < slow.size(); ++i)
+            if (!closed[i]) {
+                slow[i]->send("z");
+                closed[i] = slow[i]->closedByPeer(500);
+            }
+        if (std::all_of(closed.begin(), closed.end(), [](bool c) { return c; }))
+            break;
+    }
+    for (size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_TRUE(closed[i]) << "trickling client " << i << " still holds its session";
+        EXPECT_NE(slow[i]->pending().find("timeout"), std::string::npos) << i;
+    }
+    EXPECT_TRUE(logHas("Session closed: no command line or packet completed for 10000 ms"));
+
+    // Twenty clients at once are each served or refused.
+    client.close();
+    ASSERT_TRUE(waitFor([&] { return !w->netServer().hasSession(); }, 5000));
+    std::vector<std::unique_ptr<PortClient>> many;
+    for (int i = 0; i < 20; ++i) {
+        many.push_back(std::make_unique<PortClient>());
+        ASSERT_TRUE(many.back()->open());
+    }
+    int served = 0;
+    int refused = 0;
+    for (auto& c : many) {
+        c->send("~M115\r\n");
+        const std::string reply = c->readUntil("\n", 10000);
+        served += reply.find("CMD M115 Received.") != std::string::npos;
+        refused += reply.find("The number of max connections") != std::string::npos;
+    }
+    EXPECT_EQ(served, 5);
+    EXPECT_EQ(refused, 15);
+}
+
+// An upload of the running job's file is refused while the job runs; the
+// job's file stays as it was, and the job is booked as what it was.
+TEST_F(RemoteRoad, UploadOfTheRunningJobsFileIsRefused)
+{
+    const std::string name = "running.qsl";
+    const std::string data = qslFile(400);
+    upload(client, name, data);
+    EXPECT_NE(client.command("~M23 0:/user/" + name + "\r\n").find("File selected"), std::string::npos);
+    ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 30000));
+
+    PortClient other;
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(other.send(beginLine(name, 5000)));
+    EXPECT_EQ(other.readUntil("ok\r\n"), "CMD M28 Received.\r\nIt's printing\r\nok\r\n");
+    // Another file may arrive meanwhile.
+    upload(other, "next.svgx", printFile(2, 0));
+    EXPECT_TRUE(fileBytes("/data/model/" + name) == data);
+    EXPECT_EQ(client.command("~M26\r\n"), "CMD M26 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return !printer()->isPrinting(); }, 60000));
+    EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Aborted);
+    EXPECT_TRUE(fileBytes("/data/model/" + name) == data);
+    EXPECT_FALSE(fileExists("/data/model-history/" + name));
+}
+
+// "reset" of the film count from the port answers the film-life popup: with
+// none open the count stays.
+TEST_F(RemoteRoad, FilmCountResetNeedsTheOpenPopup)
+{
+    setTankCount(QStringLiteral("15000"));
+    ServerCodes codes(w->netServer());
+    EXPECT_EQ(client.command("~M621 TankRemainLife,reset\r\n"), "CMD M621 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return !codes.codes.empty() && codes.codes.back().first == 621; }));
+    EXPECT_EQ(tankCount(), "15000");
+    EXPECT_TRUE(logHas("Film count reset refused: no film-life popup is open"));
+
+    w->checkTankLife();
+    ASSERT_NE(w->tankDialog(), nullptr);
+    EXPECT_NE(client.command("~M620\r\n").find("Popup Subject:TankRemainLife 0%"), std::string::npos);
+    codes.codes.clear();
+    EXPECT_EQ(client.command("~M621 TankRemainLife,reset\r\n"), "CMD M621 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return !codes.codes.empty() && codes.codes.back().first == 621; }));
+    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(tankCount(), "0");
+}
+
+// A ".svgx" whose layer group is missing or damaged: the next group never
+// takes its place; the job stops with its error before the light goes on
+// for that layer.
+TEST_F(RemoteRoad, MissingLayerGroupStopsTheJobBeforeItsExposure)
+{
+    struct Row {
+        const char* what;
+        int spoiled;   // the layer whose group is missing or damaged
+        bool removed;  // removed, else its id is not a number
+        int exposures;
+    } rows[] = {
+        {"first group missing", 0, true, 0},
+        {"second group missing", 1, true, 1},
+        {"first group's id damaged", 0, false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(4);
+        f.projectionTime = fixtures::Attributes{
+            {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", "0.3"}, {"basetime", "0.2"}};
+        std::string data = fixtures::buildSvgx(f);
+        const std::string group = "<g id=\"layer-" + std::to_string(row.spoiled) + "\"";
+        const size_t at = data.find(group);
+        ASSERT_NE(at, std::string::npos);
+        if (row.removed)
+            data.erase(at, data.find("</g>\n", at) + 5 - at);
+        else
+            data.replace(at, group.size(), "<g id=\"layer-x\"");
+        // A fresh session each time: the last one idled out during the job.
+        client.close();
+        ASSERT_TRUE(client.open());
+        upload(client, "gap.svgx", data);
+        const unsigned serial = printer()->getLastJob().serial;
+        const std::string start = BoardClient::mark("gap");
+        EXPECT_NE(client.command("~M23 0:/user/gap.svgx\r\n").find("File selected"), std::string::npos);
+        ASSERT_TRUE(waitFor([&] { return printer()->getLastJob().serial != serial && !printer()->isPrinting(); }, 60000));
+        const PrintJobRecord job = printer()->getLastJob();
+        EXPECT_EQ(job.ending, PrintJobRecord::Failed);
+        EXPECT_EQ(job.errorCode, "00020003");
+        EXPECT_EQ(lightOnCount(BoardClient::journalSince(start)), row.exposures);
+        EXPECT_TRUE(logHas("Layer " + std::to_string(row.spoiled) + " missing or damaged in the print file"));
+        // Close the error popup and go home for the next row.
+        w->popups()->closeAll();
+        w->slot_widgetChanged(WIDGET_MAIN, QString());
+        spin(200);
+    }
 }

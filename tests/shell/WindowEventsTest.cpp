@@ -229,7 +229,8 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
         {"subject, another action", "TankRemainLife,ignore", true, true, "15000"},
         // The reset answers the popup, whatever the subject.
         {"another subject resets the count all the same", "Other,reset", true, true, "0"},
-        {"reset with no popup shown", "TankRemainLife,reset", false, false, "0"},
+        // Nothing to answer: the film count stays.
+        {"reset with no popup shown", "TankRemainLife,reset", false, false, "15000"},
         {"subject alone", "TankRemainLife", true, false, "15000"},
         {"three parts", "TankRemainLife,reset,x", true, false, "15000"},
     };

@@ -438,6 +438,22 @@ std::string SvgParser::getNextLayer()
     }
 }
 
+int SvgParser::layerNumber(const std::string& layerDocument)
+{
+    static const char kId[] = "id=\"layer-";
+    const size_t at = layerDocument.find(kId);
+    if (at == std::string::npos)
+        return -1;
+    size_t i = at + sizeof kId - 1;
+    long long n = 0;
+    size_t digits = 0;
+    for (; i < layerDocument.size() && layerDocument[i] >= '0' && layerDocument[i] <= '9' && digits < 10; ++i, ++digits)
+        n = n * 10 + (layerDocument[i] - '0');
+    if (digits == 0 || i >= layerDocument.size() || layerDocument[i] != '"' || n > 0x7fffffff)
+        return -1;
+    return static_cast<int>(n);
+}
+
 int SvgParser::getLayerInfo(const std::string& layerDocument, int* layer, float* area,
                             float* perimeter)
 {

@@ -84,6 +84,10 @@ public:
     // with begin up to the first later one that begins with end.
     std::string findNodeText(const char* begin, const char* end);
 
+    // The number N of the first group id "layer-N" of a layer document, -1
+    // when there is none or it is not a plain decimal number (a cheap scan,
+    // no XML parse).
+    static int layerNumber(const std::string& layerDocument);
     // Layer number, area and perimeter of one layer document: 0 or -1.
     static int getLayerInfo(const std::string& layerDocument, int* layer, float* area,
                             float* perimeter);

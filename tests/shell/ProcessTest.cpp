@@ -1,0 +1,368 @@
+// The printer program as a process on the simulated board, met from the
+// outside: stopped by a signal or killed during an exposure and started again
+// on the same board, started on a read-only "/data", started with damaged
+// settings and a crashed upload's leftover.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BoardClient.h"
+#include "MainWindow.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "PortClient.h"
+#include "PrintFileFixtures.h"
+#include "ShellTestSupport.h"
+
+#include <QLabel>
+#include <QSettings>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace portclient;
+
+namespace {
+
+const std::string kLightOn = "light 27 27 27 27";
+const std::string kLightOff = "light 17 17 17 17";
+
+// The printer program, started as the board starts it (offscreen screen),
+// its standard output and error in a file.
+class Program {
+public:
+    ~Program()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool start(const std::string& output)
+    {
+        m_output = output;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            // PRINTER_PROGRAM in the environment names another build of it.
+            const char* program = std::getenv("PRINTER_PROGRAM");
+            if (!program || !*program)
+                program = PRINTER_PROGRAM;
+            char* argv[] = {const_cast<char*>(program), nullptr};
+            ::execv(program, argv);
+            ::_exit(127);
+        }
+        return m_pid > 0;
+    }
+    void signal(int sig) { ::kill(m_pid, sig); }
+    // The wait status once the program has ended, -1 when it still runs
+    // after ms.
+    int waitEnd(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    bool running()
+    {
+        int status = 0;
+        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
+    }
+    std::string output() const { return readFile(m_output); }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_output;
+};
+
+// Polls until the condition holds (no event loop in this process).
+bool eventually(const std::function<bool()>& cond, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& l : lines)
+        if (l == text)
+            return true;
+    return false;
+}
+
+// The command port answers M115 once the program is up.
+bool portAnswers(PortClient& c)
+{
+    return c.open(kPort, 60000) && c.command("~M115\r\n").find("ok\r\n") != std::string::npos;
+}
+
+// A job whose exposures last a minute: the light is on long enough to be
+// caught at it.
+std::string longExposureJob()
+{
+    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(3);
+    f.projectionTime = fixtures::Attributes{
+        {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", "60"}, {"basetime", "60"}};
+    return fixtures::buildSvgx(f);
+}
+
+void upload(PortClient& c, const std::string& name, const std::string& data)
+{
+    ASSERT_TRUE(c.send(beginLine(name, data.size())));
+    ASSERT_EQ(c.readUntil("ok\r\n"), beginReply(name));
+    for (int i = 1; i <= packetCount(data); ++i) {
+        ASSERT_TRUE(c.send(packet(uint32_t(i), chunkOf(data, i))));
+        ASSERT_EQ(c.line(), okLine(i));
+    }
+    ASSERT_EQ(c.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
+}
+
+// A fresh film in the tank table, so no film-life question stands in the
+// way of a print.
+void freshFilm()
+{
+    QSettings s(QStringLiteral("Korvane"), QStringLiteral("Tessel6K"));
+    s.beginWriteArray(QStringLiteral("TankTable"), 1);
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
+    s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
+    s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
+    s.endArray();
+    s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
+    s.sync();
+}
+
+std::vector<std::string> fpgaSince(const std::string& mark)
+{
+    return BoardClient::only(BoardClient::journalSince(mark), "fpga");
+}
+
+class StopDuringExposure : public testing::TestWithParam<int> {};
+
+}  // namespace
+
+// The light is on for a layer when the program is stopped. A stop signal
+// ends it in order: job aborted with its record, light and its power off,
+// motor stopped, exit status 0. A kill cannot be caught: the light stays on
+// until the next start, whose first act on the machine is to switch it off.
+TEST_P(StopDuringExposure, LightIsOffAfterTheStopAndAtOnceAtTheNextStart)
+{
+    const int sig = GetParam();
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    ASSERT_EQ("ok", BoardClient::command("height 8000"));
+    installVme(0);
+    freshFilm();
+
+    Program first;
+    ASSERT_TRUE(first.start("/tmp/printer-first.out"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << first.output();
+    const std::string job = BoardClient::mark("job");
+    upload(client, "long.svgx", longExposureJob());
+    EXPECT_NE(client.command("~M23 0:/user/long.svgx\r\n").find("File selected"), std::string::npos);
+    ASSERT_TRUE(eventually([&] { return contains(fpgaSince(job), kLightOn); }, 120000))
+        << readFile("/data/var/Tessel6K.log");
+    ASSERT_EQ("27,27,27,27", BoardClient::stateField("light"));
+
+    const std::string stopped = BoardClient::mark("signal");
+    first.signal(sig);
+    const int status = first.waitEnd(30000);
+    ASSERT_NE(-1, status) << "the program did not end after signal " << sig;
+    client.close();
+    const std::vector<std::string> after = BoardClient::journalSince(stopped);
+    if (sig == SIGKILL) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ("27,27,27,27", BoardClient::stateField("light")) << "nothing ran after the kill";
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+        EXPECT_TRUE(contains(BoardClient::only(after, "fpga"), kLightOff));
+        EXPECT_EQ("17,17,17,17", BoardClient::stateField("light"));
+        const auto gpio = BoardClient::only(after, "gpio");
+        for (const char* line : {"201 0", "202 0", "196 0"})
+            EXPECT_TRUE(contains(gpio, line)) << "power line " << line << " not switched off";
+        bool stopSent = false;
+        for (const std::string& u : BoardClient::only(after, "uart"))
+            stopSent = stopSent || u.compare(0, 4, "5A12") == 0;
+        EXPECT_TRUE(stopSent) << "no motor stop after the signal";
+        EXPECT_EQ("0", BoardClient::stateField("moving"));
+        EXPECT_TRUE(logHas("Catch sig " + std::to_string(sig)));
+        // The job's record ended as aborted (3), at its first layer.
+        EXPECT_TRUE(logHas("Shutdown: job long.svgx ended (3), last layer 0 of 3"));
+    }
+
+    // Started again on the same board: the light goes off before anything
+    // else reaches the machine.
+    const std::string restart = BoardClient::mark("restart");
+    Program second;
+    ASSERT_TRUE(second.start("/tmp/printer-second.out"));
+    ASSERT_TRUE(eventually([&] { return !fpgaSince(restart).empty(); }, 60000)) << second.output();
+    EXPECT_EQ(kLightOff, fpgaSince(restart).front());
+    EXPECT_TRUE(eventually([&] { return BoardClient::stateField("light") == "17,17,17,17"; }, 5000));
+    if (sig == SIGKILL) {
+        ASSERT_TRUE(eventually(
+            [&] {
+                const auto gpio = BoardClient::only(BoardClient::journalSince(restart), "gpio");
+                return contains(gpio, "201 0") && contains(gpio, "202 0") && contains(gpio, "196 0");
+            },
+            5000))
+            << "the light's power lines stayed on";
+    }
+    PortClient again;
+    EXPECT_TRUE(portAnswers(again));
+    again.close();
+    second.signal(SIGTERM);
+    const int secondStatus = second.waitEnd(30000);
+    EXPECT_TRUE(secondStatus != -1 && WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopDuringExposure, testing::Values(SIGKILL, SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case SIGKILL: return std::string("Kill");
+                             case SIGTERM: return std::string("Term");
+                             case SIGINT: return std::string("Int");
+                             default: return std::string("Hup");
+                             }
+                         });
+
+// Settings that would size the mask beyond any memory or drive the light
+// past its period fall back to their defaults; the warnings, written before
+// the log opened, are in the log. A crashed upload's hidden file is gone.
+TEST(ProgramStart, DamagedSettingsAndUploadLeftoversAtStart)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    installVme(0);
+    ::mkdir("/data/etc", 0755);
+    ::mkdir("/data/model", 0755);
+    writeFile("/data/etc/PrinterConfig.json", "{\"XRes\": 4000000000, \"LightCurrent\": 1000}");
+    writeFile("/data/model/.upload-Ab12Cd", std::string(5000, 'x'));
+    writeFile("/data/model/kept.svgx", "not touched");
+    const std::string start = BoardClient::mark("start");
+
+    Program program;
+    ASSERT_TRUE(program.start("/tmp/printer.out"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << program.output();
+    ASSERT_TRUE(eventually([] { return logHas("Open Device Success"); }, 60000)) << program.output();
+    EXPECT_TRUE(program.running());
+    for (const char* key : {"XRes", "LightCurrent"})
+        EXPECT_TRUE(logHas("Config /data/etc/PrinterConfig.json: value of \"" + std::string(key) + "\" is out of range"))
+            << key;
+    // The duty for the default current: half of the 1000 Hz period.
+    EXPECT_TRUE(contains(fpgaSince(start), "light duty 32 32 32 32"));
+    EXPECT_NE(std::string::npos, readFile("/data/etc/PrinterConfig.json").find("\"XRes\" : 5760"));
+    EXPECT_FALSE(fileExists("/data/model/.upload-Ab12Cd"));
+    EXPECT_EQ("not touched", readFile("/data/model/kept.svgx"));
+    client.close();
+    program.signal(SIGTERM);
+    EXPECT_NE(-1, program.waitEnd(30000));
+}
+
+namespace {
+// Makes "/data" read-only for this board (and the programs started here).
+void readOnlyData()
+{
+    ASSERT_EQ(0, ::mount("/data", "/data", nullptr, MS_BIND, nullptr));
+    ASSERT_EQ(0, ::mount(nullptr, "/data", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr));
+    ASSERT_NE(0, ::mkdir("/data/probe", 0755));
+}
+}  // namespace
+
+// With "/data" read-only the log cannot be opened: the program still comes
+// up, logs to standard error and serves its command port.
+TEST(ProgramStart, ReadOnlyDataComesUpAndLogsToStandardError)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    installVme(0);
+    ASSERT_NO_FATAL_FAILURE(readOnlyData());
+    Program program;
+    ASSERT_TRUE(program.start("/tmp/printer.out"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << program.output();
+    EXPECT_TRUE(eventually([&] { return program.output().find("Open Device Success") != std::string::npos; }, 60000))
+        << program.output();
+    EXPECT_TRUE(program.running()) << program.output();
+    EXPECT_NE(std::string::npos, program.output().find("Log not available, logging to standard error"));
+    client.close();
+    program.signal(SIGTERM);
+    const int status = program.waitEnd(30000);
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The same start in this process: the window shows the fault.
+TEST(ProgramStart, ReadOnlyDataFaultIsShownOnTheScreen)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    installVme(0);
+    ASSERT_NO_FATAL_FAILURE(readOnlyData());
+    int argc = 1;
+    char arg0[] = "printer";
+    char* argv[] = {arg0, nullptr};
+    Application app(argc, argv);
+    MainWindow* w = app.mainWindow();
+    w->setVisible(true);
+    ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+    bool shown = false;
+    for (PopupDialog* p : w->findChildren<PopupDialog*>()) {
+        auto* text = p->findChild<QLabel*>(QStringLiteral("popupText"));
+        if (text && text->text().startsWith(QLatin1String("Storage fault: ")) && text->text().contains("/data/var"))
+            shown = true;
+    }
+    EXPECT_TRUE(shown) << Application::startupFault().toStdString();
+}
+
+// A slicer that connects while the program still configures the FPGA: its
+// commands are answered, and the machine object stays the window's one (a
+// session thread once built a second one beside it and deleted the first).
+TEST(ProgramStart, ClientDuringStartUpLeavesTheMachineToTheWindow)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    installVme(0);
+    // A configuration that takes its time: the port is up long before it ends.
+    writeFile("/opt/control/ctl/vme", "#!/bin/sh\nsleep 4\nexit 0\n");
+    Program program;
+    ASSERT_TRUE(program.start("/tmp/printer.out"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << program.output();
+    EXPECT_FALSE(logHas("Enter Printer")) << "the machine object was built before the configuration ended";
+    upload(client, "early.svgx", longExposureJob());
+    EXPECT_NE(client.command("~M119\r\n").find("MachineStatus: READY"), std::string::npos);
+    EXPECT_NE(client.command("~M903\r\n").find("UVLignt Status: 0"), std::string::npos);
+    ASSERT_TRUE(eventually([] { return logHas("Open Device Success"); }, 60000)) << program.output();
+    // The window's machine works: a print of the early file homes and lights.
+    const std::string job = BoardClient::mark("job");
+    EXPECT_NE(client.command("~M23 0:/user/early.svgx\r\n").find("File selected"), std::string::npos);
+    EXPECT_TRUE(eventually([&] { return contains(fpgaSince(job), kLightOn); }, 120000));
+    int built = 0;
+    for (const std::string& l : logLines())
+        built += l.size() >= 14 && l.compare(l.size() - 14, 14, "]Enter Printer") == 0;
+    EXPECT_EQ(1, built);
+    EXPECT_FALSE(logHas("Uart read error"));
+    client.close();
+    program.signal(SIGTERM);
+    EXPECT_NE(-1, program.waitEnd(30000));
+}
