@@ -36,14 +36,17 @@ PrintFileFacts inspectPrintFile(const QString& path)
     if (f.qsl) {
         PrintFileParser parser;
         parser.setMachinePrintingPara(cfg->printingPara);
-        f.readable = parser.checkFile(path.toUtf8().toStdString(), true) == 0;
+        // A job of no layers would home and report a print that never was.
+        f.readable = parser.checkFile(path.toUtf8().toStdString(), true) == 0 && parser.workPara().layerCount > 0;
         f.resolutionOk = parser.checkResolution(int(cfg->XRes), int(cfg->YRes)) == 0;
         f.versionOk = parser.checkVersion();
         f.decodable = parser.isDecodable();
         return f;
     }
     SvgParser reader(path.toUtf8().constData(), 2024);
-    f.readable = reader.open() == 0 && reader.params().layerCount > 0;
+    // A file cut short (its SVG end missing) would home and fail at a layer
+    // it does not have.
+    f.readable = reader.open() == 0 && reader.params().layerCount > 0 && Utils::checkSvgxFile(path);
     f.outOfRange = f.readable && Singleton<SystemManager>::instance()->isModelOutOfRange(path) != 0;
     return f;
 }
