@@ -467,6 +467,13 @@ void MainWindow::pruneWidgets(WidgetType type)
         while (!m_widgets.isEmpty() && m_widgets.last()->widgetType() != type)
             m_widgets.takeLast()->deleteLater();
     }
+    // Once the home screen stands, the start-up animation's screen is done.
+    if (type == WIDGET_MAIN && findWidget(WIDGET_MAIN)) {
+        for (int i = m_widgets.size() - 1; i >= 0; --i) {
+            if (m_widgets.at(i)->widgetType() == WIDGET_STARTUP_MOVIE)
+                m_widgets.takeAt(i)->deleteLater();
+        }
+    }
     if (type == WIDGET_PRINT && findWidget(WIDGET_PRINT)) {
         for (int i = m_widgets.size() - 1; i >= 0; --i) {
             const WidgetType t = m_widgets.at(i)->widgetType();
