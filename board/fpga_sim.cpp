@@ -94,6 +94,7 @@
 #include <pty.h>
 #include <linux/netlink.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/stat.h>
@@ -151,22 +152,33 @@ uint32_t getLE32(const uint8_t* p)
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// CRC-32 (IEEE), eight bytes a step: a whole 6K frame is checked at each
+// show, so it must not take long.
 uint32_t crc32(const uint8_t* data, size_t n)
 {
-    static uint32_t table[256];
+    static uint32_t table[8][256];
     static bool ready = false;
     if (!ready) {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-            table[i] = c;
+            table[0][i] = c;
         }
+        for (uint32_t i = 0; i < 256; ++i)
+            for (int t = 1; t < 8; ++t)
+                table[t][i] = (table[t - 1][i] >> 8) ^ table[0][table[t - 1][i] & 0xFF];
         ready = true;
     }
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint32_t a = crc ^ (data[i] | data[i + 1] << 8 | data[i + 2] << 16 | static_cast<uint32_t>(data[i + 3]) << 24);
+        crc = table[7][a & 0xFF] ^ table[6][(a >> 8) & 0xFF] ^ table[5][(a >> 16) & 0xFF] ^ table[4][a >> 24] ^
+              table[3][data[i + 4]] ^ table[2][data[i + 5]] ^ table[1][data[i + 6]] ^ table[0][data[i + 7]];
+    }
+    for (; i < n; ++i)
+        crc = table[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
@@ -217,6 +229,7 @@ struct Client {
     int fd;
     std::string kind;  // "spi", "i2c", "control"
     std::vector<uint8_t> in;
+    int64_t firstByteUs = 0;  // when the oldest unhandled byte came
 };
 
 struct PendingWrite {
@@ -335,6 +348,8 @@ private:
     bool m_spiLog = false;
     int m_shows = 0;
     std::string m_lastShow = "none";
+    uint32_t m_showCrc = 0;
+    size_t m_showCrcBytes = static_cast<size_t>(-1);
     size_t m_rowChunks = 2;  // image transfers per row
 
     // Data packets
@@ -892,12 +907,15 @@ void Simulator::show()
     }
     const size_t width = m_rowChunks * m_half;
     const size_t rows = m_image.size() / width;
+    // A frame shown again unchanged keeps its checksum.
+    if (m_frameFresh || m_showCrcBytes != rows * width) {
+        m_showCrc = crc32(m_image.data(), rows * width);
+        m_showCrcBytes = rows * width;
+    }
     char text[128];
-    std::snprintf(text, sizeof text, "%zux%zu crc32 %08X errors %d", width, rows,
-                  crc32(m_image.data(), rows * width), m_frameErrors);
+    std::snprintf(text, sizeof text, "%zux%zu crc32 %08X errors %d", width, rows, m_showCrc, m_frameErrors);
     journal("fpga", "show %s", text);
-    std::snprintf(text, sizeof text, "%zux%zu/%08X/%d", width, rows, crc32(m_image.data(), rows * width),
-                  m_frameErrors);
+    std::snprintf(text, sizeof text, "%zux%zu/%08X/%d", width, rows, m_showCrc, m_frameErrors);
     m_lastShow = text;
     if (pgm) {
         char name[64];
@@ -1045,10 +1063,14 @@ bool Simulator::onSpi(Client& c)
         }
         BusSocket::putU32(reply.data(), static_cast<uint32_t>(result));
         c.in.erase(c.in.begin(), c.in.begin() + 5 + static_cast<long>(payload));
-        const int64_t now = nowUs();
+        const int64_t requestUs = c.firstByteUs;
+        c.firstByteUs = nowUs();  // any bytes left belong to a later request
+        const int64_t now = c.firstByteUs;
         int64_t at = 0;
         if (m_spiHz > 0 && wire > 0) {
-            const int64_t start = std::max(now, m_spiWireFree);
+            // The bits are clocked out as they come, so the wire time runs
+            // from the request's first byte, not from when it was handled.
+            const int64_t start = std::max(std::min(now, requestUs), m_spiWireFree);
             at = start + static_cast<int64_t>(wire * 8 * 1000000 / static_cast<uint64_t>(m_spiHz));
             m_spiWireFree = at;
         }
@@ -1618,6 +1640,8 @@ void Simulator::pollGpio()
 
 void Simulator::run()
 {
+    // Replies of a throttled link are due at a given microsecond.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     std::vector<uint8_t> buf(1 << 16);
     for (;;) {
         const int64_t now = nowMs();
@@ -1701,6 +1725,8 @@ void Simulator::run()
                 if (r <= 0) {
                     keep = false;
                 } else {
+                    if (c.in.empty())
+                        c.firstByteUs = nowUs();
                     c.in.insert(c.in.end(), buf.data(), buf.data() + r);
                     if (c.kind == "spi")
                         keep = onSpi(c);

@@ -38,6 +38,7 @@
 #include "PrintFileParser.h"
 #include "ProjectView.h"
 #include "SvgParser.h"
+#include "common/DenseLayer.h"
 
 #include <QImage>
 
@@ -73,54 +74,6 @@ struct Paired {
     }
 };
 
-// A dense layer in millimetres, origin at the centre: islands (32-corner
-// outlines, every fourth with a square hole) and support dots (small
-// 12-corner discs).
-std::string denseLayerSvg(float widthMm, float heightMm, int islands, int dots)
-{
-    std::string svg = SvgParser::kSvgHeader;
-    svg += "<g id=\"layer-0\">\n";
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) & 0x7FFF) / 32767.0f;
-    };
-    char buf[64];
-    auto outline = [&](float cx, float cy, float r, int corners) {
-        std::string d = "M ";
-        for (int k = 0; k < corners; ++k) {
-            const float a = static_cast<float>(k * 2 * M_PI / corners);
-            std::snprintf(buf, sizeof buf, "%.3f %.3f ", cx + r * std::cos(a), cy + r * std::sin(a));
-            d += buf;
-            if (k == 0)
-                d += "L ";
-        }
-        return d + "Z";
-    };
-    for (int i = 0; i < islands; ++i) {
-        const float r = 0.5f + 2.5f * next();
-        const float cx = (next() - 0.5f) * (widthMm - 2 * r);
-        const float cy = (next() - 0.5f) * (heightMm - 2 * r);
-        std::string d = outline(cx, cy, r, 32);
-        if (i % 4 == 0) {
-            const float h = r / 3;
-            std::snprintf(buf, sizeof buf, " M %.3f %.3f L %.3f %.3f %.3f %.3f %.3f %.3f Z", cx - h, cy - h, cx - h,
-                          cy + h, cx + h, cy + h, cx + h, cy - h);
-            d += buf;
-        }
-        svg += "<path fill-rule=\"evenodd\" d=\"" + d + "\"/>\n";
-    }
-    for (int i = 0; i < dots; ++i) {
-        const float r = 0.1f + 0.2f * next();
-        const float cx = (next() - 0.5f) * (widthMm - 2);
-        const float cy = (next() - 0.5f) * (heightMm - 2);
-        svg += "<path d=\"" + outline(cx, cy, r, 12) + "\"/>\n";
-    }
-    svg += "</g>\n";
-    svg += SvgParser::kSvgFooter;
-    return svg;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -145,7 +98,7 @@ int main(int argc, char** argv)
                 size / 1e6, islands, dots, runs);
 
     // The dense picture, drawn once, then stored as a .qsl layer.
-    const std::string svg = denseLayerSvg(config->Width, config->Height, islands, dots);
+    const std::string svg = benchdata::denseLayerSvg(config->Width, config->Height, islands, dots);
     Paired svgTimes;
     std::vector<uint8_t> src(size, 0x5A), dst(size), image(size), send(size);
     for (int i = 0; i < runs; ++i) {

@@ -292,7 +292,7 @@ int SPI::open(const char* path, uint8_t mode, uint8_t bitsPerWord, uint32_t spee
         }
     }
     if (m_socket) {
-        m_messageBytes = 1L << 20;
+        m_messageBytes = 4L << 20;
     } else {
         // spidev refuses a message whose bytes exceed its buffer size.
         m_messageBytes = 4096;

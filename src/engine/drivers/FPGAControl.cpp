@@ -451,7 +451,7 @@ int FPGAControl::sendImage(const uint8_t* image, int /*total*/, unsigned half, u
     // Rows are staged a batch at a time and go out as few messages as the
     // device takes: the same transfers, far fewer system calls.
     const int perMessage = m_spi.transfersPerMessage(static_cast<int>(chunk));
-    const int batchRows = std::max(1, std::min(64, perMessage / 2));
+    const int batchRows = std::max(1, std::min(256, perMessage / 2));
     std::vector<uint8_t> buffer(static_cast<size_t>(batchRows) * 2 * chunk, 0);
     for (int b = 0; b < batchRows; ++b) {
         uint8_t* second = buffer.data() + (2 * b + 1) * chunk;
