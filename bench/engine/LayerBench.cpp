@@ -42,6 +42,8 @@
 
 #include <QImage>
 
+#include <zlib.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -130,6 +132,26 @@ int main(int argc, char** argv)
     }
     view.loadMaskImage(maskPath);
     const std::vector<uint8_t>& maskBytes = view.mask();
+
+    // The floor of any .qsl preparation: zlib inflating the run stream.
+    {
+        uint32_t streamLength;
+        std::memcpy(&streamLength, layer.data(), 4);
+        std::vector<uint8_t> stream(streamLength);
+        Paired inflateOnly;
+        for (int i = 0; i < runs; ++i) {
+            const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            inflateOnly.add(ms([&] {
+                                uLongf n = streamLength;
+                                uncompress(stream.data(), &n, reinterpret_cast<const Bytef*>(layer.data() + 4),
+                                           static_cast<uLong>(layer.size() - 4));
+                            }),
+                            m);
+        }
+        char label[96];
+        std::snprintf(label, sizeof label, "    zlib inflate alone (%.1f MB of runs)", streamLength / 1e6);
+        inflateOnly.print(label, "memcpy");
+    }
 
     std::vector<uint8_t> work;
     auto separate = [&](bool masked) {

@@ -377,11 +377,20 @@ int SPI::runMessage(const uint8_t* data, int size, int count)
     if (count == 1)
         return runTransfer(data, nullptr, size);
     if (!m_socket) {
+        // Chip select as with one message per transfer: spidev's cs_change
+        // on a message's last transfer keeps the chip selected after it, on
+        // any other transfer deselects it before the next. So a link that
+        // keeps the chip selected between messages (cs_change 1) gets 0
+        // between the transfers of a message, and one that deselects after
+        // each message (cs_change 0) gets 1 there; the last keeps the
+        // setting.
         std::vector<struct spi_ioc_transfer> xfers(static_cast<size_t>(count), m_transfer);
         for (int i = 0; i < count; ++i) {
             xfers[i].tx_buf = reinterpret_cast<uintptr_t>(data + static_cast<size_t>(i) * size);
             xfers[i].rx_buf = 0;
             xfers[i].len = static_cast<uint32_t>(size);
+            if (i + 1 < count)
+                xfers[i].cs_change = m_transfer.cs_change ? 0 : 1;
         }
         int r = ::ioctl(m_fd, SPI_IOC_MESSAGE(count), xfers.data());
         if (r < 0 && errno == EMSGSIZE) {

@@ -58,9 +58,9 @@ public:
     int write(const uint8_t* data, int count);
     // count transmit-only transfers of size bytes each, laid out one after
     // the other from data, sent as few messages as the device takes (several
-    // transfers per SPI_IOC_MESSAGE, each transfer with the same speed, word
-    // size and chip-select change as write()). The bytes transferred, or
-    // minus the errno of the first failed message.
+    // transfers per SPI_IOC_MESSAGE, with the speed and word size of write()
+    // and the chip select behaving as with one write() per transfer). The
+    // bytes transferred, or minus the errno of the first failed message.
     int writeTransfers(const uint8_t* data, int size, int count);
     // How many transfers of size bytes one message may carry: the device's
     // buffer limit (spidev's bufsiz) divided by size, at least 1, at most
