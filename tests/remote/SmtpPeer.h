@@ -6,6 +6,7 @@
 #include "NetPeers.h"
 #include "TempDir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -50,6 +51,17 @@ public:
         return n;
     }
     std::string mail(int n, const std::string& what) const { return readFile(m_dir.file(std::to_string(n) + "." + what)); }
+    // The attachments' file names of mail n, sorted.
+    std::vector<std::string> attachmentNames(int n) const
+    {
+        std::vector<std::string> out;
+        const std::string prefix = std::to_string(n) + ".att.";
+        for (const std::string& f : listDir(m_dir.path()))
+            if (f.compare(0, prefix.size(), prefix) == 0 && f.find(".part") == std::string::npos)
+                out.push_back(f.substr(prefix.size()));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     std::vector<std::string> commands() const { return splitLines(readFile(m_dir.file("commands"))); }
     void stop() { m_child.stop(); }
 
