@@ -197,6 +197,17 @@ TEST_F(MailRoad, ServiceScreenSendsTheLogs)
 // offer to try again, whose Retry then delivers.
 TEST_F(MailRoad, PrintErrorOfferAndTheFaults)
 {
+    {
+        SmtpPeer peer;
+        ASSERT_TRUE(peer.ok());
+        writeMailSettings(peer.port());
+        sendFromPrintError();
+        ASSERT_TRUE(mailResult(0));
+        ASSERT_EQ(peer.mails(), 1);
+        const std::vector<std::string> names = peer.attachmentNames(1);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(zipMembers(peer.mail(1, "att." + names[0])).count("data/var/Tessel6K.log"));
+    }
     struct Case {
         const char* fault;  // "" for nobody listening
         int result;
@@ -232,7 +243,7 @@ TEST_F(MailRoad, PrintErrorOfferAndTheFaults)
     ASSERT_TRUE(mailResult(-1, 2));
     writeMailSettings(slow.port());
     tap(failed, "popupButtonI");
-    ASSERT_TRUE(mailResult(0));
+    ASSERT_TRUE(mailResult(0, 2));
     EXPECT_EQ(slow.mails(), 1);
     EXPECT_EQ(popupSaying(kFailed), nullptr);
 }
