@@ -32,6 +32,8 @@
 #include "StartupMovie.h"
 #include "StatusBar.h"
 #include "SystemManager.h"
+#include "StatusInfoWidget.h"
+#include "LogMail.h"
 #include "Utils.h"
 
 #include <QCoreApplication>
@@ -444,6 +446,8 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new PrintDetail(text, this);
     case WIDGET_MATERIALS_INFO:
         return new MaterialsInfo(this);
+    case WIDGET_STATUS_INFO:
+        return new StatusInfoWidget(this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
@@ -728,7 +732,16 @@ void MainWindow::slot_mailLog(bool send)
 {
     if (!send)
         return;
+    // Without a mailbox there is nothing to send to: say so.
+    if (!LogMailSettings::load().isSetUp()) {
+        slot_mailLogFinished(kLogMailNotSetUp);
+        return;
+    }
+    // One mail at a time: a second tap while it goes sends no second mail.
+    if (m_mailJob)
+        return;
     auto* work = new WorkThread();
+    m_mailJob = work;
     connect(work, &WorkThread::sig_sendMailFinished, this, &MainWindow::slot_mailLogFinished);
     connect(work, &QThread::finished, work, &QObject::deleteLater);
     work->startWork(WORK_SEND_MAIL);
@@ -736,7 +749,12 @@ void MainWindow::slot_mailLog(bool send)
 
 void MainWindow::slot_mailLogFinished(int result)
 {
-    if (result != 0) {
+    // The job has given its one result: a retry may start the next.
+    m_mailJob = nullptr;
+    if (result == kLogMailNotSetUp) {
+        addWindowPopup(POPUP_OK, tr("Error log mail is not set up."));
+        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
+    } else if (result != 0) {
         addWindowPopup(POPUP_YES_NO, tr("Error logs sending failed."));
         PopupDialog* dialog = m_popupManager->lastDialog();
         dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
