@@ -104,11 +104,15 @@ public:
     void importPrinterConfig(const QString& path);
     void importGeneral(const QString& path);
     void importMaskImage(const QString& path);
+    // The light-calibration file from a stick (nothing asks for it yet).
+    void askLoadBrellisFile(const QString& path);
     Monitor* monitor() const { return m_monitor; }
 
 public slots:
     void slot_usbDiskDetected(QString path);
     void slot_logSyncFinished(int count);
+    void slot_loadBrellisFile(bool load);
+    void slot_fileCopyResult(int result);
     void slot_widgetChanged(WidgetType type, const QString& text);
     void slot_widgetChanged(WidgetType type) { slot_widgetChanged(type, QString()); }
     void slot_barClicked(int button);

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTransform>
 
+#include "CopyWidget.h"
 #include "HotPlug.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -34,6 +35,9 @@
 #include "WorkThread.h"
 
 namespace {
+
+// The light-calibration file on the stick waiting for the user's answer.
+QString g_pendingBrellis;
 
 // Imports change the machine only while it is idle: ready (not printing,
 // paused, busy, homing or in error) with no job under way. The print-job
@@ -254,4 +258,49 @@ void MainWindow::importMaskImage(const QString& path)
     qDebug() << result;
     LOGI("Mask import: %s", result.toUtf8().constData());
     addWindowPopup(POPUP_OK, result);
+}
+
+void MainWindow::askLoadBrellisFile(const QString& path)
+{
+    if (path.isEmpty() || !machineIdle(m_jobs))
+        return;
+    g_pendingBrellis = Utils::findBrellisFile(path);
+    if (g_pendingBrellis.isEmpty() || !QFile::exists(g_pendingBrellis))
+        return;
+    addWindowPopup(POPUP_YES_NO, tr("Load Brellis File ?"));
+    connect(m_popupManager->lastDialog(), &PopupDialog::sig_popupClosed, this, &MainWindow::slot_loadBrellisFile);
+}
+
+void MainWindow::slot_loadBrellisFile(bool load)
+{
+    if (!load || g_pendingBrellis.isEmpty())
+        return;
+    const QString etc = Singleton<PathManager>::instance()->get(PATH_ETC);
+    // The copy replaces a file of the same name only once it is complete;
+    // an older file of another name goes once the new one is in place.
+    auto* copy = new CopyWidget(g_pendingBrellis, QDir(etc).filePath(QFileInfo(g_pendingBrellis).fileName()), this);
+    m_popupManager->addPopup(copy);
+    connect(copy, &CopyWidget::copyResult, this, &MainWindow::slot_fileCopyResult);
+}
+
+void MainWindow::slot_fileCopyResult(int result)
+{
+    if (auto* copy = qobject_cast<CopyWidget*>(sender()))
+        copy->slot_Close();
+    if (result != 0) {
+        addWindowPopup(POPUP_OK, tr("Copy file fail"));
+        return;
+    }
+    const QDir etc(Singleton<PathManager>::instance()->get(PATH_ETC));
+    const QString name = QFileInfo(g_pendingBrellis).fileName();
+    for (const QString& old : etc.entryList({QStringLiteral("*.brellis")}, QDir::Files | QDir::Hidden))
+        if (old != name)
+            Utils::removeFile(etc.filePath(old));
+    const QString copied = Utils::findBrellisFile(etc.path());
+    LOGI("Light calibration %s imported from the stick", name.toUtf8().constData());
+    if (Singleton<Printer>::exists())
+        Singleton<Printer>::instance()->setDLPCorrectData(copied);
+    Utils::removeFile(g_pendingBrellis);
+    g_pendingBrellis.clear();
+    addWindowPopup(POPUP_OK, tr("The file has been copied"));
 }

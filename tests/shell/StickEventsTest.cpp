@@ -407,6 +407,43 @@ TEST_F(Sticks, MaskImportByMachineTurnAndMaskSize)
     }
 }
 
+// The light-calibration file from a stick (the window offers it when asked):
+// "No" leaves everything; "Yes" copies it into the settings folder, where
+// it replaces an older one, and takes it off the stick; a copy that fails
+// keeps the older one.
+TEST_F(Sticks, CalibrationFileFromTheStick)
+{
+    writeFile(media + "/a.brellis", "calibration from the stick");
+    start();
+    writeFile("/data/etc/old.brellis", "older calibration");
+    plug();
+    const QString question = QStringLiteral("Load Brellis File ?");
+
+    w->askLoadBrellisFile(QStringLiteral("/media/sdb1"));
+    ASSERT_NE(nullptr, shownPopup(question));
+    click(shownPopup(question)->buttonII());
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/media/sdb1/a.brellis")));
+    EXPECT_EQ("older calibration", readFile("/data/etc/old.brellis"));
+
+    // The target cannot be written: the older file stays.
+    QDir().mkpath(QStringLiteral("/data/etc/a.brellis"));
+    w->askLoadBrellisFile(QStringLiteral("/media/sdb1"));
+    click(shownPopup(question)->buttonI());
+    ASSERT_TRUE(waitFor([&] { return shownPopup(QStringLiteral("Copy file fail")) != nullptr; }));
+    EXPECT_EQ("older calibration", readFile("/data/etc/old.brellis"));
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/media/sdb1/a.brellis")));
+    w->popups()->closeAll();
+    QDir(QStringLiteral("/data/etc/a.brellis")).removeRecursively();
+
+    w->askLoadBrellisFile(QStringLiteral("/media/sdb1"));
+    click(shownPopup(question)->buttonI());
+    ASSERT_TRUE(waitFor([&] { return shownPopup(QStringLiteral("The file has been copied")) != nullptr; }));
+    EXPECT_EQ("calibration from the stick", readFile("/data/etc/a.brellis"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/data/etc/old.brellis")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/media/sdb1/a.brellis")));
+    EXPECT_TRUE(logHas("Light calibration a.brellis imported from the stick"));
+}
+
 // A stick plugged during a print changes nothing of the job: no import, no
 // popup of one, the settings as they were, the job's file and number, the
 // print screen and an ordinary end. The log copy still runs. The same stick
