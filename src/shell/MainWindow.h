@@ -97,16 +97,23 @@ public:
     static int discoveryStatus(int netStatus, bool clientConnected);
     bool isDiscoveryTickRunning() const { return m_discoveryTimerId != 0; }
 
-    // USB sticks: the stick present at start, and the imports from a stick.
+    // USB sticks: the stick present at start, the log copy onto a stick
+    // that asks for it ("sync_flag"), and the imports from a stick.
     void scanUsbDisk();
+    void copyLogsToUsb(const QString& path, bool needFlag);
     void importPrintingPara(const QString& path);
     void importPrinterConfig(const QString& path);
     void importGeneral(const QString& path);
     void importMaskImage(const QString& path);
+    // The light-calibration file from a stick (nothing asks for it yet).
+    void askLoadBrellisFile(const QString& path);
     Monitor* monitor() const { return m_monitor; }
 
 public slots:
     void slot_usbDiskDetected(QString path);
+    void slot_logSyncFinished(int count);
+    void slot_loadBrellisFile(bool load);
+    void slot_fileCopyResult(int result);
     void slot_widgetChanged(WidgetType type, const QString& text);
     void slot_widgetChanged(WidgetType type) { slot_widgetChanged(type, QString()); }
     void slot_barClicked(int button);
