@@ -529,12 +529,19 @@ void UsbDevice::closeEndpoint(std::atomic<int>* fd, bool ep0)
 
 void UsbDevice::pumpToHost(int index, std::atomic<int>* fd, Queue queue, const char* who)
 {
+    // Opened, stored and given its clean-up in one step: a cancellation in
+    // between would leave the endpoint open.
+    int cancelState = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
     if (fd->load() < 0)
         fd->store(configEndpoint(index, who));
-    if (fd->load() < 0)
+    if (fd->load() < 0) {
+        pthread_setcancelstate(cancelState, nullptr);
         return;
+    }
     CleanUp cleanUp{this, fd, false};
     pthread_cleanup_push(&UsbDevice::closeEndpointCleanUp, &cleanUp);
+    pthread_setcancelstate(cancelState, nullptr);
     static thread_local uint8_t buffer[kBlockSize];
     ssize_t r = 1;
     for (;;) {
@@ -555,12 +562,19 @@ void UsbDevice::pumpToHost(int index, std::atomic<int>* fd, Queue queue, const c
 
 void UsbDevice::pumpFromHost(int index, std::atomic<int>* fd, Queue queue, const char* who)
 {
+    // Opened, stored and given its clean-up in one step: a cancellation in
+    // between would leave the endpoint open.
+    int cancelState = 0;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
     if (fd->load() < 0)
         fd->store(configEndpoint(index, who));
-    if (fd->load() < 0)
+    if (fd->load() < 0) {
+        pthread_setcancelstate(cancelState, nullptr);
         return;
+    }
     CleanUp cleanUp{this, fd, false};
     pthread_cleanup_push(&UsbDevice::closeEndpointCleanUp, &cleanUp);
+    pthread_setcancelstate(cancelState, nullptr);
     static thread_local uint8_t buffer[kBlockSize];
     for (;;) {
         pthread_testcancel();

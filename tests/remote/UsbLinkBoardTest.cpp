@@ -173,6 +173,7 @@ TEST_F(UsbLink, ConfigurationStartsStopsAndRestartsTheEndpoints)
         EXPECT_TRUE(usb.waitOpen(ep, true, 5000)) << ep;
         EXPECT_EQ(2, usb.configurations(ep)) << ep;
     }
+    ASSERT_TRUE(waitFor([this] { return server.usb()->device()->endpointsOpen(); }, 5000));
     // A disconnect stops them as well; the notices reach the server.
     bool removed = false;
     QObject::connect(server.usb(), &Usb::sig_usbDeviceRemoved, [&removed] { removed = true; });
