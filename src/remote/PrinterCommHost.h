@@ -30,6 +30,12 @@ public:
     void showGrayImage(unsigned level) override;
     void setLightCurrents(int c0, int c1, int c2, int c3) override;
 
+    // The printer's own mask buffer, an image maker sending it to the LCD
+    // and a grid shown through the printer's raw-image transfer.
+    uint8_t* maskBuffer(int* size) override;
+    ImageMaker* createImageMaker(uint8_t* raw, int size) override;
+    MaskGrid* createMaskGrid(int width, int height, int depth) override;
+
 private:
     PrintJobService& m_jobs;
 };

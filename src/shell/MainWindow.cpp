@@ -114,6 +114,7 @@ MainWindow::MainWindow(PrintJobService& jobs, QWidget* parent)
 
     setFixedSize(1024, 600);
     setAutoFillBackground(true);
+    m_deviceServer.setHost(&m_commHost);
 
     // The control (FPGA) version comes from the machine object.
     SystemManager::setControlVersionSource(

@@ -3,6 +3,7 @@
 #include "BaseWidget.h"
 #include "HomeKey.h"
 #include "JobState.h"
+#include "DeviceServer.h"
 #include "NetServer.h"
 #include "PrinterCommHost.h"
 #include "NetTypes.h"
@@ -178,6 +179,8 @@ private:
     PrinterCommHost m_commHost;
     NetServer m_netServer;
     QPointer<WorkThread> m_mailJob;  // the log mail under way, if any
+    // The USB device link: built, never started, its codes go nowhere.
+    DeviceServer m_deviceServer;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
     Monitor* m_monitor = nullptr;  // the hot-plug monitor, from the start-up hooks on
