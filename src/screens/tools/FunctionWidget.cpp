@@ -1,10 +1,13 @@
 #include "FunctionWidget.h"
 
 #include "CheckBox.h"
+#include "ImageButton.h"
 #include "HLLabel.h"
 #include "LogWrite.h"
 
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace {
 const char* const kCaptions[5] = {
@@ -21,7 +24,9 @@ FunctionWidget::FunctionWidget(int kind, QWidget* parent) : BaseWidget(WIDGET_FU
 {
     setObjectName(QStringLiteral("FunctionWidget"));
     auto* rows = new QSplitter(Qt::Vertical, this);
-    rows->setGeometry(QRect(QPoint(50, 110), QPoint(859, 509)));
+    // The rows end above the back button, which they would otherwise
+    // cover.
+    rows->setGeometry(QRect(QPoint(50, 110), QPoint(859, std::min(509, backButton()->y() - 11))));
     rows->setHandleWidth(1);
     rows->setStyleSheet(QStringLiteral("QSplitter::handle{background-color:#0a3750};"));
     for (int i = 0; i < 5; ++i) {
