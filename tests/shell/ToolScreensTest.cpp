@@ -117,6 +117,19 @@ QList<QWidget*> shownPopups()
     return out;
 }
 
+// The hot-plug monitor listens once its uevent socket is bound.
+bool monitorListens()
+{
+    for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
+        std::istringstream in(l);
+        std::string sk, groups;
+        unsigned family = 0, pid = 0;
+        if ((in >> sk >> family >> pid >> groups) && family == 15 && groups == "00000001")
+            return true;
+    }
+    return false;
+}
+
 class ToolScreens : public testing::Test {
 protected:
     void SetUp() override
@@ -508,9 +521,14 @@ TEST_F(ToolScreens, TankCleaningLightsTheWholeMaskForItsSeconds)
     ASSERT_TRUE(waitFor([&] { return r->messageLabel()->text() == "Done"; }, 2000));
     EXPECT_TRUE(powerLines(BoardClient::journalSince(mark), 0));
 
-    // Back while lit: off at once, and no light frame after it.
-    tap(r, "exposure.next");
+    // Next twice in a row (a double tap): one message, gone with the image.
+    r->slot_btnNextClicked();
+    r->slot_btnNextClicked();
+    EXPECT_EQ(shownPopups().size(), 1);
     ASSERT_TRUE(waitFor([&] { return r->isLit(); }, 10000));
+    EXPECT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 2000)) << "a message stayed over the screen";
+
+    // Back while lit: off at once, and no light frame after it.
     mark = BoardClient::mark("back while lit");
     tap(r, "btnBack");
     EXPECT_FALSE(r->isStarted());
@@ -607,7 +625,8 @@ TEST_F(ToolScreens, ExposureTestShowsThePatternAndReturnsToTheToolsMenu)
 }
 
 // The light and its power are off after every way out of a lit exposure:
-// Back (above), the home key, and a screen change the program makes itself.
+// Back (above), the home key, and a screen change the program makes itself
+// (a stick with a "serial_flag" file plugged).
 TEST_F(ToolScreens, LightIsOffAfterEveryWayOut)
 {
     QSettings().setValue(QStringLiteral("Residue/times"), QStringLiteral("60"));
@@ -626,9 +645,18 @@ TEST_F(ToolScreens, LightIsOffAfterEveryWayOut)
              request(WIDGET_EXPOSURE_TEST);
          },
          [this] { homeKey(); }},
-        {"the program's own change of screens",
-         [this] { openByTap("home.trayClean", WIDGET_RESIDUE); },
-         [this] { w->slot_widgetChanged(WIDGET_SERIAL_NO, QString()); }},
+        // A stick with a "serial_flag" file: the home screen underneath
+        // opens the serial number screen, and the exposure goes.
+        {"a serial_flag stick plugged", [this] { openByTap("home.trayClean", WIDGET_RESIDUE); },
+         [this] {
+             const std::string media = BoardClient::stickMedia("sdb1");
+             ASSERT_FALSE(media.empty());
+             writeFile(media + "/serial_flag", "");
+             ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+             ASSERT_TRUE(waitFor(monitorListens));
+             ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+             ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_SERIAL_NO; }, 20000));
+         }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);

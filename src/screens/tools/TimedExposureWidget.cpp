@@ -131,9 +131,14 @@ void TimedExposureWidget::slot_btnNextClicked()
 {
     m_started = true;
     m_frame->show();
-    auto* popup = new PopupDialog(POPUP_MESSAGE, text(QT_TRANSLATE_NOOP("TimedExposureWidget", "Lighting up the screen")), this);
-    showNewPopup(popup);
-    popup->setTextPixelSize(30);
+    // A second Next before the image is shown keeps the one message (the
+    // image closes only one).
+    if (!m_showTimer.isActive()) {
+        auto* popup =
+            new PopupDialog(POPUP_MESSAGE, text(QT_TRANSLATE_NOOP("TimedExposureWidget", "Lighting up the screen")), this);
+        showNewPopup(popup);
+        popup->setTextPixelSize(30);
+    }
     m_showTimer.start();
 }
 
