@@ -49,6 +49,8 @@ public:
     // ---- what the status commands read ----
     // A print job is active (printing or paused).
     virtual bool isPrinting() const;
+    // A tool screen drives the machine's devices itself: no print may start.
+    virtual bool isHeldByTool() const { return false; }
     // Layers of the current job; 0 of 1 without one.
     virtual void printProgress(int* current, int* total);
     // File name of the current print job ("" without one).

@@ -656,6 +656,15 @@ int CommServer::cmdSelectFile(const QString& args)
         sendReply(reply.c_str());
         return 0;
     }
+    // A tool screen moves the axis or lights the UV itself: a print would
+    // fight it (and the screen's leaving would undo the print's light and
+    // mask).
+    if (m_host->isHeldByTool()) {
+        reply.line("It's busy");
+        reply.ok();
+        sendReply(reply.c_str());
+        return 0;
+    }
     // "." and ".." name folders (the model folder or the one above it),
     // never a print file: refused without handing anything on.
     if (name == QLatin1String(".") || name == QLatin1String("..")) {

@@ -44,6 +44,11 @@ bool PrinterCommHost::isPrinting() const
     return m_jobs.snapshot().printing();
 }
 
+bool PrinterCommHost::isHeldByTool() const
+{
+    return !m_jobs.hardwareOwner().isEmpty();
+}
+
 void PrinterCommHost::printProgress(int* current, int* total)
 {
     const PrintProgress p = m_jobs.snapshot().progress;

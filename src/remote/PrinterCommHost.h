@@ -20,6 +20,7 @@ public:
     void setUploadBusy(bool busy) override;
 
     bool isPrinting() const override;
+    bool isHeldByTool() const override;
     void printProgress(int* current, int* total) override;
     QString printFileName() const override;
     MachineIdentity identity() const override;

@@ -13,6 +13,13 @@
 #include "InsideFileTestWidget.h"
 #include "MainWidget.h"
 #include "TankRecordWidget.h"
+#include "ExposureTestWidget.h"
+#include "FunctionWidget.h"
+#include "MainTooling.h"
+#include "PrinterToolMachine.h"
+#include "ResidueWidget.h"
+#include "UsedTimeWidget.h"
+#include "ZMoveWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -345,6 +352,28 @@ void MainWindow::slot_widgetChanged(WidgetType type, const QString& text)
         show->setFocus();
     }
     pruneWidgets(type);
+    openTestScreen(type);
+}
+
+void MainWindow::openTestScreen(WidgetType shown)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // Tests on the simulated board (a PC) open any screen, also those no
+    // menu reaches, by naming its type in PRINTER_TEST_SCREEN: once, over
+    // the first home screen. The printer's own board has no such way.
+    static bool done = false;
+    if (done || shown != WIDGET_MAIN)
+        return;
+    done = true;
+    bool ok = false;
+    const int type = qEnvironmentVariableIntValue("PRINTER_TEST_SCREEN", &ok);
+    if (!ok || type <= WIDGET_MAIN || type > WIDGET_INSIDE_FILE_TEST)
+        return;
+    LOGI("Test screen request %d", type);
+    QTimer::singleShot(0, this, [this, type] { slot_widgetChanged(WidgetType(type), QString()); });
+#else
+    Q_UNUSED(shown);
+#endif
 }
 
 void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidget* previousTop)
@@ -449,6 +478,18 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new MaterialsInfo(this);
     case WIDGET_STATUS_INFO:
         return new StatusInfoWidget(this);
+    case WIDGET_MAIN_TOOLING:
+        return new MainTooling(this);
+    case WIDGET_USED_TIME:
+        return new UsedTimeWidget(this);
+    case WIDGET_FUNCTION:
+        return new FunctionWidget(20, this);
+    case WIDGET_Z_MOVE:
+        return new ZMoveWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_RESIDUE:
+        return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_EXPOSURE_TEST:
+        return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
@@ -856,6 +897,10 @@ void MainWindow::controlPrint(void (PrintWidget::*action)())
 
 void MainWindow::remotePrint(const QString& path, JobOrigin origin)
 {
+    // Screens already dropped from the stack go first: a tool screen's
+    // leaving switches the light, its power or the mask off, and must not
+    // do so after the job has switched them on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The service starts the job; the screens then show it the way a start
     // from the file details would (home, details, print screen).
     const StartResult result = m_jobs.start(path, origin, false);
@@ -870,6 +915,11 @@ void MainWindow::remotePrint(const QString& path, JobOrigin origin)
     case JobRefusal::Busy:
         // Going home would take the running job's print screen away.
         LOGW("MainWindow: a job is running, remote print of %s refused", path.toUtf8().constData());
+        return;
+    case JobRefusal::ToolInUse:
+        // The tool screen keeps the machine; the user is working on it.
+        LOGW("MainWindow: %s holds the machine, remote print of %s refused",
+             m_jobs.hardwareOwner().toUtf8().constData(), path.toUtf8().constData());
         return;
     case JobRefusal::NotFound:
     case JobRefusal::NotPrintable:

@@ -161,6 +161,9 @@ private:
     // just built or shown again: 0 when the print started.
     int startPrint(BaseWidget* printScreen, const QString& file);
     void addWindowPopup(int kind, const QString& text);
+    // The screen a test on the simulated board asked for, over the first
+    // home screen.
+    void openTestScreen(WidgetType shown);
     PrintWidget* printScreen() const;
     void remotePrint(const QString& path, JobOrigin origin);
     void controlPrint(void (PrintWidget::*action)());

@@ -351,3 +351,25 @@ TEST(ProgramStart, ClientDuringStartUpLeavesTheMachineToTheWindow)
     program.signal(SIGTERM);
     EXPECT_NE(-1, program.waitEnd(30000));
 }
+
+// Tests on the simulated board open a screen no menu reaches by naming its
+// type: the function switches (19) come up over the home screen, and a
+// slicer asking for a print meanwhile finds the machine ready (the function
+// switches drive no device).
+TEST(ProgramStart, TestScreenRequestOpensAScreenNoMenuReaches)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    installVme(0);
+    ::setenv("PRINTER_TEST_SCREEN", "19", 1);
+    Program program;
+    const bool started = program.start("/tmp/printer-test-screen.out");
+    ::unsetenv("PRINTER_TEST_SCREEN");
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(eventually([] { return logHas("Enter FunctionWidget"); }, 90000)) << program.output();
+    EXPECT_TRUE(logHas("Test screen request 19"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << program.output();
+    EXPECT_NE(client.command("~M119\r\n").find("MachineStatus: READY"), std::string::npos);
+    program.signal(SIGTERM);
+    EXPECT_NE(-1, program.waitEnd(30000));
+}
