@@ -73,7 +73,7 @@ public:
     static PopupDialog* debugPopup();
 
     // The cloud client: made once by the start-up hooks from the factory
-    // (none until a client is set), kept for the whole run.
+    // (the program's KVCloud when none is set), kept for the whole run.
     static void setCloudFactory(std::function<ICloud*()> factory);
     void createCloud();
     ICloud* cloud() const { return m_cloud; }
@@ -153,7 +153,8 @@ private:
     int startPrint(BaseWidget* printScreen, const QString& file);
     void addWindowPopup(int kind, const QString& text);
     PrintWidget* printScreen() const;
-    void remotePrint(const QString& path, JobOrigin origin);
+    // False when the file cannot print (the user is not asked).
+    bool remotePrint(const QString& path, JobOrigin origin);
     void controlPrint(void (PrintWidget::*action)());
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
