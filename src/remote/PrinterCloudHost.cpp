@@ -40,7 +40,13 @@ std::string PrinterCloudHost::serial()
 
 std::string PrinterCloudHost::firmwareVersion()
 {
-    return Singleton<SystemManager>::instance()->firmwareVersion().toUtf8().toStdString();
+    SystemManager* system = Singleton<SystemManager>::instance();
+    // Read from the installed folders when nobody asked for it yet.
+    if (system->firmwareVersion().isEmpty()) {
+        kvupserver::PkgVersionInfo info;
+        system->getVersion(kvupserver::PACKAGE_SOFTWARE, info);
+    }
+    return system->firmwareVersion().toUtf8().toStdString();
 }
 
 std::string PrinterCloudHost::macAddress()
