@@ -277,11 +277,11 @@ void MainWindow::removeLeftoverPrintFiles()
 
 void MainWindow::removeLeftoverUploads()
 {
-    // Uploads the command server had not finished when the program ended;
-    // removed before the server takes new ones.
+    // Uploads the command server and cloud jobs the cloud bridge had not
+    // finished when the program ended; removed before new ones come.
     const QString models = Singleton<PathManager>::instance()->get(PATH_MODEL);
-    for (const QString& name :
-         QDir(models).entryList({QStringLiteral(".upload-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : QDir(models).entryList({QStringLiteral(".upload-*"), QStringLiteral(".cloud-*")},
+                                                      QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = QDir(models).filePath(name);
         Utils::removeFile(path);
         LOGW("Del File: %s", path.toUtf8().constData());

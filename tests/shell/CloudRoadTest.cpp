@@ -26,6 +26,7 @@
 #include "ShellTestSupport.h"
 #include "SignalRepeater.h"
 #include "Singleton.h"
+#include "StatusBar.h"
 
 #include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
@@ -370,6 +371,51 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     const auto t0 = std::chrono::steady_clock::now();
     cloudSwitch(false);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "switch-off waited for the service";
+}
+
+// The download popup's buttons: Minimize hides it behind the transfer icon,
+// Abort stops the download; nothing of the job stays.
+TEST_F(CloudRoad, TheDownloadPopupMinimizesAndItsAbortStopsTheDownload)
+{
+    ::mkdir((www.path() + "/slow").c_str(), 0755);
+    writeFile(www.path() + "/slow/big.svgx", randomBytes(3000000, 5));
+    writeFile("/data/model/big.svgx", job);
+    switchedOn();
+    route("/printer/status", reply(statusReply("newjob", "jbig", "/slow/big.svgx", "big.svgx")));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& e : events)
+                if (e.first == CLOUD_EVENT_DOWNLOAD && e.second.toInt() > 0)
+                    return w->transferDialog() != nullptr;
+            return false;
+        },
+        60000));
+    auto click = [&](bool minimize) {
+        PopupDialog* d = w->transferDialog();
+        ASSERT_NE(d, nullptr);
+        QAbstractButton* b = minimize ? static_cast<QAbstractButton*>(d->buttonI())
+                                      : static_cast<QAbstractButton*>(d->buttonII());
+        ASSERT_TRUE(b && b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() / 2, b->height() / 2));
+        spinFor(20);
+    };
+    QPointer<PopupDialog> dialog = w->transferDialog();
+    click(true);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_NE(w->statusBar()->icon(BUTTON_TRAN), nullptr);
+    w->slot_barClicked(BUTTON_TRAN);
+    EXPECT_TRUE(dialog->isVisible());
+    click(false);
+    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_EQ(w->statusBar()->icon(BUTTON_TRAN), nullptr);
+    ASSERT_TRUE(waitFor([&] { return count(CLOUD_EVENT_DOWNLOAD, "-1") == 1; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return posted("error") && jobStatuses().back().empty(); }, 30000));
+    EXPECT_EQ(count(CLOUD_EVENT_PRINT), 0);
+    EXPECT_FALSE(printer()->isPrinting());
+    EXPECT_TRUE(readFile("/data/model/big.svgx") == job) << "the older file of that name is kept";
+    for (const std::string& name : listDir("/data/model"))
+        EXPECT_TRUE(name == ".thumb" || name[0] != '.') << name << " left behind";
+    EXPECT_EQ(w->popups()->count(), 0) << "a cancelled download is no failure to report";
 }
 
 }  // namespace
