@@ -223,6 +223,14 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     EXPECT_EQ(reg["SN"].asString(), "SN-BOARD-1");
     EXPECT_FALSE(reg["Version"].asString().empty());
     EXPECT_FALSE(logHas("ABC123")) << "the code is a secret";
+    // The status loop: about every 5 s.
+    ASSERT_TRUE(waitPostsBeyond(0, 4));
+    const auto times = service->requestsTo("/printer/status");
+    for (size_t i = 2; i < 4; ++i) {
+        const double gap = times[i]["time"].asDouble() - times[i - 1]["time"].asDouble();
+        EXPECT_GE(gap, 4.5) << i;
+        EXPECT_LE(gap, 9.0) << i;
+    }
     const Json::Value first = posts().front();
     EXPECT_EQ(first["Status"].asString(), "ready");
     EXPECT_EQ(first["Detail"]["RegistrationCode"].asString(), "ABC123");
