@@ -238,6 +238,38 @@ TEST_F(Bridge, SwitchOnRegistersKeepsTheCodeAndPostsTheStatus)
     EXPECT_EQ(registrations()[1]["RegistrationCode"].asString(), "ABC123");
 }
 
+TEST_F(Bridge, WithoutATokenRegistrationIsTriedThreeTimesThenTheLoopStarts)
+{
+    route("/printer/register", reply(R"({"ErrorCode":200,"RegistrationCode":"ABC123"})"));
+    ASSERT_EQ(cloud->connect(), 0);
+    ASSERT_TRUE(waitUntil([&] { return registrations().size() == 3; }, 30000));
+    EXPECT_TRUE(posts().empty()) << "no post before the last wait";
+    ASSERT_TRUE(waitUntil([&] { return posts().size() >= 1; }, 30000));
+    const auto regs = service->requestsTo("/printer/register");
+    const auto first = service->requestsTo("/printer/status").front();
+    for (size_t i = 1; i < regs.size(); ++i)
+        EXPECT_NEAR(regs[i]["time"].asDouble() - regs[i - 1]["time"].asDouble(), 5.0, 1.5);
+    EXPECT_NEAR(first["time"].asDouble() - regs.back()["time"].asDouble(), 5.0, 1.5);
+    EXPECT_EQ(count(CLOUD_EVENT_CONNECT, "0"), 1);
+    EXPECT_EQ(count(CLOUD_EVENT_CONNECT, "-1"), 0);
+    EXPECT_EQ(posts().front()["AuthToken"].asString(), "");
+}
+
+TEST_F(Bridge, AFailedRegistrationIsReportedAndTheSwitchTriesAgain)
+{
+    route("/printer/register", reply(R"({"ErrorCode":403,"Message":"unknown printer"})"));
+    ASSERT_EQ(cloud->connect(), 0);
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CONNECT, "-1") == 1; }));
+    EXPECT_FALSE(fileExists(etc.file("KVCloudRegCode.txt")));
+    spin(1500);
+    EXPECT_TRUE(posts().empty());
+    // Switched on again (without an off between): a new registration.
+    route("/printer/register", reply(R"({"ErrorCode":200,"RegistrationCode":"ABC123","AuthToken":"t1"})"));
+    ASSERT_EQ(cloud->connect(), 0);
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CONNECT, "0") == 1 && !posts().empty(); }));
+    EXPECT_EQ(registrations().size(), 2u);
+}
+
 TEST_F(Bridge, AJobIsDownloadedWholeThenHandedToTheWindowOnce)
 {
     connected();
