@@ -75,7 +75,7 @@ public:
     static PopupDialog* debugPopup();
 
     // The cloud client: made once by the start-up hooks from the factory
-    // (none until a client is set), kept for the whole run.
+    // (the program's KVCloud when none is set), kept for the whole run.
     static void setCloudFactory(std::function<ICloud*()> factory);
     void createCloud();
     ICloud* cloud() const { return m_cloud; }
@@ -165,7 +165,8 @@ private:
     // home screen.
     void openTestScreen(WidgetType shown);
     PrintWidget* printScreen() const;
-    void remotePrint(const QString& path, JobOrigin origin);
+    // False when the file cannot print (the user is not asked).
+    bool remotePrint(const QString& path, JobOrigin origin);
     void controlPrint(void (PrintWidget::*action)());
     void beginTransfer(const QString& text);
     void releaseTransferDialog();

@@ -245,6 +245,7 @@ TEST(ProgramStart, DamagedSettingsAndUploadLeftoversAtStart)
     ::mkdir("/data/model", 0755);
     writeFile("/data/etc/PrinterConfig.json", "{\"XRes\": 4000000000, \"LightCurrent\": 1000}");
     writeFile("/data/model/.upload-Ab12Cd", std::string(5000, 'x'));
+    writeFile("/data/model/.cloud-job.svgx.part", std::string(5000, 'x'));
     writeFile("/data/model/kept.svgx", "not touched");
     const std::string start = BoardClient::mark("start");
 
@@ -261,6 +262,7 @@ TEST(ProgramStart, DamagedSettingsAndUploadLeftoversAtStart)
     EXPECT_TRUE(contains(fpgaSince(start), "light duty 32 32 32 32"));
     EXPECT_NE(std::string::npos, readFile("/data/etc/PrinterConfig.json").find("\"XRes\" : 5760"));
     EXPECT_FALSE(fileExists("/data/model/.upload-Ab12Cd"));
+    EXPECT_FALSE(fileExists("/data/model/.cloud-job.svgx.part"));
     EXPECT_EQ("not touched", readFile("/data/model/kept.svgx"));
     client.close();
     program.signal(SIGTERM);
