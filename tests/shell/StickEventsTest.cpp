@@ -293,6 +293,10 @@ TEST_F(Sticks, SyncFlagCopiesTheLogsOntoTheStick)
     QDir().mkpath(translations);
     writeFile((translations + "/lumeria_it_IT.qm").toStdString(),
               std::string("\x3c\xb8\x64\x18\xca\xef\x9c\x95\xcd\x21\x1c\xbf\x60\xa1\xbd\xdd", 16));
+    // Secrets beside them, which never leave the machine in an archive.
+    writeFile("/data/etc/wifipass.cfg", "Home Net=hunter22\n");
+    writeFile("/data/etc/wifi.cfg", "network={\n}\n");
+    writeFile("/data/etc/KVCloudRegCode.txt", "ABC123");
     // An older log beside the program's own.
     {
         std::string noise(1 << 20, '\0');
@@ -316,6 +320,8 @@ TEST_F(Sticks, SyncFlagCopiesTheLogsOntoTheStick)
     const std::string members = zipMembers(media + "/" + zips[0].toStdString());
     for (const char* log : {"data/var/Tessel6K.log", "data/var/old.log"})
         EXPECT_NE(std::string::npos, members.find(log)) << log << " in\n" << members;
+    for (const char* secret : {"wifipass.cfg", "wifi.cfg", "KVCloudRegCode.txt"})
+        EXPECT_EQ(std::string::npos, members.find(secret)) << secret << " in\n" << members;
     EXPECT_TRUE(QFile::exists(QString::fromStdString(media + "/sync_flag"))) << "the marker stays";
 
     PopupDialog* general = windowPopup(QStringLiteral("General config successfully loaded."));
