@@ -24,6 +24,7 @@
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "StatusBar.h"
+#include "SystemManager.h"
 #include "ViewButton.h"
 
 #include <QAbstractButton>
@@ -192,6 +193,10 @@ protected:
         s.endArray();
         s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
         s.sync();
+        // On a network the command server listens: a fixed address here
+        // (no lease to wait for, no address popup).
+        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+        ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
     }
     void TearDown() override
