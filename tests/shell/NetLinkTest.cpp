@@ -315,3 +315,50 @@ TEST_F(NetLink, WithoutCableOrWifiNothingListens)
     EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
     EXPECT_EQ(0, w->popups()->count());
 }
+
+// A network changing into another without passing "none" (a screen records
+// Wi-Fi while Ethernet is up, and back): the responder moves to the new
+// network's interface, so slicers there find the printer, and leaves the old.
+TEST_F(NetLink, AnotherLinkTakingOverMovesTheResponder)
+{
+    ASSERT_TRUE(BoardLan::cable(true));
+    start(false);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
+    const Slicer lan{"lan", BoardLan::lanAddress()};
+    const Slicer wifi{"air", "192.168.50.1"};
+    ASSERT_EQ(0, waitStatus(lan, true, 0, BoardLan::broadcastAddress()));
+
+    // wlan0 joined a network (as the Wi-Fi job leaves it).
+    ASSERT_EQ(0, BoardLan::run({"ip", "-n", "air", "addr", "add", "192.168.50.1/24", "dev", "air0"}));
+    ASSERT_EQ(0, BoardLan::run({"ip", "link", "set", "wlan0", "up"}));
+    ASSERT_EQ(0, BoardLan::run({"ip", "addr", "add", "192.168.50.2/24", "dev", "wlan0"}));
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    sm->setNetStatus(QStringLiteral("192.168.50.2"), NET_TYPE_WIFI);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }));
+    EXPECT_EQ(0, waitStatus(wifi, true, 0, "192.168.50.255"));
+    EXPECT_EQ(-1, lan.ask(true, BoardLan::broadcastAddress())) << "the responder stayed on eth0";
+    EXPECT_TRUE(portOpenOnTheBoard());
+
+    sm->setNetStatus(QString::fromStdString(BoardLan::boardAddress()), NET_TYPE_ETH_DHCP);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }));
+    EXPECT_EQ(0, waitStatus(lan, true, 0, BoardLan::broadcastAddress()));
+    EXPECT_EQ(-1, wifi.ask(true, "192.168.50.255")) << "the responder stayed on wlan0";
+}
+
+// The status a slicer reads: 3 with a client on Ethernet, 2 with one on
+// Wi-Fi or the hotspot, else 0 (also with a client but no network).
+TEST(DiscoveryStatus, ByNetworkAndClient)
+{
+    struct Row {
+        NetStatus net;
+        bool client;
+        int status;
+    };
+    const Row rows[] = {
+        {NET_STATUS_NONE, true, 0},     {NET_STATUS_NONE, false, 0},    {NET_STATUS_WIFI, true, 2},
+        {NET_STATUS_HOTSPOT, true, 2},  {NET_STATUS_ETH_DHCP, true, 3}, {NET_STATUS_ETH_STATIC, true, 3},
+        {NET_STATUS_WIFI, false, 0},    {NET_STATUS_ETH_DHCP, false, 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.status, MainWindow::discoveryStatus(r.net, r.client)) << r.net << " " << r.client;
+}
