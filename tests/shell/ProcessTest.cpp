@@ -352,6 +352,9 @@ TEST(ProgramStart, ClientDuringStartUpLeavesTheMachineToTheWindow)
     ASSERT_TRUE(eventually([] { return logHas("Open Device Success"); }, 60000)) << program.output();
     // The window's machine works: a print of the early file homes and lights.
     const std::string job = BoardClient::mark("job");
+    // The session met its idle limit while the configuration ran: a new one.
+    client.close();
+    ASSERT_TRUE(portAnswers(client)) << program.output();
     EXPECT_NE(client.command("~M23 0:/user/early.svgx\r\n").find("File selected"), std::string::npos);
     EXPECT_TRUE(eventually([&] { return contains(fpgaSince(job), kLightOn); }, 120000));
     int built = 0;
