@@ -257,8 +257,14 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     ASSERT_TRUE(waitFor(
         [&] { return popupText(w->popups()->lastDialog()).startsWith(QLatin1String("Print complete: ")); }, 180000));
     ASSERT_TRUE(waitFor([&] { return jobStatuses().back().empty() && posted("completed"); }, 30000));
-    EXPECT_EQ(jobStatuses(), (std::vector<std::string>{"", "received", "downloading", "printing", "paused",
-                                                        "printing", "completed", ""}));
+    // The status after the resume is seen only when a post falls between
+    // the resume and the job's end (posts come every 5 s).
+    const std::vector<std::string> seen = jobStatuses();
+    const std::vector<std::string> withResume{"", "received", "downloading", "printing", "paused",
+                                              "printing", "completed", ""};
+    const std::vector<std::string> withoutResume{"", "received", "downloading", "printing", "paused",
+                                                 "completed", ""};
+    EXPECT_TRUE(seen == withResume || seen == withoutResume) << ::testing::PrintToString(seen);
     // The journal: every layer of the job lit once.
     EXPECT_EQ(lightOnCount(BoardClient::journalSince(mark)), 6);
     bool progress = false;
@@ -288,7 +294,7 @@ TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
 
     // The service keeps saying "cancel" (and the old job): a print started
     // here now runs on.
-    writeFile("/data/model/local.svgx", printFile(40));
+    writeFile("/data/model/local.svgx", printFile(400));
     w->slot_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
     route("/printer/status", reply(statusReply("newjob", "j2", "/jobs/other.svgx", "other.svgx")));

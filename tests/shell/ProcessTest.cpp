@@ -376,6 +376,8 @@ TEST(ProgramStart, ClientDuringStartUpLeavesTheMachineToTheWindow)
 TEST(ProgramStart, TestScreenRequestOpensAScreenNoMenuReaches)
 {
     ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    // The command port opens once the program has its lease.
+    ASSERT_TRUE(BoardLan::cable(true));
     installVme(0);
     ::setenv("PRINTER_TEST_SCREEN", "19", 1);
     Program program;

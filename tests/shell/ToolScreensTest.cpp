@@ -155,6 +155,10 @@ protected:
         w->setVisible(true);
         ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
+        // On a network the command server listens: a fixed address here
+        // (no lease to wait for, no address popup).
+        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+        ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
     }
     void TearDown() override
     {
