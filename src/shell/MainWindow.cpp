@@ -19,6 +19,7 @@
 #include "MulticastResponder.h"
 #include "PathManager.h"
 #include "PlaceholderWidget.h"
+#include "UpdateWidget.h"
 #include "MaterialsInfo.h"
 #include "PrintDetail.h"
 #include "PrintJobService.h"
@@ -444,6 +445,8 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new PrintDetail(text, this);
     case WIDGET_MATERIALS_INFO:
         return new MaterialsInfo(this);
+    case WIDGET_UPDATE:
+        return new UpdateWidget(m_jobs, this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
