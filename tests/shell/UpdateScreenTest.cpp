@@ -30,7 +30,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <memory>
 
 namespace {
@@ -115,6 +117,9 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     updatepkg::Package p;
     softwarePackage(p, "1.2.4");
     ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
+    updatepkg::Package control;
+    control.file("vme", "#!/bin/sh\nexit 0\n").file("lattice.vme", "control 1.3.1\n");
+    ASSERT_TRUE(control.build(media + "/Tessel6K-control-1.3.1-5.tar.xz"));
     // A name that would be shell text: refused, never copied, nothing runs.
     updatepkg::Package hostile;
     softwarePackage(hostile, "9.9.9");
@@ -142,7 +147,7 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     EXPECT_EQ(QStringLiteral("Checking USB drive for updates..."), message());
     EXPECT_FALSE(screen()->backButton()->isEnabled());
     ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("U Disk")); }));
-    EXPECT_EQ(QStringLiteral("U Disk version:\nfirmware: 1.2.4\n"), message());
+    EXPECT_EQ(QStringLiteral("U Disk version:\ncontrol firmware: 1.3.1\nfirmware: 1.2.4\n"), message());
     EXPECT_TRUE(screen()->backButton()->isEnabled());
 
     tap(screen()->downloadButton());
@@ -160,6 +165,13 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     EXPECT_FALSE(screen()->backButton()->isVisible());
     EXPECT_FALSE(screen()->updateButton()->isVisible());
     expectInstalled("1.2.4");
+    EXPECT_EQ("1.3.1", installed::linkOf("/opt/control/ctl"));
+    EXPECT_TRUE(updatepkg::completeVersion("/opt/control/1.3.1"));
+    // After a control package the machine is released, on the GUI thread
+    // (this one), not on the installer's.
+    char gui[32];
+    std::snprintf(gui, sizeof gui, "[%04d]Destory Printer", static_cast<int>(static_cast<unsigned long>(pthread_self()) % 10000));
+    EXPECT_TRUE(logHas(gui)) << gui;
     EXPECT_NE(0, updatepkg::sh("find / -xdev -name pwned | grep -q .", {}));
 }
 
