@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <string>
+
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -113,6 +116,39 @@ inline int recvAll(int fd, void* data, size_t count)
         count -= static_cast<size_t>(n);
     }
     return 0;
+}
+
+// The simulated board's line services (the clock keeper, the kernel
+// stand-in): sends one line to the socket at path and reads one answer line.
+// False with errno when the service cannot be asked or does not answer
+// within timeoutMs.
+inline bool askLine(const char* path, const std::string& line, std::string& answer, int timeoutMs)
+{
+    int fd = connectPath(path);
+    if (fd < 0)
+        return false;
+    const std::string out = line + "\n";
+    if (sendAll(fd, out.data(), out.size()) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    answer.clear();
+    for (;;) {
+        struct pollfd p = {fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) {
+            ::close(fd);
+            errno = ETIMEDOUT;
+            return false;
+        }
+        char c;
+        if (::recv(fd, &c, 1, 0) != 1 || c == '\n')
+            break;
+        answer += c;
+    }
+    ::close(fd);
+    return true;
 }
 
 }  // namespace BusSocket

@@ -7,8 +7,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "BusSocket.h"
@@ -21,32 +19,7 @@ const std::string kRtc = "/dev/rtc0";
 // false with errno when it cannot be asked.
 bool ask(const std::string& rtc, const std::string& line, std::string& answer)
 {
-    int fd = BusSocket::connectPath(rtc.c_str());
-    if (fd < 0)
-        return false;
-    std::string out = line + "\n";
-    if (::send(fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) {
-        int e = errno;
-        ::close(fd);
-        errno = e;
-        return false;
-    }
-    answer.clear();
-    for (;;) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0) {
-            ::close(fd);
-            errno = ETIMEDOUT;
-            return false;
-        }
-        char c;
-        ssize_t n = ::recv(fd, &c, 1, 0);
-        if (n <= 0 || c == '\n')
-            break;
-        answer += c;
-    }
-    ::close(fd);
-    return true;
+    return BusSocket::askLine(rtc.c_str(), line, answer, 2000);
 }
 
 }  // namespace

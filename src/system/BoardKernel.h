@@ -3,10 +3,6 @@
 #include <cerrno>
 #include <string>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "BusSocket.h"
 
 // The simulated board's kernel stand-in. The board's kernel has no vfat and
@@ -23,31 +19,7 @@ inline bool present() { return BusSocket::isSocketPath(socketPath()); }
 // cannot be asked.
 inline bool ask(const std::string& line, std::string& answer)
 {
-    int fd = BusSocket::connectPath(socketPath());
-    if (fd < 0)
-        return false;
-    const std::string out = line + "\n";
-    if (::send(fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) {
-        const int e = errno;
-        ::close(fd);
-        errno = e;
-        return false;
-    }
-    answer.clear();
-    for (;;) {
-        struct pollfd p = {fd, POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) {
-            ::close(fd);
-            errno = ETIMEDOUT;
-            return false;
-        }
-        char c;
-        if (::recv(fd, &c, 1, 0) != 1 || c == '\n')
-            break;
-        answer += c;
-    }
-    ::close(fd);
-    return true;
+    return BusSocket::askLine(socketPath(), line, answer, 5000);
 }
 
 }  // namespace BoardKernel

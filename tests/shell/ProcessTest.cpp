@@ -141,21 +141,6 @@ void upload(PortClient& c, const std::string& name, const std::string& data)
     ASSERT_EQ(c.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
 }
 
-// A fresh film in the tank table, so no film-life question stands in the
-// way of a print.
-void freshFilm()
-{
-    QSettings s(QStringLiteral("Korvane"), QStringLiteral("Tessel6K"));
-    s.beginWriteArray(QStringLiteral("TankTable"), 1);
-    s.setArrayIndex(0);
-    s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
-    s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
-    s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
-    s.endArray();
-    s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
-    s.sync();
-}
-
 std::vector<std::string> fpgaSince(const std::string& mark)
 {
     return BoardClient::only(BoardClient::journalSince(mark), "fpga");

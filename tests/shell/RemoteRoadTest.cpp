@@ -183,15 +183,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         // A fresh film: no film-life notice at the end of a job.
-        QSettings s;
-        s.beginWriteArray(QStringLiteral("TankTable"), 1);
-        s.setArrayIndex(0);
-        s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
-        s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
-        s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
-        s.endArray();
-        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
-        s.sync();
+        freshFilm();
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
     }
     void TearDown() override
@@ -641,9 +633,13 @@ TEST_F(RemoteRoad, LightOfADepartedClientGoesOff)
     lamp.close();
     ASSERT_TRUE(waitFor([] { return lightOnBoard(false); }, 5000));
     EXPECT_NE(client.command("~M903\r\n").find("UVLignt Status: 0"), std::string::npos);
-    const auto gpio = BoardClient::only(BoardClient::journalSince(gone), "gpio");
+    // The light's power lines follow the light itself.
+    const auto powerOff = [&gone](const char* line) {
+        const auto gpio = BoardClient::only(BoardClient::journalSince(gone), "gpio");
+        return std::find(gpio.begin(), gpio.end(), line) != gpio.end();
+    };
     for (const char* line : {"201 0", "202 0", "196 0"})
-        EXPECT_NE(std::find(gpio.begin(), gpio.end(), line), gpio.end()) << line;
+        EXPECT_TRUE(waitFor([&] { return powerOff(line); }, 5000)) << line;
     // A client that switched it off itself leaves nothing to do.
     ASSERT_TRUE(lamp.open());
     EXPECT_EQ(lamp.command("~M901\r\n"), "CMD M901 Received.\r\nok\r\n");

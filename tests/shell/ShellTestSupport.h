@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QThread>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "EventWait.h"
 #include "TempDir.h"
 
 // Where the stand-in player notes each run: its folder and its arguments.
@@ -30,19 +32,7 @@ inline void installVme(int status)
 }
 
 // Runs the event loop until the condition holds or the time is up.
-inline bool waitFor(const std::function<bool()>& cond, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(5);
-    }
-    return true;
-}
+inline bool waitFor(const std::function<bool()>& cond, int ms = 20000) { return waitUntil(cond, ms); }
 
 inline std::vector<std::string> logLines()
 {
@@ -52,4 +42,19 @@ inline std::vector<std::string> logLines()
 inline bool logHas(const std::string& text)
 {
     return readFile("/data/var/Tessel6K.log").find(text) != std::string::npos;
+}
+
+// A fresh film in the tank table, so no film-life question stands in the
+// way of a print.
+inline void freshFilm()
+{
+    QSettings s(QStringLiteral("Korvane"), QStringLiteral("Tessel6K"));
+    s.beginWriteArray(QStringLiteral("TankTable"), 1);
+    s.setArrayIndex(0);
+    s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
+    s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
+    s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
+    s.endArray();
+    s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
+    s.sync();
 }

@@ -24,22 +24,10 @@
 #include "CommandRunner.h"
 #include "HotPlug.h"
 #include "LogCapture.h"
+#include "EventWait.h"
 #include "TempDir.h"
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // The mount table's line for a mount point ("" when not mounted).
 std::string mountLine(const std::string& point)

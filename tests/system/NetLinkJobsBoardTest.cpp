@@ -20,6 +20,7 @@
 #include "PathManager.h"
 #include "Singleton.h"
 #include "SystemManager.h"
+#include "EventWait.h"
 #include "TempDir.h"
 #include "Utils.h"
 #include "WifiScanner.h"
@@ -32,18 +33,8 @@ const std::string kWifiCfg = "/data/etc/wifi.cfg";
 const std::string kHostapd = "/data/var/hostapd.conf";
 const std::string kDhcpWlan = "udhcpc -i wlan0 -n -t 5 -T 3";
 
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
+// The jobs wait for the board's helper and for DHCP.
+const int kJobWaitMs = 60000;
 
 std::string addressOf(const std::string& dev)
 {
@@ -82,7 +73,7 @@ JobRun runJob(int job, const std::function<void(WorkThread&)>& setUp)
         run.logStatus = s;
     });
     t.startWork(job);
-    EXPECT_TRUE(waitUntil([&]() { return t.isFinished(); }));
+    EXPECT_TRUE(waitUntil([&]() { return t.isFinished(); }, kJobWaitMs));
     QCoreApplication::processEvents();
     run.helper = BoardClient::helperCommands(BoardClient::journalSince(m));
     return run;
@@ -126,7 +117,7 @@ protected:
         Singleton<MachineConfig>::instance()->initialize("/data/etc");
         sm = Singleton<SystemManager>::instance();
         sm->setHelperTimeouts(1500, 20000);
-        ASSERT_TRUE(waitUntil([]() { return ::access("/tmp/fifo_syscall_out", F_OK) == 0; }));
+        ASSERT_TRUE(waitUntil([]() { return ::access("/tmp/fifo_syscall_out", F_OK) == 0; }, kJobWaitMs));
         BoardClient::command("rules clear");
         ::unlink(kWifiCfg.c_str());
         WorkThread::setStaticAddress("10.33.23.230", "255.255.255.0");

@@ -35,25 +35,13 @@
 #include "Singleton.h"
 #include "Sntp.h"
 #include "SystemManager.h"
+#include "EventWait.h"
 #include "TempDir.h"
 #include "WorkThread.h"
 
 namespace {
 
 const std::string kPeer = std::string(TEST_SOURCE_DIR) + "/sntp_peer.py";
-
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 int sh(const std::string& line)
 {
