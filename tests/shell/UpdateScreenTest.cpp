@@ -175,6 +175,37 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     EXPECT_NE(0, updatepkg::sh("find / -xdev -name pwned | grep -q .", {}));
 }
 
+// A package whose file does not match its checksum list: the screen says
+// so, the installed version and links stay as they were, back leads out.
+TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
+{
+    const std::string media = BoardClient::stickMedia("sdb1");
+    ASSERT_FALSE(media.empty());
+    updatepkg::Package p;
+    softwarePackage(p, "1.2.4");
+    p.flipByteOf("bin/printer");
+    ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
+    start();
+    ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+    // The stick is there before the screen opens (plugged at start).
+    ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+    const std::string listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
+    tap(screen()->downloadButton());
+    ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
+    tap(screen()->updateButton());
+    ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("Install Error:")); }, 60000))
+        << message().toStdString();
+    EXPECT_EQ(QStringLiteral("Install Error:check software failed"), message());
+    EXPECT_EQ("1.2.3", installed::linkOf("/opt/software/sof"));
+    EXPECT_EQ(listing, CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output);
+    EXPECT_FALSE(fileExists("/data/Tessel6K-package/Tessel6K-software-1.2.4-37.tar"));
+    tap(screen()->backButton());
+    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+}
+
 // The update server: the check reply from the HTTPS fake, the package from
 // nginx, both with the test CA.
 class UpdateFromServer : public UpdateScreen {
