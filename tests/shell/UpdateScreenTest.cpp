@@ -79,6 +79,23 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
+    // Plugs sdb1 once the program's device monitor listens for it.
+    void plugStick()
+    {
+        ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+        ASSERT_TRUE(waitFor([] {
+            for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
+                std::istringstream in(l);
+                std::string sk, groups;
+                unsigned eth = 0, pid = 0;
+                if ((in >> sk >> eth >> pid >> groups) && eth == 15 && groups == "00000001")
+                    return true;
+            }
+            return false;
+        }));
+        ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+    }
+
     UpdateWidget* screen() const { return qobject_cast<UpdateWidget*>(w->topWidget()); }
     QString message() const { return screen() ? screen()->message()->text() : QString(); }
 
@@ -125,18 +142,7 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     softwarePackage(hostile, "9.9.9");
     ASSERT_TRUE(hostile.build(media + "/Tessel6K-library-1.2.4$(touch${IFS}pwned)-1.tar.xz"));
     start();
-    ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
-    ASSERT_TRUE(waitFor([] {
-        for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-            std::istringstream in(l);
-            std::string sk, groups;
-            unsigned eth = 0, pid = 0;
-            if ((in >> sk >> eth >> pid >> groups) && eth == 15 && groups == "00000001")
-                return true;
-        }
-        return false;
-    }));
-    ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+    plugStick();
     ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
     waitFor([&] { return !popupTexts(w).isEmpty(); }, 1500);
     w->popups()->closeAll();
@@ -186,9 +192,7 @@ TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
     p.flipByteOf("bin/printer");
     ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
     start();
-    ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
-    // The stick is there before the screen opens (plugged at start).
-    ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+    plugStick();
     ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
     const std::string listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
     w->slot_widgetChanged(WIDGET_UPDATE);
