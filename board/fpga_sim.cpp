@@ -27,7 +27,9 @@
 //                  version L MAJ MIN      the version reply
 //                  adc [MUX] VALUE  what the ADC converts (all inputs, or one)
 //                  i2c-fail on|off  every I2C transfer fails with EIO
-//                  spi-hz N         SPI transfers take their time at N Hz
+//                  spi-hz N         SPI transfers take their bits' time at N Hz
+//                                   (microseconds, one transfer on the wire
+//                                   at a time)
 //                  spi-log on|off   journal every SPI write (first 64 bytes)
 //                  spi-chunks N     image transfers that make one row (default 2)
 //                  pgm on|off       shown images as PGM files in frames/
@@ -92,6 +94,7 @@
 #include <pty.h>
 #include <linux/netlink.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/stat.h>
@@ -110,6 +113,13 @@ int64_t nowMs()
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+int64_t nowUs()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
 std::string hex(const uint8_t* p, size_t n, const char* sep = "")
@@ -142,22 +152,33 @@ uint32_t getLE32(const uint8_t* p)
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// CRC-32 (IEEE), eight bytes a step: a whole 6K frame is checked at each
+// show, so it must not take long.
 uint32_t crc32(const uint8_t* data, size_t n)
 {
-    static uint32_t table[256];
+    static uint32_t table[8][256];
     static bool ready = false;
     if (!ready) {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-            table[i] = c;
+            table[0][i] = c;
         }
+        for (uint32_t i = 0; i < 256; ++i)
+            for (int t = 1; t < 8; ++t)
+                table[t][i] = (table[t - 1][i] >> 8) ^ table[0][table[t - 1][i] & 0xFF];
         ready = true;
     }
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint32_t a = crc ^ (data[i] | data[i + 1] << 8 | data[i + 2] << 16 | static_cast<uint32_t>(data[i + 3]) << 24);
+        crc = table[7][a & 0xFF] ^ table[6][(a >> 8) & 0xFF] ^ table[5][(a >> 16) & 0xFF] ^ table[4][a >> 24] ^
+              table[3][data[i + 4]] ^ table[2][data[i + 5]] ^ table[1][data[i + 6]] ^ table[0][data[i + 7]];
+    }
+    for (; i < n; ++i)
+        crc = table[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
 
@@ -208,10 +229,11 @@ struct Client {
     int fd;
     std::string kind;  // "spi", "i2c", "control"
     std::vector<uint8_t> in;
+    int64_t firstByteUs = 0;  // when the oldest unhandled byte came
 };
 
 struct PendingWrite {
-    int64_t at;
+    int64_t at;  // microseconds, monotonic clock
     int fd;  // -1: the UART
     std::vector<uint8_t> bytes;
 };
@@ -269,6 +291,7 @@ private:
     std::string stickMedia(const std::string& name);
     bool sendUevent(const std::string& action, const std::string& name);
     int ueventSocket();
+    void spiWrite(const uint8_t* p, uint32_t len);
     void spiChunk(const uint8_t* p, size_t n);
     void spiPacket(const uint8_t* p, size_t n);
     void loaderBlock(const uint8_t* p, size_t n);
@@ -321,9 +344,12 @@ private:
     bool m_inFrame = false;
     bool m_frameFresh = false;
     int64_t m_spiHz = 0;
+    int64_t m_spiWireFree = 0;  // when the link is free again, microseconds
     bool m_spiLog = false;
     int m_shows = 0;
     std::string m_lastShow = "none";
+    uint32_t m_showCrc = 0;
+    size_t m_showCrcBytes = static_cast<size_t>(-1);
     size_t m_rowChunks = 2;  // image transfers per row
 
     // Data packets
@@ -651,7 +677,7 @@ void Simulator::onFrame(const uint8_t f[8])
     if (replyLen == 0)
         return;
     if (delay > 0)
-        m_pending.push_back(PendingWrite{now + delay, -1, std::vector<uint8_t>(r, r + replyLen)});
+        m_pending.push_back(PendingWrite{(now + delay) * 1000, -1, std::vector<uint8_t>(r, r + replyLen)});
     else
         sendUart(r, replyLen);
 }
@@ -881,12 +907,15 @@ void Simulator::show()
     }
     const size_t width = m_rowChunks * m_half;
     const size_t rows = m_image.size() / width;
+    // A frame shown again unchanged keeps its checksum.
+    if (m_frameFresh || m_showCrcBytes != rows * width) {
+        m_showCrc = crc32(m_image.data(), rows * width);
+        m_showCrcBytes = rows * width;
+    }
     char text[128];
-    std::snprintf(text, sizeof text, "%zux%zu crc32 %08X errors %d", width, rows,
-                  crc32(m_image.data(), rows * width), m_frameErrors);
+    std::snprintf(text, sizeof text, "%zux%zu crc32 %08X errors %d", width, rows, m_showCrc, m_frameErrors);
     journal("fpga", "show %s", text);
-    std::snprintf(text, sizeof text, "%zux%zu/%08X/%d", width, rows, crc32(m_image.data(), rows * width),
-                  m_frameErrors);
+    std::snprintf(text, sizeof text, "%zux%zu/%08X/%d", width, rows, m_showCrc, m_frameErrors);
     m_lastShow = text;
     if (pgm) {
         char name[64];
@@ -957,8 +986,23 @@ void Simulator::loaderBlock(const uint8_t* p, size_t n)
     }
 }
 
+// One transmit-only transfer as the FPGA takes it.
+void Simulator::spiWrite(const uint8_t* p, uint32_t len)
+{
+    if (m_spiLog)
+        journal("spi", "write %u %s%s", len, hex(p, std::min<uint32_t>(len, 64)).c_str(), len > 64 ? "..." : "");
+    if (len >= 16 && p[0] == 0x01)
+        spiPacket(p, len);
+    else if (len >= 16 && p[0] == 0x02)
+        loaderBlock(p, len);
+    else
+        spiChunk(p, len);
+}
+
 // Handles every complete request in the client's buffer; false when the
-// client must be dropped.
+// client must be dropped. With a clock set, a request is answered when its
+// bytes would have left the wire: the link carries one transfer at a time,
+// each taking its bits at the clock, timed in microseconds.
 bool Simulator::onSpi(Client& c)
 {
     for (;;) {
@@ -974,19 +1018,39 @@ bool Simulator::onSpi(Client& c)
         const uint8_t* p = c.in.data() + 5;
         std::vector<uint8_t> reply(4, 0);
         int32_t result = static_cast<int32_t>(len);
+        uint64_t wire = len;  // bytes clocked over the link
         if (op == 'c' && len == 6) {
             journal("spi", "open mode %u bits %u speed %u", p[0], p[1], BusSocket::getU32(p + 2));
             result = 0;
+            wire = 0;
         } else if (op == 'w') {
-            if (m_spiLog)
-                journal("spi", "write %u %s%s", len, hex(p, std::min<uint32_t>(len, 64)).c_str(),
-                        len > 64 ? "..." : "");
-            if (len >= 16 && p[0] == 0x01)
-                spiPacket(p, len);
-            else if (len >= 16 && p[0] == 0x02)
-                loaderBlock(p, len);
-            else
-                spiChunk(p, len);
+            spiWrite(p, len);
+        } else if (op == 'm') {
+            // One message of several transmit-only transfers, each with its
+            // own chip-select frame: the result is the bytes of all of them.
+            wire = 0;
+            uint32_t at = 0;
+            bool whole = true;
+            while (at < len) {
+                if (len - at < 4) {
+                    whole = false;
+                    break;
+                }
+                const uint32_t n = BusSocket::getU32(p + at);
+                if (n > len - at - 4) {
+                    whole = false;
+                    break;
+                }
+                spiWrite(p + at + 4, n);
+                wire += n;
+                at += 4 + n;
+            }
+            if (whole) {
+                result = static_cast<int32_t>(wire);
+            } else {
+                journal("spi", "error message of %u bytes is cut short", len);
+                result = -EINVAL;
+            }
         } else if (op == 't' || op == 'r') {
             // Full duplex: the FPGA returns each byte one position later.
             reply.resize(4 + len, 0);
@@ -995,11 +1059,22 @@ bool Simulator::onSpi(Client& c)
             journal("spi", "transfer %u bytes", len);
         } else {
             result = -EINVAL;
+            wire = 0;
         }
         BusSocket::putU32(reply.data(), static_cast<uint32_t>(result));
-        int64_t at = m_spiHz > 0 ? nowMs() + static_cast<int64_t>(len) * 8 * 1000 / m_spiHz : 0;
         c.in.erase(c.in.begin(), c.in.begin() + 5 + static_cast<long>(payload));
-        if (at > nowMs())
+        const int64_t requestUs = c.firstByteUs;
+        c.firstByteUs = nowUs();  // any bytes left belong to a later request
+        const int64_t now = c.firstByteUs;
+        int64_t at = 0;
+        if (m_spiHz > 0 && wire > 0) {
+            // The bits are clocked out as they come, so the wire time runs
+            // from the request's first byte, not from when it was handled.
+            const int64_t start = std::max(std::min(now, requestUs), m_spiWireFree);
+            at = start + static_cast<int64_t>(wire * 8 * 1000000 / static_cast<uint64_t>(m_spiHz));
+            m_spiWireFree = at;
+        }
+        if (at > now)
             m_pending.push_back(PendingWrite{at, c.fd, reply});
         else if (BusSocket::sendAll(c.fd, reply.data(), reply.size()) != 0)
             return false;
@@ -1565,14 +1640,17 @@ void Simulator::pollGpio()
 
 void Simulator::run()
 {
+    // Replies of a throttled link are due at a given microsecond.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     std::vector<uint8_t> buf(1 << 16);
     for (;;) {
         const int64_t now = nowMs();
         updateMotion(now);
+        const int64_t nowMicro = nowUs();
         while (!m_pending.empty()) {
             auto it = std::min_element(m_pending.begin(), m_pending.end(),
                                        [](const PendingWrite& a, const PendingWrite& b) { return a.at < b.at; });
-            if (it->at > now)
+            if (it->at > nowMicro)
                 break;
             if (it->fd < 0)
                 sendUart(it->bytes.data(), it->bytes.size());
@@ -1582,9 +1660,11 @@ void Simulator::run()
         }
         pollGpio();
 
-        int64_t wake = now + 5;  // GPIO outputs are looked at every 5 ms
+        // In microseconds: GPIO outputs are looked at every 5 ms; a delayed
+        // reply goes out at its microsecond.
+        int64_t wake = (now + 5) * 1000;
         if (m_move.active)
-            wake = std::min(wake, m_move.t0 + m_move.duration);
+            wake = std::min(wake, (m_move.t0 + m_move.duration) * 1000);
         for (const PendingWrite& p : m_pending)
             wake = std::min(wake, p.at);
 
@@ -1600,8 +1680,9 @@ void Simulator::run()
                                        [&](const PendingWrite& p) { return p.fd == c.fd; });
             fds.push_back({c.fd, static_cast<short>(waiting ? 0 : POLLIN), 0});
         }
-        int timeout = static_cast<int>(std::max<int64_t>(0, wake - nowMs()));
-        int n = ::poll(fds.data(), fds.size(), timeout);
+        const int64_t waitUs = std::max<int64_t>(0, wake - nowUs());
+        struct timespec timeout = {static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+        int n = ::ppoll(fds.data(), fds.size(), &timeout, nullptr);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -1644,6 +1725,8 @@ void Simulator::run()
                 if (r <= 0) {
                     keep = false;
                 } else {
+                    if (c.in.empty())
+                        c.firstByteUs = nowUs();
                     c.in.insert(c.in.end(), buf.data(), buf.data() + r);
                     if (c.kind == "spi")
                         keep = onSpi(c);

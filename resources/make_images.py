@@ -320,6 +320,36 @@ add("icon1", "ClearAll_icon", 24, 24, "clear all glyph",
     'stroke-linejoin="round"/>')
 
 
+# --- service screen: contact tiles and the error-log tile (icon in the left
+# square, the screen's text to the right of it) ----------------------------
+def info_tile(name, glyph, states=(("", PANEL, PANEL_LINE, LIGHT_BLUE),)):
+    for st, fill, line, colour in states:
+        add("icon1", name + st, 440, 120, name + " service tile" + (st or "_normal"),
+            rrect(1, 1, 438, 118, 14, fill, f'stroke="{line}" stroke-width="2"') + glyph(60, 60, colour))
+
+
+info_tile("info_web", lambda x, y, c: (
+    f'<circle cx="{x}" cy="{y}" r="34" fill="none" stroke="{c}" stroke-width="5"/>'
+    f'<ellipse cx="{x}" cy="{y}" rx="14" ry="34" fill="none" stroke="{c}" stroke-width="4"/>'
+    f'<path d="M{x - 34} {y} H{x + 34} M{x - 29} {y - 17} H{x + 29} M{x - 29} {y + 17} H{x + 29}" '
+    f'stroke="{c}" stroke-width="4"/>'))
+info_tile("info_phone", lambda x, y, c: (
+    f'<path d="M{x - 26} {y - 34} L{x - 12} {y - 34} L{x - 6} {y - 16} L{x - 16} {y - 8} '
+    f'Q{x - 6} {y + 10} {x + 8} {y + 16} L{x + 16} {y + 6} L{x + 34} {y + 12} L{x + 34} {y + 26} '
+    f'Q{x + 30} {y + 36} {x + 18} {y + 34} Q{x - 30} {y + 22} {x - 36} {y - 22} Q{x - 36} {y - 32} {x - 26} {y - 34} Z" '
+    f'fill="{c}"/>'))
+info_tile("info_mail", lambda x, y, c: (
+    f'<rect x="{x - 36}" y="{y - 24}" width="72" height="48" rx="5" fill="none" stroke="{c}" stroke-width="5"/>'
+    f'<path d="M{x - 34} {y - 22} L{x} {y + 6} L{x + 34} {y - 22}" fill="none" stroke="{c}" stroke-width="5" '
+    'stroke-linejoin="round"/>'))
+info_tile("ErrorLogs", lambda x, y, c: (
+    f'<path d="M{x - 26} {y - 36} H{x + 12} L{x + 26} {y - 22} V{y + 36} H{x - 26} Z" fill="none" stroke="{c}" '
+    'stroke-width="5" stroke-linejoin="round"/>'
+    f'<path d="M{x - 14} {y - 12} H{x + 14} M{x - 14} {y + 2} H{x + 14} M{x - 14} {y + 16} H{x + 4}" '
+    f'stroke="{c}" stroke-width="4" stroke-linecap="round"/>'),
+    (("", PANEL, PANEL_LINE, LIGHT_BLUE), ("_press", PANEL_PRESS, BLUE, WHITE)))
+
+
 def small_icon(name, body, role):
     add("icon1", name, 36, 36, role, body)
 

@@ -1,16 +1,23 @@
-// The layer pipeline at the printer's size: how long each step takes to make
-// one layer ready, as the median of repeated runs and as a multiple of one
-// memcpy of the same image measured in the same run.
+// The layer pipeline at the printer's size on a dense layer, each figure
+// beside its baseline measured in the same iteration: every iteration times
+// one memcpy of the image, then the step, and the figure is the median of
+// the per-iteration ratios (so a busy machine slows both alike).
 //
 //   layer_bench [xres yres [runs]]        default 5760 3600 9
 //
-// (a) a typical ".svgx" layer (a few hundred outlines) rendered onto the A8
-//     surface (parse, clear, draw; no FPGA attached)
-// (b) a ".qsl" layer of the same picture decoded into the surface
-// (c) the light-uniformity mask multiplied in
-// (d) the image handed to the SPI stream (FPGAControl::sendImage); only on
-//     the simulated board (board/run -- layer_bench), where the stream goes
-//     to the FPGA simulator, which reassembles the frame
+// The layer: several hundred islands and a few thousand support dots drawn
+// by the SVG renderer (anti-aliased edges, as a slicer's .qsl holds them),
+// then stored as a ".qsl" layer.
+//
+// (a) ".qsl" preparation, mask on and off: the one fused pass
+//     (ProjectView::prepareLayer) against the separate passes the job made
+//     before (inflate and expand into an image, then multiply by the mask
+//     into the send buffer)
+// (b) the ".svgx" layer drawn (parse, clear, draw) for comparison
+// (c) on the simulated board only (board/run -- layer_bench): one frame over
+//     the SPI link, batched messages (FPGAControl::sendImage) against one
+//     transfer per system call, with the link unthrottled and at 50 MHz;
+//     the wire time of a frame at 50 MHz is printed beside it
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,12 +30,19 @@
 
 #include <unistd.h>
 
+#include "BoardClient.h"
 #include "FPGAControl.h"
+#include "HardwareInterface.h"
 #include "MachineConfig.h"
 #include "PrintFileFixtures.h"
 #include "PrintFileParser.h"
 #include "ProjectView.h"
 #include "SvgParser.h"
+#include "common/DenseLayer.h"
+
+#include <QImage>
+
+#include <zlib.h>
 
 namespace {
 
@@ -40,60 +54,27 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double timeMs(const std::function<void()>& f, int runs)
+double ms(const std::function<void()>& f)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        auto start = Clock::now();
-        f();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return median(times);
+    auto start = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A layer of many parts: count polygons (32 corners each) spread over the
-// build area, every fourth with a square hole; millimetres, origin at the
-// centre.
-std::string layerSvg(float widthMm, float heightMm, int count)
-{
-    std::string svg = SvgParser::kSvgHeader;
-    svg += "<g id=\"layer-0\">\n";
-    unsigned seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) & 0x7FFF) / 32767.0f;
-    };
-    char buf[64];
-    for (int i = 0; i < count; ++i) {
-        const float r = 0.5f + 2.5f * next();
-        const float cx = (next() - 0.5f) * (widthMm - 2 * r);
-        const float cy = (next() - 0.5f) * (heightMm - 2 * r);
-        std::string d = "M ";
-        for (int k = 0; k < 32; ++k) {
-            const float a = static_cast<float>(k * 2 * M_PI / 32);
-            std::snprintf(buf, sizeof buf, "%.3f %.3f ", cx + r * std::cos(a), cy + r * std::sin(a));
-            d += buf;
-            if (k == 0)
-                d += "L ";
-        }
-        d += "Z";
-        if (i % 4 == 0) {
-            const float h = r / 3;
-            std::snprintf(buf, sizeof buf, " M %.3f %.3f L %.3f %.3f %.3f %.3f %.3f %.3f Z", cx - h, cy - h, cx - h,
-                          cy + h, cx + h, cy + h, cx + h, cy - h);
-            d += buf;
-        }
-        svg += "<path fill-rule=\"evenodd\" d=\"" + d + "\"/>\n";
+struct Paired {
+    std::vector<double> step, base, ratio;
+    void add(double s, double b)
+    {
+        step.push_back(s);
+        base.push_back(b);
+        ratio.push_back(b > 0 ? s / b : 0);
     }
-    svg += "</g>\n";
-    svg += SvgParser::kSvgFooter;
-    return svg;
-}
-
-void report(const char* what, double ms, double memcpyMs)
-{
-    std::printf("%-44s %9.2f ms  %7.2f x memcpy\n", what, ms, memcpyMs > 0 ? ms / memcpyMs : 0.0);
-}
+    void print(const char* what, const char* baseName) const
+    {
+        std::printf("%-46s %9.2f ms   %-12s %9.2f ms   ratio %6.2f\n", what, median(step), baseName, median(base),
+                    median(ratio));
+    }
+};
 
 }  // namespace
 
@@ -102,7 +83,8 @@ int main(int argc, char** argv)
     const int xres = argc > 2 ? std::atoi(argv[1]) : 5760;
     const int yres = argc > 2 ? std::atoi(argv[2]) : 3600;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
-    const int paths = 300;
+    const int islands = xres >= 1000 ? 400 : 20;
+    const int dots = xres >= 1000 ? 3000 : 100;
     const size_t size = static_cast<size_t>(xres) * yres;
 
     MachineConfig* config = Singleton<MachineConfig>::instance();
@@ -114,66 +96,147 @@ int main(int argc, char** argv)
     config->MaskFlag = false;
     ProjectView view;
 
-    std::printf("layer pipeline at %d x %d (%.1f MB), median of %d runs\n", xres, yres, size / 1e6, runs);
+    std::printf("layer pipeline at %d x %d (%.1f MB), %d islands, %d support dots, median of %d runs\n", xres, yres,
+                size / 1e6, islands, dots, runs);
 
-    std::vector<uint8_t> src(size, 0x5A), dst(size);
-    const double memcpyMs = timeMs([&] { std::memcpy(dst.data(), src.data(), size); }, std::max(runs, 15));
-    report("memcpy of the image", memcpyMs, memcpyMs);
-
-    // (a) SVG layer.
-    const std::string svg = layerSvg(config->Width, config->Height, paths);
-    const double svgMs = timeMs([&] { view.renderSvg(svg); }, runs);
-    char label[96];
-    std::snprintf(label, sizeof label, "(a) SVG layer, %d outlines (%zu KB)", paths, svg.size() / 1024);
-    report(label, svgMs, memcpyMs);
-
-    // (b) The same picture as a ".qsl" layer.
+    // The dense picture, drawn once, then stored as a .qsl layer.
+    const std::string svg = benchdata::denseLayerSvg(config->Width, config->Height, islands, dots);
+    Paired svgTimes;
+    std::vector<uint8_t> src(size, 0x5A), dst(size), image(size), send(size);
+    for (int i = 0; i < runs; ++i) {
+        const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+        svgTimes.add(ms([&] { view.prepareSvg(svg); }), m);
+    }
     const uint8_t* pixels = cairo_image_surface_get_data(view.surface());
     const int stride = cairo_image_surface_get_stride(view.surface());
     std::vector<uint8_t> picture(size);
-    for (int y = 0; y < yres; ++y)
+    size_t lit = 0;
+    for (int y = 0; y < yres; ++y) {
         std::memcpy(picture.data() + static_cast<size_t>(y) * xres, pixels + static_cast<size_t>(y) * stride, xres);
+        for (int x = 0; x < xres; ++x)
+            lit += picture[static_cast<size_t>(y) * xres + x] != 0;
+    }
     const std::string layer = fixtures::encodeLayer(picture);
+    std::printf("layer: %.1f %% of pixels lit, %zu KB stored\n", 100.0 * lit / size, layer.size() / 1024);
+
+    // A mask that is not flat (the light falls off towards the corners).
+    const std::string maskPath = "/tmp/layer-bench-mask.png";
+    {
+        QImage mask(xres, yres, QImage::Format_Grayscale8);
+        for (int y = 0; y < yres; ++y) {
+            uint8_t* row = mask.scanLine(y);
+            for (int x = 0; x < xres; ++x)
+                row[x] = static_cast<uint8_t>(200 + (x * 31 + y * 17) % 56);
+        }
+        mask.save(QString::fromStdString(maskPath), "PNG");
+    }
+    view.loadMaskImage(maskPath);
+    const std::vector<uint8_t>& maskBytes = view.mask();
+
+    // The floor of any .qsl preparation: zlib inflating the run stream.
+    {
+        uint32_t streamLength;
+        std::memcpy(&streamLength, layer.data(), 4);
+        std::vector<uint8_t> stream(streamLength);
+        Paired inflateOnly;
+        for (int i = 0; i < runs; ++i) {
+            const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            inflateOnly.add(ms([&] {
+                                uLongf n = streamLength;
+                                uncompress(stream.data(), &n, reinterpret_cast<const Bytef*>(layer.data() + 4),
+                                           static_cast<uLong>(layer.size() - 4));
+                            }),
+                            m);
+        }
+        char label[96];
+        std::snprintf(label, sizeof label, "    zlib inflate alone (%.1f MB of runs)", streamLength / 1e6);
+        inflateOnly.print(label, "memcpy");
+    }
+
     std::vector<uint8_t> work;
-    const double decodeMs = timeMs(
-        [&] {
-            if (PrintFileParser::decodeLayer(dst.data(), static_cast<int>(size), work,
-                                             reinterpret_cast<const uint8_t*>(layer.data()),
-                                             static_cast<int>(layer.size())) != 0)
-                std::printf("decode failed\n");
-        },
-        runs);
-    std::snprintf(label, sizeof label, "(b) .qsl layer decoded (%zu KB stored)", layer.size() / 1024);
-    report(label, decodeMs, memcpyMs);
-    const double decodeShowMs = timeMs([&] { view.decodeImageShow(layer, ComprRleZlib); }, runs);
-    report("    the same through decodeImageShow", decodeShowMs, memcpyMs);
+    auto separate = [&](bool masked) {
+        PrintFileParser::decodeLayer(image.data(), static_cast<int>(size), work,
+                                     reinterpret_cast<const uint8_t*>(layer.data()), static_cast<int>(layer.size()));
+        if (masked)
+            ProjectView::multiplyMask(maskBytes.data(), image.data(), send.data(), size);
+    };
+    for (bool masked : {true, false}) {
+        config->MaskFlag = masked;
+        Paired fused, before;
+        for (int i = 0; i < runs; ++i) {
+            const double m1 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            fused.add(ms([&] { view.prepareLayer(layer, ComprRleZlib); }), m1);
+            const double m2 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            before.add(ms([&] { separate(masked); }), m2);
+        }
+        // The one pass must give the bytes the separate passes give.
+        separate(masked);
+        view.prepareLayer(layer, ComprRleZlib);
+        const std::vector<uint8_t>& expected = masked ? send : image;
+        const bool same = view.preparedImage() && std::memcmp(view.preparedImage(), expected.data(), size) == 0;
+        const char* tag = masked ? "mask on " : "mask off";
+        char label[96];
+        std::snprintf(label, sizeof label, "(a) .qsl prepared, one pass, %s", tag);
+        fused.print(label, "memcpy");
+        std::printf("    %s\n", same ? "byte-identical to the separate passes" : "DIFFERS from the separate passes");
+        std::snprintf(label, sizeof label, "    .qsl prepared, separate passes, %s", tag);
+        before.print(label, "memcpy");
+    }
+    config->MaskFlag = false;
+    svgTimes.print("(b) .svgx layer drawn", "memcpy");
 
-    // (c) Mask multiply.
-    std::vector<uint8_t> mask(size);
-    for (size_t i = 0; i < size; ++i)
-        mask[i] = static_cast<uint8_t>(200 + (i % 56));
-    const double maskMs =
-        timeMs([&] { ProjectView::multiplyMask(mask.data(), picture.data(), dst.data(), size); }, runs);
-    report("(c) mask multiply", maskMs, memcpyMs);
-    report("    decode + mask", decodeMs + maskMs, memcpyMs);
-
-    // (d) SPI hand-off.
-    if (::access("/dev/spidev1.0", F_OK) == 0 && ::access("/dev/ttyS2", F_OK) == 0) {
+    // (c) The SPI link.
+    if (BoardClient::onBoard() && ::access("/dev/spidev1.0", F_OK) == 0) {
         FPGAControl fpga;
-        if (fpga.connect() == 0) {
-            const double spiMs = timeMs(
-                [&] {
-                    fpga.sendImage(picture.data(), static_cast<int>(size), static_cast<unsigned>(xres / 2),
-                                   static_cast<unsigned>(xres), yres);
-                    fpga.showImage();
-                },
-                std::min(runs, 5));
-            report("(d) SPI hand-off to the simulated FPGA", spiMs, memcpyMs);
+        HardwareInterface::SPI raw;
+        if (fpga.connect() == 0 && raw.open("/dev/spidev1.0", 0, 8, 50000000, 1) == 0) {
+            const unsigned half = static_cast<unsigned>(xres / 2);
+            const size_t chunk = half + 4;
+            std::vector<uint8_t> buffer(2 * chunk, 0);
+            auto oneByOne = [&] {
+                // As the link sent before: two transfers a row, one system
+                // call each.
+                uint8_t* first = buffer.data();
+                uint8_t* second = buffer.data() + chunk;
+                first[0] = 0xFA;
+                first[1] = 0xAF;
+                second[0] = 0xF5;
+                second[1] = 0x5F;
+                for (int y = 0; y < yres; ++y) {
+                    const uint8_t* row = picture.data() + static_cast<size_t>(y) * xres;
+                    std::memcpy(first + 2, row, half);
+                    std::memcpy(second + 2, row + half, half);
+                    raw.write(first, static_cast<int>(chunk));
+                    raw.write(second, static_cast<int>(chunk));
+                    first[0] = 0xF5;
+                    first[1] = 0x5F;
+                }
+            };
+            auto batched = [&] {
+                fpga.sendImage(picture.data(), static_cast<int>(size), half, static_cast<unsigned>(xres), yres);
+            };
+            const double wire = 2.0 * chunk * yres * 8 * 1000 / 50e6;
+            for (long hz : {0L, 50000000L}) {
+                BoardClient::command("spi-hz " + std::to_string(hz));
+                Paired p;
+                const int n = std::min(runs, 5);
+                for (int i = 0; i < n; ++i) {
+                    const double b = ms(oneByOne);
+                    p.add(ms(batched), b);
+                }
+                char label[96];
+                std::snprintf(label, sizeof label, "(c) frame over SPI, batched, %s", hz ? "50 MHz" : "unthrottled");
+                p.print(label, "one-by-one");
+            }
+            std::printf("    wire time of one frame at 50 MHz: %.0f ms (%d transfers of %zu bytes)\n", wire, 2 * yres,
+                        chunk);
+            BoardClient::command("spi-hz 0");
         } else {
-            std::printf("(d) SPI hand-off: the FPGA link did not connect\n");
+            std::printf("(c) SPI: the FPGA link did not connect\n");
         }
     } else {
-        std::printf("(d) SPI hand-off: run inside board/run (no /dev/spidev1.0 here)\n");
+        std::printf("(c) SPI: run inside board/run (no /dev/spidev1.0 here)\n");
     }
+    ::unlink(maskPath.c_str());
     return 0;
 }

@@ -1,27 +1,32 @@
-// A whole print job at the printer's size on the simulated board: for each
-// layer, how much earlier the next image was ready than the layer loop
-// needed it (the slack the lift, drop and settle leave), and the peak
-// resident size of the program during the job.
+// A whole print job at the printer's size on the simulated board, with the
+// SPI link throttled to the board's clock: per layer, the time it took
+// against what the machine cannot go below, measured in the same job:
 //
-//   board/run [--speed F] -- print_job_bench [xres yres [layers [spi-hz]]]
+//   bound = exposure + max(motion and waits, wire time of a frame)
+//
+//   board/run --speed F -- print_job_bench [xres yres [layers [spi-hz]]]
 //   default 5760 3600 6 50000000 (the board's 50 MHz SPI link)
 //
-// From the simulated FPGA's journal, per layer L >= 1:
-//   ready   = first "show" after layer L-1's light-off (the image thread
-//             has sent and shown the next image)
-//   needed  = the loop's own "show" of layer L (after drop and settle)
-//   slack   = needed - ready; negative would mean the loop waited
-//   motion  = light-off -> needed (release, lift, breathe, drop, settle)
+// Layers are dense (several hundred islands, a few thousand support dots),
+// each one different. From the simulated FPGA's journal, for layer L >= 1:
+//   layer    = light-on of L - light-on of L-1
+//   exposure = light-off of L-1 - light-on of L-1
+//   motion   = light-off of L-1 -> the last motor stop before L's light-on,
+//              plus L's settle time (release, lift, breathe, drop, settle:
+//              what the loop does whatever the image)
+//   wire     = the frame's bytes on the link at its clock
+//   ready    = light-off of L-1 -> the image thread's show of L (prepared
+//              during the exposure, sent after light-off)
+// The figure is layer / bound (goal: at most 1.05).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "BoardClient.h"
@@ -29,21 +34,7 @@
 #include "PrintFileFixtures.h"
 #include "PrintThread.h"
 #include "Printer.h"
-
-namespace {
-
-long rssKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.compare(0, std::string(key).size(), key) == 0)
-            return std::atol(line.c_str() + std::string(key).size() + 1);
-    }
-    return -1;
-}
-
-}  // namespace
+#include "common/DenseLayer.h"
 
 int main(int argc, char** argv)
 {
@@ -55,10 +46,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "run inside board/run\n");
         return 2;
     }
-    if (spiHz > 0)
-        BoardClient::command("spi-hz " + std::to_string(spiHz));
+    BoardClient::command("spi-hz " + std::to_string(spiHz > 0 ? spiHz : 0));
     BoardClient::command("height 16000");
 
+    const std::vector<uint8_t> picture = benchdata::densePicture(w, h);
     MachineConfig* c = Singleton<MachineConfig>::instance();
     c->XRes = static_cast<unsigned>(w);
     c->YRes = static_cast<unsigned>(h);
@@ -78,9 +69,7 @@ int main(int argc, char** argv)
     f.block.attachTime = 200;  // 2 s
     f.block.baseTime = 100;    // 1 s
     f.withThumbnails = false;
-    f.layerData = [w, h](int n) {
-        return fixtures::encodeRectangle(w, h, w / 4 + n % 8, h / 4, 3 * w / 4, 3 * h / 4);
-    };
+    f.layerData = [&](int n) { return fixtures::encodeLayer(benchdata::jobLayer(picture, w, h, n)); };
     const std::string path = std::string(dirName) + "/bench.qsl";
     if (!fixtures::writeQsl(path, f)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -93,7 +82,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "initialize: %s\n", code.c_str());
         return 1;
     }
-    const long rssBefore = rssKb("VmRSS:");
+    const unsigned settle = c->printingPara.SettleTime;
     std::string mark = BoardClient::mark("bench");
     auto begin = std::chrono::steady_clock::now();
     if (printer->print(QString::fromStdString(path)) != 0) {
@@ -105,44 +94,60 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const char* exit = printer->getErrorCode();
 
-    // Journal: times of light-off and shows.
-    std::vector<long long> offs;
-    std::vector<std::vector<long long>> showsAfterOff(1);
+    struct Layer {
+        long long on = -1, off = -1, lastStop = -1, shown = -1;
+    };
+    std::vector<Layer> seen;
+    bool homed = false;
+    long long lastStop = -1, firstShowAfterOff = -1;
     for (const std::string& l : BoardClient::journalSince(mark)) {
         std::istringstream in(l);
         long long ms;
         std::string dev, what;
         in >> ms >> dev;
         std::getline(in, what);
-        if (dev != "fpga")
+        if (dev == "motor" && what.compare(0, 5, " done") == 0) {
+            homed = homed || what.find("zero 1") != std::string::npos;
+            lastStop = ms;
+        }
+        if (dev != "fpga" || !homed)
             continue;
-        if (what == " light 17 17 17 17") {
-            offs.push_back(ms);
-            showsAfterOff.emplace_back();
-        } else if (what.compare(0, 6, " show ") == 0) {
-            showsAfterOff.back().push_back(ms);
+        if (what == " light 27 27 27 27") {
+            Layer x;
+            x.on = ms;
+            x.lastStop = lastStop;
+            x.shown = firstShowAfterOff;
+            seen.push_back(x);
+        } else if (what == " light 17 17 17 17" && !seen.empty() && seen.back().off < 0) {
+            seen.back().off = ms;
+            firstShowAfterOff = -1;
+        } else if (what.compare(0, 6, " show ") == 0 && firstShowAfterOff < 0 && !seen.empty()) {
+            firstShowAfterOff = ms;
         }
     }
-    std::printf("print job %dx%d, %d layers, SPI %ld Hz: %.1f s, exit %s\n", w, h, layers, spiHz, seconds,
+    const double wire = spiHz > 0 ? 2.0 * (w / 2 + 4) * h * 8 * 1000 / spiHz : 0;
+    std::printf("print job %dx%d, %d dense layers, SPI %ld Hz: %.1f s, exit %s\n", w, h, layers, spiHz, seconds,
                 exit ? exit : "(aborted)");
-    // The simulator's throttle works in whole milliseconds per transfer, and
-    // one row's transfer is well under one, so the link's own time for a
-    // frame is added here: the slack left if the frame took that long.
-    const long long spiMs = spiHz > 0 ? static_cast<long long>(w + 8) * h * 8 * 1000 / spiHz : 0;
-    std::printf("frame on the SPI link at %ld Hz: %lld ms\n", spiHz, spiMs);
-    std::printf("%6s %10s %10s %10s %16s\n", "layer", "ready ms", "motion ms", "slack ms", "slack-with-link");
-    // offs[0] is the light-off at the job start; each exposure adds one.
-    for (size_t i = 2; i < offs.size() && i < showsAfterOff.size(); ++i) {
-        const std::vector<long long>& s = showsAfterOff[i];
-        if (s.size() < 2)
-            continue;
-        const long long off = offs[i - 1];
-        std::printf("%6zu %10lld %10lld %10lld %16lld\n", i - 1, s[0] - off, s[1] - off, s[1] - s[0],
-                    s[1] - s[0] - spiMs);
+    std::printf("wire time of a frame: %.0f ms; settle %u ms\n", wire, settle);
+    std::printf("%6s %9s %9s %9s %9s %9s %9s %7s\n", "layer", "layer ms", "expose", "motion", "wire", "bound",
+                "ready", "ratio");
+    std::vector<double> ratios;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const Layer& prev = seen[i - 1];
+        const Layer& cur = seen[i];
+        const double layer = static_cast<double>(cur.on - prev.on);
+        const double expose = static_cast<double>(prev.off - prev.on);
+        const double motion = static_cast<double>(cur.lastStop - prev.off) + settle;
+        const double bound = expose + std::max(motion, wire);
+        const double ratio = layer / bound;
+        ratios.push_back(ratio);
+        std::printf("%6zu %9.0f %9.0f %9.0f %9.0f %9.0f %9lld %7.3f\n", i, layer, expose, motion, wire, bound,
+                    cur.shown >= 0 ? cur.shown - prev.off : -1, ratio);
     }
-    struct rusage ru {};
-    getrusage(RUSAGE_SELF, &ru);
-    std::printf("RSS before job %ld kB, peak RSS %ld kB (%.1f MB)\n", rssBefore, ru.ru_maxrss, ru.ru_maxrss / 1024.0);
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty())
+        std::printf("median layer / bound: %.3f (goal <= 1.05)\n", ratios[ratios.size() / 2]);
+    BoardClient::command("spi-hz 0");
     Singletons::shutdown();
     ::unlink(path.c_str());
     ::rmdir(dirName);

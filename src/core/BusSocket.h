@@ -20,6 +20,9 @@
 //   op 'w'  transmit only: payload = the length bytes sent
 //   op 't'  full duplex: payload = the length bytes sent
 //   op 'r'  receive only: no payload
+//   op 'm'  one message of several transmit-only transfers: payload = for
+//           each transfer u32 length, then its bytes; the result is the
+//           bytes of all transfers
 // SPI reply:    i32 result (bytes transferred, or minus an errno), then for
 //               't' and 'r' with a result >= 0 the length bytes received.
 //

@@ -1,5 +1,6 @@
 #include "HardwareInterface.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -290,6 +291,18 @@ int SPI::open(const char* path, uint8_t mode, uint8_t bitsPerWord, uint32_t spee
             return -1;
         }
     }
+    if (m_socket) {
+        m_messageBytes = 4L << 20;
+    } else {
+        // spidev refuses a message whose bytes exceed its buffer size.
+        m_messageBytes = 4096;
+        if (FILE* f = std::fopen("/sys/module/spidev/parameters/bufsiz", "r")) {
+            long v = 0;
+            if (std::fscanf(f, "%ld", &v) == 1 && v > 0)
+                m_messageBytes = v;
+            std::fclose(f);
+        }
+    }
     std::memset(&m_transfer, 0, sizeof m_transfer);
     m_transfer.speed_hz = speedHz;
     m_transfer.bits_per_word = bitsPerWord;
@@ -345,6 +358,92 @@ int SPI::write(const uint8_t* data, int count)
         std::fflush(stdout);
     }
     return r;
+}
+
+int SPI::transfersPerMessage(int size) const
+{
+    if (size <= 0)
+        return 1;
+    long n = m_messageBytes / size;
+    return static_cast<int>(std::max(1L, std::min(511L, n)));
+}
+
+// One message of count transfers of size bytes: the bytes transferred, or
+// minus the errno.
+int SPI::runMessage(const uint8_t* data, int size, int count)
+{
+    if (m_fd <= 0)
+        return -EBADF;
+    if (count == 1)
+        return runTransfer(data, nullptr, size);
+    if (!m_socket) {
+        // Chip select as with one message per transfer: spidev's cs_change
+        // on a message's last transfer keeps the chip selected after it, on
+        // any other transfer deselects it before the next. So a link that
+        // keeps the chip selected between messages (cs_change 1) gets 0
+        // between the transfers of a message, and one that deselects after
+        // each message (cs_change 0) gets 1 there; the last keeps the
+        // setting.
+        std::vector<struct spi_ioc_transfer> xfers(static_cast<size_t>(count), m_transfer);
+        for (int i = 0; i < count; ++i) {
+            xfers[i].tx_buf = reinterpret_cast<uintptr_t>(data + static_cast<size_t>(i) * size);
+            xfers[i].rx_buf = 0;
+            xfers[i].len = static_cast<uint32_t>(size);
+            if (i + 1 < count)
+                xfers[i].cs_change = m_transfer.cs_change ? 0 : 1;
+        }
+        int r = ::ioctl(m_fd, SPI_IOC_MESSAGE(count), xfers.data());
+        if (r < 0 && errno == EMSGSIZE) {
+            // The device takes fewer bytes per message than it said: one
+            // transfer per message from now on.
+            m_messageBytes = 0;
+            int total = 0;
+            for (int i = 0; i < count; ++i) {
+                int one = runTransfer(data + static_cast<size_t>(i) * size, nullptr, size);
+                if (one < 0)
+                    return one;
+                total += one;
+            }
+            return total;
+        }
+        return r < 0 ? -errno : r;
+    }
+    const size_t payload = static_cast<size_t>(count) * (4 + static_cast<size_t>(size));
+    std::vector<uint8_t> message(5 + payload);
+    BusSocket::putU32(message.data(), static_cast<uint32_t>(payload));
+    message[4] = 'm';
+    uint8_t* out = message.data() + 5;
+    for (int i = 0; i < count; ++i) {
+        BusSocket::putU32(out, static_cast<uint32_t>(size));
+        std::memcpy(out + 4, data + static_cast<size_t>(i) * size, static_cast<size_t>(size));
+        out += 4 + size;
+    }
+    if (BusSocket::sendAll(m_fd, message.data(), message.size()) != 0)
+        return -errno;
+    uint8_t reply[4];
+    if (BusSocket::recvAll(m_fd, reply, 4) != 0)
+        return -errno;
+    return static_cast<int32_t>(BusSocket::getU32(reply));
+}
+
+int SPI::writeTransfers(const uint8_t* data, int size, int count)
+{
+    if (size < 0 || count < 0)
+        return -EINVAL;
+    const int per = transfersPerMessage(size);
+    int total = 0;
+    for (int done = 0; done < count;) {
+        const int n = std::min(per, count - done);
+        int r = runMessage(data + static_cast<size_t>(done) * size, size, n);
+        if (r < 0) {
+            std::printf("SPI Write Fail: ERRNO(%i), MSG(%s)\n", -r, std::strerror(-r));
+            std::fflush(stdout);
+            return r;
+        }
+        total += r;
+        done += n;
+    }
+    return total;
 }
 
 int SPI::transfer(const uint8_t* tx, uint8_t* rx, int count)

@@ -56,6 +56,16 @@ public:
     bool isOpen() const { return m_fd > 0; }
     // One transmit-only transfer: the bytes transferred, or minus the errno.
     int write(const uint8_t* data, int count);
+    // count transmit-only transfers of size bytes each, laid out one after
+    // the other from data, sent as few messages as the device takes (several
+    // transfers per SPI_IOC_MESSAGE, with the speed and word size of write()
+    // and the chip select behaving as with one write() per transfer). The
+    // bytes transferred, or minus the errno of the first failed message.
+    int writeTransfers(const uint8_t* data, int size, int count);
+    // How many transfers of size bytes one message may carry: the device's
+    // buffer limit (spidev's bufsiz) divided by size, at least 1, at most
+    // 511 (the ioctl's size field).
+    int transfersPerMessage(int size) const;
     // One full-duplex transfer.
     int transfer(const uint8_t* tx, uint8_t* rx, int count);
     int readStatusRegister(uint8_t* buffer, int count);
@@ -64,8 +74,11 @@ public:
 private:
     int runTransfer(const uint8_t* tx, uint8_t* rx, int count);
 
+    int runMessage(const uint8_t* data, int size, int count);
+
     int m_fd = 0;
     bool m_socket = false;
+    long m_messageBytes = 4096;  // bytes one message may carry
     struct spi_ioc_transfer m_transfer;
 };
 

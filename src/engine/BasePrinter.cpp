@@ -436,6 +436,18 @@ bool BasePrinter::isPrintFinished() const
 
 int BasePrinter::setNextLayerData()
 {
+    if (!m_svgxReader && !m_qslReader) {
+        LOGI("%s: H %d", "int BasePrinter::setNextLayerData()", 410);
+        return 0;
+    }
+    int r = prepareNextLayer();
+    if (r != 0)
+        return r;
+    return sendPreparedLayer();
+}
+
+int BasePrinter::prepareNextLayer()
+{
     if (m_svgxReader) {
         std::string layer = m_svgxReader->getNextLayer();
         if (!layer.empty() && layer != SvgParser::kReadError) {
@@ -448,7 +460,7 @@ int BasePrinter::setNextLayerData()
             }
             ++m_nextSvgLayer;
         }
-        return m_projectView->renderSvg(layer);
+        return m_projectView->prepareSvg(layer);
     }
     if (m_qslReader) {
         int n;
@@ -461,9 +473,17 @@ int BasePrinter::setNextLayerData()
         const std::string& data = m_qslReader->getLayerData(n);
         if (data.empty())
             return -1;
-        return m_projectView->decodeImageShow(data, static_cast<ComprFormat>(m_qslReader->header().comprFormat));
+        return m_projectView->prepareLayer(data, static_cast<ComprFormat>(m_qslReader->header().comprFormat));
     }
-    LOGI("%s: H %d", "int BasePrinter::setNextLayerData()", 410);
+    return 0;
+}
+
+int BasePrinter::sendPreparedLayer()
+{
+    if (!m_projectView->hasPrepared())
+        return 0;
+    m_projectView->sendPrepared();
+    m_projectView->showImage();
     return 0;
 }
 
@@ -491,6 +511,7 @@ void BasePrinter::resetJob()
 {
     m_svgxReader.reset();
     m_qslReader.reset();
+    m_projectView->releaseJobBuffers();
     {
         std::lock_guard<std::mutex> lock(m_progressLock);
         m_progress.currentLayer = -1;

@@ -102,8 +102,14 @@ public:
     bool isAborting() const;
     bool isPrintFinished() const;
 
-    // Layer hand-over (print threads).
+    // Layer hand-over (print threads). setNextLayerData reads the next
+    // layer, prepares, sends and shows it; the two halves apart let the
+    // image thread prepare a layer while the light is on and send it once
+    // it is off.
     int setNextLayerData();
+    int prepareNextLayer();
+    // Sends and shows the prepared layer: 0 (also when none is prepared).
+    int sendPreparedLayer();
     int updateWorkPara(PrintWorkPara& para);
     int showImage();
     void resetJob();

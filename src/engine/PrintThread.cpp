@@ -81,6 +81,15 @@ void ImageMaker::requestImage()
     m_requestCond.notify_all();
 }
 
+void ImageMaker::prepareImage()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_requestMutex);
+        m_prepare = true;
+    }
+    m_requestCond.notify_all();
+}
+
 bool ImageMaker::isReady()
 {
     std::lock_guard<std::mutex> lock(m_readyMutex);
@@ -97,23 +106,38 @@ bool ImageMaker::waitImageReady(int ms)
 void* ImageMaker::threadMain()
 {
     for (;;) {
+        bool send;
         {
             std::unique_lock<std::mutex> lock(m_requestMutex);
-            m_requestCond.wait(lock, [this] { return m_request || m_stop; });
+            m_requestCond.wait(lock, [this] { return m_request || m_prepare || m_stop; });
             if (m_stop)
                 break;
+            send = m_request;
             m_request = false;
+            m_prepare = false;
         }
         Clock::time_point begin = Clock::now();
         if (m_rawBuffer) {
+            if (!send)
+                continue;
             m_printer->transferImageData(m_rawBuffer, m_rawSize);
             LOGI("transDataImage End (%i ms)", msSince(begin));
         } else {
-            int r = m_printer->setNextLayerData();
-            if (r == -5) {
+            if (!m_hasPrepared) {
+                m_prepareResult = m_printer->prepareNextLayer();
+                m_hasPrepared = true;
+                LOGI("ImageMaker Prepared (%i ms)", msSince(begin));
+            }
+            if (m_prepareResult == -5) {
                 m_status.store(5);
                 break;
             }
+            if (!send)
+                continue;
+            m_hasPrepared = false;
+            int r = m_prepareResult;
+            if (r == 0)
+                r = m_printer->sendPreparedLayer();
             if (r != 0) {
                 m_failed.store(true);
                 // Held back so the layer loop's wait reports the failure;
@@ -419,6 +443,10 @@ const char* PrintThread::runLayer(unsigned L)
         return PrintError::kUVLight;
     m_lastExposed = static_cast<int>(L);
     m_printer->noteLayer(static_cast<int>(L));
+    // The next layer is read and made ready while this one is exposed; it
+    // goes over the link only once the light is off.
+    if (L + 1 < m_work.layerCount)
+        m_imageMaker->prepareImage();
     // The exposure is slept to its deadline; only an abort ends it early.
     sleepMs(static_cast<int>(expose));
     if (m_printer->closeUVLight() != 0)

@@ -11,11 +11,14 @@
 
 class Printer;
 
-// Prepares layer images beside the layer loop: on request it renders or
-// decodes the next layer, sends it to the FPGA and shows it (light off), so
-// the image is ready when the loop needs it. With a raw buffer it sends that
-// buffer instead. A joinable thread, stopped by a flag and a wake-up and
-// joined by stop(); never deleted while its thread runs.
+// Prepares layer images beside the layer loop. prepareImage() asks it to
+// read, decode or render and mask the next layer while the current one is
+// exposed; requestImage() asks it to send that layer to the FPGA and show it
+// (preparing it first when that was not asked for), which the loop does only
+// with the light off, as the FPGA's frame store holds the image on the mask.
+// The image is ready once shown. With a raw buffer it sends that buffer
+// instead (and prepares nothing). A joinable thread, stopped by a flag and a
+// wake-up and joined by stop(); never deleted while its thread runs.
 class ImageMaker : public PThread {
 public:
     ImageMaker(Printer* printer, uint8_t* rawBuffer, int32_t rawSize);
@@ -26,6 +29,8 @@ public:
     // joins it. The image being prepared, if any, is finished first.
     void stop();
     void requestImage();
+    // Prepares the next layer without touching the link.
+    void prepareImage();
     // True when the requested image is ready (at once, or within ms).
     bool waitImageReady(int ms);
     bool isReady();
@@ -42,6 +47,9 @@ private:
     bool m_stop = false;
     bool m_ready = true;
     bool m_request = false;
+    bool m_prepare = false;   // under m_requestMutex
+    bool m_hasPrepared = false;  // image thread only: a layer waits to be sent
+    int m_prepareResult = 0;     // image thread only
     std::mutex m_requestMutex;
     std::mutex m_readyMutex;
     std::condition_variable m_requestCond;

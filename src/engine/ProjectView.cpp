@@ -10,6 +10,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <QByteArray>
 #include <QImage>
@@ -57,7 +58,6 @@ ProjectView::ProjectView()
     m_scaleY = static_cast<float>(config->YScale) / 10000.0f;
     m_rotation = static_cast<float>(config->Rotate * M_PI / 180.0);
 
-    m_mask.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 255);
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_A8, m_width, m_height);
     LOGI("Enter ProjectView");
     setCalibrationFactor(1.0f, 1.0f);
@@ -96,18 +96,66 @@ int ProjectView::loadMaskImage(const std::string& path)
     }
     if (image.depth() != 8) {
         LOGE("Invalid Mask Image: Not 8 Bit Depth (%i)", image.depth());
-        std::fill(m_mask.begin(), m_mask.end(), 255);
+        m_maskPath.clear();
+        if (!m_mask.empty())
+            std::fill(m_mask.begin(), m_mask.end(), 255);
         return -1;
     }
     if (image.width() != m_width || image.height() != m_height) {
         LOGE("Invalid Mask Image: width height");
-        std::fill(m_mask.begin(), m_mask.end(), 255);
+        m_maskPath.clear();
+        if (!m_mask.empty())
+            std::fill(m_mask.begin(), m_mask.end(), 255);
         return -1;
     }
+    m_maskPath = path;
+    // While the mask is off its bytes are not held: the file is read again
+    // when the mask is first used.
+    if (m_mask.empty() && !maskOn()) {
+        LOGI("Load Mask Image(%s)", path.c_str());
+        return 0;
+    }
+    if (m_mask.empty() && !ensureMask())
+        return -1;
     for (int y = 0; y < m_height; ++y)
         std::memcpy(m_mask.data() + static_cast<size_t>(y) * m_width, image.constScanLine(y), m_width);
     LOGI("Load Mask Image(%s)", path.c_str());
     return 0;
+}
+
+bool ProjectView::maskOn()
+{
+    return Singleton<MachineConfig>::instance()->MaskFlag;
+}
+
+bool ProjectView::ensureMask() const
+{
+    if (!m_mask.empty())
+        return true;
+    const size_t count = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    try {
+        m_mask.assign(count, 255);
+    } catch (const std::bad_alloc&) {
+        LOGE("%s failed(%i)", "ensureMask", -5);
+        return false;
+    }
+    if (m_maskPath.empty())
+        return true;
+    QImage image;
+    if (!image.load(QString::fromStdString(m_maskPath), "PNG") || image.depth() != 8 || image.width() != m_width ||
+        image.height() != m_height) {
+        LOGE("Mask Image Load Fail: %s", m_maskPath.c_str());
+        return true;
+    }
+    for (int y = 0; y < m_height; ++y)
+        std::memcpy(m_mask.data() + static_cast<size_t>(y) * m_width, image.constScanLine(y), m_width);
+    return true;
+}
+
+const std::vector<uint8_t>& ProjectView::mask() const
+{
+    ensureMask();
+    return m_mask;
 }
 
 namespace {
@@ -136,6 +184,28 @@ void ProjectView::multiplyMask(const uint8_t* mask, const uint8_t* src, uint8_t*
     }
     for (; i < count; ++i)
         dst[i] = maskProduct(mask[i], src[i]);
+}
+
+void ProjectView::multiplyMaskRun(const uint8_t* mask, uint8_t value, uint8_t* dst, size_t count)
+{
+    if (value == 0) {
+        std::memset(dst, 0, count);  // (m * 0 + 254) / 255 == 0
+        return;
+    }
+    if (value == 255) {
+        std::memcpy(dst, mask, count);  // (m * 255 + 254) / 255 == m
+        return;
+    }
+    constexpr size_t kBlock = 64;
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        uint8_t out[kBlock];
+        for (size_t k = 0; k < kBlock; ++k)
+            out[k] = maskProduct(mask[i + k], value);
+        std::memcpy(dst + i, out, kBlock);
+    }
+    for (; i < count; ++i)
+        dst[i] = maskProduct(mask[i], value);
 }
 
 // ------------------------------------------------------------------ correction
@@ -226,6 +296,24 @@ int ProjectView::setDLPCorrectData(std::string path)
 
 int ProjectView::renderSvg(const std::string& svg)
 {
+    int r = prepareSvg(svg);
+    if (r != 0)
+        return r;
+    sendPrepared();
+    showImage();
+    return 0;
+}
+
+int ProjectView::prepareSvg(const std::string& svg)
+{
+    int r = drawSvg(svg);
+    if (r != 0)
+        return r;
+    return prepareSurface(m_surface);
+}
+
+int ProjectView::drawSvg(const std::string& svg)
+{
     if (svg == SvgParser::kReadError)
         return -5;
     m_timer.start();
@@ -281,9 +369,6 @@ int ProjectView::renderSvg(const std::string& svg)
             g_error_free(error);
         return SvgInvalidValue;
     }
-
-    sendImageData(m_surface);
-    showImage();
     return 0;
 }
 
@@ -325,6 +410,206 @@ int ProjectView::decodeImageShow(const std::string& data, ComprFormat format)
     LOG_HERE(LogWrite::INFO);
     msleep(16000);
     return -1;
+}
+
+int ProjectView::prepareLayer(const std::string& data, ComprFormat format)
+{
+    m_prepared = nullptr;
+    if (format != ComprRleZlib)
+        return decodeImageShow(data, format);  // logs and fails as that does
+    const bool masked = maskOn() && ensureMask();
+    const size_t size = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    try {
+        m_sendBuffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        LOGE("%s failed(%i)", "decodeImageShow", -5);
+        return -5;
+    }
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    const int length = static_cast<int>(data.size());
+    if (expandLayer(bytes, length, masked) != 0) {
+        // A damaged layer: the plain decoder names the fault exactly.
+        int r = PrintFileParser::decodeLayer(m_sendBuffer.data(), static_cast<int>(size), m_rleWork, bytes, length);
+        if (r != 0) {
+            LOGE("%s failed(%i)", "decodeImageShow", r);
+            return r;
+        }
+        // The plain decoder took a layer the one pass did not: its image
+        // stands, masked as the one pass would have.
+        LOGW("%s: layer taken by the plain decoder", "prepareLayer");
+        if (masked)
+            multiplyMask(m_mask.data(), m_sendBuffer.data(), m_sendBuffer.data(), size);
+    }
+    m_prepared = m_sendBuffer.data();
+    m_preparedStride = m_width;
+    m_preparedMasked = masked;
+    return 0;
+}
+
+int ProjectView::expandLayer(const uint8_t* data, int length, bool masked)
+{
+    if (!data || length < 4)
+        return -1;
+    uint32_t streamLength;
+    std::memcpy(&streamLength, data, 4);
+    const size_t total = m_sendBuffer.size();
+    if (streamLength == 0 || uint64_t(streamLength) > 2 * uint64_t(total) + 1)
+        return -1;
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit(&z) != Z_OK)
+        return -1;
+    z.next_in = const_cast<Bytef*>(data + 4);
+    z.avail_in = static_cast<uInt>(length - 4);
+    // A window of the run stream at a time; runs never need the whole of it.
+    uint8_t window[64 * 1024];
+    uint8_t* out = m_sendBuffer.data();
+    const uint8_t* mask = masked ? m_mask.data() : nullptr;
+    size_t pos = 0;
+    uint64_t produced = 0;
+    int carry = -1;  // a value whose count is in the next window
+    bool overrun = false;
+    int zr = Z_OK;
+    auto expand = [&](const uint8_t* p, size_t n) {
+        size_t i = 0;
+        if (carry >= 0 && n > 0) {
+            const size_t run = size_t(p[0]) + 1;
+            if (run > total - pos) {
+                overrun = true;
+                return;
+            }
+            if (mask)
+                multiplyMaskRun(mask + pos, static_cast<uint8_t>(carry), out + pos, run);
+            else
+                std::memset(out + pos, carry, run);
+            pos += run;
+            carry = -1;
+            i = 1;
+        }
+        for (; i + 1 < n; i += 2) {
+            const size_t run = size_t(p[i + 1]) + 1;
+            if (run > total - pos) {
+                overrun = true;
+                return;
+            }
+            if (mask)
+                multiplyMaskRun(mask + pos, p[i], out + pos, run);
+            else
+                std::memset(out + pos, p[i], run);
+            pos += run;
+        }
+        if (i < n)
+            carry = p[i];
+    };
+    while (!overrun) {
+        const uint64_t left = streamLength - produced;
+        if (left == 0)
+            break;
+        z.next_out = window;
+        z.avail_out = static_cast<uInt>(std::min<uint64_t>(sizeof window, left));
+        const uInt asked = z.avail_out;
+        zr = inflate(&z, Z_NO_FLUSH);
+        const size_t got = asked - z.avail_out;
+        produced += got;
+        expand(window, got);
+        if (zr == Z_STREAM_END || (zr != Z_OK && zr != Z_BUF_ERROR) || (zr == Z_BUF_ERROR && got == 0))
+            break;
+    }
+    // The stream must end exactly at its stated length.
+    if (!overrun && zr != Z_STREAM_END && produced == streamLength) {
+        uint8_t probe;
+        z.next_out = &probe;
+        z.avail_out = 1;
+        zr = inflate(&z, Z_NO_FLUSH);
+        if (z.avail_out == 0)
+            zr = Z_BUF_ERROR;
+    }
+    inflateEnd(&z);
+    // A lone last value without a count is ignored, as the decoder does.
+    if (overrun || zr != Z_STREAM_END || produced != streamLength || pos != total)
+        return -1;
+    return 0;
+}
+
+int ProjectView::prepareSurface(cairo_surface_t* surface)
+{
+    m_prepared = nullptr;
+    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_A8 ||
+        cairo_image_surface_get_width(surface) != m_width || cairo_image_surface_get_height(surface) != m_height) {
+        LOGE("%s: not an 8-bit image of %d x %d", "sendImageData", m_width, m_height);
+        return -1;
+    }
+    cairo_surface_flush(surface);
+    const uint8_t* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    m_prepared = pixels;
+    m_preparedStride = stride;
+    m_preparedMasked = false;
+    if (maskOn() && ensureMask()) {
+        m_timer.start();
+        // The product goes to the send buffer: the surface keeps the image
+        // as drawn, so a second send of it is masked once again, not twice.
+        try {
+            m_sendBuffer.resize(static_cast<size_t>(stride) * m_height);
+        } catch (const std::bad_alloc&) {
+            m_prepared = nullptr;
+            LOGE("%s failed(%i)", "sendImageData", -5);
+            return -5;
+        }
+        for (int y = 0; y < m_height; ++y) {
+            const size_t row = static_cast<size_t>(y) * stride;
+            multiplyMask(m_mask.data() + static_cast<size_t>(y) * m_width, pixels + row, m_sendBuffer.data() + row,
+                         static_cast<size_t>(m_width));
+        }
+        m_prepared = m_sendBuffer.data();
+        m_preparedMasked = true;
+        LOGI("Add Mask Image Time: %i ms", static_cast<int>(m_timer.elapsedMs()));
+    }
+    return 0;
+}
+
+int ProjectView::sendPrepared()
+{
+    if (!m_prepared)
+        return -1;
+    const uint8_t* send = m_prepared;
+    const int stride = m_preparedStride;
+    m_prepared = nullptr;
+    if (!m_fpga) {
+        LOGW("%s, NO FPGA", "sendImageData");
+        return 0;
+    }
+    if (m_preparedMasked) {
+        const std::string merge =
+            Singleton<PathManager>::instance()->get(PATH_DATA_VAR).toStdString() + "/printTest/maskmerge.png";
+        writeDebugImage(send, stride, merge);
+    }
+    const int number = g_imageNumber.fetch_add(1);
+    const std::string numbered = Utils::usbPath().toStdString() + "/printTest/" + std::to_string(number) + ".png";
+    writeDebugImage(send, stride, numbered);
+
+    m_timer.start();
+    // Rows are stride bytes apart; the FPGA gets width bytes of each.
+    m_fpga->sendImage(send, stride * m_height, static_cast<unsigned>(m_width / 2), static_cast<unsigned>(stride),
+                      m_height);
+    LOGI("SPI Image Time: %d ms", static_cast<int>(m_timer.elapsedMs()));
+    return 0;
+}
+
+void ProjectView::releaseJobBuffers()
+{
+    m_prepared = nullptr;
+    std::vector<uint8_t>().swap(m_sendBuffer);
+    std::vector<uint8_t>().swap(m_decodeWork);
+    std::vector<uint8_t>().swap(m_rleWork);
+    if (!maskOn())
+        std::vector<uint8_t>().swap(m_mask);
+}
+
+size_t ProjectView::bufferBytes() const
+{
+    return m_mask.capacity() + m_sendBuffer.capacity() + m_decodeWork.capacity() + m_rleWork.capacity();
 }
 
 int ProjectView::fillImage(int value)
@@ -430,45 +715,8 @@ void ProjectView::sendImageData(cairo_surface_t* surface)
         LOGW("%s, NO FPGA", "sendImageData");
         return;
     }
-    if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_A8 ||
-        cairo_image_surface_get_width(surface) != m_width || cairo_image_surface_get_height(surface) != m_height) {
-        LOGE("%s: not an 8-bit image of %d x %d", "sendImageData", m_width, m_height);
-        return;
-    }
-    cairo_surface_flush(surface);
-    const uint8_t* pixels = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const uint8_t* send = pixels;
-
-    if (Singleton<MachineConfig>::instance()->MaskFlag) {
-        m_timer.start();
-        // The product goes to the send buffer: the surface keeps the image
-        // as drawn, so a second send of it is masked once again, not twice.
-        m_sendBuffer.resize(static_cast<size_t>(stride) * m_height);
-        for (int y = 0; y < m_height; ++y) {
-            const size_t row = static_cast<size_t>(y) * stride;
-            multiplyMask(m_mask.data() + static_cast<size_t>(y) * m_width, pixels + row, m_sendBuffer.data() + row,
-                         static_cast<size_t>(m_width));
-        }
-        send = m_sendBuffer.data();
-        const std::string merge =
-            Singleton<PathManager>::instance()->get(PATH_DATA_VAR).toStdString() + "/printTest/maskmerge.png";
-        writeDebugImage(send, stride, merge);
-        LOGI("Add Mask Image Time: %i ms", static_cast<int>(m_timer.elapsedMs()));
-    }
-
-    const int number = g_imageNumber.fetch_add(1);
-    const std::string numbered =
-        Utils::usbPath().toStdString() + "/printTest/" + std::to_string(number) + ".png";
-    writeDebugImage(send, stride, numbered);
-
-    m_timer.start();
-    // Rows are stride bytes apart in the surface; the FPGA gets width bytes
-    // of each.
-    m_fpga->sendImage(send, stride * m_height, static_cast<unsigned>(m_width / 2), static_cast<unsigned>(stride),
-                      m_height);
-    LOGI("SPI Image Time: %d ms", static_cast<int>(m_timer.elapsedMs()));
+    if (prepareSurface(surface) == 0)
+        sendPrepared();
 }
 
 int ProjectView::showImage()

@@ -74,6 +74,31 @@ public:
     int sendRawImage(const void* data, int width, int height);
     // Mask multiply (into the send buffer), debug files, SPI transfer.
     void sendImageData(cairo_surface_t* surface);
+
+    // A print job prepares each layer while the one before is exposed and
+    // sends it once the light is off (the FPGA's frame store holds one
+    // image, the one on the mask). Preparing never touches the link.
+    //
+    // A ".svgx" layer drawn and masked, ready to send: renderSvg's results.
+    int prepareSvg(const std::string& svg);
+    // A ".qsl" layer in one pass: inflated a window at a time, its runs
+    // expanded row by row straight into the send buffer and multiplied by
+    // the mask as they are written (black runs need no multiply). The bytes
+    // are those decodeImageShow sends; the drawing surface is left as it
+    // was. decodeImageShow's results.
+    int prepareLayer(const std::string& data, ComprFormat format);
+    bool hasPrepared() const { return m_prepared != nullptr; }
+    // The prepared image's rows (null when none), preparedStride() apart.
+    const uint8_t* preparedImage() const { return m_prepared; }
+    int preparedStride() const { return m_preparedStride; }
+    // Sends the prepared image (not shown): 0, or -1 when none is prepared.
+    int sendPrepared();
+    // Frees what only a job needs (send buffer, decode buffers; the
+    // light-uniformity mask too while "MaskFlag" is off: it is loaded again
+    // when the mask is next used).
+    void releaseJobBuffers();
+    // Bytes held by the image buffers besides the surface (for tests).
+    size_t bufferBytes() const;
     // The FPGA show command: its result, -1 without an FPGA link.
     int showImage();
     // Keeps one colour channel (the configuration's image channel) of a
@@ -83,7 +108,10 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     cairo_surface_t* surface() const { return m_surface; }
-    const std::vector<uint8_t>& mask() const { return m_mask; }
+    // The light-uniformity mask, width x height bytes. It is held only while
+    // it is used: asking for it loads it (from the last good mask file, or
+    // all 255).
+    const std::vector<uint8_t>& mask() const;
     // The correction tables (empty until setDLPCorrectData succeeded):
     // source pixel index and the four bilinear weights in millionths.
     const std::vector<int>& correctIndex() const { return m_correctIndex; }
@@ -95,9 +123,20 @@ public:
     // dst[i] = (mask[i] * src[i] + 254) / 255 for count pixels, written so
     // the compiler vectorises it. dst may be src.
     static void multiplyMask(const uint8_t* mask, const uint8_t* src, uint8_t* dst, size_t count);
+    // The same for a run of one value: dst[i] = (mask[i] * value + 254) / 255.
+    static void multiplyMaskRun(const uint8_t* mask, uint8_t value, uint8_t* dst, size_t count);
 
 private:
     void writeDebugImage(const uint8_t* data, int stride, const std::string& path);
+    // The mask's bytes, loaded when first needed. False when out of memory.
+    bool ensureMask() const;
+    static bool maskOn();
+    // Points the prepared image at the surface, or at its masked copy.
+    int prepareSurface(cairo_surface_t* surface);
+    int drawSvg(const std::string& svg);
+    // The fused .qsl pass into m_sendBuffer: 0, or nonzero when the layer
+    // must go through decodeLayer for its exact error code.
+    int expandLayer(const uint8_t* data, int length, bool masked);
 
     int m_width = 0;
     int m_height = 0;
@@ -118,8 +157,12 @@ private:
     float m_heightMm = 0.0f;
     FPGAControl* m_fpga = nullptr;
     cairo_surface_t* m_surface = nullptr;
-    std::vector<uint8_t> m_mask;
-    std::vector<uint8_t> m_sendBuffer;   // the masked image, stride x height
+    mutable std::vector<uint8_t> m_mask;  // empty until used
+    std::string m_maskPath;               // the last mask file that loaded
+    std::vector<uint8_t> m_sendBuffer;   // the masked or expanded image
+    const uint8_t* m_prepared = nullptr;  // the image ready to send
+    int m_preparedStride = 0;
+    bool m_preparedMasked = false;
     std::vector<uint8_t> m_decodeWork;   // packed decode target when stride != width
     std::vector<uint8_t> m_rleWork;      // the decoder's run-length stream, kept between layers
     TimeCounter m_timer;

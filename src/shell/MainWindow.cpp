@@ -33,6 +33,8 @@
 #include "StartupMovie.h"
 #include "StatusBar.h"
 #include "SystemManager.h"
+#include "StatusInfoWidget.h"
+#include "LogMail.h"
 #include "Utils.h"
 
 #include <QCoreApplication>
@@ -447,6 +449,8 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new MaterialsInfo(this);
     case WIDGET_UPDATE:
         return new UpdateWidget(m_jobs, this);
+    case WIDGET_STATUS_INFO:
+        return new StatusInfoWidget(this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
@@ -469,6 +473,13 @@ void MainWindow::pruneWidgets(WidgetType type)
     if (findWidget(type)) {
         while (!m_widgets.isEmpty() && m_widgets.last()->widgetType() != type)
             m_widgets.takeLast()->deleteLater();
+    }
+    // Once the home screen stands, the start-up animation's screen is done.
+    if (type == WIDGET_MAIN && findWidget(WIDGET_MAIN)) {
+        for (int i = m_widgets.size() - 1; i >= 0; --i) {
+            if (m_widgets.at(i)->widgetType() == WIDGET_STARTUP_MOVIE)
+                m_widgets.takeAt(i)->deleteLater();
+        }
     }
     if (type == WIDGET_PRINT && findWidget(WIDGET_PRINT)) {
         for (int i = m_widgets.size() - 1; i >= 0; --i) {
@@ -724,7 +735,16 @@ void MainWindow::slot_mailLog(bool send)
 {
     if (!send)
         return;
+    // Without a mailbox there is nothing to send to: say so.
+    if (!LogMailSettings::load().isSetUp()) {
+        slot_mailLogFinished(kLogMailNotSetUp);
+        return;
+    }
+    // One mail at a time: a second tap while it goes sends no second mail.
+    if (m_mailJob)
+        return;
     auto* work = new WorkThread();
+    m_mailJob = work;
     connect(work, &WorkThread::sig_sendMailFinished, this, &MainWindow::slot_mailLogFinished);
     connect(work, &QThread::finished, work, &QObject::deleteLater);
     work->startWork(WORK_SEND_MAIL);
@@ -732,7 +752,12 @@ void MainWindow::slot_mailLog(bool send)
 
 void MainWindow::slot_mailLogFinished(int result)
 {
-    if (result != 0) {
+    // The job has given its one result: a retry may start the next.
+    m_mailJob = nullptr;
+    if (result == kLogMailNotSetUp) {
+        addWindowPopup(POPUP_OK, tr("Error log mail is not set up."));
+        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
+    } else if (result != 0) {
         addWindowPopup(POPUP_YES_NO, tr("Error logs sending failed."));
         PopupDialog* dialog = m_popupManager->lastDialog();
         dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));

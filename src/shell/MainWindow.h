@@ -25,6 +25,7 @@ class PopupManager;
 class RotatableWidget;
 class StatusBar;
 class Monitor;
+class WorkThread;
 
 namespace kvsdk {
 class MulticastResponder;
@@ -173,6 +174,7 @@ private:
     // outlives the server.
     PrinterCommHost m_commHost;
     NetServer m_netServer;
+    QPointer<WorkThread> m_mailJob;  // the log mail under way, if any
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
     Monitor* m_monitor = nullptr;  // the hot-plug monitor, from the start-up hooks on

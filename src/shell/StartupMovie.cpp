@@ -37,12 +37,12 @@ void StartupMovie::initAnimation()
     m_view->move(0, 200);
     m_view->setStyleSheet(QStringLiteral("background: transparent;padding:0px;border:0px"));
     m_view->show();
-    auto* animation = new QPropertyAnimation(m_spinner, "rotation", this);
-    animation->setDuration(10000);
-    animation->setStartValue(0);
-    animation->setEndValue(360);
-    animation->setLoopCount(-1);
-    animation->start();
+    m_animation = new QPropertyAnimation(m_spinner, "rotation", this);
+    m_animation->setDuration(10000);
+    m_animation->setStartValue(0);
+    m_animation->setEndValue(360);
+    m_animation->setLoopCount(-1);
+    m_animation->start();
 }
 
 void StartupMovie::startHardwareConfig()
@@ -55,6 +55,9 @@ void StartupMovie::startHardwareConfig()
 
 void StartupMovie::slot_hardwareConfig(int result)
 {
+    // The spinner has done its work: a running animation would wake the
+    // program for every frame for as long as it runs.
+    m_animation->stop();
     const std::string code = result == 0 ? std::string() : std::string("00020015");
     if (auto* window = qobject_cast<MainWindow*>(parentWidget()))
         window->initPrinter(code);

@@ -37,6 +37,7 @@ private:
 
     QTimer m_timer;
     QGraphicsScene m_scene;
+    class QPropertyAnimation* m_animation = nullptr;
     PixmapItem* m_spinner = nullptr;
     QGraphicsView* m_view = nullptr;
 };

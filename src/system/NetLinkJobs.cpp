@@ -9,6 +9,7 @@
 #include "WorkThread.h"
 
 #include "CommandRunner.h"
+#include "LogArchive.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "PathManager.h"
@@ -327,25 +328,8 @@ void WorkThread::connectEthernet()
 
 void WorkThread::syncLogs()
 {
-    // The serial is typed in: a slash in it would lead the archive out of
-    // the stick's folder.
-    QString serial = QString::fromStdString(Singleton<MachineConfig>::instance()->machineSelrial.get());
-    serial.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString path = Utils::joinPath(m_folder, QStringLiteral("Tessel6K-%1.zip").arg(serial));
-    Utils::removeFile(path);
-    // zip gets its arguments as a vector: the mount point and the serial are
-    // never read by a shell. The folders' entries are expanded here as a
-    // shell would (a pattern without matches stays as it is).
-    std::vector<std::string> argv = {"zip", path.toStdString(), "-r"};
-    for (const char* pattern : {"/data/var/*", "/data/etc/*"}) {
-        glob_t g;
-        if (::glob(pattern, GLOB_NOCHECK, nullptr, &g) == 0) {
-            for (size_t i = 0; i < g.gl_pathc; ++i)
-                argv.emplace_back(g.gl_pathv[i]);
-        }
-        ::globfree(&g);
-    }
-    CommandRunner::Result r = CommandRunner::run(argv, 0, false);
+    const QString path = Utils::joinPath(m_folder, LogArchive::archiveName());
+    const int status = LogArchive::make(path, {QStringLiteral("/data/var/*"), QStringLiteral("/data/etc/*")});
     ::sync();
-    emit sig_logSyncFinished(r.waitStatus);
+    emit sig_logSyncFinished(status);
 }

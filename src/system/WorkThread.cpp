@@ -1,7 +1,11 @@
 #include "WorkThread.h"
 
 #include "CommandRunner.h"
+#include "LogArchive.h"
+#include "LogMail.h"
 #include "LogWrite.h"
+#include "MachineConfig.h"
+#include "SmtpClient.h"
 #include "Singleton.h"
 #include "SystemManager.h"
 #include "Utils.h"
@@ -10,12 +14,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSslCertificate>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 std::mutex g_dirMutex;
@@ -104,8 +111,10 @@ void WorkThread::run()
     case WORK_LOG_SYNC:
         syncLogs();
         break;
+    case WORK_SEND_MAIL:
+        mailLogs();
+        break;
     default:
-        // The log mail job is added with the mail client.
         break;
     }
 }
@@ -190,4 +199,36 @@ void WorkThread::hardwareConfig()
     std::string output = r.output.substr(0, 2047);
     LOGI("hardwareConfig Result: %d\n %s", r.waitStatus, output.c_str());
     emit sig_hardwareConfig(r.waitStatus);
+}
+
+void WorkThread::mailLogs()
+{
+    const LogMailSettings settings = LogMailSettings::load();
+    if (!settings.isSetUp()) {
+        LOGW("log mail is not set up (%s)", LogMailSettings::defaultPath().toUtf8().constData());
+        emit sig_sendMailFinished(kLogMailNotSetUp);
+        return;
+    }
+    const QString path = Utils::joinPath(QStringLiteral("/tmp"), LogArchive::archiveName());
+    if (LogArchive::make(path, {QStringLiteral("/data/var/*.log"), QStringLiteral("/data/etc/*")}) != 0) {
+        Utils::removeFile(path);
+        emit sig_sendMailFinished(-2);
+        return;
+    }
+    ::sync();
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    const QString versions = QStringLiteral("S") + sm->firmwareVersion() + QStringLiteral(" C") +
+                             sm->controlVersion(true) + QStringLiteral(" K") + sm->kernelVersion() +
+                             QStringLiteral("L") + sm->libraryVersion() + QStringLiteral("H") + sm->hardwareVersion();
+    const QString body = logMailBody(*Singleton<MachineConfig>::instance(), versions);
+
+    auto* client = new SmtpClient(nullptr, settings.server, settings.port, settings.mailbox, settings.authCode,
+                                  settings.mailbox, settings.mailbox, QString::fromUtf8("打印机日志"), body, {path});
+    if (!settings.caFile.isEmpty())
+        client->setCaCertificates(QSslCertificate::fromPath(settings.caFile));
+    connect(client, &SmtpClient::sig_finished, client, &SmtpClient::deleteThis);
+    connect(client, &SmtpClient::sig_sendMailRes, this, &WorkThread::sig_sendMailFinished);
+    client->start();
+    // The archive has gone out (or will be made again for a retry).
+    Utils::removeFile(path);
 }

@@ -98,6 +98,8 @@ private:
     void connectEthernet();
     // The log archive onto a stick (NetLinkJobs.cpp).
     void syncLogs();
+    // The log archive by mail (LogMail settings, SmtpClient).
+    void mailLogs();
 
     int m_type = 0;
     QString m_folder;

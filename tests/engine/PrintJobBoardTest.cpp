@@ -16,6 +16,8 @@
 
 #include <zlib.h>
 
+#include <QImage>
+
 #include "MachineFixtures.h"
 #include "BoardClient.h"
 #include "EngineTestSupport.h"
@@ -255,9 +257,80 @@ TEST_F(PrintJob, QslJobRunsLayerByLayer)
     EXPECT_EQ("cube.QSL", r.fileName);
     // The last layer was the last one read.
     EXPECT_FALSE(containsPrefix(log.take(), "ERRO setNextLayerData failed"));
+    // The job's image buffers are given back (the mask is off: none held).
+    EXPECT_EQ(0u, printer->projectView()->bufferBytes());
     // Idle again.
     EXPECT_EQ(1, printer->getPrintProgress()->totalLayers);
     EXPECT_EQ("", printer->getPrintFileName().toStdString());
+}
+
+// The next layer is read, decoded and masked while the current one is
+// exposed, and goes over the link only once the light is off: the image on
+// the mask never changes under the light, each layer shows exactly its own
+// masked bytes, and the job's buffers are given back at its end.
+TEST_F(PrintJob, NextLayerIsPreparedUnderTheLightAndSentOnlyInTheDark)
+{
+    MachineConfig* c = Singleton<MachineConfig>::instance();
+    QImage maskImage(kW, kH, QImage::Format_Grayscale8);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            maskImage.scanLine(y)[x] = static_cast<uint8_t>(120 + (x * 7 + y * 3) % 136);
+    ASSERT_TRUE(maskImage.save(QString::fromStdString(dir.file("mask.png")), "PNG"));
+    c->MaskFlag = true;
+    ASSERT_EQ("", printer->initialize(QString::fromStdString(dir.file("mask.png")), ""));
+    ASSERT_EQ("ok", BoardClient::command("spi-log on"));
+    const int layers = 5;
+    ASSERT_TRUE(fixtures::writeQsl(dir.file("masked.qsl"), qsl(layers)));
+    log.take();
+    std::string mark = BoardClient::mark("job");
+    ASSERT_EQ(0, printer->print(QString::fromStdString(dir.file("masked.qsl"))));
+    ASSERT_TRUE(waitFinished());
+    EXPECT_STREQ("0", printer->getErrorCode());
+    ASSERT_EQ("ok", BoardClient::command("spi-log off"));
+    c->MaskFlag = false;
+
+    std::vector<Event> ev = events(BoardClient::journalSince(mark));
+    JobSeen job = readJob(ev);
+    ASSERT_EQ(static_cast<size_t>(layers), job.layers.size());
+    for (int i = 0; i < layers; ++i) {
+        std::vector<uint8_t> image = fixtures::layerImage(kW, kH, i);
+        std::vector<uint8_t> masked(image.size());
+        std::vector<uint8_t> maskBytes;
+        for (int y = 0; y < kH; ++y)
+            maskBytes.insert(maskBytes.end(), maskImage.scanLine(y), maskImage.scanLine(y) + kW);
+        ProjectView::multiplyMask(maskBytes.data(), image.data(), masked.data(), image.size());
+        EXPECT_EQ(crcText(masked), job.layers[i].shownCrc) << "layer " << i;
+    }
+    // Not one image byte while the light is on.
+    bool lit = false;
+    int writesInTheDark = 0;
+    for (const Event& e : ev) {
+        if (e.device == "fpga" && e.what == kLightOn)
+            lit = true;
+        if (e.device == "fpga" && e.what == kLightOff)
+            lit = false;
+        if (e.device == "spi" && startsWith(e.what, "write")) {
+            EXPECT_FALSE(lit) << "image bytes on the link under the light: " << e.what;
+            ++writesInTheDark;
+        }
+    }
+    EXPECT_EQ(layers * kH * 2, writesInTheDark);
+    // Each later layer was made ready between its predecessor's light-on
+    // and light-off.
+    std::vector<std::string> lines = log.take();
+    int preparedUnderLight = 0;
+    bool exposing = false;
+    for (const std::string& l : lines) {
+        if (startsWith(l, "INFO waitExpose"))
+            exposing = true;
+        if (startsWith(l, "INFO Printer UVLight Is Closed"))
+            exposing = false;
+        if (startsWith(l, "INFO ImageMaker Prepared") && exposing)
+            ++preparedUnderLight;
+    }
+    EXPECT_EQ(layers - 1, preparedUnderLight);
+    // The mask stays while it is on; the job's send and decode buffers went.
+    EXPECT_EQ(static_cast<size_t>(kW * kH), printer->projectView()->bufferBytes());
 }
 
 TEST_F(PrintJob, SvgxJobShowsEachRenderedLayer)

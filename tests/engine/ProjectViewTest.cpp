@@ -2,7 +2,11 @@
 // the projection-correction tables, the colour channel, and what happens
 // without an FPGA link.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 
 #include "EngineTestSupport.h"
 #include "MachineConfig.h"
+#include "PrintFileParser.h"
 #include "ProjectView.h"
 
 using namespace enginetest;
@@ -46,6 +51,19 @@ TEST(ProjectViewMask, MultiplyIsTheRoundedUpProductForEveryPair)
     std::vector<uint8_t> in(37, 255), m(37, 128);
     ProjectView::multiplyMask(m.data(), in.data(), in.data(), in.size());
     EXPECT_EQ(std::vector<uint8_t>(37, 128), in);
+}
+
+TEST(ProjectViewMask, RunProductEqualsTheProductOfEveryPixel)
+{
+    std::vector<uint8_t> mask(300);
+    for (size_t i = 0; i < mask.size(); ++i)
+        mask[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (int v = 0; v < 256; ++v) {
+        std::vector<uint8_t> run(mask.size(), static_cast<uint8_t>(v)), expected(mask.size()), got(mask.size());
+        ProjectView::multiplyMask(mask.data(), run.data(), expected.data(), run.size());
+        ProjectView::multiplyMaskRun(mask.data(), static_cast<uint8_t>(v), got.data(), got.size());
+        ASSERT_EQ(expected, got) << "value " << v;
+    }
 }
 
 std::string savePng(const TempDir& dir, const std::string& name, const QImage& image)
@@ -201,3 +219,144 @@ TEST(ProjectViewNoLink, DrawsButSendsNothingWithoutTheFpga)
 }
 
 }  // namespace
+
+namespace {
+
+// A stored layer as the .qsl holds it: u32 run-stream length, zlib stream.
+std::string storeRuns(const std::string& runs, uint32_t statedLength)
+{
+    uLongf size = compressBound(static_cast<uLong>(runs.size()));
+    std::string out(4 + size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[4]), &size, reinterpret_cast<const Bytef*>(runs.data()),
+             static_cast<uLong>(runs.size()));
+    out.resize(4 + size);
+    std::memcpy(&out[0], &statedLength, 4);
+    return out;
+}
+
+std::string runsOf(const std::vector<uint8_t>& pixels)
+{
+    std::string runs;
+    for (size_t i = 0; i < pixels.size();) {
+        size_t n = 1;
+        while (i + n < pixels.size() && pixels[i + n] == pixels[i] && n < 256)
+            ++n;
+        runs.push_back(static_cast<char>(pixels[i]));
+        runs.push_back(static_cast<char>(n - 1));
+        i += n;
+    }
+    return runs;
+}
+
+}  // namespace
+
+// The one-pass preparation of a .qsl layer gives exactly the bytes of the
+// separate passes (decode, then mask), with the mask on and off, and refuses
+// every damaged layer with the decoder's own code.
+TEST(ProjectViewLayer, OnePassEqualsDecodeThenMask)
+{
+    const int w = 240, h = 160;  // a run stream longer than one inflate window
+    configure(w, h);
+    TempDir dir;
+    QImage maskImage(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            maskImage.scanLine(y)[x] = static_cast<uint8_t>(60 + (x * 13 + y * 7) % 196);
+    const std::string maskPath = savePng(dir, "mask.png", maskImage);
+
+    std::vector<uint8_t> noise(static_cast<size_t>(w) * h), shapes(noise.size(), 0);
+    uint32_t seed = 7;
+    for (auto& p : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        p = static_cast<uint8_t>(seed >> 24);
+    }
+    for (int y = 20; y < 140; ++y)
+        for (int x = 30; x < 210; ++x)
+            shapes[static_cast<size_t>(y) * w + x] = (x + y) % 40 < 3 ? 128 : 255;
+    const std::vector<uint8_t> black(noise.size(), 0), white(noise.size(), 255);
+
+    for (bool maskOn : {false, true}) {
+        Singleton<MachineConfig>::instance()->MaskFlag = maskOn;
+        ProjectView view;
+        ASSERT_EQ(0, view.loadMaskImage(maskPath));
+        const std::vector<const std::vector<uint8_t>*> images = {&noise, &shapes, &black, &white};
+        for (const std::vector<uint8_t>* image : images) {
+            const std::string layer = storeRuns(runsOf(*image), static_cast<uint32_t>(runsOf(*image).size()));
+            std::vector<uint8_t> expected = *image;
+            if (maskOn)
+                ProjectView::multiplyMask(view.mask().data(), image->data(), expected.data(), expected.size());
+            ASSERT_EQ(0, view.prepareLayer(layer, ComprRleZlib));
+            ASSERT_TRUE(view.hasPrepared());
+            ASSERT_EQ(w, view.preparedStride());
+            EXPECT_EQ(0, std::memcmp(expected.data(), view.preparedImage(), expected.size()))
+                << "mask " << maskOn << " image " << (std::find(images.begin(), images.end(), image) - images.begin());
+        }
+    }
+    Singleton<MachineConfig>::instance()->MaskFlag = false;
+
+    // Damaged layers: the same code as the plain decoder, nothing prepared.
+    const std::string good = runsOf(shapes);
+    std::string odd = good + std::string(1, '\x05');  // a value without a count is ignored
+    std::string overrun = good + std::string("\x01\x00", 2);
+    std::string shortRuns = good.substr(0, good.size() - 2);
+    std::string wholeStored = storeRuns(good, static_cast<uint32_t>(good.size()));
+    struct Case {
+        const char* name;
+        std::string layer;
+    } cases[] = {
+        {"odd last byte", storeRuns(odd, static_cast<uint32_t>(odd.size()))},
+        {"one pixel too many", storeRuns(overrun, static_cast<uint32_t>(overrun.size()))},
+        {"image not filled", storeRuns(shortRuns, static_cast<uint32_t>(shortRuns.size()))},
+        {"stated length too short", storeRuns(good, static_cast<uint32_t>(good.size() - 2))},
+        {"stated length too long", storeRuns(good, static_cast<uint32_t>(good.size() + 2))},
+        {"stated length past any image", storeRuns(good, static_cast<uint32_t>(4 * w * h))},
+        {"stream cut short", wholeStored.substr(0, wholeStored.size() / 2)},
+        {"stream damaged", [&] { std::string b = wholeStored; b[b.size() / 2] ^= 0x55; b[b.size() / 2 + 1] ^= 0x33; return b; }()},
+        {"too short for a length", std::string("\x01\x02", 2)},
+        {"empty", std::string()},
+    };
+    ProjectView view;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image(static_cast<size_t>(w) * h), work;
+        const int expected = PrintFileParser::decodeLayer(image.data(), static_cast<int>(image.size()), work,
+                                                          reinterpret_cast<const uint8_t*>(c.layer.data()),
+                                                          static_cast<int>(c.layer.size()));
+        EXPECT_EQ(expected, view.prepareLayer(c.layer, ComprRleZlib)) << c.name;
+        if (expected == 0)
+            EXPECT_EQ(0, std::memcmp(image.data(), view.preparedImage(), image.size())) << c.name;
+        else
+            EXPECT_FALSE(view.hasPrepared()) << c.name;
+    }
+}
+
+// The light-uniformity mask is held only while it is used: a view with the
+// mask off holds no mask bytes, even after a good mask file was loaded, and
+// gives them back after a job.
+TEST(ProjectViewLayer, MaskBytesAreHeldOnlyWhileTheMaskIsOn)
+{
+    configure(40, 20);
+    TempDir dir;
+    QImage grey(40, 20, QImage::Format_Grayscale8);
+    grey.fill(77);
+    const std::string path = savePng(dir, "mask.png", grey);
+    ProjectView view;
+    EXPECT_EQ(0u, view.bufferBytes());
+    ASSERT_EQ(0, view.loadMaskImage(path));
+    EXPECT_EQ(0u, view.bufferBytes());
+    // Asked for, it is the file's.
+    EXPECT_EQ(std::vector<uint8_t>(800, 77), view.mask());
+    view.releaseJobBuffers();
+    EXPECT_EQ(0u, view.bufferBytes());
+
+    Singleton<MachineConfig>::instance()->MaskFlag = true;
+    std::vector<uint8_t> white(800, 255);
+    ASSERT_EQ(0, view.prepareLayer(storeRuns(runsOf(white), static_cast<uint32_t>(runsOf(white).size())),
+                                   ComprRleZlib));
+    EXPECT_EQ(std::vector<uint8_t>(800, 77), std::vector<uint8_t>(view.preparedImage(), view.preparedImage() + 800));
+    EXPECT_GE(view.bufferBytes(), 1600u);  // mask and send buffer
+    view.releaseJobBuffers();
+    EXPECT_EQ(800u, view.bufferBytes());  // the mask stays while it is on
+    Singleton<MachineConfig>::instance()->MaskFlag = false;
+    view.releaseJobBuffers();
+    EXPECT_EQ(0u, view.bufferBytes());
+}

@@ -70,22 +70,24 @@ protected:
 };
 }  // namespace
 
+// The start-up animation's screen is released once home shows, so every
+// sequence starts from home alone.
 TEST_F(Stack, RequestSequences)
 {
     const std::vector<Row> rows = {
-        {"walk forward", {4, 5, 6}, {3, 0, 4, 5, 6}},
-        {"home from the file view deletes 4, 5, 6", {4, 5, 6, 0}, {3, 0}},
-        {"a lower type not in the stack is slotted in", {4, 6, 5}, {3, 0, 4, 5}},
-        {"going back to a screen in the stack", {4, 5, 6, 20, 5}, {3, 0, 4, 5}},
-        {"the screen on top again", {9, 9}, {3, 0, 9}},
-        {"keyboard above a screen that takes text", {17, 44}, {3, 0, 17, 44}},
-        {"keyboard above the home screen: nothing", {44}, {3, 0}},
-        {"keyboard above a screen that takes no text", {20, 44}, {3, 0, 20}},
-        {"factory screens", {20, 28, 29}, {3, 0, 20, 28, 29}},
+        {"walk forward", {4, 5, 6}, {0, 4, 5, 6}},
+        {"home from the file view deletes 4, 5, 6", {4, 5, 6, 0}, {0}},
+        {"a lower type not in the stack is slotted in", {4, 6, 5}, {0, 4, 5}},
+        {"going back to a screen in the stack", {4, 5, 6, 20, 5}, {0, 4, 5}},
+        {"the screen on top again", {9, 9}, {0, 9}},
+        {"keyboard above a screen that takes text", {17, 44}, {0, 17, 44}},
+        {"keyboard above the home screen: nothing", {44}, {0}},
+        {"keyboard above a screen that takes no text", {20, 44}, {0, 20}},
+        {"factory screens", {20, 28, 29}, {0, 20, 28, 29}},
     };
     for (const Row& row : rows) {
         request(WIDGET_MAIN);
-        ASSERT_EQ(stackTypes(w), (std::vector<int>{3, 0})) << row.what;
+        ASSERT_EQ(stackTypes(w), (std::vector<int>{0})) << row.what;
         for (int t : row.requests)
             request(t);
         EXPECT_EQ(stackTypes(w), row.expected) << row.what;
@@ -126,7 +128,7 @@ TEST_F(Stack, FurtherHomeScreens)
         EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN) << t;
         EXPECT_NE(w->topWidget(), home) << t;
     }
-    EXPECT_EQ(stackTypes(w), (std::vector<int>{3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 0, 0, 0, 0}));
 }
 
 TEST_F(Stack, PrintKeepsOnlyHomeAndPrint)
@@ -136,7 +138,7 @@ TEST_F(Stack, PrintKeepsOnlyHomeAndPrint)
     request(WIDGET_FILE_VIEW, "/data/model/a.svgx");
     // A print that cannot start leaves the stack as it was.
     request(WIDGET_PRINT, "/data/model/none.svgx");
-    EXPECT_EQ(stackTypes(w), (std::vector<int>{3, 0, 4, 5, 6}));
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 4, 5, 6}));
     EXPECT_FALSE(w->isPrintPollRunning());
     ASSERT_TRUE(fixtures::writeSvgx("/data/model/a.svgx", fixtures::SvgxFile::withLayers(200)));
     request(WIDGET_PRINT, "/data/model/a.svgx");
@@ -159,7 +161,7 @@ TEST_F(Stack, KeyboardHandsTheTextBackOnlyToItsCaller)
     EXPECT_EQ(input->caller(), WIDGET_WLAN);
     EXPECT_FALSE(w->statusBar()->isVisible());
     request(WIDGET_WLAN, "secret-pass");
-    EXPECT_EQ(stackTypes(w), (std::vector<int>{3, 0, 17}));
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 17}));
     EXPECT_EQ(w->topWidget()->property("inputText").toString(), "secret-pass");
     EXPECT_TRUE(w->statusBar()->isVisible());
     // Coming back from another screen hands nothing over.

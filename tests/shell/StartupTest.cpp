@@ -79,7 +79,8 @@ TEST(Startup, ConfiguresTheFpgaThenShowsHome)
     EXPECT_FALSE(fileExists("/data/var/left.qsl"));
     // The first screen is the animation, without the status bar.
     ASSERT_EQ(w->widgets().size(), 1);
-    EXPECT_NE(qobject_cast<StartupMovie*>(w->widgets().first()), nullptr);
+    QPointer<StartupMovie> movie = qobject_cast<StartupMovie*>(w->widgets().first());
+    EXPECT_FALSE(movie.isNull());
     EXPECT_FALSE(w->statusBar()->isVisible());
     w->setVisible(true);
 
@@ -98,9 +99,10 @@ TEST(Startup, ConfiguresTheFpgaThenShowsHome)
         uart = uart || line.find(" uart ") != std::string::npos;
     EXPECT_TRUE(uart) << "no FPGA exchange in the journal";
     EXPECT_TRUE(w->statusBar()->isVisible());
-    // The animation stays hidden at the bottom of the stack.
-    ASSERT_EQ(w->widgets().size(), 2);
-    EXPECT_FALSE(w->widgets().first()->isVisible());
+    // The animation is done: its screen (and with it the spinner) is
+    // released once home shows, so nothing wakes the idle program for it.
+    EXPECT_TRUE(waitFor([&] { return movie.isNull(); }));
+    ASSERT_EQ(w->widgets().size(), 1);
     EXPECT_EQ(w->topWidget()->objectName(), "MainWidget");
     // The order of the start: log set-up, Application, window, animation.
     std::vector<std::string> lines = logLines();

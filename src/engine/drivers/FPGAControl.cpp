@@ -448,27 +448,40 @@ int FPGAControl::sendImage(const uint8_t* image, int /*total*/, unsigned half, u
     if (rows <= 0)
         return 0;
     const size_t chunk = half + 4;
-    std::vector<uint8_t> buffer(2 * chunk, 0);
-    uint8_t* first = buffer.data();
-    uint8_t* second = buffer.data() + chunk;
-    first[0] = 0xFA;
-    first[1] = 0xAF;
-    second[0] = 0xF5;
-    second[1] = 0x5F;
-    int r = 0;
-    const uint8_t* row = image;
-    for (int y = 0; y < rows; ++y) {
-        std::memcpy(first + 2, row, half);
-        std::memcpy(second + 2, row + half, half);
-        m_spi.write(first, static_cast<int>(chunk));
-        r = m_spi.write(second, static_cast<int>(chunk));
-        row += stride;
-        if (y == 0) {
-            first[0] = 0xF5;
-            first[1] = 0x5F;
-        }
+    // Rows are staged a batch at a time and go out as few messages as the
+    // device takes: the same transfers, far fewer system calls.
+    const int perMessage = m_spi.transfersPerMessage(static_cast<int>(chunk));
+    const int batchRows = std::max(1, std::min(256, perMessage / 2));
+    std::vector<uint8_t> buffer(static_cast<size_t>(batchRows) * 2 * chunk, 0);
+    for (int b = 0; b < batchRows; ++b) {
+        uint8_t* second = buffer.data() + (2 * b + 1) * chunk;
+        buffer[2 * b * chunk] = 0xF5;
+        buffer[2 * b * chunk + 1] = 0x5F;
+        second[0] = 0xF5;
+        second[1] = 0x5F;
     }
-    return r;
+    buffer[0] = 0xFA;
+    buffer[1] = 0xAF;
+    int failed = 0;
+    const uint8_t* row = image;
+    for (int y = 0; y < rows;) {
+        const int n = std::min(batchRows, rows - y);
+        for (int b = 0; b < n; ++b) {
+            uint8_t* first = buffer.data() + 2 * b * chunk;
+            std::memcpy(first + 2, row, half);
+            std::memcpy(first + chunk + 2, row + half, half);
+            row += stride;
+        }
+        int r = m_spi.writeTransfers(buffer.data(), static_cast<int>(chunk), 2 * n);
+        if (r < 0 && failed == 0)
+            failed = r;
+        if (y == 0) {
+            buffer[0] = 0xF5;
+            buffer[1] = 0x5F;
+        }
+        y += n;
+    }
+    return failed < 0 ? failed : static_cast<int>(chunk);
 }
 
 int FPGAControl::sendImageRows(const uint8_t* image, unsigned chunk, unsigned width, int rows, int layout)

@@ -69,8 +69,9 @@ public:
     int exchangeRaw(const uint8_t* data, int count);
 
     // The image as rows of stride bytes, each sent as two SPI transfers of
-    // half + 4 bytes (header, half a row, two zero bytes). The result of the
-    // last write; 0 when rows <= 0.
+    // half + 4 bytes (header, half a row, two zero bytes); many transfers go
+    // in one SPI message. half + 4 when every transfer went out, else the
+    // first failure (minus the errno); 0 when rows <= 0.
     int sendImage(const uint8_t* image, int total, unsigned half, unsigned stride, int rows);
     // Rows of width bytes cut into width / chunk transfers of chunk + 4 bytes;
     // layout 2 interleaves the two halves of the row.

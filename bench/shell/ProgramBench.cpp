@@ -1,0 +1,225 @@
+// The printer program as a process on the simulated board, measured from
+// outside as a user meets it, each figure beside its baseline in the same
+// run:
+//
+//   wake-ups per second (context switches of all its threads): while the
+//     start-up animation runs (the FPGA configuration held back), then idle
+//     at home over 30 s
+//   resident size: idle at home, then the peak during a print of a real-size
+//     dense 5760 x 3600 ".qsl" started over the command port (VmHWM, reset
+//     just before the job, and VmRSS sampled every 20 ms)
+//
+//   board/run --speed 20 -- program_bench [layers [idle-seconds]]
+//   default 6 30; the link runs at the board's 50 MHz
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QSettings>
+
+#include "BoardClient.h"
+#include "PrintFileFixtures.h"
+#include "common/DenseLayer.h"
+#include "shell/PortClient.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+long statusField(const std::string& path, const std::string& key)
+{
+    std::istringstream in(slurp(path));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size() + 1, key + ":") == 0)
+            return std::atol(line.c_str() + key.size() + 1);
+    return -1;
+}
+
+// Context switches of every thread of the process so far.
+long long switches(pid_t pid)
+{
+    long long total = 0;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            const std::string status = dir + "/" + e->d_name + "/status";
+            total += statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
+        }
+        ::closedir(d);
+    }
+    return total;
+}
+
+double wakeupsPerSecond(pid_t pid, int seconds)
+{
+    const long long a = switches(pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const long long b = switches(pid);
+    return (b - a) / std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+bool waitFor(const std::function<bool()>& cond, int seconds)
+{
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    while (!cond()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int layers = argc > 1 ? std::atoi(argv[1]) : 6;
+    const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    if (!BoardClient::onBoard()) {
+        std::fprintf(stderr, "run inside board/run\n");
+        return 2;
+    }
+    BoardClient::command("spi-hz 50000000");
+    BoardClient::command("height 16000");
+
+    // A configuration player that waits for us keeps the animation up.
+    ::mkdir("/opt/control", 0755);
+    ::mkdir("/opt/control/ctl", 0755);
+    spit("/opt/control/ctl/vme", "#!/bin/sh\nwhile [ ! -e /tmp/vme-go ]; do sleep 0.05; done\nexit 0\n");
+    ::chmod("/opt/control/ctl/vme", 0755);
+    spit("/opt/control/ctl/lattice.vme", "");
+    {
+        QSettings s(QStringLiteral("Korvane"), QStringLiteral("Tessel6K"));
+        s.beginWriteArray(QStringLiteral("TankTable"), 1);
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
+        s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
+        s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
+        s.endArray();
+        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
+        s.sync();
+    }
+
+    // The job: dense 6K layers, each different.
+    const int w = 5760, h = 3600;
+    {
+        const std::vector<uint8_t> picture = benchdata::densePicture(w, h);
+        fixtures::QslFile f;
+        f.layers = layers;
+        f.block.xRes = w;
+        f.block.yRes = h;
+        f.block.attachLayer = 1;
+        f.block.buildInLayer = 1;
+        f.block.attachTime = 200;
+        f.block.baseTime = 100;
+        f.withThumbnails = false;
+        f.layerData = [&](int n) { return fixtures::encodeLayer(benchdata::jobLayer(picture, w, h, n)); };
+        ::mkdir("/data/model", 0755);
+        if (!fixtures::writeQsl("/data/model/bench.qsl", f)) {
+            std::fprintf(stderr, "cannot write the job\n");
+            return 1;
+        }
+    }
+
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open("/tmp/program-bench.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        const char* program = std::getenv("PRINTER_PROGRAM");
+        if (!program || !*program)
+            program = PRINTER_PROGRAM;
+        char* args[] = {const_cast<char*>(program), nullptr};
+        ::execv(program, args);
+        ::_exit(127);
+    }
+    int rc = 1;
+    do {
+        const std::string log = "/data/var/Tessel6K.log";
+        if (!waitFor([&] { return slurp(log).find("Enter StartupMovie") != std::string::npos; }, 60)) {
+            std::fprintf(stderr, "the program did not start\n");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double animation = wakeupsPerSecond(pid, 10);
+        spit("/tmp/vme-go", "");
+        portclient::PortClient client;
+        if (!client.open(portclient::kPort, 60000) || client.command("~M115\r\n").find("ok") == std::string::npos) {
+            std::fprintf(stderr, "the command port did not answer\n");
+            break;
+        }
+        client.close();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const double idle = wakeupsPerSecond(pid, idleSeconds);
+        std::printf("wake-ups per second: %.1f while the start-up animation runs, %.1f idle at home over %d s "
+                    "(goal <= 5)\n",
+                    animation, idle, idleSeconds);
+
+        const std::string status = "/proc/" + std::to_string(pid) + "/status";
+        const long rssIdle = statusField(status, "VmRSS");
+        spit("/proc/" + std::to_string(pid) + "/clear_refs", "5");  // resets VmHWM
+        if (!client.open(portclient::kPort, 20000) ||
+            client.command("~M23 0:/user/bench.qsl\r\n").find("File selected") == std::string::npos) {
+            std::fprintf(stderr, "the job did not start\n");
+            break;
+        }
+        client.close();
+        long rssMax = 0;
+        const auto t0 = Clock::now();
+        const bool ended = waitFor(
+            [&] {
+                rssMax = std::max(rssMax, statusField(status, "VmRSS"));
+                return slurp(log).find("printFinished") != std::string::npos;
+            },
+            600);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const long hwm = statusField(status, "VmHWM");
+        std::printf("resident size: %.1f MB idle at home; during the %d-layer 5760 x 3600 job (%.0f s%s): peak %.1f MB "
+                    "(VmHWM), %.1f MB (largest sample) (goal <= 80 MB); after the job %.1f MB\n",
+                    rssIdle / 1024.0, layers, seconds, ended ? "" : ", did not end", hwm / 1024.0, rssMax / 1024.0,
+                    statusField(status, "VmRSS") / 1024.0);
+        rc = ended ? 0 : 1;
+    } while (false);
+    ::kill(pid, SIGTERM);
+    int st = 0;
+    if (!waitFor([&] { return ::waitpid(pid, &st, WNOHANG) == pid; }, 30)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &st, 0);
+    }
+    BoardClient::command("spi-hz 0");
+    return rc;
+}
