@@ -395,6 +395,10 @@ void UpdateWidget::slot_checkUpdate(bool ok)
 
 void UpdateWidget::slot_btnUpdateClicked()
 {
+    // The copies are done: a copy's late finished report (500 ms after it)
+    // must not replace what the install shows.
+    disconnect(m_copier, nullptr, this, nullptr);
+    setReady();
     m_update->setEnabled(false);
     m_download->hide();
     backButton()->setEnabled(false);
