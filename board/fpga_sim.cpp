@@ -290,6 +290,7 @@ private:
     std::string handleMount(const std::string& line);
     std::string stickMedia(const std::string& name);
     bool sendUevent(const std::string& action, const std::string& name);
+    std::string floodUevents(std::istringstream& in);
     int ueventSocket();
     void spiWrite(const uint8_t* p, uint32_t len);
     void spiChunk(const uint8_t* p, size_t n);
@@ -1298,8 +1299,10 @@ std::string Simulator::handleControl(const std::string& line)
         if (word == "uevent") {
             std::string what;
             in >> what;
+            if (what == "flood")
+                return floodUevents(in);
             if (what != "port")
-                return "error uevent port";
+                return "error uevent port|flood N";
             if (ueventSocket() < 0)
                 return "error " + std::to_string(errno);
             return "ok " + std::to_string(m_ueventPort);
@@ -1511,10 +1514,37 @@ std::string Simulator::stickMedia(const std::string& name)
     return dir + "/files";
 }
 
+// A burst of N kernel events of no interest (as a hub full of devices
+// sends), sent as fast as the socket takes them: a listener that cannot
+// keep up loses some (ENOBUFS).
+std::string Simulator::floodUevents(std::istringstream& in)
+{
+    long n = 0;
+    in >> n;
+    if (n <= 0 || n > 1000000)
+        return "error uevent flood N";
+    if (ueventSocket() < 0)
+        return "error " + std::to_string(errno);
+    struct sockaddr_nl to = {};
+    to.nl_family = AF_NETLINK;
+    to.nl_groups = 1;
+    long sent = 0;
+    for (long i = 0; i < n; ++i) {
+        std::string msg = "change@/devices/virtual/misc/flood" + std::to_string(i);
+        msg.push_back('\0');
+        msg += "ACTION=change";
+        msg.push_back('\0');
+        if (::sendto(m_ueventFd, msg.data(), msg.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) >= 0)
+            ++sent;
+    }
+    journal("stick", "uevent flood %ld sent %ld", n, sent);
+    return "ok " + std::to_string(sent);
+}
+
 std::string Simulator::handleStick(std::istringstream& in)
 {
-    std::string what, name;
-    in >> what >> name;
+    std::string what, name, quiet;
+    in >> what >> name >> quiet;
     bool good = name.size() >= 3 && name.size() <= 16;
     for (char c : name)
         good = good && (std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)));
@@ -1534,7 +1564,10 @@ std::string Simulator::handleStick(std::istringstream& in)
         if (::mknod(node.c_str(), S_IFBLK | 0660, makedev(240, minor)) != 0)
             return "error " + std::to_string(errno);
         m_media[name] = true;
-        journal("stick", "plug %s", name.c_str());
+        journal("stick", "plug %s%s", name.c_str(), quiet == "quiet" ? " quiet" : "");
+        // "quiet": the node without the events, as when a burst lost them.
+        if (quiet == "quiet")
+            return "ok";
         std::string disk = name;
         while (!disk.empty() && std::isdigit(static_cast<unsigned char>(disk.back())))
             disk.pop_back();

@@ -1,5 +1,7 @@
 #include "BasePrinter.h"
 
+#include <algorithm>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -564,6 +566,11 @@ int BasePrinter::getZPosition(float* mm)
 float BasePrinter::getZLimit()
 {
     return m_motor->getZLimit();
+}
+
+float BasePrinter::jogLimit()
+{
+    return std::min(getZLimit(), config()->ZLength);
 }
 
 int BasePrinter::applyZLength()

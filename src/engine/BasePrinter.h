@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "JobState.h"
+#include "LightTimeBook.h"
 #include "PrintFileParser.h"
 #include "PrintWorkPara.h"
 #include "SvgParser.h"
@@ -123,6 +124,11 @@ public:
     int setMotorSpeed(const MotorPara& para);
     int getZPosition(float* mm);
     float getZLimit();
+    // The highest position a hand-driven move (the tool screens) may ask
+    // for: the axis length. Until the first homing the travel limit is twice
+    // that (the position is only assumed to be the top), and a jog up to it
+    // would drive the platform past the top of the axis.
+    float jogLimit();
     int applyZLength();
     int zeroZ();
     bool isHomingRequired() const { return m_homingRequired; }
@@ -158,10 +164,9 @@ protected:
     std::mutex m_progressLock;
     int m_printMode = 0;
     int m_finalElapsed = 0;
-    bool m_lightOn = false;
-    unsigned m_litSeconds = 0;
+    // The UV light's lit time, booked into LightTime.
+    LightTimeBook m_lightBook;
     struct timeval m_startTime {};
-    struct timeval m_lightOnTime {};
     std::unique_ptr<SvgParser> m_svgxReader;
     std::unique_ptr<PrintFileParser> m_qslReader;
     bool m_homingRequired = true;

@@ -159,10 +159,19 @@ int Printer::openUVLight()
         LOGE("00020001");
         return -1;
     }
-    gettimeofday(&m_lightOnTime, nullptr);
-    m_lightOn = true;
+    // A light that is lit already keeps the seconds it was lit.
+    m_lightBook.switchedOn(lightClock());
     LOGI("Printer UVLight Is Opened");
     return 0;
+}
+
+long Printer::lightClock() const
+{
+    if (m_lightClock)
+        return m_lightClock();
+    struct timeval now;
+    gettimeofday(&now, nullptr);
+    return static_cast<long>(now.tv_sec);
 }
 
 int Printer::closeUVLight()
@@ -172,17 +181,11 @@ int Printer::closeUVLight()
         LOGE("00020001");
         return -1;
     }
-    if (m_lightOn) {
-        struct timeval now;
-        gettimeofday(&now, nullptr);
-        m_litSeconds += static_cast<unsigned>(now.tv_sec - m_lightOnTime.tv_sec);
-        m_lightOn = false;
-        if (m_litSeconds > 60) {
-            MachineConfig* c = config();
-            c->LightTime += m_litSeconds;
-            c->saveUsedTime();
-            m_litSeconds = 0;
-        }
+    const unsigned booked = m_lightBook.switchedOff(lightClock());
+    if (booked > 0) {
+        MachineConfig* c = config();
+        c->LightTime += booked;
+        c->saveUsedTime();
     }
     LOGI("Printer UVLight Is Closed, Status: %d", 1);
     return 0;

@@ -40,6 +40,12 @@ public:
     bool isUVLightOpened() override;
     void hook1(int) override {}
 
+    // The clock of the lit-time account, in whole seconds (the wall clock
+    // unless one is set; tests set their own).
+    void setLightClock(std::function<long()> clock) { m_lightClock = std::move(clock); }
+    // The lit seconds counted and not yet booked into LightTime.
+    unsigned pendingLightSeconds() const { return m_lightBook.pending(); }
+
     void powerOnUVLight();
     void powerOffUVLight();
     int getLightCurrent(int* c0, int* c1, int* c2, int* c3);
@@ -84,6 +90,7 @@ public:
 
 private:
     std::string connectDevices();
+    long lightClock() const;
     int showTestSurface(cairo_surface_t* surface, const char* fileName);
 
     std::shared_ptr<UVLightControl> m_uvLight;
@@ -93,6 +100,7 @@ private:
     std::shared_ptr<ProjectControl> m_projector;
     std::shared_ptr<KeyMonitor> m_keyMonitor;
     std::shared_ptr<Temperature> m_temperature;
+    std::function<long()> m_lightClock;
     bool m_usbDiskPresent = false;
     bool m_initialized = false;
     bool m_destroyed = false;

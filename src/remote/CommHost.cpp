@@ -4,6 +4,7 @@
 
 #include "LogWrite.h"
 #include "MachineConfig.h"
+#include "MaskGrid.h"
 #include "PathManager.h"
 #include "Utils.h"
 
@@ -86,6 +87,21 @@ void MachineCommHost::uploadCompleted(const QString& path)
 int MachineCommHost::xRes() const
 {
     return static_cast<int>(Singleton<MachineConfig>::instance()->XRes);
+}
+
+int MachineCommHost::yRes() const
+{
+    return static_cast<int>(Singleton<MachineConfig>::instance()->YRes);
+}
+
+int CommHost::yRes() const
+{
+    return static_cast<int>(Singleton<MachineConfig>::instance()->YRes);
+}
+
+MaskGrid* CommHost::createMaskGrid(int width, int height, int depth)
+{
+    return new MaskGrid(width, height, depth);
 }
 
 StandaloneCommHost::StandaloneCommHost(const QString& modelDir, int xRes) : m_modelDir(modelDir), m_xRes(xRes) {}

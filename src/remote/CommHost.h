@@ -1,9 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include <QString>
+
+class ImageMaker;
+class MaskGrid;
 
 // What M115 tells a peer about the machine.
 struct MachineIdentity {
@@ -45,6 +49,8 @@ public:
     // ---- what the status commands read ----
     // A print job is active (printing or paused).
     virtual bool isPrinting() const;
+    // A tool screen drives the machine's devices itself: no print may start.
+    virtual bool isHeldByTool() const { return false; }
     // Layers of the current job; 0 of 1 without one.
     virtual void printProgress(int* current, int* total);
     // File name of the current print job ("" without one).
@@ -61,6 +67,27 @@ public:
     // Stores the four UV LED currents in the configuration, saves it and
     // sets them on the light.
     virtual void setLightCurrents(int c0, int c1, int c2, int c3);
+
+    // ---- what the direct image mode drives ----
+    // LCD mask height in pixels (YRes).
+    virtual int yRes() const;
+    // The LCD mask buffer the direct image mode writes into, and its size in
+    // bytes; null without a machine.
+    virtual uint8_t* maskBuffer(int* size)
+    {
+        *size = 0;
+        return nullptr;
+    }
+    // An image maker that sends size bytes of raw to the mask when asked
+    // (not started); null without a machine.
+    virtual ImageMaker* createImageMaker(uint8_t* raw, int size)
+    {
+        (void)raw;
+        (void)size;
+        return nullptr;
+    }
+    // The light-uniformity grid of that size; the default shows nothing.
+    virtual MaskGrid* createMaskGrid(int width, int height, int depth);
 
     // What the defaults above recorded (hosts without a machine).
     unsigned lastGrayLevel() const { return m_grayLevel.load(); }
@@ -79,6 +106,7 @@ class MachineCommHost : public CommHost {
 public:
     QString modelDir() const override;
     int xRes() const override;
+    int yRes() const override;
     // A ".svgx" that ends as a whole file gets its thumbnails; one cut short
     // gets none (and is logged).
     void uploadCompleted(const QString& path) override;
@@ -97,14 +125,17 @@ public:
 
     QString modelDir() const override { return m_modelDir; }
     int xRes() const override { return m_xRes; }
+    int yRes() const override { return m_yRes; }
     int printStatus() const override { return m_status.load(); }
     void setPrintStatus(int status) override { m_status.store(status); }
 
     void setModelDir(const QString& dir) { m_modelDir = dir; }
     void setXRes(int xRes) { m_xRes = xRes; }
+    void setYRes(int yRes) { m_yRes = yRes; }
 
 private:
     QString m_modelDir;
     int m_xRes;
+    int m_yRes = 3600;
     std::atomic<int> m_status{1};
 };

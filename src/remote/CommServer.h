@@ -13,6 +13,9 @@
 
 #include "CommHost.h"
 
+class ImageMaker;
+class MaskGrid;
+
 // Codes handed to the window with sig_CMD.
 enum CmdCode {
     CMD_SELECT_FILE = 23,
@@ -113,6 +116,20 @@ public:
     // print job has taken it over.
     void endSession();
 
+    // ---- direct image mode ----
+    // Stores one block of raw image data at offset in the video memory and
+    // answers it with its "get: " line. Only what fits in the image is
+    // stored (a block running past its end is cut there); returns the
+    // bytes stored.
+    int storeVideoMemory(int offset, const char* data, int len);
+    // One block read from the peer while in the direct image mode: image
+    // bytes while a raw transfer still expects bytes (never taken for a
+    // command), else a command; bytes following the end of the image are
+    // read as a command too. True when the block was data or a command.
+    bool handleDebugBlock(const char* data, int length);
+    bool isDebugMode() const { return debugMode; }
+    bool isRawMode() const { return rawMode; }
+
     void setHost(CommHost* host) { m_host = host; }
     CommHost* host() const { return m_host; }
 
@@ -165,6 +182,23 @@ protected:
     int cmdNoAction(const QString& args);        // M905
     int cmdLightCurrent(const QString& args);    // M912
 
+    // Direct image mode.
+    int cmdEnterDebug(const QString& args);      // M910
+    int cmdLeaveDebug(const QString& args);      // M911
+    int cmdReadDataStart(const QString& args);   // M913
+    int cmdReadDataEnd(const QString& args);     // M914
+    int cmdShowVideo(const QString& args);       // M915
+    int cmdLcdStatus(const QString& args);       // M916
+    int cmdSetMaskCount(const QString& args);    // M917
+    int cmdShowMaskBlock(const QString& args);   // M918
+    int cmdShowMaskImage(const QString& args);   // M919
+    int cmdSaveMaskImage(const QString& args);   // M920
+    // Stops and deletes the image maker, deletes the grid, forgets the
+    // video memory.
+    void releaseDebugObjects();
+    // Bytes of the video memory a raw transfer may fill.
+    int rawLimit() const { return m_rawTotal < m_videoSize ? m_rawTotal : m_videoSize; }
+
     // Ends an announced upload that will not be completed: the partial file
     // is removed and the busy status released.
     void discardUpload();
@@ -174,6 +208,8 @@ protected:
     bool rawMode = false;
     uint8_t* videoMemory = nullptr;
     int rawCount = 0;
+    ImageMaker* imageMaker = nullptr;
+    MaskGrid* maskGrid = nullptr;
 
     qint64 uploadSize = 0;
     qint64 uploadWritten = 0;
@@ -192,6 +228,10 @@ private:
     QString m_partPath;
     QString m_targetPath;
     QString m_lastUpload;
+    // Size of the video memory, and the image size (XRes x YRes) a raw
+    // transfer fills.
+    int m_videoSize = 0;
+    int m_rawTotal = 0;
     // M901 of this endpoint left the light on (M902 clears it).
     bool m_lightOnBySession = false;
 };

@@ -28,7 +28,8 @@ public:
 
     virtual void setRegCodeDir(const std::string&) {}
     virtual void setDownloadDir(const std::string&) {}
-    virtual void reserved1() {}
+    // Stops the job download in progress (the download popup's Cancel).
+    virtual void cancelDownload() {}
     virtual void reserved2() {}
     virtual void reserved3() {}
     virtual int loadRegistrationCode(std::string&) { return 0; }

@@ -257,8 +257,13 @@ void* _Session::threadMain()
             break;
         }
         area[n] = '\0';
-        // Direct image data is handled by its own commands; without them a
-        // session only carries commands and upload packets.
+        if (debugMode && receiveBuffer.isEmpty()) {
+            // The direct image mode reads block by block: image bytes while
+            // a raw transfer expects them, else commands.
+            if (handleDebugBlock(area, n))
+                m_lastProgress = std::chrono::steady_clock::now();
+            continue;
+        }
         handleReceived(area, n);
     }
 

@@ -2,8 +2,11 @@
 
 #include "LogWrite.h"
 #include "MachineConfig.h"
+#include "MaskGrid.h"
 #include "PrintJobService.h"
+#include "PrintThread.h"
 #include "Printer.h"
+#include "ProjectView.h"
 #include "SystemManager.h"
 
 namespace {
@@ -39,6 +42,11 @@ void PrinterCommHost::setUploadBusy(bool busy)
 bool PrinterCommHost::isPrinting() const
 {
     return m_jobs.snapshot().printing();
+}
+
+bool PrinterCommHost::isHeldByTool() const
+{
+    return !m_jobs.hardwareOwner().isEmpty();
 }
 
 void PrinterCommHost::printProgress(int* current, int* total)
@@ -98,4 +106,30 @@ void PrinterCommHost::setLightCurrents(int c0, int c1, int c2, int c3)
     c->savePrinterConfig();
     if (Printer* p = printer())
         p->setLightCurrent(c0, c1, c2, c3);
+}
+
+uint8_t* PrinterCommHost::maskBuffer(int* size)
+{
+    *size = 0;
+    Printer* p = printer();
+    if (!p || !p->projectView())
+        return nullptr;
+    uint8_t* buffer = p->getMaskBuffer();
+    if (buffer)
+        *size = p->projectView()->width() * p->projectView()->height();
+    return buffer;
+}
+
+ImageMaker* PrinterCommHost::createImageMaker(uint8_t* raw, int size)
+{
+    Printer* p = printer();
+    return p ? new ImageMaker(p, raw, size) : nullptr;
+}
+
+MaskGrid* PrinterCommHost::createMaskGrid(int width, int height, int depth)
+{
+    auto* grid = new MaskGrid(width, height, depth);
+    if (Printer* p = printer())
+        grid->setShowFunction([p](const void* data, long long size) { return p->transferImageData(data, size); });
+    return grid;
 }

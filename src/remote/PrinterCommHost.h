@@ -20,6 +20,7 @@ public:
     void setUploadBusy(bool busy) override;
 
     bool isPrinting() const override;
+    bool isHeldByTool() const override;
     void printProgress(int* current, int* total) override;
     QString printFileName() const override;
     MachineIdentity identity() const override;
@@ -29,6 +30,12 @@ public:
     void uvLightOff() override;
     void showGrayImage(unsigned level) override;
     void setLightCurrents(int c0, int c1, int c2, int c3) override;
+
+    // The printer's own mask buffer, an image maker sending it to the LCD
+    // and a grid shown through the printer's raw-image transfer.
+    uint8_t* maskBuffer(int* size) override;
+    ImageMaker* createImageMaker(uint8_t* raw, int size) override;
+    MaskGrid* createMaskGrid(int width, int height, int depth) override;
 
 private:
     PrintJobService& m_jobs;

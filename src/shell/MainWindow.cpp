@@ -4,6 +4,7 @@
 
 #include "InputWidget.h"
 #include "ICloud.h"
+#include "KVCloud.h"
 #include "TankTable.h"
 #include "WorkThread.h"
 #include "DiskWidget.h"
@@ -13,6 +14,13 @@
 #include "InsideFileTestWidget.h"
 #include "MainWidget.h"
 #include "TankRecordWidget.h"
+#include "ExposureTestWidget.h"
+#include "FunctionWidget.h"
+#include "MainTooling.h"
+#include "PrinterToolMachine.h"
+#include "ResidueWidget.h"
+#include "UsedTimeWidget.h"
+#include "ZMoveWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -115,6 +123,7 @@ MainWindow::MainWindow(PrintJobService& jobs, QWidget* parent)
 
     setFixedSize(1024, 600);
     setAutoFillBackground(true);
+    m_deviceServer.setHost(&m_commHost);
 
     // The control (FPGA) version comes from the machine object.
     SystemManager::setControlVersionSource(
@@ -279,11 +288,11 @@ void MainWindow::removeLeftoverPrintFiles()
 
 void MainWindow::removeLeftoverUploads()
 {
-    // Uploads the command server had not finished when the program ended;
-    // removed before the server takes new ones.
+    // Uploads the command server and cloud jobs the cloud bridge had not
+    // finished when the program ended; removed before new ones come.
     const QString models = Singleton<PathManager>::instance()->get(PATH_MODEL);
-    for (const QString& name :
-         QDir(models).entryList({QStringLiteral(".upload-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : QDir(models).entryList({QStringLiteral(".upload-*"), QStringLiteral(".cloud-*")},
+                                                      QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = QDir(models).filePath(name);
         Utils::removeFile(path);
         LOGW("Del File: %s", path.toUtf8().constData());
@@ -345,6 +354,28 @@ void MainWindow::slot_widgetChanged(WidgetType type, const QString& text)
         show->setFocus();
     }
     pruneWidgets(type);
+    openTestScreen(type);
+}
+
+void MainWindow::openTestScreen(WidgetType shown)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    // Tests on the simulated board (a PC) open any screen, also those no
+    // menu reaches, by naming its type in PRINTER_TEST_SCREEN: once, over
+    // the first home screen. The printer's own board has no such way.
+    static bool done = false;
+    if (done || shown != WIDGET_MAIN)
+        return;
+    done = true;
+    bool ok = false;
+    const int type = qEnvironmentVariableIntValue("PRINTER_TEST_SCREEN", &ok);
+    if (!ok || type <= WIDGET_MAIN || type > WIDGET_INSIDE_FILE_TEST)
+        return;
+    LOGI("Test screen request %d", type);
+    QTimer::singleShot(0, this, [this, type] { slot_widgetChanged(WidgetType(type), QString()); });
+#else
+    Q_UNUSED(shown);
+#endif
 }
 
 void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidget* previousTop)
@@ -451,6 +482,18 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new UpdateWidget(m_jobs, this);
     case WIDGET_STATUS_INFO:
         return new StatusInfoWidget(this);
+    case WIDGET_MAIN_TOOLING:
+        return new MainTooling(this);
+    case WIDGET_USED_TIME:
+        return new UsedTimeWidget(this);
+    case WIDGET_FUNCTION:
+        return new FunctionWidget(20, this);
+    case WIDGET_Z_MOVE:
+        return new ZMoveWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_RESIDUE:
+        return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_EXPOSURE_TEST:
+        return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
@@ -856,8 +899,12 @@ void MainWindow::controlPrint(void (PrintWidget::*action)())
         (print->*action)();
 }
 
-void MainWindow::remotePrint(const QString& path, JobOrigin origin)
+bool MainWindow::remotePrint(const QString& path, JobOrigin origin)
 {
+    // Screens already dropped from the stack go first: a tool screen's
+    // leaving switches the light, its power or the mask off, and must not
+    // do so after the job has switched them on.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The service starts the job; the screens then show it the way a start
     // from the file details would (home, details, print screen).
     const StartResult result = m_jobs.start(path, origin, false);
@@ -872,23 +919,29 @@ void MainWindow::remotePrint(const QString& path, JobOrigin origin)
     case JobRefusal::Busy:
         // Going home would take the running job's print screen away.
         LOGW("MainWindow: a job is running, remote print of %s refused", path.toUtf8().constData());
-        return;
+        return false;
+    case JobRefusal::ToolInUse:
+        // The tool screen keeps the machine; the user is working on it.
+        LOGW("MainWindow: %s holds the machine, remote print of %s refused",
+             m_jobs.hardwareOwner().toUtf8().constData(), path.toUtf8().constData());
+        return false;
     case JobRefusal::NotFound:
     case JobRefusal::NotPrintable:
     case JobRefusal::Unreadable:
         LOGE("MainWindow: Fail to Get Model Info");
-        return;
+        return false;
     }
     slot_widgetChanged(WIDGET_MAIN, QString());
     slot_widgetChanged(WIDGET_FILE_VIEW, path);
     if (result.started()) {
         slot_widgetChanged(WIDGET_PRINT, path);
-        return;
+        return true;
     }
     // The details screen asks its question or says why the file cannot
     // print, as for a tap on its print button.
     if (auto* view = qobject_cast<FileViewWidget*>(findWidget(WIDGET_FILE_VIEW)))
         view->remotePrint();
+    return result.reason == JobRefusal::OutOfRange;
 }
 
 void MainWindow::beginTransfer(const QString& text)
@@ -1020,7 +1073,12 @@ void MainWindow::slot_transferDialogClosed(bool minimize)
             m_transferDialog->setVisible(false);
         return;
     }
-    m_netServer.cancelFileTransfer();
+    if (m_transferDialog && !m_transferIsUpload) {
+        if (m_cloud)
+            m_cloud->cancelDownload();
+    } else {
+        m_netServer.cancelFileTransfer();
+    }
     releaseTransferDialog();
 }
 
@@ -1045,9 +1103,10 @@ void MainWindow::slot_downloadTimeout()
 
 void MainWindow::createCloud()
 {
-    if (m_cloud || !cloudFactory())
+    if (m_cloud)
         return;
-    m_cloud = cloudFactory()();
+    // The program's cloud bridge unless another client was set.
+    m_cloud = cloudFactory() ? cloudFactory()() : makeProgramCloud(m_jobs);
     if (!m_cloud)
         return;
     PathManager* paths = Singleton<PathManager>::instance();
@@ -1076,7 +1135,9 @@ void MainWindow::slot_cloud_event(int event, QString text)
 {
     switch (event) {
     case CLOUD_EVENT_PRINT:
-        remotePrint(text, JobOrigin::Cloud);
+        // A job that cannot print at all is over for the cloud too.
+        if (!remotePrint(text, JobOrigin::Cloud) && m_cloud)
+            m_cloud->syncLocalPrinterStatus(4);
         break;
     case CLOUD_EVENT_PAUSE:
         controlPrint(&PrintWidget::pausePrint);
@@ -1094,11 +1155,16 @@ void MainWindow::slot_cloud_event(int event, QString text)
                 m_transferDialog = new PopupDialog(POPUP_PROGRESS, tr("Transfering file, please waiting."), this);
                 m_transferIsUpload = false;
                 m_transferDialog->setTotal(0);
+                // Minimize hides it, Abort stops the download.
+                connect(m_transferDialog, &PopupDialog::sig_popupClosed, this,
+                        &MainWindow::slot_transferDialogClosed);
             }
             m_transferDialog->setProgress(0);
         } else if (percent == 100) {
             if (m_transferDialog)
                 releaseTransferDialog();
+            if (m_statusBar)
+                m_statusBar->setStatus(BUTTON_TRAN, false);
         } else if (percent == -1) {
             // A failed download ends its popup and says so; nothing else
             // could close it.

@@ -3,6 +3,7 @@
 #include "BaseWidget.h"
 #include "HomeKey.h"
 #include "JobState.h"
+#include "DeviceServer.h"
 #include "NetServer.h"
 #include "PrinterCommHost.h"
 #include "NetTypes.h"
@@ -74,7 +75,7 @@ public:
     static PopupDialog* debugPopup();
 
     // The cloud client: made once by the start-up hooks from the factory
-    // (none until a client is set), kept for the whole run.
+    // (the program's KVCloud when none is set), kept for the whole run.
     static void setCloudFactory(std::function<ICloud*()> factory);
     void createCloud();
     ICloud* cloud() const { return m_cloud; }
@@ -97,16 +98,23 @@ public:
     static int discoveryStatus(int netStatus, bool clientConnected);
     bool isDiscoveryTickRunning() const { return m_discoveryTimerId != 0; }
 
-    // USB sticks: the stick present at start, and the imports from a stick.
+    // USB sticks: the stick present at start, the log copy onto a stick
+    // that asks for it ("sync_flag"), and the imports from a stick.
     void scanUsbDisk();
+    void copyLogsToUsb(const QString& path, bool needFlag);
     void importPrintingPara(const QString& path);
     void importPrinterConfig(const QString& path);
     void importGeneral(const QString& path);
     void importMaskImage(const QString& path);
+    // The light-calibration file from a stick (nothing asks for it yet).
+    void askLoadBrellisFile(const QString& path);
     Monitor* monitor() const { return m_monitor; }
 
 public slots:
     void slot_usbDiskDetected(QString path);
+    void slot_logSyncFinished(int count);
+    void slot_loadBrellisFile(bool load);
+    void slot_fileCopyResult(int result);
     void slot_widgetChanged(WidgetType type, const QString& text);
     void slot_widgetChanged(WidgetType type) { slot_widgetChanged(type, QString()); }
     void slot_barClicked(int button);
@@ -157,8 +165,12 @@ private:
     // just built or shown again: 0 when the print started.
     int startPrint(BaseWidget* printScreen, const QString& file);
     void addWindowPopup(int kind, const QString& text);
+    // The screen a test on the simulated board asked for, over the first
+    // home screen.
+    void openTestScreen(WidgetType shown);
     PrintWidget* printScreen() const;
-    void remotePrint(const QString& path, JobOrigin origin);
+    // False when the file cannot print (the user is not asked).
+    bool remotePrint(const QString& path, JobOrigin origin);
     void controlPrint(void (PrintWidget::*action)());
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
@@ -175,6 +187,8 @@ private:
     PrinterCommHost m_commHost;
     NetServer m_netServer;
     QPointer<WorkThread> m_mailJob;  // the log mail under way, if any
+    // The USB device link: built, never started, its codes go nowhere.
+    DeviceServer m_deviceServer;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
     Monitor* m_monitor = nullptr;  // the hot-plug monitor, from the start-up hooks on

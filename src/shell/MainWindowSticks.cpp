@@ -13,30 +13,39 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QRegExp>
 #include <QThread>
 #include <QTransform>
 
+#include "CopyWidget.h"
 #include "HotPlug.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "MountDevice.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
+#include "PopupManager.h"
+#include "PrintJobService.h"
 #include "Printer.h"
 #include "Singleton.h"
 #include "StatusBar.h"
 #include "SystemManager.h"
 #include "Utils.h"
+#include "WorkThread.h"
 
 namespace {
 
-// Imports change the machine only while it is ready (not printing, paused,
-// busy, homing or in error).
-bool printerReady()
+// The light-calibration file on the stick waiting for the user's answer.
+QString g_pendingBrellis;
+
+// Imports change the machine only while it is idle: ready (not printing,
+// paused, busy, homing or in error) with no job under way. The print-job
+// service owns that state.
+bool machineIdle(const PrintJobService& jobs)
 {
-    return Singleton<Printer>::exists()
-           && Singleton<Printer>::instance()->getPrintStatus() == PrintStatusReady;
+    const JobSnapshot s = jobs.snapshot();
+    return s.machine == MachineState::Ready && !s.active();
 }
 
 }  // namespace
@@ -92,6 +101,7 @@ void MainWindow::slot_usbDiskDetected(QString path)
     Singleton<SystemManager>::instance()->setUsbPath(path);
     if (!path.isEmpty()) {
         LOGI("USB Device Exist (%s)", path.toUtf8().constData());
+        copyLogsToUsb(path, true);
         importPrintingPara(path);
         importPrinterConfig(path);
         importGeneral(path);
@@ -105,6 +115,34 @@ void MainWindow::slot_usbDiskDetected(QString path)
     }
     if (m_statusBar)
         m_statusBar->setStatus(BUTTON_UDISK, !path.isEmpty());
+}
+
+// The logs onto a stick that carries the "sync_flag" marker, while a
+// "copy log" popup shows; the archive job runs on its own thread, the popup
+// closes when it ends. Runs whatever the machine is doing.
+void MainWindow::copyLogsToUsb(const QString& path, bool needFlag)
+{
+    if (path.isEmpty())
+        return;
+    if (needFlag && !QFile::exists(QDir(path).filePath(QStringLiteral("sync_flag"))))
+        return;
+    addWindowPopup(POPUP_MESSAGE, QStringLiteral("copy log"));
+    const QPointer<PopupDialog> popup = m_popupManager->lastDialog();
+    QThread::msleep(100);
+    auto* work = new WorkThread();
+    work->setFolder(path);
+    connect(work, &WorkThread::sig_logSyncFinished, this, &MainWindow::slot_logSyncFinished);
+    connect(work, &QThread::finished, work, &QObject::deleteLater);
+    connect(work, &QThread::finished, this, [popup] {
+        if (popup)
+            popup->slot_Close();
+    });
+    work->startWork(WORK_LOG_SYNC);
+}
+
+void MainWindow::slot_logSyncFinished(int count)
+{
+    LOGI("Sync %i logs to U disk", count);
 }
 
 // One settings group from the stick into the live configuration: saved only
@@ -139,7 +177,7 @@ static int importGroup(const QString& path, const char* prefix, int (MachineConf
 
 void MainWindow::importPrintingPara(const QString& path)
 {
-    if (path.isEmpty() || !printerReady())
+    if (path.isEmpty() || !machineIdle(m_jobs))
         return;
     const int r = importGroup(path, "PrintingPara_", &MachineConfig::loadPrintingPara, &MachineConfig::savePrintingPara);
     if (r != 1)
@@ -149,7 +187,7 @@ void MainWindow::importPrintingPara(const QString& path)
 
 void MainWindow::importPrinterConfig(const QString& path)
 {
-    if (path.isEmpty() || !printerReady())
+    if (path.isEmpty() || !machineIdle(m_jobs))
         return;
     const int r =
         importGroup(path, "PrinterConfig_", &MachineConfig::loadPrinterConfig, &MachineConfig::savePrinterConfig);
@@ -161,16 +199,20 @@ void MainWindow::importPrinterConfig(const QString& path)
 
 void MainWindow::importGeneral(const QString& path)
 {
-    if (path.isEmpty() || !printerReady())
+    if (path.isEmpty() || !machineIdle(m_jobs))
         return;
     const int r = importGroup(path, "General_", &MachineConfig::loadGeneral, &MachineConfig::saveGeneral);
-    if (r != 1)
-        addWindowPopup(POPUP_OK, r == 0 ? tr("General config successfully loaded.") : tr("General config failed to load."));
+    if (r == 1)
+        return;
+    addWindowPopup(POPUP_OK, r == 0 ? tr("General config successfully loaded.") : tr("General config failed to load."));
+    // The Italian text of this popup is set in a face of 25 pixels.
+    if (Singleton<SystemManager>::instance()->language() == QLatin1String("it_IT"))
+        m_popupManager->lastDialog()->setTextPixelSize(25);
 }
 
 void MainWindow::importMaskImage(const QString& path)
 {
-    if (path.isEmpty() || !printerReady())
+    if (path.isEmpty() || !machineIdle(m_jobs))
         return;
     const QString file = Utils::getMaskPath(path);
     if (!QFile::exists(file))
@@ -214,5 +256,51 @@ void MainWindow::importMaskImage(const QString& path)
         }
     }
     qDebug() << result;
+    LOGI("Mask import: %s", result.toUtf8().constData());
     addWindowPopup(POPUP_OK, result);
+}
+
+void MainWindow::askLoadBrellisFile(const QString& path)
+{
+    if (path.isEmpty() || !machineIdle(m_jobs))
+        return;
+    g_pendingBrellis = Utils::findBrellisFile(path);
+    if (g_pendingBrellis.isEmpty() || !QFile::exists(g_pendingBrellis))
+        return;
+    addWindowPopup(POPUP_YES_NO, tr("Load Brellis File ?"));
+    connect(m_popupManager->lastDialog(), &PopupDialog::sig_popupClosed, this, &MainWindow::slot_loadBrellisFile);
+}
+
+void MainWindow::slot_loadBrellisFile(bool load)
+{
+    if (!load || g_pendingBrellis.isEmpty())
+        return;
+    const QString etc = Singleton<PathManager>::instance()->get(PATH_ETC);
+    // The copy replaces a file of the same name only once it is complete;
+    // an older file of another name goes once the new one is in place.
+    auto* copy = new CopyWidget(g_pendingBrellis, QDir(etc).filePath(QFileInfo(g_pendingBrellis).fileName()), this);
+    m_popupManager->addPopup(copy);
+    connect(copy, &CopyWidget::copyResult, this, &MainWindow::slot_fileCopyResult);
+}
+
+void MainWindow::slot_fileCopyResult(int result)
+{
+    if (auto* copy = qobject_cast<CopyWidget*>(sender()))
+        copy->slot_Close();
+    if (result != 0) {
+        addWindowPopup(POPUP_OK, tr("Copy file fail"));
+        return;
+    }
+    const QDir etc(Singleton<PathManager>::instance()->get(PATH_ETC));
+    const QString name = QFileInfo(g_pendingBrellis).fileName();
+    for (const QString& old : etc.entryList({QStringLiteral("*.brellis")}, QDir::Files | QDir::Hidden))
+        if (old != name)
+            Utils::removeFile(etc.filePath(old));
+    const QString copied = Utils::findBrellisFile(etc.path());
+    LOGI("Light calibration %s imported from the stick", name.toUtf8().constData());
+    if (Singleton<Printer>::exists())
+        Singleton<Printer>::instance()->setDLPCorrectData(copied);
+    Utils::removeFile(g_pendingBrellis);
+    g_pendingBrellis.clear();
+    addWindowPopup(POPUP_OK, tr("The file has been copied"));
 }

@@ -246,8 +246,8 @@ void HotPlug::onUevent(int fd)
     if (n < 0) {
         if (errno == ENOBUFS) {
             // Events were lost: look at what is there now.
-            std::printf("uevents lost, rescanning /sys/block\n");
-            LOGW("uevents lost, rescanning /sys/block");
+            std::printf("uevents lost, rescanning /dev\n");
+            LOGW("uevents lost, rescanning /dev");
             rescanBlockDevices();
         } else if (errno != EAGAIN) {
             std::printf("read from usbfd failed: %s\n", std::strerror(errno));
@@ -281,16 +281,13 @@ void HotPlug::onUevent(int fd)
 
 void HotPlug::rescanBlockDevices()
 {
+    // The kernel keeps a node in /dev for every partition it knows (as the
+    // scan at start-up reads it); the board's kernel does the same.
     std::set<QString> present;
-    const QRegExp disk(QStringLiteral("sd[a-z]")), part(QStringLiteral("sd[a-z][0-9]+"));
-    const QDir block(QStringLiteral("/sys/block"));
-    for (const QString& d : block.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!disk.exactMatch(d))
-            continue;
-        for (const QString& p : QDir(block.filePath(d)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (part.exactMatch(p) && QFileInfo::exists(QStringLiteral("/dev/") + p))
-                present.insert(p);
-    }
+    const QRegExp part(QStringLiteral("sd[a-z][0-9]+"));
+    for (const QString& p : QDir(QStringLiteral("/dev")).entryList({QStringLiteral("sd*")}, QDir::System))
+        if (part.exactMatch(p))
+            present.insert(p);
     const std::set<QString> known = m_partitions;
     for (const QString& p : known)
         if (!present.count(p)) {

@@ -7,7 +7,9 @@
 
 #include "BoardClient.h"
 #include "EngineTestSupport.h"
+#include "MachineConfig.h"
 #include "Printer.h"
+#include "Singleton.h"
 #include "PthreadUtil.h"
 #include "TempDir.h"
 
@@ -102,3 +104,29 @@ TEST(PrinterOnBoard, ZeroSwitchZeroingAndPrintMode)
 }
 
 }  // namespace
+
+// The lit time of a light switched on again while lit is kept: 40 s, then
+// on again, then 30 s more, and LightTime grows by 70 s in UsedTime.json.
+TEST(PrinterOnBoard, LightSwitchedOnAgainKeepsItsLitSeconds)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    TempDir etc;
+    MachineConfig* c = Singleton<MachineConfig>::instance();
+    c->initialize(etc.path());
+    const unsigned before = c->LightTime;
+    Printer printer;
+    ASSERT_EQ("", printer.initialize("", ""));
+    long now = 1000;
+    printer.setLightClock([&now] { return now; });
+    ASSERT_EQ(0, printer.openUVLight());
+    now += 40;
+    ASSERT_EQ(0, printer.openUVLight());
+    now += 30;
+    ASSERT_EQ(0, printer.closeUVLight());
+    EXPECT_EQ(c->LightTime, before + 70);
+    EXPECT_EQ(printer.pendingLightSeconds(), 0u);
+    MachineConfig stored;
+    stored.initialize(etc.path());
+    EXPECT_EQ(stored.LightTime, before + 70) << "UsedTime.json";
+    printer.destroy();
+}

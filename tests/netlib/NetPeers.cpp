@@ -229,7 +229,8 @@ std::vector<Json::Value> FakeHttpServer::requestsTo(const std::string& path) con
     return out;
 }
 
-Nginx::Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& limitRate)
+Nginx::Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& limitRate, int proxyPort,
+             const std::string& proxyPrefix)
 {
     const std::string d = m_dir.path();
     ::mkdir((d + "/tmp").c_str(), 0700);
@@ -253,7 +254,11 @@ Nginx::Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& lim
              << "    ssl_certificate " << ca.certFile << ";\n"
              << "    ssl_certificate_key " << ca.keyFile << ";\n"
              << "    root " << wwwDir << ";\n"
-             << "    location /slow/ { limit_rate " << limitRate << "; }\n"
+             << "    location /slow/ { limit_rate " << limitRate << "; }\n";
+        if (proxyPort > 0)
+            conf << "    location " << proxyPrefix << " { proxy_pass http://127.0.0.1:" << proxyPort
+                 << "; proxy_read_timeout 300s; }\n";
+        conf
              << "  }\n}\n";
         writeFile(d + "/nginx.conf", conf.str());
         if (!m_child.start({"nginx", "-p", d, "-c", d + "/nginx.conf", "-e", d + "/error.log"},

@@ -73,8 +73,11 @@ private:
 class Nginx {
 public:
     // Serves dir's files over HTTPS; paths under /slow/ are sent at
-    // limitRate (nginx syntax, e.g. "50k").
-    Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& limitRate = "50k");
+    // limitRate (nginx syntax, e.g. "50k"). With a proxy port, paths under
+    // proxyPrefix are passed to http://127.0.0.1:proxyPort (a JSON service
+    // behind the same https front as its files).
+    Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& limitRate = "50k", int proxyPort = 0,
+          const std::string& proxyPrefix = "/printer/");
     ~Nginx();
     bool ok() const { return m_port > 0; }
     int port() const { return m_port; }

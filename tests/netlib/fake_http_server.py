@@ -3,7 +3,7 @@
 
 It binds 127.0.0.1 on a free port and writes the port to DIR/port. Every
 request is appended to DIR/requests.jsonl as one JSON line (method, path,
-headers, body). What it answers is read from DIR/routes.json on every request,
+headers, body, time on the monotonic clock in seconds). What it answers is read from DIR/routes.json on every request,
 so a test can change it between requests:
 
   {"/update": {"status": 200, "body": "{...}"},
@@ -55,6 +55,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "path": self.path,
             "headers": {k: v for k, v in self.headers.items()},
             "body": body.decode("utf-8", "replace"),
+            "time": time.monotonic(),
         }
         with lock:
             with open(os.path.join(self.server.dir, "requests.jsonl"), "a") as f:

@@ -643,6 +643,8 @@ class Machine(ServerCase):
         self.send(c, b"~M901\r\n", ack(901, PRINTING))
         self.send(c, b"~M904 128\r\n", ack(904, PRINTING))
         self.send(c, b"~M912 10,10,10,10\r\n", ack(912, PRINTING))
+        # The direct image mode would write into the mask the job shows.
+        self.send(c, b"~M910\r\n", ack(910, PRINTING))
         self.assertEqual(before, self.currents())
         grey = "%08X" % (zlib.crc32(bytes([128]) * (64 * 40)) & 0xFFFFFFFF)
         journal = self.board.journal_since(mark)
@@ -664,6 +666,101 @@ class Machine(ServerCase):
         self.send(c, b"~M27\r\n", ack(27, b"SD printing byte 0/1"))
         self.send(c, b"~M903\r\n", ack(903, b"UVLignt Status: 0"))
         self.assertTrue(self.server.ask("job", "@job").startswith("@job 3 "))  # aborted
+
+
+class DirectImage(ServerCase):
+    """The direct image mode against the simulated FPGA (a 64 x 40 machine)."""
+
+    machine = True
+    TOTAL = 64 * 40
+
+    def send(self, c, line, reply):
+        c.send(line)
+        self.assertEqual(reply, c.read_exact(len(reply)))
+
+    def shown(self, marker, image):
+        want = "show 64x40 crc32 %08X errors 0" % (zlib.crc32(image) & 0xFFFFFFFF)
+        lines = self.board.wait_journal(marker, lambda ls: any(d == "fpga" and w == want for d, w in ls))
+        return lines is not None
+
+    def raw(self, c, image):
+        """Sends the image; the offsets of the 'get:' replies (one per read)."""
+        c.send(image)
+        offsets = []
+        total = 0
+        line = re.compile(rb"^get: (\d+) Byte\.Video Memory Offset:(\d+) \r\n$")
+        while total < len(image):
+            m = line.match(c.read_until(b"\r\n"))
+            self.assertIsNotNone(m)
+            total += int(m.group(1))
+            self.assertEqual(total, int(m.group(2)))
+            offsets.append(total)
+        return offsets
+
+    def test_conversation_reaches_the_mask_byte_for_byte(self):
+        c = self.client()
+        self.send(c, b"~M916\r\n", b"CMD M916 Received.\r\nNo DEBUG mode\r\n")
+        self.send(c, b"~M920 0\r\n", b"CMD M920 Received.\r\nSave Mask Image: NG\r\n")
+        self.send(c, b"~M910\r\n", ack(910, b"Inter Debug Mode."))
+        self.send(c, b"~M913 100\r\n",
+                  b"CMD M913 Received.\r\nfailed! \r\nData Count is 100\r\nMachine Config is 64*40 = 2560\r\n")
+        self.send(c, b"~M913 2560\r\n", ack(913))
+        # Image bytes that read like a command are image bytes.
+        image = b"~M105\r\n" + bytes(random.Random(3).randrange(256) for _ in range(self.TOTAL - 7))
+        self.assertEqual(self.TOTAL, self.raw(c, image)[-1])
+        self.send(c, b"~M914\r\n", ack(914, b"End translate."))
+        mark = self.board.mark("lcd")
+        self.send(c, b"~M915\r\n", b"CMD M915 Received.\r\nStart Transfer Data to LCD.\r\n")
+        self.assertTrue(self.shown(mark, image), "the image did not reach the mask")
+        deadline = time.monotonic() + 20
+        reply = b""
+        while time.monotonic() < deadline and reply != b"CMD M916 Received.\r\nLCD Status: OK\r\n":
+            c.send(b"~M916\r\n")
+            reply = c.read_until(b"\r\n") + c.read_until(b"\r\n")
+        self.assertEqual(b"CMD M916 Received.\r\nLCD Status: OK\r\n", reply)
+
+        # The light-uniformity grid: cells, one grey, the bilinear surface.
+        self.send(c, b"~M917 10,6\r\n", b"CMD M917 Received.\r\nSet Mask Count: OK\r\n")
+        self.send(c, b"~M918 2,3,128\r\n", b"CMD M918 Received.\r\nShow Mask Block: OK\r\n")
+        mark = self.board.mark("grid")
+        head = b"CMD M919 Received.\r\nShow Bilinear Image: OK\r\n"
+        self.send(c, b"~M919 1\r\n", head)
+        # The grid text: 6 rows of 10 greys, each followed by a blank.
+        rows = [c.read_until(b"\n") for _ in range(6)]
+        for r, row in enumerate(rows):
+            self.assertTrue(re.fullmatch(rb"(-?\d+ ){10}\n", row), row)
+        self.assertEqual(b"128", rows[3].split()[2])
+        self.assertEqual(b"", c.quiet(0.3))
+        self.assertIsNotNone(self.board.wait_journal(
+            mark, lambda ls: any(d == "fpga" and w.startswith("show 64x40") for d, w in ls)))
+        self.send(c, b"~M911\r\n", ack(911, b"Leave Debug Mode."))
+        self.assertEqual([910, 913, 914, 911], [code for code, _ in self.server.take_events(911)])
+
+    def test_a_block_past_the_end_is_cut_and_a_command_behind_it_answered(self):
+        c = self.client()
+        self.send(c, b"~M910\r\n", ack(910, b"Inter Debug Mode."))
+        self.send(c, b"~M913 2560\r\n", ack(913))
+        image = bytes(random.Random(4).randrange(256) for _ in range(self.TOTAL))
+        self.assertEqual(self.TOTAL - 40, self.raw(c, image[:-40])[-1])
+        # The rest of the image, the end command in the same piece, then junk.
+        c.send(image[-40:] + b"~M914\r\n")
+        self.assertEqual(b"get: 40 Byte.Video Memory Offset:2560 \r\n", c.read_until(b"\r\n"))
+        self.assertEqual(ack(914, b"End translate."), c.read_exact(len(ack(914, b"End translate."))))
+        c.send(b"more bytes after the image")
+        self.assertEqual(b"", c.quiet(0.5))
+        mark = self.board.mark("lcd")
+        self.send(c, b"~M915\r\n", b"CMD M915 Received.\r\nStart Transfer Data to LCD.\r\n")
+        self.assertTrue(self.shown(mark, image))
+
+    def test_a_client_leaving_in_the_mode_ends_it(self):
+        c = self.client()
+        self.send(c, b"~M910\r\n", ack(910, b"Inter Debug Mode."))
+        self.assertEqual([910], [code for code, _ in self.server.take_events(910)])
+        c.close()
+        self.assertEqual([911], [code for code, _ in self.server.take_events(911)])
+        # A new client finds the mode off.
+        c = self.client()
+        self.send(c, b"~M916\r\n", b"CMD M916 Received.\r\nNo DEBUG mode\r\n")
 
 
 if __name__ == "__main__":

@@ -245,6 +245,7 @@ TEST(ProgramStart, DamagedSettingsAndUploadLeftoversAtStart)
     ::mkdir("/data/model", 0755);
     writeFile("/data/etc/PrinterConfig.json", "{\"XRes\": 4000000000, \"LightCurrent\": 1000}");
     writeFile("/data/model/.upload-Ab12Cd", std::string(5000, 'x'));
+    writeFile("/data/model/.cloud-job.svgx.part", std::string(5000, 'x'));
     writeFile("/data/model/kept.svgx", "not touched");
     const std::string start = BoardClient::mark("start");
 
@@ -261,6 +262,7 @@ TEST(ProgramStart, DamagedSettingsAndUploadLeftoversAtStart)
     EXPECT_TRUE(contains(fpgaSince(start), "light duty 32 32 32 32"));
     EXPECT_NE(std::string::npos, readFile("/data/etc/PrinterConfig.json").find("\"XRes\" : 5760"));
     EXPECT_FALSE(fileExists("/data/model/.upload-Ab12Cd"));
+    EXPECT_FALSE(fileExists("/data/model/.cloud-job.svgx.part"));
     EXPECT_EQ("not touched", readFile("/data/model/kept.svgx"));
     client.close();
     program.signal(SIGTERM);
@@ -348,6 +350,28 @@ TEST(ProgramStart, ClientDuringStartUpLeavesTheMachineToTheWindow)
     EXPECT_EQ(1, built);
     EXPECT_FALSE(logHas("Uart read error"));
     client.close();
+    program.signal(SIGTERM);
+    EXPECT_NE(-1, program.waitEnd(30000));
+}
+
+// Tests on the simulated board open a screen no menu reaches by naming its
+// type: the function switches (19) come up over the home screen, and a
+// slicer asking for a print meanwhile finds the machine ready (the function
+// switches drive no device).
+TEST(ProgramStart, TestScreenRequestOpensAScreenNoMenuReaches)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    installVme(0);
+    ::setenv("PRINTER_TEST_SCREEN", "19", 1);
+    Program program;
+    const bool started = program.start("/tmp/printer-test-screen.out");
+    ::unsetenv("PRINTER_TEST_SCREEN");
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(eventually([] { return logHas("Enter FunctionWidget"); }, 90000)) << program.output();
+    EXPECT_TRUE(logHas("Test screen request 19"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << program.output();
+    EXPECT_NE(client.command("~M119\r\n").find("MachineStatus: READY"), std::string::npos);
     program.signal(SIGTERM);
     EXPECT_NE(-1, program.waitEnd(30000));
 }

@@ -27,6 +27,7 @@
 #include "ViewButton.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -826,4 +827,35 @@ TEST_F(RemoteRoad, MissingLayerGroupStopsTheJobBeforeItsExposure)
         w->slot_widgetChanged(WIDGET_MAIN, QString());
         spin(200);
     }
+}
+
+// The direct image mode from the port: the window shows the debug popup and
+// switches the mask on; a client that goes away without M911 ends the mode
+// as M911 would (popup gone, mask off). The USB link is built beside the
+// command server and stays dormant.
+TEST_F(RemoteRoad, DebugModeOfADepartedClientEnds)
+{
+    ASSERT_TRUE(waitFor([&] { return printer()->isInitialized(); }, 30000));
+    EXPECT_TRUE(logHas("Enter DeviceServer"));
+    EXPECT_FALSE(logHas("DeviceServer::startComm"));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/gadget")));
+
+    const std::string mark = BoardClient::mark("debug client");
+    PortClient debug;
+    ASSERT_TRUE(debug.open());
+    EXPECT_EQ(debug.command("~M910\r\n"), "CMD M910 Received.\r\nInter Debug Mode.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([] { return MainWindow::debugPopup() != nullptr; }, 5000));
+    QPointer<PopupDialog> popup = MainWindow::debugPopup();
+    EXPECT_TRUE(popup->isVisible());
+    debug.close();
+    ASSERT_TRUE(waitFor([&] { return popup.isNull() && MainWindow::debugPopup() == nullptr; }, 5000));
+    EXPECT_TRUE(logHas("Session ended in debug mode: leaving it"));
+    std::vector<std::string> screen;
+    for (const std::string& line : BoardClient::journalSince(mark))
+        if (line.find("fpga screen ") != std::string::npos)
+            screen.push_back(line.substr(line.find("fpga screen ") + 12));
+    EXPECT_EQ(screen, (std::vector<std::string>{"on", "off"}));
+    // Another client finds the mode off.
+    ASSERT_TRUE(client.send("~M916\r\n"));
+    EXPECT_EQ(client.readUntil("mode\r\n", 5000), "CMD M916 Received.\r\nNo DEBUG mode\r\n");
 }

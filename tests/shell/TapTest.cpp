@@ -420,12 +420,8 @@ TEST_F(Taps, PlaceholdersAreNamedAndLeadBack)
         WidgetType back;
     };
     const std::vector<Row> rows = {
-        {{WIDGET_Z_MOVE}, "Manual", WIDGET_MAIN},
-        {{WIDGET_RESIDUE}, "Tray Clean", WIDGET_MAIN},
-        {{WIDGET_MAIN_TOOLING}, "Tools", WIDGET_MAIN},
         {{WIDGET_NETWORK_SELECT}, "Network", WIDGET_MAIN},
         {{WIDGET_MAIN_SETTING}, "System", WIDGET_MAIN},
-        {{WIDGET_MAIN_TOOLING, WIDGET_EXPOSURE_TEST}, "Exposure Test", WIDGET_MAIN_TOOLING},
         {{WIDGET_NETWORK_SELECT, WIDGET_WLAN}, "WiFi", WIDGET_NETWORK_SELECT},
         {{WIDGET_NETWORK_SELECT, WIDGET_HOTSPOT}, "Hotspot", WIDGET_NETWORK_SELECT},
         {{WIDGET_MAIN_SETTING, WIDGET_LANGUAGE}, "Language", WIDGET_MAIN_SETTING},

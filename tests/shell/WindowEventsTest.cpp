@@ -365,6 +365,9 @@ TEST_F(Window, CodesWithoutAPrintScreenOrFileChangeNothing)
     cloudEvent(CLOUD_EVENT_PRINT, QStringLiteral("/data/model/none.svgx"));
     EXPECT_EQ(w->topWidget(), home);
     EXPECT_TRUE(logHas("MainWindow: Fail to Get Model Info"));
+    // The cloud's job that cannot print is over for the cloud: it hears
+    // "canceled" (and is ready for the next one).
+    EXPECT_EQ(cloud->statuses, std::vector<int>{4});
 }
 
 TEST_F(Window, CloudSwitchConnectionAndDownloadPopup)

@@ -160,6 +160,33 @@ TEST(HotPlugBoard, AStickPulledWithAnOpenFileLeavesNoMount)
     ::close(fd);
 }
 
+// Events lost in a burst the watcher could not keep up with: it looks at the
+// partitions there are, so a stick whose events were lost is still mounted,
+// and a stick already known is not reported again.
+TEST(HotPlugBoard, ALostBurstOfEventsLeadsToARescan)
+{
+    ASSERT_FALSE(BoardClient::stickMedia("sdb1").empty());
+    ASSERT_FALSE(BoardClient::stickMedia("sdc1").empty());
+    Watch w;
+    ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+    ASSERT_TRUE(w.waitUsb(1));
+    testlog::LogCapture log;
+    ASSERT_EQ("ok", BoardClient::command("stick plug sdc1 quiet"));
+    // Bursts until one overflows the watcher's socket.
+    bool found = false;
+    for (int i = 0; i < 10 && !found; ++i) {
+        ASSERT_EQ(0u, BoardClient::command("uevent flood 50000").rfind("ok ", 0));
+        found = waitUntil([&]() { return w.usb.size() >= 2; }, 3000);
+    }
+    ASSERT_TRUE(found) << "the stick whose events were lost";
+    EXPECT_EQ("/media/sdc1", w.usb[1].toStdString());
+    EXPECT_NE("", mountLine("/media/sdc1"));
+    EXPECT_NE("", mountLine("/media/sdb1"));
+    EXPECT_TRUE(testlog::containsPrefix(log.take(), "WARN uevents lost"));
+    // The rescan reported only what changed.
+    EXPECT_EQ(2u, w.usb.size());
+}
+
 TEST(HotPlugBoard, LinkChangesReachTheMonitorWithTheWholeName)
 {
     Watch w;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFontInfo>
@@ -21,18 +22,27 @@ const QSet<QString> kNotShipped = {":/icon1/NULL", ":/icon1/NULL_press", ":/icon
 
 QMap<QString, QSize> manifest()
 {
+    // manifest.csv and the later groups' manifest-*.csv; a name is listed
+    // once.
     QMap<QString, QSize> sizes;
-    QFile f(PRINTER_SOURCE_DIR "/resources/manifest.csv");
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QStringList fields = line.split(',');
-        EXPECT_GE(fields.size(), 4) << line.toStdString();
-        if (fields.size() >= 3)
+    const QDir dir(PRINTER_SOURCE_DIR "/resources");
+    const QStringList files = dir.entryList({QStringLiteral("manifest*.csv")}, QDir::Files, QDir::Name);
+    EXPECT_TRUE(files.contains(QStringLiteral("manifest.csv")));
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << name.toStdString();
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QStringList fields = line.split(',');
+            EXPECT_GE(fields.size(), 4) << line.toStdString();
+            if (fields.size() < 3)
+                continue;
+            EXPECT_FALSE(sizes.contains(":/" + fields[0])) << "listed twice: " << fields[0].toStdString();
             sizes.insert(":/" + fields[0], QSize(fields[1].toInt(), fields[2].toInt()));
+        }
     }
     return sizes;
 }

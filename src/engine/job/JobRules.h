@@ -41,6 +41,7 @@ enum class JobRefusal {
     Undecodable,   // ".qsl" layers in a format the renderer lacks
     OutOfRange,    // asked for confirmation and not confirmed
     EngineFailed,  // the engine refused the job
+    ToolInUse,     // a tool screen drives the machine's devices itself
 };
 
 enum class StartVerdict { Started, NeedsConfirmation, Refused };

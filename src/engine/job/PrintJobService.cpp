@@ -80,6 +80,10 @@ StartResult PrintJobService::start(const QString& path, JobOrigin origin, bool c
         const bool busy = m_phase != JobPhase::Idle || s == MachineState::Printing || s == MachineState::Paused ||
                           s == MachineState::Homing;
         result = JobRules::check(facts, busy, confirmed);
+        // A tool screen drives the devices: a job would fight it for the
+        // axis, the light and the mask.
+        if (result.verdict != StartVerdict::Refused && !m_claims.isEmpty())
+            result = StartResult{StartVerdict::Refused, JobRefusal::ToolInUse};
         if (!result.started()) {
             LOGW("PrintJob: start of %s not made (%d)", path.toUtf8().constData(), int(result.reason));
             return result;
@@ -150,7 +154,7 @@ JobSnapshot PrintJobService::snapshot() const
     MachineState machine = m_engine.status();
     if (m_fault)
         machine = MachineState::Error;
-    else if (machine == MachineState::Ready && (m_uploadBusy || m_updateBusy))
+    else if (machine == MachineState::Ready && (m_uploadBusy || m_updateBusy || !m_claims.isEmpty()))
         machine = MachineState::Busy;
     s.machine = machine;
     s.origin = m_origin;
@@ -182,6 +186,29 @@ void PrintJobService::setFault(const std::string& code)
     std::lock_guard<std::mutex> lock(m_lock);
     m_fault = true;
     m_engine.setFault();
+}
+
+void PrintJobService::claimHardware(const QString& owner)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_claims.append(owner);
+    LOGI("PrintJob: %s holds the machine", owner.toUtf8().constData());
+}
+
+void PrintJobService::releaseHardware(const QString& owner)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const int i = m_claims.lastIndexOf(owner);
+    if (i < 0)
+        return;
+    m_claims.removeAt(i);
+    LOGI("PrintJob: %s leaves the machine", owner.toUtf8().constData());
+}
+
+QString PrintJobService::hardwareOwner() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_claims.isEmpty() ? QString() : m_claims.last();
 }
 
 void PrintJobService::checkEnd()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -71,6 +72,15 @@ public:
     // A device fault at start-up: the machine stays in the error state.
     void setFault(const std::string& code);
 
+    // A tool or factory screen drives the devices itself (the Z axis, the
+    // UV light, the mask). While one holds the machine no job starts,
+    // whatever its origin (refused with ToolInUse), and a ready machine
+    // reads busy. Screens hold it through a HardwareClaim for their life.
+    void claimHardware(const QString& owner);
+    void releaseHardware(const QString& owner);
+    // The newest holder's name, "" when no screen holds the machine.
+    QString hardwareOwner() const;
+
     // Books the end of the job if it has ended and is not booked yet.
     void checkEnd();
     bool isWatching() const { return m_watch.isActive(); }
@@ -101,4 +111,22 @@ private:
     bool m_uploadBusy = false;
     bool m_updateBusy = false;
     bool m_fault = false;
+    QStringList m_claims;  // holders of the machine, oldest first
+};
+
+// A screen's hold on the machine's devices, for the screen's whole life:
+// taken when built, given back when destroyed.
+class HardwareClaim {
+public:
+    HardwareClaim(PrintJobService& jobs, const QString& owner) : m_jobs(jobs), m_owner(owner)
+    {
+        m_jobs.claimHardware(m_owner);
+    }
+    ~HardwareClaim() { m_jobs.releaseHardware(m_owner); }
+    HardwareClaim(const HardwareClaim&) = delete;
+    HardwareClaim& operator=(const HardwareClaim&) = delete;
+
+private:
+    PrintJobService& m_jobs;
+    QString m_owner;
 };

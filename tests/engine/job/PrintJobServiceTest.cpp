@@ -302,3 +302,40 @@ TEST_F(JobService, MachineStateOverlays)
     jobs->setUploadBusy(true);
     EXPECT_EQ(jobs->snapshot().machine, MachineState::Error);
 }
+
+// A tool screen holds the machine: no start of any origin while it does (a
+// file that cannot print still says why), the machine reads busy unless it
+// is homing, and the hold ends with its last holder.
+TEST_F(JobService, ToolScreensHoldTheMachine)
+{
+    const QString file = model("a.svgx");
+    engine.facts[model("gone.svgx")] = PrintFileFacts();
+    {
+        HardwareClaim zMove(*jobs, QStringLiteral("ZMoveWidget"));
+        EXPECT_EQ(jobs->hardwareOwner(), "ZMoveWidget");
+        EXPECT_EQ(jobs->snapshot().machine, MachineState::Busy);
+        engine.machine = MachineState::Homing;
+        EXPECT_EQ(jobs->snapshot().machine, MachineState::Homing) << "a homing the screen started shows";
+        engine.machine = MachineState::Ready;
+        {
+            HardwareClaim factory(*jobs, QStringLiteral("FactoryWidget"));
+            EXPECT_EQ(jobs->hardwareOwner(), "FactoryWidget");
+        }
+        EXPECT_EQ(jobs->hardwareOwner(), "ZMoveWidget") << "the older holder keeps the machine";
+        for (JobOrigin origin : {JobOrigin::Network, JobOrigin::Cloud, JobOrigin::Screen}) {
+            const StartResult r = jobs->start(file, origin, true);
+            EXPECT_FALSE(r.started());
+            EXPECT_EQ(r.reason, JobRefusal::ToolInUse);
+        }
+        // Out of range needs a question, which is not asked while held.
+        engine.facts[model("big.svgx")] = engine.inspect(file);
+        engine.facts[model("big.svgx")].outOfRange = true;
+        EXPECT_EQ(jobs->start(model("big.svgx"), JobOrigin::Network, false).reason, JobRefusal::ToolInUse);
+        EXPECT_EQ(jobs->start(model("gone.svgx"), JobOrigin::Network, true).reason, JobRefusal::NotFound);
+        EXPECT_TRUE(engine.calls.empty()) << "the engine was asked to print";
+        EXPECT_EQ(phase(), JobPhase::Idle);
+    }
+    EXPECT_EQ(jobs->hardwareOwner(), "");
+    EXPECT_EQ(jobs->snapshot().machine, MachineState::Ready);
+    EXPECT_TRUE(jobs->start(file, JobOrigin::Network, true).started());
+}

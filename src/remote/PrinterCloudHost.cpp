@@ -1,0 +1,81 @@
+#include "CloudHost.h"
+
+#include "MachineConfig.h"
+#include "PrintJobService.h"
+#include "Printer.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+#include "Utils.h"
+
+#include <unistd.h>
+
+#ifndef PRINTER_CLOUD_CA_FILE
+#define PRINTER_CLOUD_CA_FILE "/data/etc/cloud-ca.pem"
+#endif
+
+PrinterCloudHost::PrinterCloudHost(PrintJobService& jobs) : m_jobs(jobs) {}
+
+std::string PrinterCloudHost::baseUrl()
+{
+    return Singleton<MachineConfig>::instance()->CloudServerAddr.get();
+}
+
+std::string PrinterCloudHost::caFile()
+{
+    // A service with a certificate of the maker's own CA: the CA file where
+    // the build says; without it the system's store.
+    const std::string file = PRINTER_CLOUD_CA_FILE;
+    return !file.empty() && access(file.c_str(), R_OK) == 0 ? file : std::string();
+}
+
+std::string PrinterCloudHost::machineName()
+{
+    return Singleton<MachineConfig>::instance()->MachineName.get();
+}
+
+std::string PrinterCloudHost::serial()
+{
+    return Singleton<MachineConfig>::instance()->machineSelrial.get();
+}
+
+std::string PrinterCloudHost::firmwareVersion()
+{
+    SystemManager* system = Singleton<SystemManager>::instance();
+    // Read from the installed folders when nobody asked for it yet.
+    if (system->firmwareVersion().isEmpty()) {
+        kvupserver::PkgVersionInfo info;
+        system->getVersion(kvupserver::PACKAGE_SOFTWARE, info);
+    }
+    return system->firmwareVersion().toUtf8().toStdString();
+}
+
+std::string PrinterCloudHost::macAddress()
+{
+    return Singleton<SystemManager>::instance()->netMacAddress().toUtf8().toStdString();
+}
+
+std::string PrinterCloudHost::ipAddress()
+{
+    return Singleton<SystemManager>::instance()->ipAddress().toUtf8().toStdString();
+}
+
+bool PrinterCloudHost::jobEstimateMinutes(const std::string& fallbackPath, float* minutes)
+{
+    // The model information is read by the machine object, which exists
+    // once the machine started; it is never made from here.
+    if (!Singleton<Printer>::exists())
+        return false;
+    QString path = m_jobs.snapshot().path;
+    if (path.isEmpty())
+        path = QString::fromStdString(fallbackPath);
+    ModelInfo info;
+    if (path.isEmpty() || Singleton<Printer>::instance()->getModelInfo(path, &info) != 0)
+        return false;
+    *minutes = info.printTime / 60.0f;
+    return true;
+}
+
+void PrinterCloudHost::removeModelFile(const std::string& path)
+{
+    Utils::removeModelFile(QString::fromStdString(path));
+}

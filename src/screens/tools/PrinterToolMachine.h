@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ToolMachine.h"
+
+#include <memory>
+
+class HomingThread;
+
+// The tool screens' machine: the Printer singleton. Its homing runs on a
+// joinable HomingThread owned here and stopped (and joined) when this
+// object goes.
+class PrinterToolMachine : public ToolMachine {
+public:
+    PrinterToolMachine();
+    ~PrinterToolMachine() override;
+
+    float zPosition() override;
+    float jogLimit() override;
+    int moveTo(float mm) override;
+    int stopMotor() override;
+    int applyDefaultSpeed() override;
+    int startHoming() override;
+    int stopHoming() override;
+    bool isHomingFinished() override;
+
+    int enableScreen(int on) override;
+    int showGrayImage(unsigned level) override;
+    int showTestPattern() override;
+    int openUVLight() override;
+    int closeUVLight() override;
+    void powerOnUVLight() override;
+    void powerOffUVLight() override;
+
+private:
+    std::unique_ptr<HomingThread> m_homing;
+};

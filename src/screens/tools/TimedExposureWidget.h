@@ -1,0 +1,86 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class HardwareClaim;
+class HLLabel;
+class ImageButton;
+class PrintJobService;
+class QFrame;
+class ToolMachine;
+
+// A timed exposure on the LCD mask, shared by the tank cleaning screen (a
+// white image) and the exposure test screen (the test pattern).
+//
+// The seconds (1..60 once stepped, kept under a settings key, "7" when
+// none) are stepped with up and down. Next lights the frame on the screen,
+// shows "Lighting up the screen", and 200 ms later shows the image and
+// switches the UV light and its power on; after the seconds they go off
+// again and the message reads "Done". Back during an exposure stops it and
+// returns to set-up; Back in set-up leaves the screen.
+//
+// The screen switches the mask on when built and holds the machine for its
+// life (no print starts meanwhile). Both of its timers belong to it, so
+// nothing fires after it is gone, and its destructor leaves the light, its
+// power and the mask off.
+class TimedExposureWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    struct Texts {
+        const char* setup;      // shown when built
+        const char* afterBack;  // shown after Back ended an exposure
+        const char* running;    // shown while the light is on
+    };
+
+    ~TimedExposureWidget() override;
+
+    int seconds() const;
+    bool isStarted() const { return m_started; }
+    bool isLit() const { return m_offTimer.isActive(); }
+    HLLabel* messageLabel() const { return m_message; }
+    QFrame* lightFrame() const { return m_frame; }
+    ImageButton* upButton() const { return m_up; }
+    ImageButton* downButton() const { return m_down; }
+    ImageButton* secondsField() const { return m_field; }
+
+public slots:
+    void slot_btnBackClicked() override;
+    void slot_btnNextClicked();
+    void slot_btnUpDownClicked();
+    void slot_showImage();
+    void openUVLight();
+    void closeUVLight();
+
+protected:
+    TimedExposureWidget(WidgetType type, const char* name, const char* settingsKey, const Texts& texts,
+                        WidgetType backTarget, PrintJobService& jobs, std::unique_ptr<ToolMachine> machine,
+                        QWidget* parent);
+    // The image the exposure lights.
+    virtual void showImage(ToolMachine& machine) = 0;
+
+private:
+    // A text translated in the screen's own context (its class name).
+    QString text(const char* source) const;
+    void setMessage(const QString& text, int pixelSize, bool bold, int colour);
+    void switchOff();
+
+    std::unique_ptr<HardwareClaim> m_claim;
+    std::unique_ptr<ToolMachine> m_machine;
+    const char* m_name;
+    QString m_key;
+    Texts m_texts;
+    WidgetType m_back;
+    bool m_started = false;
+    QTimer m_showTimer;  // the 200 ms between Next and the image
+    QTimer m_offTimer;   // the exposure
+    QFrame* m_frame = nullptr;
+    HLLabel* m_message = nullptr;
+    ImageButton* m_field = nullptr;
+    ImageButton* m_up = nullptr;
+    ImageButton* m_down = nullptr;
+    ImageButton* m_next = nullptr;
+};

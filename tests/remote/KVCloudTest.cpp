@@ -1,0 +1,459 @@
+// The cloud bridge against the cloud stand-in: nginx in front (https with a
+// test CA, verification on) serving the job files and passing "/printer/"
+// to the Python stand-in, which plays the scripted replies and records every
+// request body.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <sys/stat.h>
+
+#include "CloudHost.h"
+#include "KVCloud.h"
+#include "NetPeers.h"
+#include "TempDir.h"
+
+using namespace netpeers;
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void spin(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+Json::Value parse(const std::string& text)
+{
+    Json::Value v;
+    Json::CharReaderBuilder b;
+    std::string err;
+    std::unique_ptr<Json::CharReader> r(b.newCharReader());
+    r->parse(text.data(), text.data() + text.size(), &v, &err);
+    return v;
+}
+
+Json::Value reply(const std::string& body)
+{
+    Json::Value r;
+    r["status"] = 200;
+    r["body"] = body;
+    return r;
+}
+
+std::string statusReply(const std::string& command, const std::string& jobId = "", const std::string& path = "",
+                        const std::string& name = "")
+{
+    Json::Value v;
+    v["ErrorCode"] = 200;
+    v["Message"] = "";
+    v["AuthToken"] = "t1";
+    v["PrinterName"] = "My Tessel 6K";
+    v["Command"] = command;
+    if (!jobId.empty()) {
+        v["Data"]["JobID"] = jobId;
+        v["Data"]["SlicePath"] = path;
+        v["Data"]["JobName"] = name;
+        v["Data"]["EstimateTime"] = 12.5;
+        v["Data"]["EstimateVolume"] = 3.2;
+    }
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    return Json::writeString(b, v);
+}
+
+class TestHost : public CloudHost {
+public:
+    std::string base, ca;
+    std::vector<std::string> removed;
+    std::string baseUrl() override { return base; }
+    std::string caFile() override { return ca; }
+    std::string machineName() override { return "My Tessel 6K"; }
+    std::string serial() override { return "SN0001"; }
+    std::string firmwareVersion() override { return "1.2.3"; }
+    std::string macAddress() override { return "AA:BB:CC:DD:EE:FF"; }
+    std::string ipAddress() override { return "10.0.0.5"; }
+    bool jobEstimateMinutes(const std::string&, float* minutes) override
+    {
+        *minutes = 42.5f;
+        return true;
+    }
+    void removeModelFile(const std::string& path) override
+    {
+        removed.push_back(path);
+        unlink(path.c_str());
+    }
+};
+
+class Bridge : public testing::Test {
+protected:
+    TempDir tmp, www, etc, model;
+    TestCA ca{tmp.path()};
+    std::unique_ptr<FakeHttpServer> service;
+    std::unique_ptr<Nginx> front;
+    TestHost* host = nullptr;
+    std::unique_ptr<KVCloud> cloud;
+    std::vector<std::pair<int, QString>> events;
+    std::string job = randomBytes(200000, 11);
+    Json::Value routes{Json::objectValue};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(ca.ok);
+        service.reset(new FakeHttpServer());
+        ASSERT_TRUE(service->ok());
+        ::mkdir((www.path() + "/jobs").c_str(), 0755);
+        ::mkdir((www.path() + "/slow").c_str(), 0755);
+        writeFile(www.path() + "/jobs/cube.svgx", job);
+        writeFile(www.path() + "/slow/big.svgx", randomBytes(3000000, 12));
+        front.reset(new Nginx(ca, www.path(), "100k", service->port()));
+        ASSERT_TRUE(front->ok());
+        route("/printer/register", reply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
+                                         R"("AuthToken":"t1","PrinterName":"My Tessel 6K"})"));
+        route("/printer/status", reply(statusReply("")));
+        host = new TestHost;
+        host->base = front->url("");
+        host->ca = ca.caFile;
+        cloud.reset(new KVCloud(host, 1));
+        cloud->setRegCodeDir(etc.path());
+        cloud->setDownloadDir(model.path());
+        QObject::connect(cloud.get(), &ICloud::sig_cloud_event,
+                         [this](int e, QString t) { events.emplace_back(e, t); });
+    }
+    void TearDown() override { cloud.reset(); }
+
+    void route(const std::string& path, const Json::Value& answer)
+    {
+        routes[path] = answer;
+        service->setRoutes(routes);
+    }
+    std::vector<Json::Value> posts() const
+    {
+        std::vector<Json::Value> out;
+        for (const auto& r : service->requestsTo("/printer/status"))
+            out.push_back(parse(r["body"].asString()));
+        return out;
+    }
+    std::vector<Json::Value> registrations() const
+    {
+        std::vector<Json::Value> out;
+        for (const auto& r : service->requestsTo("/printer/register"))
+            out.push_back(parse(r["body"].asString()));
+        return out;
+    }
+    int count(int event, const QString& text = QString("*")) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            if (e.first == event && (text == "*" || e.second == text))
+                ++n;
+        return n;
+    }
+    // The JobStatus values posted, in order, without repeats.
+    std::vector<std::string> jobStatuses() const
+    {
+        std::vector<std::string> seen;
+        for (const auto& p : posts()) {
+            const std::string s = p["Detail"]["JobStatus"].asString();
+            if (seen.empty() || seen.back() != s)
+                seen.push_back(s);
+        }
+        return seen;
+    }
+    int jobGets(const std::string& uri) const
+    {
+        int n = 0;
+        for (const auto& l : front->accessLog())
+            if (l.rfind("GET " + uri + " ", 0) == 0)
+                ++n;
+        return n;
+    }
+    void connected()
+    {
+        ASSERT_EQ(cloud->connect(), 0);
+        ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CONNECT, "0") == 1 && posts().size() >= 1; }));
+    }
+};
+
+TEST_F(Bridge, SwitchOnRegistersKeepsTheCodeAndPostsTheStatus)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(cloud->connect(), 0);
+    EXPECT_EQ(cloud->connect(), 0) << "a second switch-on starts nothing more";
+    ASSERT_TRUE(waitUntil([&] { return posts().size() >= 3; }));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("ABC123"), std::string::npos) << "the code is a secret: " << out;
+
+    const auto regs = registrations();
+    ASSERT_EQ(regs.size(), 1u);
+    EXPECT_EQ(regs[0]["RegistrationCode"].asString(), "");
+    EXPECT_EQ(regs[0]["SN"].asString(), "SN0001");
+    EXPECT_EQ(regs[0]["MAC"].asString(), "AA:BB:CC:DD:EE:FF");
+    EXPECT_EQ(regs[0]["Pid"].asString(), "010F");
+    EXPECT_EQ(regs[0]["Vid"].asString().size(), 4u);
+    const std::string codeFile = etc.file("KVCloudRegCode.txt");
+    EXPECT_EQ(readFile(codeFile), "ABC123");
+    struct stat st;
+    ASSERT_EQ(stat(codeFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(count(CLOUD_EVENT_CONNECT, "0"), 1);
+    EXPECT_TRUE(cloud->isConnected());
+
+    const Json::Value p = posts().front();
+    EXPECT_EQ(p["Status"].asString(), "ready");
+    EXPECT_EQ(p["RegistrationCode"].asString(), "ABC123");
+    EXPECT_EQ(p["AuthToken"].asString(), "t1");
+    EXPECT_EQ(p["Detail"]["RegistrationCode"].asString(), "ABC123");
+    EXPECT_EQ(p["Detail"]["IPAddress"].asString(), "10.0.0.5");
+    EXPECT_EQ(p["Detail"]["FirmwareVersion"].asString(), "1.2.3");
+    EXPECT_DOUBLE_EQ(p["Detail"]["CumulativeVolume"].asDouble(), 120.5);
+
+    // Switched off: the loop stops, the window hears of it; switched on
+    // again, the stored code is sent.
+    ASSERT_EQ(cloud->disconnect(), 0);
+    EXPECT_FALSE(cloud->isConnected());
+    EXPECT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_DISCONNECT) == 1; }));
+    const size_t after = posts().size();
+    spin(2500);
+    EXPECT_EQ(posts().size(), after);
+    ASSERT_EQ(cloud->connect(), 0);
+    ASSERT_TRUE(waitUntil([&] { return registrations().size() == 2 && posts().size() > after; }));
+    EXPECT_EQ(registrations()[1]["RegistrationCode"].asString(), "ABC123");
+}
+
+TEST_F(Bridge, WithoutATokenRegistrationIsTriedThreeTimesThenTheLoopStarts)
+{
+    route("/printer/register", reply(R"({"ErrorCode":200,"RegistrationCode":"ABC123"})"));
+    ASSERT_EQ(cloud->connect(), 0);
+    ASSERT_TRUE(waitUntil([&] { return registrations().size() == 3; }, 30000));
+    EXPECT_TRUE(posts().empty()) << "no post before the last wait";
+    ASSERT_TRUE(waitUntil([&] { return posts().size() >= 1; }, 30000));
+    const auto regs = service->requestsTo("/printer/register");
+    const auto first = service->requestsTo("/printer/status").front();
+    for (size_t i = 1; i < regs.size(); ++i)
+        EXPECT_NEAR(regs[i]["time"].asDouble() - regs[i - 1]["time"].asDouble(), 5.0, 1.5);
+    EXPECT_NEAR(first["time"].asDouble() - regs.back()["time"].asDouble(), 5.0, 1.5);
+    EXPECT_EQ(count(CLOUD_EVENT_CONNECT, "0"), 1);
+    EXPECT_EQ(count(CLOUD_EVENT_CONNECT, "-1"), 0);
+    EXPECT_EQ(posts().front()["AuthToken"].asString(), "");
+}
+
+TEST_F(Bridge, AFailedRegistrationIsReportedAndTheSwitchTriesAgain)
+{
+    route("/printer/register", reply(R"({"ErrorCode":403,"Message":"unknown printer"})"));
+    ASSERT_EQ(cloud->connect(), 0);
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CONNECT, "-1") == 1; }));
+    EXPECT_FALSE(fileExists(etc.file("KVCloudRegCode.txt")));
+    spin(1500);
+    EXPECT_TRUE(posts().empty());
+    // Switched on again (without an off between): a new registration.
+    route("/printer/register", reply(R"({"ErrorCode":200,"RegistrationCode":"ABC123","AuthToken":"t1"})"));
+    ASSERT_EQ(cloud->connect(), 0);
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CONNECT, "0") == 1 && !posts().empty(); }));
+    EXPECT_EQ(registrations().size(), 2u);
+}
+
+TEST_F(Bridge, AJobIsDownloadedWholeThenHandedToTheWindowOnce)
+{
+    connected();
+    route("/printer/status", reply(statusReply("newjob", "j1", "/jobs/cube.svgx", "dir/cube.svgx")));
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_PRINT) == 1; }));
+    const QString path = QString::fromStdString(model.file("cube.svgx"));
+    EXPECT_EQ(events.back(), std::make_pair(int(CLOUD_EVENT_PRINT), path));
+    EXPECT_EQ(readFile(model.file("cube.svgx")), job);
+    EXPECT_EQ(listDir(model.path()), std::vector<std::string>{"cube.svgx"}) << "no hidden leftovers";
+    // Progress in whole percents, from 0 to 100, in order.
+    std::vector<int> percents;
+    for (const auto& e : events)
+        if (e.first == CLOUD_EVENT_DOWNLOAD) {
+            bool whole = false;
+            percents.push_back(e.second.toInt(&whole));
+            EXPECT_TRUE(whole) << e.second.toStdString();
+        }
+    ASSERT_GE(percents.size(), 2u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+
+    // The window starts and ends the print; the service keeps sending the
+    // same job, which is never fetched again.
+    cloud->syncLocalPrinterStatus(1);
+    cloud->syncPrintProgress(5, 10, 1.5f, 20.f);
+    cloud->syncLocalPrinterStatus(5);
+    ASSERT_TRUE(waitUntil([&] { return jobStatuses().back() == "" && jobStatuses().size() >= 6; }));
+    spin(3000);
+    EXPECT_EQ(count(CLOUD_EVENT_PRINT), 1);
+    EXPECT_EQ(jobGets("/jobs/cube.svgx"), 1);
+    EXPECT_EQ(jobStatuses(),
+              (std::vector<std::string>{"", "received", "downloading", "printing", "completed", ""}));
+    Json::Value printing, completed;
+    for (const auto& p : posts()) {
+        if (p["Detail"]["JobStatus"] == "printing" && printing.isNull())
+            printing = p;
+        if (p["Detail"]["JobStatus"] == "completed")
+            completed = p;
+    }
+    EXPECT_EQ(printing["Status"].asString(), "busy");
+    EXPECT_EQ(printing["Detail"]["JobID"].asString(), "j1");
+    EXPECT_EQ(printing["Detail"]["JobName"].asString(), "dir/cube.svgx");
+    EXPECT_EQ(printing["Detail"]["Duration"].asInt(), 42);
+    EXPECT_EQ(completed["Status"].asString(), "busy");
+    const Json::Value last = posts().back();
+    EXPECT_EQ(last["Status"].asString(), "ready");
+    EXPECT_EQ(last["Detail"]["JobID"].asString(), "");
+
+    // A new JobID is a new job.
+    route("/printer/status", reply(statusReply("newjob", "j2", "/jobs/cube.svgx", "cube.svgx")));
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_PRINT) == 2; }));
+}
+
+TEST_F(Bridge, ACommandIsObeyedOnceAndNotAfterSwitchOff)
+{
+    connected();
+    route("/printer/status", reply(statusReply("pause")));
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_PAUSE) == 1; }));
+    const size_t n = posts().size();
+    ASSERT_TRUE(waitUntil([&] { return posts().size() >= n + 3; }));
+    spin(200);
+    EXPECT_EQ(count(CLOUD_EVENT_PAUSE), 1) << "a repeated pause is the one already obeyed";
+
+    // A stale cancel aborts one print, not the next.
+    route("/printer/status", reply(statusReply("cancel")));
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CANCEL) == 1; }));
+    const size_t m = posts().size();
+    ASSERT_TRUE(waitUntil([&] { return posts().size() >= m + 3; }));
+    spin(200);
+    EXPECT_EQ(count(CLOUD_EVENT_CANCEL), 1);
+    // Cleared by the service, then sent again: a new command.
+    route("/printer/status", reply(statusReply("")));
+    const size_t k = posts().size();
+    ASSERT_TRUE(waitUntil([&] { return posts().size() >= k + 2; }));
+    route("/printer/status", reply(statusReply("cancel")));
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CANCEL) == 2; }));
+
+    // Camera commands only reach the log.
+    route("/printer/status", reply(statusReply("opencamera")));
+    const size_t c = posts().size();
+    ASSERT_TRUE(waitUntil([&] { return posts().size() >= c + 2; }));
+    EXPECT_EQ(count(CLOUD_EVENT_PRINT) + count(CLOUD_EVENT_PAUSE) + count(CLOUD_EVENT_RESUME), 1);
+
+    // Switched off: a command still on its way is dropped, none follows.
+    route("/printer/status", reply(statusReply("resume")));
+    cloud->disconnect();
+    const size_t off = posts().size();
+    spin(3000);
+    EXPECT_EQ(posts().size(), off);
+    EXPECT_EQ(count(CLOUD_EVENT_RESUME), 0);
+}
+
+TEST_F(Bridge, AFailedDownloadIsReportedAndTheNextJobIsTaken)
+{
+    connected();
+    struct Row {
+        const char* id;
+        const char* path;
+        const char* name;
+        bool fetched;   // a request reaches the file server
+    } rows[] = {
+        {"j404", "/jobs/missing.svgx", "missing.svgx", true},
+        {"jhost", "@127.0.0.2/jobs/cube.svgx", "cube.svgx", false},
+        {"jrel", "jobs/cube.svgx", "cube.svgx", false},
+        {"jdots", "/jobs/cube.svgx", "a/..", false},
+        {"jhidden", "/jobs/cube.svgx", ".cube.svgx", false},
+    };
+    for (const Row& r : rows) {
+        const size_t before = posts().size();
+        const int failures = count(CLOUD_EVENT_DOWNLOAD, "-1");
+        route("/printer/status", reply(statusReply("newjob", r.id, r.path, r.name)));
+        // error, then ready again
+        ASSERT_TRUE(waitUntil([&] {
+            const auto p = posts();
+            bool error = false;
+            for (size_t i = before; i < p.size(); ++i) {
+                if (p[i]["Detail"]["JobStatus"] == "error") {
+                    error = true;
+                    EXPECT_EQ(p[i]["Detail"]["JobErrorCode"].asInt(), 1);
+                } else if (error && p[i]["Status"] == "ready") {
+                    return true;
+                }
+            }
+            return false;
+        })) << r.id;
+        if (r.fetched)
+            EXPECT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_DOWNLOAD, "-1") == failures + 1; })) << r.id;
+        EXPECT_EQ(count(CLOUD_EVENT_PRINT), 0) << r.id;
+        EXPECT_TRUE(listDir(model.path()).empty()) << r.id;
+    }
+    EXPECT_EQ(jobGets("/jobs/missing.svgx"), 1);
+    EXPECT_EQ(jobGets("/jobs/cube.svgx"), 0);
+
+    route("/printer/status", reply(statusReply("newjob", "jok", "/jobs/cube.svgx", "cube.svgx")));
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_PRINT) == 1; }));
+    EXPECT_EQ(readFile(model.file("cube.svgx")), job);
+}
+
+TEST_F(Bridge, CancelStopsTheDownloadAndKeepsTheOlderFile)
+{
+    writeFile(model.file("big.svgx"), "older job");
+    connected();
+    route("/printer/status", reply(statusReply("newjob", "jbig", "/slow/big.svgx", "big.svgx")));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& e : events)
+            if (e.first == CLOUD_EVENT_DOWNLOAD && e.second.toInt() > 0)
+                return true;
+        return false;
+    }));
+    cloud->cancelDownload();
+    ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_DOWNLOAD, "-1") == 1; }));
+    EXPECT_EQ(count(CLOUD_EVENT_PRINT), 0);
+    EXPECT_EQ(listDir(model.path()), std::vector<std::string>{"big.svgx"});
+    EXPECT_EQ(readFile(model.file("big.svgx")), "older job");
+    ASSERT_TRUE(waitUntil([&] { return posts().back()["Status"] == "ready"; }));
+}
+
+TEST_F(Bridge, AnUnreachableServiceNeverHoldsTheCaller)
+{
+    connected();
+    // Every post now hangs until the request's time-out.
+    Json::Value slow = reply(statusReply(""));
+    slow["delay_ms"] = 60000;
+    route("/printer/status", slow);
+    ASSERT_TRUE(waitUntil([&] { return !cloud->isConnected(); }, 60000));
+    QElapsedTimer t;
+    t.start();
+    for (int layer = 0; layer < 50; ++layer)
+        cloud->syncPrintProgress(layer, 50, layer / 10.f, 5.f);
+    cloud->syncLocalPrinterStatus(1);
+    cloud->syncLocalPrinterStatus(4);
+    EXPECT_LT(t.elapsed(), 1000) << "the reports waited for the service";
+    EXPECT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_DISCONNECT) >= 1; }));
+    t.restart();
+    cloud->disconnect();
+    EXPECT_LT(t.elapsed(), 10000) << "switch-off waited for the hanging post";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,429 @@
+// The whole program on the simulated board with the cloud switched on: the
+// program's own cloud bridge talks https (test CA, verification on) to nginx,
+// which serves the job files and passes "/printer/" to the Python stand-in of
+// the cloud service (scripted replies, every request body recorded). A job
+// from the service is downloaded, printed through the print-job service and
+// reported; the service pauses, resumes and cancels; stale commands,
+// switch-off, a missing job file and a service that does not answer.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BoardClient.h"
+#include "ICloud.h"
+#include "ImageButton.h"
+#include "MachineConfig.h"
+#include "MachineFixtures.h"
+#include "MainWindow.h"
+#include "NetPeers.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "PrintFileFixtures.h"
+#include "PrintJobService.h"
+#include "PrintScreenTestSupport.h"
+#include "PrintWidget.h"
+#include "RotatableWidget.h"
+#include "Printer.h"
+#include "ShellTestSupport.h"
+#include "SignalRepeater.h"
+#include "Singleton.h"
+#include "StatusBar.h"
+
+#include <QElapsedTimer>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+using namespace netpeers;
+
+std::string printFile(int layers)
+{
+    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
+    fixtures::setAttribute(f.printParams, "slicetime", "2024-05-06 07:08:09");
+    f.projectionTime = fixtures::Attributes{
+        {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", "0.3"}, {"basetime", "0.2"}};
+    return fixtures::buildSvgx(f);
+}
+
+Json::Value parse(const std::string& text)
+{
+    Json::Value v;
+    Json::CharReaderBuilder b;
+    std::string err;
+    std::unique_ptr<Json::CharReader> r(b.newCharReader());
+    r->parse(text.data(), text.data() + text.size(), &v, &err);
+    return v;
+}
+
+Json::Value reply(const std::string& body)
+{
+    Json::Value r;
+    r["status"] = 200;
+    r["body"] = body;
+    return r;
+}
+
+std::string statusReply(const std::string& command, const std::string& jobId = "", const std::string& path = "",
+                        const std::string& name = "")
+{
+    Json::Value v;
+    v["ErrorCode"] = 200;
+    v["Message"] = "";
+    v["AuthToken"] = "t1";
+    v["Command"] = command;
+    if (!jobId.empty()) {
+        v["Data"]["JobID"] = jobId;
+        v["Data"]["SlicePath"] = path;
+        v["Data"]["JobName"] = name;
+        v["Data"]["EstimateTime"] = 3.0;
+        v["Data"]["EstimateVolume"] = 1.5;
+    }
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    return Json::writeString(b, v);
+}
+
+int lightOnCount(const std::vector<std::string>& journal)
+{
+    int n = 0;
+    for (const std::string& l : BoardClient::only(journal, "fpga"))
+        n += l == "light 27 27 27 27";
+    return n;
+}
+
+class CloudRoad : public testing::Test {
+protected:
+    TempDir tmp, www;
+    std::unique_ptr<TestCA> ca;
+    std::unique_ptr<FakeHttpServer> service;
+    std::unique_ptr<Nginx> front;
+    Json::Value routes{Json::objectValue};
+    std::string job = printFile(6);
+    int argc = 1;
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+    std::vector<std::pair<int, QString>> events;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+        ASSERT_EQ("ok", BoardClient::command("height 8000"));
+        installVme(0);
+        ca.reset(new TestCA(tmp.path()));
+        ASSERT_TRUE(ca->ok);
+        service.reset(new FakeHttpServer());
+        ASSERT_TRUE(service->ok());
+        ::mkdir((www.path() + "/jobs").c_str(), 0755);
+        writeFile(www.path() + "/jobs/road.svgx", job);
+        writeFile(www.path() + "/jobs/other.svgx", printFile(40));
+        front.reset(new Nginx(*ca, www.path(), "50k", service->port()));
+        ASSERT_TRUE(front->ok());
+        route("/printer/register", reply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
+                                         R"("AuthToken":"t1","PrinterName":"Cloud Printer"})"));
+        route("/printer/status", reply(statusReply("")));
+
+        writeTanks({{QStringLiteral("Tank-0"), 0}}, 0);
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        w->setVisible(true);
+        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
+        MachineConfig* config = Singleton<MachineConfig>::instance();
+        fixtures::fastMotion(config->printingPara);
+        config->CloudServerAddr = front->url("");
+        config->machineSelrial = std::string("SN-BOARD-1");
+        // The maker's CA, where the program looks for it at switch-on.
+        writeFile("/data/etc/cloud-ca.pem", readFile(ca->caFile));
+        ASSERT_NE(w->cloud(), nullptr) << "the program makes its cloud bridge";
+        QObject::connect(w->cloud(), &ICloud::sig_cloud_event,
+                         [this](int e, QString t) { events.emplace_back(e, t); });
+    }
+    void TearDown() override
+    {
+        if (w && printer()->isPrinting()) {
+            printer()->abortPrint();
+            waitFor([&] { return !printer()->isPrinting(); }, 60000);
+        }
+        app.reset();
+    }
+
+    Printer* printer() const { return Singleton<Printer>::instance(); }
+    void route(const std::string& path, const Json::Value& answer)
+    {
+        routes[path] = answer;
+        service->setRoutes(routes);
+    }
+    void cloudSwitch(bool on) { emit Singleton<SignalRepeater>::instance()->transStateChanged(on ? 2 : 0); }
+    std::vector<Json::Value> posts() const
+    {
+        std::vector<Json::Value> out;
+        for (const auto& r : service->requestsTo("/printer/status"))
+            out.push_back(parse(r["body"].asString()));
+        return out;
+    }
+    std::vector<std::string> jobStatuses() const
+    {
+        std::vector<std::string> seen;
+        for (const auto& p : posts()) {
+            const std::string s = p["Detail"]["JobStatus"].asString();
+            if (seen.empty() || seen.back() != s)
+                seen.push_back(s);
+        }
+        return seen;
+    }
+    bool posted(const std::string& jobStatus) const
+    {
+        for (const auto& p : posts())
+            if (p["Detail"]["JobStatus"].asString() == jobStatus)
+                return true;
+        return false;
+    }
+    int count(int event, const QString& text = QString("*")) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            if (e.first == event && (text == "*" || e.second == text))
+                ++n;
+        return n;
+    }
+    int jobGets(const std::string& uri) const
+    {
+        int n = 0;
+        for (const auto& l : front->accessLog())
+            if (l.rfind("GET " + uri + " ", 0) == 0)
+                ++n;
+        return n;
+    }
+    void switchedOn()
+    {
+        cloudSwitch(true);
+        ASSERT_TRUE(waitFor([&] { return w->isCloudOnline() && w->isCloudStatusRunning() && !posts().empty(); },
+                            30000));
+    }
+    bool waitPostsBeyond(size_t n, int more)
+    {
+        return waitFor([&] { return posts().size() >= n + size_t(more); }, 30000);
+    }
+    MachineState machine() const { return w->printJobs().snapshot().machine; }
+};
+
+TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
+{
+    ASSERT_TRUE(posts().empty()) << "nothing connects at start-up";
+    switchedOn();
+    EXPECT_EQ(readFile("/data/etc/KVCloudRegCode.txt"), "ABC123");
+    const Json::Value reg = parse(service->requestsTo("/printer/register").at(0)["body"].asString());
+    EXPECT_EQ(reg["SN"].asString(), "SN-BOARD-1");
+    EXPECT_FALSE(reg["Version"].asString().empty());
+    EXPECT_FALSE(logHas("ABC123")) << "the code is a secret";
+    // The status loop: about every 5 s.
+    ASSERT_TRUE(waitPostsBeyond(0, 4));
+    const auto times = service->requestsTo("/printer/status");
+    for (size_t i = 2; i < 4; ++i) {
+        const double gap = times[i]["time"].asDouble() - times[i - 1]["time"].asDouble();
+        EXPECT_GE(gap, 4.5) << i;
+        EXPECT_LE(gap, 9.0) << i;
+    }
+    const Json::Value first = posts().front();
+    EXPECT_EQ(first["Status"].asString(), "ready");
+    EXPECT_EQ(first["Detail"]["RegistrationCode"].asString(), "ABC123");
+
+    const std::string mark = BoardClient::mark("cloud job");
+    route("/printer/status", reply(statusReply("newjob", "j1", "/jobs/road.svgx", "road.svgx")));
+    ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 60000));
+    EXPECT_EQ(w->printJobs().snapshot().origin, JobOrigin::Cloud);
+    EXPECT_EQ(w->printJobs().snapshot().path, QStringLiteral("/data/model/road.svgx"));
+    EXPECT_TRUE(readFile("/data/model/road.svgx") == job) << "the job differs from the one served";
+    EXPECT_EQ(count(CLOUD_EVENT_DOWNLOAD, "0"), 1);
+    EXPECT_EQ(count(CLOUD_EVENT_DOWNLOAD, "100"), 1);
+    EXPECT_EQ(w->transferDialog(), nullptr) << "the download popup went with the download";
+    EXPECT_TRUE(qobject_cast<PrintWidget*>(w->topWidget()) != nullptr);
+
+    // The service pauses and resumes the print.
+    route("/printer/status", reply(statusReply("pause")));
+    ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Paused; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return posted("paused"); }, 30000));
+    route("/printer/status", reply(statusReply("resume")));
+    ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
+    route("/printer/status", reply(statusReply("")));
+
+    ASSERT_TRUE(waitFor(
+        [&] { return popupText(w->popups()->lastDialog()).startsWith(QLatin1String("Print complete: ")); }, 180000));
+    ASSERT_TRUE(waitFor([&] { return jobStatuses().back().empty() && posted("completed"); }, 30000));
+    EXPECT_EQ(jobStatuses(), (std::vector<std::string>{"", "received", "downloading", "printing", "paused",
+                                                        "printing", "completed", ""}));
+    // The journal: every layer of the job lit once.
+    EXPECT_EQ(lightOnCount(BoardClient::journalSince(mark)), 6);
+    bool progress = false;
+    for (const auto& p : posts())
+        progress = progress || (p["Detail"]["PrintProgress"].asDouble() > 0 && p["Detail"]["JobID"] == "j1");
+    EXPECT_TRUE(progress) << "progress was reported";
+    EXPECT_EQ(posts().back()["Status"].asString(), "ready");
+    EXPECT_TRUE(fileExists("/data/model-history/road.svgx"));
+
+    // The service goes on repeating the job: it is not printed again.
+    route("/printer/status", reply(statusReply("newjob", "j1", "/jobs/road.svgx", "road.svgx")));
+    const size_t n = posts().size();
+    ASSERT_TRUE(waitPostsBeyond(n, 3));
+    EXPECT_FALSE(printer()->isPrinting());
+    EXPECT_EQ(jobGets("/jobs/road.svgx"), 1);
+}
+
+TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
+{
+    switchedOn();
+    route("/printer/status", reply(statusReply("newjob", "j2", "/jobs/other.svgx", "other.svgx")));
+    ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
+    route("/printer/status", reply(statusReply("cancel")));
+    ASSERT_TRUE(waitFor(
+        [&] { return popupText(w->popups()->lastDialog()).startsWith(QLatin1String("Print canceled: ")); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return posted("canceled") && jobStatuses().back().empty(); }, 30000));
+
+    // The service keeps saying "cancel" (and the old job): a print started
+    // here now runs on.
+    writeFile("/data/model/local.svgx", printFile(40));
+    w->slot_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
+    ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
+    route("/printer/status", reply(statusReply("newjob", "j2", "/jobs/other.svgx", "other.svgx")));
+    size_t n = posts().size();
+    ASSERT_TRUE(waitPostsBeyond(n, 3));
+    route("/printer/status", reply(statusReply("cancel")));
+    n = posts().size();
+    ASSERT_TRUE(waitPostsBeyond(n, 3));
+    EXPECT_EQ(machine(), MachineState::Printing) << "a stale cancel aborted the next print";
+    EXPECT_EQ(jobGets("/jobs/other.svgx"), 1);
+
+    // Switched off: no more posts, and a pause that comes now is not obeyed.
+    cloudSwitch(false);
+    EXPECT_TRUE(waitFor([&] { return !w->isCloudStatusRunning() && !w->isCloudOnline(); }, 5000));
+    route("/printer/status", reply(statusReply("pause")));
+    n = posts().size();
+    spinFor(8000);
+    EXPECT_EQ(posts().size(), n);
+    EXPECT_EQ(machine(), MachineState::Printing);
+}
+
+TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
+{
+    switchedOn();
+    route("/printer/status", reply(statusReply("newjob", "j404", "/jobs/missing.svgx", "missing.svgx")));
+    ASSERT_TRUE(waitFor(
+        [&] { return popupText(w->popups()->lastDialog()) == "File transfer failed. Please checkthe reason and try again."; },
+        60000));
+    EXPECT_EQ(w->transferDialog(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return posted("error") && jobStatuses().back().empty(); }, 30000));
+    EXPECT_FALSE(fileExists("/data/model/missing.svgx"));
+    for (const std::string& name : listDir("/data/model"))
+        EXPECT_TRUE(name == ".thumb" || name[0] != '.') << name << " left behind";
+    w->popups()->closeAll();
+
+    // The service stops answering while a print runs and the window reports
+    // its layers: the posts hang until their time-out, the screen goes on
+    // answering taps.
+    writeFile("/data/model/local.svgx", printFile(60));
+    w->slot_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
+    ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return posted("printing"); }, 30000));
+    ASSERT_TRUE(w->isCloudStatusRunning());
+    Json::Value hang = reply(statusReply(""));
+    hang["delay_ms"] = 120000;
+    route("/printer/status", hang);
+    auto* print = qobject_cast<PrintWidget*>(w->findWidget(WIDGET_PRINT));
+    ASSERT_NE(print, nullptr);
+    QGraphicsView* view = w->scene()->view();
+    qint64 worst = 0;
+    int taps = 0;
+    const int layerBefore = w->printJobs().snapshot().progress.currentLayer;
+    QElapsedTimer whole;
+    whole.start();
+    // Until the posts have failed and a while after.
+    while (whole.elapsed() < 20000 || w->isCloudOnline()) {
+        ASSERT_LT(whole.elapsed(), 90000);
+        spinFor(700);
+        ImageButton* detail = print->findChild<ImageButton*>(QStringLiteral("print.detail"));
+        ASSERT_NE(detail, nullptr);
+        QSignalSpy clicked(detail, &QAbstractButton::clicked);
+        QWidget* top = detail->window();
+        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+        ASSERT_NE(proxy, nullptr);
+        const QPoint at = view->viewport()->mapTo(
+            view, view->mapFromScene(proxy->mapToScene(QPointF(detail->mapTo(top, detail->rect().center())))));
+        // The tap waits in the event queue like a finger's.
+        QElapsedTimer t;
+        t.start();
+        qint64 answered = -1;
+        QMetaObject::invokeMethod(
+            view,
+            [&] {
+                answered = t.elapsed();
+                QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+            },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(waitFor([&] { return answered >= 0; }, 20000));
+        EXPECT_EQ(clicked.count(), 1);
+        worst = std::max(worst, answered);
+        ++taps;
+        w->slot_widgetChanged(WIDGET_PRINT, QString());
+    }
+    EXPECT_LT(worst, 100) << "a tap waited " << worst << " ms";
+    EXPECT_GT(taps, 20);
+    EXPECT_FALSE(w->isCloudStatusRunning()) << "the lost connection stops the reports";
+    EXPECT_GT(w->printJobs().snapshot().progress.currentLayer, layerBefore + 2) << "the print went on meanwhile";
+    const auto t0 = std::chrono::steady_clock::now();
+    cloudSwitch(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "switch-off waited for the service";
+}
+
+// The download popup's buttons: Minimize hides it behind the transfer icon,
+// Abort stops the download; nothing of the job stays.
+TEST_F(CloudRoad, TheDownloadPopupMinimizesAndItsAbortStopsTheDownload)
+{
+    ::mkdir((www.path() + "/slow").c_str(), 0755);
+    writeFile(www.path() + "/slow/big.svgx", randomBytes(3000000, 5));
+    writeFile("/data/model/big.svgx", job);
+    switchedOn();
+    route("/printer/status", reply(statusReply("newjob", "jbig", "/slow/big.svgx", "big.svgx")));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& e : events)
+                if (e.first == CLOUD_EVENT_DOWNLOAD && e.second.toInt() > 0)
+                    return w->transferDialog() != nullptr;
+            return false;
+        },
+        60000));
+    auto click = [&](bool minimize) {
+        PopupDialog* d = w->transferDialog();
+        ASSERT_NE(d, nullptr);
+        QAbstractButton* b = minimize ? static_cast<QAbstractButton*>(d->buttonI())
+                                      : static_cast<QAbstractButton*>(d->buttonII());
+        ASSERT_TRUE(b && b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() / 2, b->height() / 2));
+        spinFor(20);
+    };
+    QPointer<PopupDialog> dialog = w->transferDialog();
+    click(true);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_NE(w->statusBar()->icon(BUTTON_TRAN), nullptr);
+    w->slot_barClicked(BUTTON_TRAN);
+    EXPECT_TRUE(dialog->isVisible());
+    click(false);
+    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_EQ(w->statusBar()->icon(BUTTON_TRAN), nullptr);
+    ASSERT_TRUE(waitFor([&] { return count(CLOUD_EVENT_DOWNLOAD, "-1") == 1; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return posted("error") && jobStatuses().back().empty(); }, 30000));
+    EXPECT_EQ(count(CLOUD_EVENT_PRINT), 0);
+    EXPECT_FALSE(printer()->isPrinting());
+    EXPECT_TRUE(readFile("/data/model/big.svgx") == job) << "the older file of that name is kept";
+    for (const std::string& name : listDir("/data/model"))
+        EXPECT_TRUE(name == ".thumb" || name[0] != '.') << name << " left behind";
+    EXPECT_EQ(w->popups()->count(), 0) << "a cancelled download is no failure to report";
+}
+
+}  // namespace
