@@ -119,20 +119,6 @@ void linkUp(int s, const std::string& name)
         die("bring up " + name);
 }
 
-void setIPv4(int s, const std::string& name, unsigned long request, const std::string& address)
-{
-    struct ifreq r;
-    ifreqName(r, name);
-    auto* sin = reinterpret_cast<struct sockaddr_in*>(&r.ifr_addr);
-    sin->sin_family = AF_INET;
-    if (::inet_pton(AF_INET, address.c_str(), &sin->sin_addr) != 1) {
-        errno = EINVAL;
-        die("address " + address);
-    }
-    if (::ioctl(s, request, &r) != 0)
-        die("address of " + name);
-}
-
 void setUpNetwork()
 {
     const std::string link = env("BOARD_LINK");
@@ -151,26 +137,6 @@ void setUpNetwork()
         errno = ENODEV;
         die("network link " + link);
     }
-    struct ifreq r;
-    ifreqName(r, link);
-    std::snprintf(r.ifr_newname, IFNAMSIZ, "eth0");
-    if (::ioctl(s, SIOCSIFNAME, &r) != 0)
-        die("rename " + link);
-    setIPv4(s, "eth0", SIOCSIFADDR, env("BOARD_ADDRESS"));
-    setIPv4(s, "eth0", SIOCSIFNETMASK, "255.255.255.252");
-    linkUp(s, "eth0");
-    // A default route through the PC's end (no forwarding is set up there).
-    struct rtentry rt;
-    std::memset(&rt, 0, sizeof rt);
-    auto* gw = reinterpret_cast<struct sockaddr_in*>(&rt.rt_gateway);
-    gw->sin_family = AF_INET;
-    ::inet_pton(AF_INET, env("BOARD_PEER").c_str(), &gw->sin_addr);
-    reinterpret_cast<struct sockaddr_in*>(&rt.rt_dst)->sin_family = AF_INET;
-    reinterpret_cast<struct sockaddr_in*>(&rt.rt_genmask)->sin_family = AF_INET;
-    rt.rt_flags = RTF_UP | RTF_GATEWAY;
-    char dev[] = "eth0";
-    rt.rt_dev = dev;
-    ::ioctl(s, SIOCADDRT, &rt);
     ::close(s);
 }
 
@@ -273,6 +239,80 @@ int runQuiet(const std::vector<std::string>& argv)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A network namespace of the board's, kept by a child that waits for ever,
+// named /run/netns/NAME.
+pid_t holdNetwork(const char* name)
+{
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        die("pipe");
+    pid_t air = ::fork();
+    if (air < 0)
+        die("fork");
+    if (air == 0) {
+        if (::unshare(CLONE_NEWNET) != 0)
+            ::_exit(1);
+        if (::write(ready[1], "1", 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    char c;
+    if (::read(ready[0], &c, 1) != 1)
+        die(std::string(name) + " network");
+    ::close(ready[0]);
+    ::close(ready[1]);
+    mkdirs("/run/netns");
+    const std::string path = std::string("/run/netns/") + name;
+    touch(path);
+    bind("/proc/" + std::to_string(air) + "/ns/net", path);
+    return air;
+}
+
+// The board's LAN (see board/run): the link to the PC and the board's cable
+// "lan0" joined by the bridge "br0" in a network of their own
+// (/run/netns/lan), the LAN side's address on br0, and "eth0" with the
+// board's address while the cable is in.
+void setUpLan()
+{
+    const std::string address = env("BOARD_ADDRESS");
+    const std::string peer = env("BOARD_PEER");
+    const std::string lan = env("BOARD_LAN_ADDRESS");
+    holdNetwork("lan");
+    const std::string link = env("BOARD_LINK");
+    const std::vector<std::vector<std::string>> steps = {
+        {"ip", "link", "set", link, "netns", "lan"},
+        {"ip", "-n", "lan", "link", "set", link, "name", "pc0"},
+        {"ip", "link", "add", "eth0", "type", "veth", "peer", "name", "lan0", "netns", "lan"},
+        // No snooping: the LAN passes every group's datagrams, as a plain switch.
+        {"ip", "-n", "lan", "link", "add", "br0", "type", "bridge", "forward_delay", "0", "mcast_snooping", "0"},
+        {"ip", "-n", "lan", "link", "set", "pc0", "master", "br0"},
+        {"ip", "-n", "lan", "link", "set", "lan0", "master", "br0"},
+        {"ip", "-n", "lan", "addr", "add", lan + "/29", "dev", "br0"},
+        {"ip", "-n", "lan", "link", "set", "lo", "up"},
+        {"ip", "-n", "lan", "link", "set", "pc0", "up"},
+        {"ip", "-n", "lan", "link", "set", "br0", "up"},
+        {"ip", "addr", "add", address + "/29", "dev", "eth0"},
+        {"ip", "link", "set", "eth0", "up"},
+        {"ip", "route", "add", "default", "via", peer, "dev", "eth0"},
+    };
+    for (const auto& step : steps)
+        if (runQuiet(step) != 0) {
+            errno = EIO;
+            die("LAN (see /board/platform.log)");
+        }
+    if (env("BOARD_CABLE") != "out")
+        runQuiet({"ip", "-n", "lan", "link", "set", "lan0", "up"});
+    mkdirs("/board/lan");
+    writeFile("/board/lan/udhcpd.conf",
+              "# The LAN's DHCP server: the board's address, the PC as router.\n"
+              "interface br0\nstart " + address + "\nend " + address +
+                  "\nmax_leases 1\nconflict_time 1\ndecline_time 1\noffer_time 10\n"
+                  "lease_file /board/lan/udhcpd.leases\npidfile /board/lan/udhcpd.pid\n"
+                  "option subnet 255.255.255.248\noption router " + peer + "\noption lease 86400\n");
+    writeFile("/board/lan/udhcpd.leases", "");
+}
+
 // The platform programs this PC has no hardware for, the clocks, the Wi-Fi
 // link and the page-cache switch, each at the path the printer has, inside
 // this board only (board/run's header describes them).
@@ -283,7 +323,7 @@ void setUpPlatform(const std::string& toolDir)
     const std::string layers = "/board/overlay";
     mkdirs(layers);
     doMount("tmpfs", layers, "tmpfs", MS_NOSUID | MS_NODEV, "mode=755,size=16384k");
-    for (const char* d : {"/usr/sbin", "/etc/init.d", "/etc/ssh"})
+    for (const char* d : {"/usr/sbin", "/etc/init.d", "/etc/ssh", "/etc/udhcpc"})
         mkdirs(layers + d);
     const std::string standin = toolDir + "/board-standin";
     for (const char* p : {"/usr/sbin/iwlist", "/usr/sbin/wpa_supplicant", "/usr/sbin/hostapd", "/usr/sbin/hwclock",
@@ -293,6 +333,24 @@ void setUpPlatform(const std::string& toolDir)
     writeFile(layers + "/etc/udhcpd.conf",
               "# The hotspot's DHCP server\nstart 192.168.0.20\nend 192.168.0.254\ninterface wlan0\n"
               "lease_file /tmp/udhcpd.leases\noption subnet 255.255.255.0\noption router 192.168.0.1\n");
+    // BusyBox udhcpc's events: the leased address on the link, the router
+    // as the default route.
+    writeFile(layers + "/etc/udhcpc/default.script",
+              "#!/bin/sh\n"
+              "# udhcpc calls this with deconfig, bound, renew or leasefail.\n"
+              "case \"$1\" in\n"
+              "deconfig)\n"
+              "  ip -4 addr flush dev \"$interface\"\n"
+              "  ip link set \"$interface\" up ;;\n"
+              "bound|renew)\n"
+              "  ip -4 addr flush dev \"$interface\"\n"
+              "  ip addr add \"$ip/${mask:-$subnet}\" ${broadcast:+broadcast \"$broadcast\"} dev \"$interface\"\n"
+              "  for r in $router; do\n"
+              "    ip route replace default via \"$r\" dev \"$interface\" && break\n"
+              "  done ;;\n"
+              "esac\n"
+              "exit 0\n",
+              0755);
     // Names resolve on the board only: no query leaves it.
     writeFile(layers + "/etc/resolv.conf", "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n");
     // sshd with a host key made for this board (none of the PC's).
@@ -325,34 +383,14 @@ void setUpPlatform(const std::string& toolDir)
 
     // "wlan0": one end of a pair whose other end, "air0", lives in a network
     // of its own (/run/netns/air), as the air behind a radio.
-    int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0)
-        die("pipe");
-    pid_t air = ::fork();
-    if (air < 0)
-        die("fork");
-    if (air == 0) {
-        if (::unshare(CLONE_NEWNET) != 0)
-            ::_exit(1);
-        if (::write(ready[1], "1", 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
-    }
-    char c;
-    if (::read(ready[0], &c, 1) != 1)
-        die("air network");
-    ::close(ready[0]);
-    ::close(ready[1]);
-    mkdirs("/run/netns");
-    touch("/run/netns/air");
-    bind("/proc/" + std::to_string(air) + "/ns/net", "/run/netns/air");
+    holdNetwork("air");
     if (runQuiet({"ip", "link", "add", "wlan0", "type", "veth", "peer", "name", "air0", "netns", "air"}) != 0
         || runQuiet({"ip", "-n", "air", "link", "set", "air0", "up"}) != 0
         || runQuiet({"ip", "-n", "air", "link", "set", "lo", "up"}) != 0) {
         errno = EIO;
         die("wlan0 (see /board/platform.log)");
     }
+    setUpLan();
 }
 
 // ------------------------------------------------------------------ run
@@ -460,11 +498,16 @@ int main(int argc, char** argv)
     {
         std::ofstream net("/board/network");
         net << "address=" << env("BOARD_ADDRESS") << "\npeer=" << env("BOARD_PEER")
-            << "\nlink=" << env("BOARD_PEER_LINK") << "\n";
+            << "\nlink=" << env("BOARD_PEER_LINK") << "\nlan=" << env("BOARD_LAN_ADDRESS") << "\n";
     }
+    // The LAN's DHCP server, in the LAN's network. Started as "busybox
+    // udhcpd": the printer's "killall udhcpd" (its hotspot's server) must
+    // not find it.
+    spawn({"/usr/bin/nsenter", "--net=/run/netns/lan", "/usr/bin/busybox", "udhcpd", "-f", "/board/lan/udhcpd.conf"},
+          "/board/lan/udhcpd.log");
 
     const std::string cwd = env("BOARD_CWD");
-    for (const char* v : {"BOARD_ROOT", "BOARD_LINK", "BOARD_BINDS", "BOARD_SIM_ARGS", "BOARD_CWD", "BOARD_QUIET"})
+    for (const char* v : {"BOARD_ROOT", "BOARD_LINK", "BOARD_CABLE", "BOARD_BINDS", "BOARD_SIM_ARGS", "BOARD_CWD", "BOARD_QUIET"})
         ::unsetenv(v);
     ::setenv("BOARD_DIR", "/board", 1);
     ::setenv("HOME", "/root", 1);

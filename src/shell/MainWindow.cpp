@@ -24,6 +24,7 @@
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
+#include "HotPlug.h"
 #include "MulticastResponder.h"
 #include "PathManager.h"
 #include "PlaceholderWidget.h"
@@ -585,23 +586,17 @@ void MainWindow::startupHooks()
         return;
     m_hooksRan = true;
     startStickMonitor();
-    // The command server listens on every address; it serves once a link
-    // has an address.
+    // The command server and the discovery responder start with a network
+    // (slot_netStatusChanged); uploads cut short by the last run go first.
     m_netServer.setHost(&m_commHost);
     removeLeftoverUploads();
-    if (m_netServer.startComm() != 0)
-        LOGE("NetServer start failed");
+    QTimer::singleShot(3000, this, &MainWindow::autoLinkNet);
+    connect(Singleton<SystemManager>::instance(), &SystemManager::sig_netStatusChanged, this,
+            &MainWindow::slot_netStatusChanged, Qt::UniqueConnection);
     connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
-    // Slicers find the printer on the wired link, with a status that says
-    // whether a client is connected.
-    kvsdk::MulticastResponder& discovery = discoveryResponder();
-    discovery.stop();
-    discovery.setName(Singleton<MachineConfig>::instance()->MachineName.get());
-    if (discovery.start("eth0", "") != 0)
-        LOGE("Discovery responder start failed");
-    if (m_discoveryTimerId == 0)
-        m_discoveryTimerId = startTimer(1000);
-    discoveryTick();
+    if (m_monitor)
+        connect(m_monitor, &Monitor::emit_GetEth, this, &MainWindow::slot_ethNetworkDetected,
+                Qt::UniqueConnection);
     createCloud();
     runStickMonitor();
 }
@@ -609,6 +604,8 @@ void MainWindow::startupHooks()
 void MainWindow::shutdown()
 {
     stopStickMonitor();
+    killTimerId(m_discoveryTimerId);
+    discoveryResponder().stop();
     m_netServer.stopComm();
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeDir(paths->get(PATH_THUMB_INTERNAL));
@@ -621,9 +618,9 @@ int MainWindow::discoveryStatus(int netStatus, bool clientConnected)
 {
     if (!clientConnected)
         return 0;
-    // 2 on Wi-Fi or the hotspot; 3 on the wired link, which is also where
-    // the responder serves while no link state is known.
-    return netStatus == NET_STATUS_WIFI || netStatus == NET_STATUS_HOTSPOT ? 2 : 3;
+    if (netStatus == NET_STATUS_ETH_DHCP || netStatus == NET_STATUS_ETH_STATIC)
+        return 3;
+    return netStatus == NET_STATUS_WIFI || netStatus == NET_STATUS_HOTSPOT ? 2 : 0;
 }
 
 void MainWindow::discoveryTick()

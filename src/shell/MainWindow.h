@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -93,8 +94,8 @@ public:
 
     // The one discovery responder of the process (started with the network).
     static kvsdk::MulticastResponder& discoveryResponder();
-    // The status the responder advertises: 0 without a command client, else
-    // 2 on Wi-Fi or the hotspot and 3 otherwise (the wired link).
+    // The status the responder advertises: 0 without a command client or
+    // network, else 2 on Wi-Fi or the hotspot and 3 on Ethernet.
     static int discoveryStatus(int netStatus, bool clientConnected);
     bool isDiscoveryTickRunning() const { return m_discoveryTimerId != 0; }
 
@@ -145,9 +146,26 @@ public slots:
     // eth0's link came up (DHCP job) or went down (an Ethernet network ends).
     void slot_ethNetworkDetected(QString name, bool up);
     void slot_ethconnectResult(NetResult result, NetType type);
+    // 3 s after the start-up hooks: a cable with carrier restarts eth0 (the
+    // link event starts the DHCP job); without one, Wi-Fi when no network is up.
+    void autoLinkNet();
+    // What depends on the network follows it: the command server and the
+    // discovery responder (started when a network comes up, stopped when it
+    // goes down, the responder moved when another link takes over), the
+    // status-bar icons, the clock and, 5 s later, the update check.
+    void slot_netStatusChanged(NetStatus status, NetStatus previous);
+    void findNewVersionInWeb();
+    void updateBackupTimeToNTPTime();
     // The end of a job, booked: the print screen leaves, then the film-life
     // warning, the end message and the cloud report.
     void slot_jobEnded(PrintJobRecord record);
+
+signals:
+    // After the command server and the discovery responder started (a
+    // network came up) or stopped (the network went down): the place for
+    // other network clients (the cloud client) to follow the network.
+    void sig_networkUp(NetStatus status);
+    void sig_networkDown();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -177,6 +195,8 @@ private:
     void releaseTankDialog();
     void cloudStatusTick();
     void discoveryTick();
+    // The responder restarted on the network's interface.
+    void startDiscovery(NetStatus status);
     void killTimerId(int& id);
     // "[kernel,firmware] update available, ..." for the kinds in msg.
     static QString updateQuestion(const QString& kinds);
@@ -205,6 +225,7 @@ private:
     int m_discoveryTimerId = 0;
     int m_cloudTimerId = 0;
     QString m_autoConnectSsid;
+    QPointer<QThread> m_ethJob;  // the DHCP job of the last eth0 link-up
     HomeKey m_homeKey;
     bool m_hooksRan = false;
 };

@@ -1,5 +1,7 @@
-// The main window's part in the network: the question after update packages
-// were downloaded.
+// The main window's part in the network: the link brought up at start, the
+// Ethernet and Wi-Fi results, what starts and stops with a network (command
+// server, discovery responder, clock, update check) and the question after
+// update packages were downloaded.
 #include "MainWindow.h"
 
 #include "LogWrite.h"
@@ -16,7 +18,9 @@
 #include <QTimer>
 
 #include "PopupDialog.h"
+#include "MulticastResponder.h"
 #include "PopupManager.h"
+#include "PrintJobService.h"
 #include "Printer.h"
 #include "Singleton.h"
 #include "SystemManager.h"
@@ -113,7 +117,14 @@ void MainWindow::slot_ethNetworkDetected(QString name, bool up)
         return;
     SystemManager* sm = Singleton<SystemManager>::instance();
     if (up) {
+        // The kernel may report one link-up twice; a second DHCP job would
+        // first tear down the network the running one is bringing up.
+        if (m_ethJob && m_ethJob->isRunning()) {
+            LOGI("eth0 link up again while its connection job runs: no second job");
+            return;
+        }
         auto* work = new WorkThread();
+        m_ethJob = work;
         connect(work, &WorkThread::sig_NetConnectResult, this, &MainWindow::slot_ethconnectResult);
         connect(work, &QThread::finished, work, &QObject::deleteLater);
         work->setNetType(NET_TYPE_ETH_DHCP);
@@ -143,4 +154,104 @@ void MainWindow::slot_ethconnectResult(NetResult result, NetType type)
     BaseWidget* top = topWidget();
     if (top && (top->widgetType() == WIDGET_WLAN || top->widgetType() == WIDGET_HOTSPOT))
         top->updateWidget();
+}
+
+void MainWindow::autoLinkNet()
+{
+    char carrier[100] = {0};
+    if (FILE* pipe = ::popen("cat  /sys/class/net/eth0/carrier", "r")) {
+        const size_t n = std::fread(carrier, 1, sizeof carrier - 1, pipe);
+        carrier[n] = '\0';
+        ::pclose(pipe);
+    }
+    std::printf("%s, network carrier:%s\n", "autoLinkNet", carrier);
+    std::fflush(stdout);
+    LOGI("%s, network carrier:%c", "autoLinkNet", carrier[0] ? carrier[0] : '-');
+    if (carrier[0] == '1') {
+        // eth0 down and up: the kernel reports the link, the DHCP job follows.
+        Utils::restartEth();
+    } else if (Singleton<SystemManager>::instance()->netStatus() == NET_STATUS_NONE) {
+        autoConnectWifi();
+    }
+}
+
+// The interface a network runs on: eth0 for Ethernet, wlan0 for Wi-Fi and
+// the hotspot.
+static const char* interfaceOf(NetStatus status)
+{
+    return status == NET_STATUS_WIFI || status == NET_STATUS_HOTSPOT ? "wlan0" : "eth0";
+}
+
+void MainWindow::startDiscovery(NetStatus status)
+{
+    kvsdk::MulticastResponder& discovery = discoveryResponder();
+    discovery.stop();
+    discovery.setName(Singleton<MachineConfig>::instance()->MachineName.get());
+    if (discovery.start(interfaceOf(status), "") != 0)
+        LOGE("Discovery responder start failed on %s", interfaceOf(status));
+    discoveryTick();
+}
+
+void MainWindow::slot_netStatusChanged(NetStatus status, NetStatus previous)
+{
+    qDebug() << "Network Status changed: " << status << ", " << previous;
+    if (status != NET_STATUS_NONE && previous == NET_STATUS_NONE) {
+        if (m_discoveryTimerId == 0)
+            m_discoveryTimerId = startTimer(1000);
+        startDiscovery(status);
+        if (m_netServer.startComm() != 0)
+            LOGE("NetServer start failed");
+        QTimer::singleShot(5000, this, &MainWindow::findNewVersionInWeb);
+        emit sig_networkUp(status);
+    } else if (status == NET_STATUS_NONE && previous != NET_STATUS_NONE) {
+        killTimerId(m_discoveryTimerId);
+        discoveryResponder().stop();
+        m_netServer.stopComm();
+        emit sig_networkDown();
+    } else if (status != NET_STATUS_NONE && std::strcmp(interfaceOf(status), interfaceOf(previous)) != 0) {
+        // Another link took over: slicers find the printer on the new one.
+        startDiscovery(status);
+    }
+
+    switch (status) {
+    case NET_STATUS_NONE:
+        m_statusBar->setStatus(BUTTON_ETH, false);
+        m_statusBar->setStatus(BUTTON_WIFI, false);
+        m_statusBar->setStatus(BUTTON_HOTSPOT, false);
+        break;
+    case NET_STATUS_WIFI:
+        m_statusBar->setStatus(BUTTON_WIFI, true);
+        break;
+    case NET_STATUS_HOTSPOT:
+        m_statusBar->setStatus(BUTTON_HOTSPOT, true);
+        break;
+    case NET_STATUS_ETH_DHCP:
+        m_statusBar->setStatus(BUTTON_ETH, true);
+        break;
+    default:
+        break;
+    }
+
+    // The clock, on the networks that can reach the internet.
+    if (status == NET_STATUS_WIFI || status == NET_STATUS_ETH_DHCP) {
+        auto* work = new WorkThread();
+        connect(work, &WorkThread::sig_syncNTPTimeFinished, this, &MainWindow::updateBackupTimeToNTPTime);
+        connect(work, &QThread::finished, work, &QObject::deleteLater);
+        work->startWork(WORK_SYNC_NTP_TIME);
+    }
+}
+
+void MainWindow::updateBackupTimeToNTPTime()
+{
+}
+
+void MainWindow::findNewVersionInWeb()
+{
+    const NetStatus status = Singleton<SystemManager>::instance()->netStatus();
+    if (status != NET_STATUS_WIFI && status != NET_STATUS_ETH_DHCP)
+        return;
+    const MachineState machine = m_jobs.snapshot().machine;
+    if (machine == MachineState::Printing || machine == MachineState::Paused)
+        return;
+    Singleton<SystemManager>::instance()->checkUpdate(true);
 }

@@ -230,6 +230,12 @@ void SystemManager::onOwnerThread(std::function<void()> f)
 
 void SystemManager::setNetStatus(const QString& name, NetType type)
 {
+    const QString copy = name;
+    const int t = static_cast<int>(type);
+    // The state (and what follows it: the command server, discovery) goes
+    // first: stopping the tools takes its time, and a pulled cable should
+    // close the port at once.
+    onOwnerThread([this, copy, t]() { applyNetStatus(copy, t); });
     if (type == NET_TYPE_NONE) {
         // Blocking tool runs: they stay on the caller's thread and touch no
         // state of this object.
@@ -237,9 +243,6 @@ void SystemManager::setNetStatus(const QString& name, NetType type)
         Utils::disableWiFi();
         Utils::disableEth();
     }
-    const QString copy = name;
-    const int t = static_cast<int>(type);
-    onOwnerThread([this, copy, t]() { applyNetStatus(copy, t); });
 }
 
 void SystemManager::applyNetStatus(const QString& name, int type)

@@ -52,9 +52,10 @@ public:
 
     // ---- network state ----
     // Records a new connection and emits sig_netStatusChanged(new, previous),
-    // also when nothing changed. NET_TYPE_NONE first stops the hotspot, the
+    // also when nothing changed. NET_TYPE_NONE then stops the hotspot, the
     // Wi-Fi client and Ethernet (on the calling thread: it blocks). Any
-    // thread may call it; the state changes on the GUI thread.
+    // thread may call it; the state changes on the GUI thread (at once when
+    // called there, before the tools are stopped).
     void setNetStatus(const QString& name, NetType type);
     NetStatus netStatus() const { return static_cast<NetStatus>(m_netStatus.load()); }
     QString wifiName() const;

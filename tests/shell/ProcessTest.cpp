@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "BoardLan.h"
 #include "MainWindow.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -158,6 +159,8 @@ TEST_P(StopDuringExposure, LightIsOffAfterTheStopAndAtOnceAtTheNextStart)
 {
     const int sig = GetParam();
     ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    // The command port opens once the program has its lease.
+    ASSERT_TRUE(BoardLan::cable(true));
     ASSERT_EQ("ok", BoardClient::command("height 8000"));
     installVme(0);
     freshFilm();
@@ -240,6 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopDuringExposure, testing::Values(SIGKILL, S
 TEST(ProgramStart, DamagedSettingsAndUploadLeftoversAtStart)
 {
     ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    // The command port opens once the program has its lease.
+    ASSERT_TRUE(BoardLan::cable(true));
     installVme(0);
     ::mkdir("/data/etc", 0755);
     ::mkdir("/data/model", 0755);
@@ -284,6 +289,8 @@ void readOnlyData()
 TEST(ProgramStart, ReadOnlyDataComesUpAndLogsToStandardError)
 {
     ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    // The command port opens once the program has its lease.
+    ASSERT_TRUE(BoardLan::cable(true));
     installVme(0);
     ASSERT_NO_FATAL_FAILURE(readOnlyData());
     Program program;
@@ -304,6 +311,8 @@ TEST(ProgramStart, ReadOnlyDataComesUpAndLogsToStandardError)
 TEST(ProgramStart, ReadOnlyDataFaultIsShownOnTheScreen)
 {
     ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    // The command port opens once the program has its lease.
+    ASSERT_TRUE(BoardLan::cable(true));
     installVme(0);
     ASSERT_NO_FATAL_FAILURE(readOnlyData());
     int argc = 1;
@@ -328,9 +337,12 @@ TEST(ProgramStart, ReadOnlyDataFaultIsShownOnTheScreen)
 TEST(ProgramStart, ClientDuringStartUpLeavesTheMachineToTheWindow)
 {
     ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    // The command port opens once the program has its lease.
+    ASSERT_TRUE(BoardLan::cable(true));
     installVme(0);
-    // A configuration that takes its time: the port is up long before it ends.
-    writeFile("/opt/control/ctl/vme", "#!/bin/sh\nsleep 4\nexit 0\n");
+    // A configuration that takes its time: the port is up (the lease comes
+    // a few seconds after the start) long before it ends.
+    writeFile("/opt/control/ctl/vme", "#!/bin/sh\nsleep 20\nexit 0\n");
     Program program;
     ASSERT_TRUE(program.start("/tmp/printer.out"));
     PortClient client;
@@ -342,6 +354,9 @@ TEST(ProgramStart, ClientDuringStartUpLeavesTheMachineToTheWindow)
     ASSERT_TRUE(eventually([] { return logHas("Open Device Success"); }, 60000)) << program.output();
     // The window's machine works: a print of the early file homes and lights.
     const std::string job = BoardClient::mark("job");
+    // The session met its idle limit while the configuration ran: a new one.
+    client.close();
+    ASSERT_TRUE(portAnswers(client)) << program.output();
     EXPECT_NE(client.command("~M23 0:/user/early.svgx\r\n").find("File selected"), std::string::npos);
     EXPECT_TRUE(eventually([&] { return contains(fpgaSince(job), kLightOn); }, 120000));
     int built = 0;

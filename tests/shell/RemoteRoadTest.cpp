@@ -24,6 +24,7 @@
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "StatusBar.h"
+#include "SystemManager.h"
 #include "ViewButton.h"
 
 #include <QAbstractButton>
@@ -185,6 +186,10 @@ protected:
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         // A fresh film: no film-life notice at the end of a job.
         freshFilm();
+        // On a network the command server listens: a fixed address here
+        // (no lease to wait for, no address popup).
+        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+        ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
     }
     void TearDown() override

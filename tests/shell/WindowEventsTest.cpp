@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "BoardLan.h"
 #include "HLLabel.h"
 #include "ICloud.h"
 #include "FilmLifeRows.h"
@@ -596,6 +597,8 @@ TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
 TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
 {
     SystemManager* sm = Singleton<SystemManager>::instance();
+    // The automatic link at start (no cable) is over before the file exists.
+    ASSERT_TRUE(waitFor([] { return logHas("autoLinkNet, network carrier:"); }));
     writeFile("/data/etc/wifi.cfg", "ctrl_interface=/var/run/wpa_supplicant\nnetwork={\nssid\nssid=\"Lab AP\"\n"
                                     "psk=\"password123\"\n}\n");
     // Wi-Fi not enabled: nothing is tried.
@@ -635,6 +638,9 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
 TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
 {
     SystemManager* sm = Singleton<SystemManager>::instance();
+    // The automatic link at start has seen no cable; from here on the
+    // cable's link events start the DHCP job.
+    ASSERT_TRUE(waitFor([] { return logHas("autoLinkNet, network carrier:"); }));
     struct Case {
         std::string actions;
         QString popup;
@@ -644,24 +650,26 @@ TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
         BoardClient::command("rules clear");
         BoardClient::rule("udhcpc", "-i eth0*", c.actions);
         const int before = w->popups()->count();
-        w->slot_ethNetworkDetected(QStringLiteral("eth0"), true);
+        ASSERT_TRUE(BoardLan::cable(true));
         ASSERT_TRUE(waitFor([&] { return w->popups()->count() > before; }, 30000));
         EXPECT_EQ(c.popup, textOf(newestWindowPopup()));
         EXPECT_EQ(NET_STATUS_NONE, sm->netStatus());
         newestWindowPopup()->slot_Close();
+        ASSERT_TRUE(BoardLan::cable(false));
+        ASSERT_TRUE(waitFor([] { return logHas("[eth0] Device Status (0)"); }));
     }
     // A lease: the address shows and the network is Ethernet; the link
     // going down ends it, another interface's event changes nothing.
     BoardClient::command("rules clear");
     BoardClient::rule("udhcpc", "-i eth0*", "lease=10.77.0.9/24");
-    w->slot_ethNetworkDetected(QStringLiteral("eth0"), true);
+    ASSERT_TRUE(BoardLan::cable(true));
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
     EXPECT_EQ("10.77.0.9", textOf(newestWindowPopup()));
     EXPECT_EQ("10.77.0.9", sm->ipAddress());
     w->slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->netStatus());
-    w->slot_ethNetworkDetected(QStringLiteral("eth0"), false);
+    ASSERT_TRUE(BoardLan::cable(false));
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_NONE; }));
     BoardClient::command("rules clear");
 }

@@ -46,7 +46,8 @@ try:
     if not m:
         fail("no board address in: " + line)
     address, link, peer = m.group(1), m.group(2), m.group(3)
-    broadcast = address.rsplit(".", 1)[0] + "." + str(int(address.rsplit(".", 1)[1]) + 1)
+    # The board's LAN is a /29.
+    broadcast = address.rsplit(".", 1)[0] + "." + str((int(address.rsplit(".", 1)[1]) & ~7) + 7)
 
     def ask(kind):
         """One query from the PC's end of the link; the record or None."""

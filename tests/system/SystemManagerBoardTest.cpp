@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include "BoardClient.h"
+#include "BoardLan.h"
 #include "CommandRunner.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -311,7 +312,9 @@ TEST_F(SystemBoard, NetStatusFromAJobThreadChangesStateOnlyOnTheGuiThread)
     EXPECT_EQ("eth0", sm.ethName());
 
     // The address follows the state, not the interfaces.
-    ASSERT_FALSE(Utils::getEthIp().isEmpty());
+    // eth0 has its address once its cable is in (board tests start without).
+    ASSERT_TRUE(BoardLan::cable(true));
+    ASSERT_TRUE(spinUntil([] { return !Utils::getEthIp().isEmpty(); }, 5000));
     EXPECT_EQ(QString(), sm.ipAddress());  // hotspot, and wlan0 has no address here
     sm.setNetStatus("eth0", NET_TYPE_ETH_DHCP);
     EXPECT_EQ(Utils::getEthIp(), sm.ipAddress());

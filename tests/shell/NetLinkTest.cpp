@@ -1,0 +1,364 @@
+// The network links on the whole program, on the simulated board: the
+// board's Ethernet cable plugged in and pulled out with a real DHCP server on
+// its LAN, Wi-Fi joined at start through the board's radio stand-ins, and
+// what a slicer on each link meets: the command port 8899 and the discovery
+// answer with its status.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BoardClient.h"
+#include "BoardLan.h"
+#include "MachineConfig.h"
+#include "MainWindow.h"
+#include "MulticastResponder.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "ShellTestSupport.h"
+#include "Singleton.h"
+#include "StatusBar.h"
+#include "SystemManager.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <arpa/inet.h>
+#include <sys/stat.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+int argc = 1;
+
+QString textOf(PopupDialog* d)
+{
+    if (!d)
+        return QString();
+    auto* l = d->findChild<QLabel*>(QStringLiteral("popupText"));
+    return l ? l->text() : QString();
+}
+
+// A slicer on one of the board's networks ("lan" behind eth0, "air" behind
+// wlan0), at the address it has there.
+struct Slicer {
+    const char* network;
+    std::string address;
+
+    // One discovery query, as a slicer sends it: to the group 225.0.0.9:19000
+    // or as a broadcast to port 48899. The answer's status and its sender,
+    // or -1 when nothing answered within the time.
+    int ask(bool multicast, const std::string& broadcast, std::string* sender = nullptr, int ms = 400) const
+    {
+        const int fd = BoardLan::socketIn(network, SOCK_DGRAM);
+        if (fd < 0)
+            return -1;
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        ::inet_pton(AF_INET, address.c_str(), &self.sin_addr);
+        int one = 1;
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        if (multicast) {
+            ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &self.sin_addr, sizeof self.sin_addr);
+            ::inet_pton(AF_INET, "225.0.0.9", &to.sin_addr);
+            to.sin_port = htons(19000);
+        } else {
+            ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+            ::inet_pton(AF_INET, broadcast.c_str(), &to.sin_addr);
+            to.sin_port = htons(48899);
+        }
+        int status = -1;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) == 0
+            && ::sendto(fd, "M99999", 6, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == 6) {
+            pollfd p{fd, POLLIN, 0};
+            char buf[2048];
+            sockaddr_in from{};
+            socklen_t len = sizeof from;
+            if (::poll(&p, 1, ms) == 1) {
+                const ssize_t n = ::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+                if (n == 140) {
+                    status = (static_cast<unsigned char>(buf[138]) << 8) | static_cast<unsigned char>(buf[139]);
+                    if (sender) {
+                        char text[INET_ADDRSTRLEN] = {0};
+                        ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+                        *sender = text;
+                    }
+                }
+            }
+        }
+        ::close(fd);
+        return status;
+    }
+
+    // A command client: connected to host:8899, -1 when refused or unreachable.
+    int connect(const std::string& host) const
+    {
+        const int fd = BoardLan::socketIn(network, SOCK_STREAM);
+        if (fd < 0)
+            return -1;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(8899);
+        ::inet_pton(AF_INET, host.c_str(), &a.sin_addr);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+};
+
+// Sends one command line and reads until "ok\r\n" (or 10 s).
+std::string command(int fd, const std::string& line)
+{
+    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
+        return std::string();
+    std::string reply;
+    QElapsedTimer t;
+    t.start();
+    while (reply.find("ok\r\n") == std::string::npos && t.elapsed() < 10000) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 100) != 1)
+            continue;
+        char buf[4096];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        reply.append(buf, static_cast<size_t>(n));
+    }
+    return reply;
+}
+
+// The board's own command port, from inside the board.
+bool portOpenOnTheBoard()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(8899);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return open;
+}
+
+}  // namespace
+
+class NetLink : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+        installVme(0);
+    }
+    void start(bool wifi)
+    {
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        // Before the automatic link, 3 s after the start-up hooks.
+        Singleton<MachineConfig>::instance()->WifiFlag = wifi;
+        w->setVisible(true);
+        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+    }
+    void TearDown() override
+    {
+        app.reset();
+        BoardClient::command("rules clear");
+    }
+
+    bool iconOn(ButtonType t) const { return w->statusBar()->icon(t) != nullptr; }
+    NetStatus status() const { return Singleton<SystemManager>::instance()->netStatus(); }
+    // Waits until the slicer's query gets the wanted status (or 15 s pass).
+    int waitStatus(const Slicer& s, bool multicast, int wanted, const std::string& broadcast)
+    {
+        int got = -1;
+        waitFor(
+            [&] {
+                got = s.ask(multicast, broadcast, nullptr, 150);
+                return got == wanted;
+            },
+            15000);
+        return got;
+    }
+
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+};
+
+// A start with the cable in, then the cable pulled and plugged again: the
+// lease from the LAN's DHCP server, the address popup, the command port and
+// the discovery answer from the LAN side, and all of it gone with the cable.
+TEST_F(NetLink, EthernetCableInAndOutSeenFromTheLan)
+{
+    ASSERT_TRUE(BoardLan::cable(true));
+    start(false);
+    const std::string address = BoardLan::boardAddress();
+    const Slicer slicer{"lan", BoardLan::lanAddress()};
+    const std::string broadcast = BoardLan::broadcastAddress();
+    ASSERT_FALSE(address.empty());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "cable in at start" : "cable plugged in again");
+        // The program takes eth0 down and up 3 s after the start (or sees
+        // the plug), its DHCP job gets the lease, the network is Ethernet.
+        ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
+        EXPECT_EQ(QString::fromStdString(address), Singleton<SystemManager>::instance()->ipAddress());
+        EXPECT_EQ(QString::fromStdString(address), textOf(w->popups()->lastDialog()));
+        EXPECT_TRUE(iconOn(BUTTON_ETH));
+        EXPECT_FALSE(iconOn(BUTTON_WIFI));
+        // The address shows for about 2 s.
+        QPointer<PopupDialog> popup = w->popups()->lastDialog();
+        EXPECT_TRUE(waitFor([&] { return popup.isNull() || !popup->isVisible(); }, 6000));
+
+        // A slicer on the LAN finds the printer (status 0: no client) ...
+        for (bool multicast : {true, false}) {
+            std::string sender;
+            int got = -1;
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    got = slicer.ask(multicast, broadcast, &sender, 150);
+                    return got >= 0;
+                },
+                15000))
+                << (multicast ? "multicast" : "broadcast") << " not answered";
+            EXPECT_EQ(0, got);
+            EXPECT_EQ(address, sender);
+        }
+        // ... connects to the command port: status 3 while it is there.
+        const int client = slicer.connect(address);
+        ASSERT_GE(client, 0) << "port 8899 not open to the LAN";
+        EXPECT_NE(std::string::npos, command(client, "~M115\r\n").find("ok\r\n"));
+        EXPECT_EQ(3, waitStatus(slicer, true, 3, broadcast));
+        EXPECT_EQ(3, waitStatus(slicer, false, 3, broadcast));
+        ::close(client);
+        EXPECT_EQ(0, waitStatus(slicer, true, 0, broadcast));
+
+        // Cable out: the network ends, the port closes, the responder stops,
+        // the icon goes off.
+        ASSERT_TRUE(BoardLan::cable(false));
+        QElapsedTimer t;
+        t.start();
+        ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_NONE && !portOpenOnTheBoard(); }, 10000));
+        std::printf("[ cable out ] port closed after %lld ms\n", static_cast<long long>(t.elapsed()));
+        EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
+        EXPECT_FALSE(w->isDiscoveryTickRunning());
+        EXPECT_FALSE(iconOn(BUTTON_ETH));
+        EXPECT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
+
+        ASSERT_TRUE(BoardLan::cable(true));
+    }
+}
+
+// Wi-Fi joined at start (no cable, Wi-Fi on, a stored network): the command
+// port and the discovery answer on wlan0 with status 2 while a client is
+// connected. Then the cable is plugged in: the network becomes Ethernet and
+// the responder moves to eth0, where slicers on the LAN find the printer.
+TEST_F(NetLink, WifiAtStartThenEthernetTakesTheResponder)
+{
+    ::mkdir("/data/etc", 0755);
+    writeFile("/data/etc/wifi.cfg", "ctrl_interface=/var/run/wpa_supplicant\nnetwork={\nssid=\"Lab AP\"\n"
+                                    "psk=\"password123\"\n}\n");
+    // The air behind the radio: the access point's side of wlan0's network.
+    ASSERT_EQ(0, BoardLan::run({"ip", "-n", "air", "addr", "add", "192.168.50.1/24", "dev", "air0"}));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
+    EXPECT_EQ("192.168.50.2", Singleton<SystemManager>::instance()->ipAddress().toStdString());
+    EXPECT_TRUE(iconOn(BUTTON_WIFI));
+    EXPECT_FALSE(iconOn(BUTTON_ETH));
+
+    const Slicer wifi{"air", "192.168.50.1"};
+    EXPECT_EQ(0, waitStatus(wifi, true, 0, "192.168.50.255"));
+    const int client = wifi.connect("192.168.50.2");
+    ASSERT_GE(client, 0) << "port 8899 not open on wlan0";
+    EXPECT_NE(std::string::npos, command(client, "~M115\r\n").find("ok\r\n"));
+    EXPECT_EQ(2, waitStatus(wifi, true, 2, "192.168.50.255"));
+    EXPECT_EQ(2, waitStatus(wifi, false, 2, "192.168.50.255"));
+
+    // Ethernet comes up while Wi-Fi is the network: the responder follows.
+    ASSERT_TRUE(BoardLan::cable(true));
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
+    const Slicer lan{"lan", BoardLan::lanAddress()};
+    std::string sender;
+    int got = -1;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            got = lan.ask(true, BoardLan::broadcastAddress(), &sender, 150);
+            return got >= 0;
+        },
+        15000))
+        << "no answer on the LAN after the move";
+    EXPECT_EQ(BoardLan::boardAddress(), sender);
+    // The Wi-Fi client is still connected: status 3 on the wired link.
+    EXPECT_EQ(3, waitStatus(lan, true, 3, BoardLan::broadcastAddress()));
+    EXPECT_TRUE(portOpenOnTheBoard());
+    ::close(client);
+    EXPECT_EQ(0, waitStatus(lan, true, 0, BoardLan::broadcastAddress()));
+}
+
+// No cable and Wi-Fi off: the program stays off the network; nothing listens.
+TEST_F(NetLink, WithoutCableOrWifiNothingListens)
+{
+    start(false);
+    EXPECT_FALSE(portOpenOnTheBoard());
+    // Past the automatic link (3 s after the start-up hooks).
+    waitFor([] { return false; }, 4000);
+    EXPECT_EQ(NET_STATUS_NONE, status());
+    EXPECT_FALSE(portOpenOnTheBoard());
+    EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
+    EXPECT_EQ(0, w->popups()->count());
+}
+
+// A network changing into another without passing "none" (a screen records
+// Wi-Fi while Ethernet is up, and back): the responder moves to the new
+// network's interface, so slicers there find the printer, and leaves the old.
+TEST_F(NetLink, AnotherLinkTakingOverMovesTheResponder)
+{
+    ASSERT_TRUE(BoardLan::cable(true));
+    start(false);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
+    const Slicer lan{"lan", BoardLan::lanAddress()};
+    const Slicer wifi{"air", "192.168.50.1"};
+    ASSERT_EQ(0, waitStatus(lan, true, 0, BoardLan::broadcastAddress()));
+
+    // wlan0 joined a network (as the Wi-Fi job leaves it).
+    ASSERT_EQ(0, BoardLan::run({"ip", "-n", "air", "addr", "add", "192.168.50.1/24", "dev", "air0"}));
+    ASSERT_EQ(0, BoardLan::run({"ip", "link", "set", "wlan0", "up"}));
+    ASSERT_EQ(0, BoardLan::run({"ip", "addr", "add", "192.168.50.2/24", "dev", "wlan0"}));
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    sm->setNetStatus(QStringLiteral("192.168.50.2"), NET_TYPE_WIFI);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }));
+    EXPECT_EQ(0, waitStatus(wifi, true, 0, "192.168.50.255"));
+    EXPECT_EQ(-1, lan.ask(true, BoardLan::broadcastAddress())) << "the responder stayed on eth0";
+    EXPECT_TRUE(portOpenOnTheBoard());
+
+    sm->setNetStatus(QString::fromStdString(BoardLan::boardAddress()), NET_TYPE_ETH_DHCP);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }));
+    EXPECT_EQ(0, waitStatus(lan, true, 0, BoardLan::broadcastAddress()));
+    EXPECT_EQ(-1, wifi.ask(true, "192.168.50.255")) << "the responder stayed on wlan0";
+}
+
+// The status a slicer reads: 3 with a client on Ethernet, 2 with one on
+// Wi-Fi or the hotspot, else 0 (also with a client but no network).
+TEST(DiscoveryStatus, ByNetworkAndClient)
+{
+    struct Row {
+        NetStatus net;
+        bool client;
+        int status;
+    };
+    const Row rows[] = {
+        {NET_STATUS_NONE, true, 0},     {NET_STATUS_NONE, false, 0},    {NET_STATUS_WIFI, true, 2},
+        {NET_STATUS_HOTSPOT, true, 2},  {NET_STATUS_ETH_DHCP, true, 3}, {NET_STATUS_ETH_STATIC, true, 3},
+        {NET_STATUS_WIFI, false, 0},    {NET_STATUS_ETH_DHCP, false, 0},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.status, MainWindow::discoveryStatus(r.net, r.client)) << r.net << " " << r.client;
+}
