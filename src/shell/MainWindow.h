@@ -135,10 +135,6 @@ public slots:
     // Update packages were downloaded: msg lists their kinds as digits.
     void slot_downloadedMsg(QString msg);
     void slot_UpdatePopupClosed(bool yes);
-    // The update check a link's coming up starts (5 s later): with a Wi-Fi
-    // or DHCP Ethernet link and no job printing or paused, the update
-    // server is asked and offered packages are downloaded on their own.
-    void findNewVersionInWeb();
     // Joins the Wi-Fi network of the stored client configuration (when
     // Wi-Fi is enabled), with the Wi-Fi icon blinking until the result.
     void autoConnectWifi();
