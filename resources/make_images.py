@@ -171,6 +171,12 @@ add("icon1", "circleCache_I", 120, 120, "start-up spinner",
     'stroke-linecap="round"/>')
 add("icon1", "progress_load_bg", 800, 8, "bar background", rrect(0, 0, 800, 8, 4, PANEL_LINE))
 add("icon1", "progress_load_fg", 800, 8, "bar foreground", rrect(0, 0, 800, 8, 4, LIGHT_BLUE))
+# The update screen's activity icon: two frames of an arrow into a chip.
+for frame, colour in (("updating_1", WHITE), ("updating_2", LIGHT_BLUE)):
+    add("icon1", frame, 121, 120, "update activity frame",
+        rrect(25, 62, 71, 40, 8, "none", f'stroke="{colour}" stroke-width="5"')
+        + f'<path d="M60 12 V52 M44 38 L60 54 L76 38" fill="none" stroke="{colour}" stroke-width="6" '
+          'stroke-linecap="round" stroke-linejoin="round"/>')
 
 # --- check indicators ------------------------------------------------------
 add("icon1", "item2", 40, 40, "check box: unchecked",

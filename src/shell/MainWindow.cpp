@@ -28,6 +28,7 @@
 #include "MulticastResponder.h"
 #include "PathManager.h"
 #include "PlaceholderWidget.h"
+#include "UpdateWidget.h"
 #include "MaterialsInfo.h"
 #include "PrintDetail.h"
 #include "PrintJobService.h"
@@ -478,6 +479,8 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new PrintDetail(text, this);
     case WIDGET_MATERIALS_INFO:
         return new MaterialsInfo(this);
+    case WIDGET_UPDATE:
+        return new UpdateWidget(m_jobs, this);
     case WIDGET_STATUS_INFO:
         return new StatusInfoWidget(this);
     case WIDGET_MAIN_TOOLING:

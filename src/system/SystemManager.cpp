@@ -85,11 +85,24 @@ bool isVersionName(const QString& name)
 
 // ---------------------------------------------------------------- set-up
 
+namespace {
+ServerSettings& defaultServers()
+{
+    static ServerSettings servers = ServerSettings::fromBuild();
+    return servers;
+}
+}  // namespace
+
+void SystemManager::setDefaultServers(const ServerSettings& servers)
+{
+    defaultServers() = servers;
+}
+
 SystemManager::SystemManager()
     : QObject(nullptr)
 {
     MachineConfig* cfg = Singleton<MachineConfig>::instance();
-    m_update.reset(new UpdateServer(10, cfg->TestNetFlag));
+    m_update.reset(new UpdateServer(10, cfg->TestNetFlag, defaultServers()));
     construct();
 }
 
@@ -823,11 +836,19 @@ int SystemManager::download()
         std::lock_guard<std::mutex> g(m_lock);
         m_downloadSet = set;
     }
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_downloading = true;
+    }
     int rc = m_update->download(
         params, [this](int ret, const std::string& message) { onDownloaded(ret, message); },
         [this](PackageType type, double total, double now) { onDownloadProgress(type, total, now); });
     if (rc == 0)
         return 0;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_downloading = false;
+    }
     qDebug() << "download error: " << rc;
     return -1;
 }
@@ -867,6 +888,7 @@ void SystemManager::handleDownloaded(int ret)
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_downloadOk = (ret == 0);
+        m_downloading = false;
         autoDownload = m_autoDownload;
         info = m_updateInfo;
     }
@@ -906,6 +928,12 @@ bool SystemManager::isDownloaded() const
 {
     std::lock_guard<std::mutex> g(m_lock);
     return m_downloadOk;
+}
+
+bool SystemManager::isDownloading() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_downloading;
 }
 
 PackageUpdateInfo SystemManager::updateInfo() const

@@ -40,11 +40,15 @@ class SystemManager : public QObject {
 public:
     typedef std::map<kvupserver::PackageType, kvupserver::DownloadItem> DownloadSet;
 
-    // The update client talks to the servers of the build's settings.
+    // The update client talks to the servers of the build's settings, or
+    // to those set with setDefaultServers() before.
     SystemManager();
     // The same with other update servers (test set-ups).
     explicit SystemManager(const kvupserver::ServerSettings& servers);
     ~SystemManager() override;
+    // The update servers the next manager made with SystemManager() uses
+    // (set-ups with servers of their own; call it before the first use).
+    static void setDefaultServers(const kvupserver::ServerSettings& servers);
 
     // ---- network state ----
     // Records a new connection and emits sig_netStatusChanged(new, previous),
@@ -143,6 +147,8 @@ public:
     int cancelDownload();
     int packageCount() const;
     bool isDownloaded() const;
+    // A download started by download() has not reported its end yet.
+    bool isDownloading() const;
     kvupserver::PackageUpdateInfo updateInfo() const;
     DownloadSet downloadedPackages() const;
     kvupserver::CheckUpdateParams checkUpdateParams() const;
@@ -249,6 +255,7 @@ private:
     int m_packageCount = 0;
     bool m_autoDownload = false;
     bool m_downloadOk = false;
+    bool m_downloading = false;
     std::atomic<int> m_netStatus{NET_STATUS_NONE};
     QString m_usbPath;
     QString m_wifiName;

@@ -154,7 +154,7 @@ JobSnapshot PrintJobService::snapshot() const
     MachineState machine = m_engine.status();
     if (m_fault)
         machine = MachineState::Error;
-    else if (machine == MachineState::Ready && (m_uploadBusy || !m_claims.isEmpty()))
+    else if (machine == MachineState::Ready && (m_uploadBusy || m_updateBusy || !m_claims.isEmpty()))
         machine = MachineState::Busy;
     s.machine = machine;
     s.origin = m_origin;
@@ -172,6 +172,12 @@ void PrintJobService::setUploadBusy(bool busy)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_uploadBusy = busy;
+}
+
+void PrintJobService::setUpdateBusy(bool busy)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_updateBusy = busy;
 }
 
 void PrintJobService::setFault(const std::string& code)

@@ -66,6 +66,9 @@ public:
     // An upload is in progress (command-server sessions; any thread). The
     // machine reads busy while it is and the machine is otherwise ready.
     void setUploadBusy(bool busy);
+    // Update packages are being fetched or copied (the update screen): the
+    // machine reads busy as during an upload.
+    void setUpdateBusy(bool busy);
     // A device fault at start-up: the machine stays in the error state.
     void setFault(const std::string& code);
 
@@ -106,6 +109,7 @@ private:
     // The engine's record serial when the current job started.
     unsigned m_startSerial = 0;
     bool m_uploadBusy = false;
+    bool m_updateBusy = false;
     bool m_fault = false;
     QStringList m_claims;  // holders of the machine, oldest first
 };

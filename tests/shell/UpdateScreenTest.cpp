@@ -1,0 +1,331 @@
+// Software updates on the whole program, on the simulated board, with the
+// program running from the board's installed tree (/opt/software/1.2.3,
+// "sof" on it): a stick with a package plugged through the board, the update
+// screen, Download and Update tapped through the display, the new version
+// folder and link; and the same from an update server (the Python fake for
+// the check, nginx with the test CA for the package).
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BoardClient.h"
+#include "ImageButton.h"
+#include "InstalledTree.h"
+#include "MainWindow.h"
+#include "NetPeers.h"
+#include "PathManager.h"
+#include "PopupDialog.h"
+#include "PopupManager.h"
+#include "ProgressBar.h"
+#include "RotatableWidget.h"
+#include "ShellTestSupport.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+#include "UpdatePackageFixtures.h"
+#include "UpdateWidget.h"
+#include "WrapLabel.h"
+
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <pthread.h>
+#include <memory>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+QStringList popupTexts(MainWindow* w)
+{
+    QStringList out;
+    for (QLabel* l : w->findChildren<QLabel*>(QStringLiteral("popupText")))
+        if (l->isVisible())
+            out << l->text();
+    return out;
+}
+
+void softwarePackage(updatepkg::Package& p, const std::string& version)
+{
+    p.file("bin/readme", "software " + version + "\n").file("bin/printer", std::string(300000, 'v'));
+}
+
+std::string json(const Json::Value& v)
+{
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    return Json::writeString(b, v);
+}
+
+class UpdateScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+        ASSERT_TRUE(installed::populate("1.2.3", {"1.2.3"}, "1.2.3"));
+        ASSERT_TRUE(updatepkg::completeVersion("/opt/software/1.2.3"));
+    }
+    void start()
+    {
+        int argc = 1;
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        w->setVisible(true);
+        ASSERT_EQ(QStringLiteral("/opt/software/"), Singleton<PathManager>::instance()->get(PATH_SOFTWARE));
+        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
+    }
+    void TearDown() override { app.reset(); }
+
+    // Plugs sdb1 once the program's device monitor listens for it.
+    void plugStick()
+    {
+        ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+        ASSERT_TRUE(waitFor([] {
+            for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
+                std::istringstream in(l);
+                std::string sk, groups;
+                unsigned eth = 0, pid = 0;
+                if ((in >> sk >> eth >> pid >> groups) && eth == 15 && groups == "00000001")
+                    return true;
+            }
+            return false;
+        }));
+        ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+    }
+
+    UpdateWidget* screen() const { return qobject_cast<UpdateWidget*>(w->topWidget()); }
+    QString message() const { return screen() ? screen()->message()->text() : QString(); }
+
+    // A finger's tap on the middle of a control, through the display.
+    void tap(QAbstractButton* b)
+    {
+        ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->isEnabled(); })) << b->objectName().toStdString();
+        QWidget* top = b->window();
+        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+        QGraphicsView* view = w->scene()->view();
+        QPoint at = b->mapTo(top, b->rect().center());
+        if (proxy)
+            at = view->viewport()->mapTo(view, view->mapFromScene(proxy->mapToScene(QPointF(at))));
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
+        waitFor([] { return false; }, 100);
+        QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(waitFor([&] { return clicked.count() == 1; }, 5000)) << b->objectName().toStdString();
+    }
+
+    void expectInstalled(const std::string& version)
+    {
+        EXPECT_EQ(version, installed::linkOf("/opt/software/sof"));
+        EXPECT_TRUE(updatepkg::completeVersion("/opt/software/" + version));
+        EXPECT_EQ("software " + version + "\n", readFile("/opt/software/sof/bin/readme"));
+        EXPECT_TRUE(updatepkg::completeVersion("/opt/software/1.2.3"));  // the one that runs stays
+    }
+
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+};
+
+TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
+{
+    const std::string media = BoardClient::stickMedia("sdb1");
+    ASSERT_FALSE(media.empty());
+    updatepkg::Package p;
+    softwarePackage(p, "1.2.4");
+    ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
+    updatepkg::Package control;
+    control.file("vme", "#!/bin/sh\nexit 0\n").file("lattice.vme", "control 1.3.1\n");
+    ASSERT_TRUE(control.build(media + "/Tessel6K-control-1.3.1-5.tar.xz"));
+    // A name that would be shell text: refused, never copied, nothing runs.
+    updatepkg::Package hostile;
+    softwarePackage(hostile, "9.9.9");
+    ASSERT_TRUE(hostile.build(media + "/Tessel6K-library-1.2.4$(touch${IFS}pwned)-1.tar.xz"));
+    start();
+    plugStick();
+    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+    waitFor([&] { return !popupTexts(w).isEmpty(); }, 1500);
+    w->popups()->closeAll();
+
+    // The settings menu's Update tile asks the window for the screen.
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
+    EXPECT_EQ(QStringLiteral("Checking USB drive for updates..."), message());
+    EXPECT_FALSE(screen()->backButton()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("U Disk")); }));
+    EXPECT_EQ(QStringLiteral("U Disk version:\ncontrol firmware: 1.3.1\nfirmware: 1.2.4\n"), message());
+    EXPECT_TRUE(screen()->backButton()->isEnabled());
+
+    tap(screen()->downloadButton());
+    ASSERT_TRUE(waitFor([&] { return message() == QLatin1String("Download successful."); }));
+    EXPECT_TRUE(screen()->updateButton()->isVisible());
+    EXPECT_FALSE(screen()->downloadButton()->isVisible());
+    EXPECT_EQ(readFile(media + "/Tessel6K-software-1.2.4-37.tar.xz"),
+              readFile("/data/Tessel6K-package/Tessel6K-software-1.2.4-37.tar.xz"));
+
+    tap(screen()->updateButton());
+    EXPECT_EQ(QStringLiteral("Firmware update in progress, please wait."), message());
+    ASSERT_TRUE(waitFor([&] { return popupTexts(w).contains(QStringLiteral("Update complete! Please restart the printer")); },
+                        60000))
+        << message().toStdString();
+    EXPECT_FALSE(screen()->backButton()->isVisible());
+    EXPECT_FALSE(screen()->updateButton()->isVisible());
+    expectInstalled("1.2.4");
+    EXPECT_EQ("1.3.1", installed::linkOf("/opt/control/ctl"));
+    EXPECT_TRUE(updatepkg::completeVersion("/opt/control/1.3.1"));
+    // After a control package the machine is released, on the GUI thread
+    // (this one), not on the installer's.
+    char gui[32];
+    std::snprintf(gui, sizeof gui, "[%04d]Destory Printer", static_cast<int>(static_cast<unsigned long>(pthread_self()) % 10000));
+    EXPECT_TRUE(logHas(gui)) << gui;
+    EXPECT_NE(0, updatepkg::sh("find / -xdev -name pwned | grep -q .", {}));
+}
+
+// A package whose file does not match its checksum list: the screen says
+// so, the installed version and links stay as they were, back leads out.
+TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
+{
+    const std::string media = BoardClient::stickMedia("sdb1");
+    ASSERT_FALSE(media.empty());
+    updatepkg::Package p;
+    softwarePackage(p, "1.2.4");
+    p.flipByteOf("bin/printer");
+    ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
+    start();
+    plugStick();
+    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+    const std::string listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
+    tap(screen()->downloadButton());
+    ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
+    tap(screen()->updateButton());
+    ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("Install Error:")); }, 60000))
+        << message().toStdString();
+    EXPECT_EQ(QStringLiteral("Install Error:check software failed"), message());
+    EXPECT_EQ("1.2.3", installed::linkOf("/opt/software/sof"));
+    EXPECT_EQ(listing, CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output);
+    EXPECT_FALSE(fileExists("/data/Tessel6K-package/Tessel6K-software-1.2.4-37.tar"));
+    tap(screen()->backButton());
+    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+}
+
+// The update server: the check reply from the HTTPS fake, the package from
+// nginx, both with the test CA.
+class UpdateFromServer : public UpdateScreen {
+protected:
+    void SetUp() override
+    {
+        UpdateScreen::SetUp();
+        ca.reset(new netpeers::TestCA(tmp.path()));
+        ASSERT_TRUE(ca->ok);
+        fake.reset(new netpeers::FakeHttpServer(ca.get()));
+        ASSERT_TRUE(fake->ok());
+        nginx.reset(new netpeers::Nginx(*ca, www.path()));
+        ASSERT_TRUE(nginx->ok());
+        kvupserver::ServerSettings s;
+        s.productionUrl = fake->baseUrl();
+        s.testUrl = fake->baseUrl();
+        s.caFile = ca->caFile;
+        SystemManager::setDefaultServers(s);
+    }
+    void offer(const std::string& name, const std::string& version, const std::string& url = "")
+    {
+        Json::Value pkg;
+        pkg["Version"] = version;
+        pkg["BuildTime"] = "2023-01-13 15:27:11";
+        pkg["MD5"] = netpeers::md5Hex(readFile(www.file(name)));
+        pkg["URL"] = url.empty() ? nginx->url("/" + name) : url;
+        Json::Value body;
+        body["SoftwarePackage"] = pkg;
+        body["ErrorCode"] = 200;
+        body["SessionID"] = "s-1";
+        Json::Value routes, check, feedback;
+        check["status"] = 200;
+        check["body"] = json(body);
+        feedback["status"] = 200;
+        feedback["body"] = "{\"ErrorCode\":200,\"Message\":\"\"}";
+        routes["/update"] = check;
+        routes["/download/feedback"] = feedback;
+        fake->setRoutes(routes);
+    }
+    // A link came up: what the window does 5 s later.
+    void linkUp()
+    {
+        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.213.0.2"), NET_TYPE_ETH_DHCP);
+        w->findNewVersionInWeb();
+    }
+
+    TempDir tmp, www;
+    std::unique_ptr<netpeers::TestCA> ca;
+    std::unique_ptr<netpeers::FakeHttpServer> fake;
+    std::unique_ptr<netpeers::Nginx> nginx;
+};
+
+TEST_F(UpdateFromServer, OfferedPackageIsDownloadedAskedForAndInstalled)
+{
+    updatepkg::Package p;
+    softwarePackage(p, "1.2.5");
+    ASSERT_TRUE(p.build(www.file("Tessel6K-software-1.2.5-40.tar.xz")));
+    offer("Tessel6K-software-1.2.5-40.tar.xz", "1.2.5");
+    start();
+    linkUp();
+    const QString question = QStringLiteral("[firmware] update available, would you like to install now? ");
+    ASSERT_TRUE(waitFor([&] { return popupTexts(w).contains(question); }, 60000)) << popupTexts(w).join('|').toStdString();
+    EXPECT_EQ(1u, fake->requestsTo("/update").size());
+    PopupDialog* dialog = nullptr;
+    for (PopupDialog* d : w->findChildren<PopupDialog*>())
+        if (d->isVisible() && d->kind() == POPUP_YES_NO)
+            dialog = d;
+    ASSERT_NE(nullptr, dialog);
+    tap(dialog->buttonI());
+
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
+    EXPECT_EQ(QStringLiteral("Net"), screen()->mode());
+    EXPECT_EQ(QStringLiteral("The latest version on the server:\nfirmware: 1.2.5\n"), message());
+    tap(screen()->updateButton());
+    ASSERT_TRUE(waitFor([&] { return popupTexts(w).contains(QStringLiteral("Update complete! Please restart the printer")); },
+                        60000))
+        << message().toStdString();
+    expectInstalled("1.2.5");
+    EXPECT_EQ(readFile(www.file("Tessel6K-software-1.2.5-40.tar.xz")),
+              readFile("/opt/software2/Tessel6K-software-1.2.5-40.tar.xz"));
+}
+
+TEST_F(UpdateFromServer, AFailedDownloadLeavesDownloadAndAWorkingBackButton)
+{
+    updatepkg::Package p;
+    softwarePackage(p, "1.2.5");
+    ASSERT_TRUE(p.build(www.file("Tessel6K-software-1.2.5-40.tar.xz")));
+    offer("Tessel6K-software-1.2.5-40.tar.xz", "1.2.5", nginx->url("/missing/Tessel6K-software-1.2.5-40.tar.xz"));
+    start();
+    QSignalSpy ended(Singleton<SystemManager>::instance(), &SystemManager::sig_downloadedRet);
+    linkUp();
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
+    EXPECT_FALSE(Singleton<SystemManager>::instance()->isDownloaded());
+
+    // Offered, not downloaded, no download running.
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
+    EXPECT_EQ(QStringLiteral("Check for updates"), message());
+    EXPECT_TRUE(screen()->downloadButton()->isVisible());
+    EXPECT_FALSE(screen()->progress()->isVisible());
+
+    // Download again: it fails again and says so; back still leads out.
+    tap(screen()->downloadButton());
+    ASSERT_TRUE(waitFor([&] { return message() == QLatin1String("Download error."); }, 60000)) << message().toStdString();
+    EXPECT_TRUE(screen()->downloadButton()->isVisible());
+    EXPECT_EQ("1.2.3", installed::linkOf("/opt/software/sof"));
+    tap(screen()->backButton());
+    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    installed::runFromTree(argv, "1.2.3");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
