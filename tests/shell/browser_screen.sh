@@ -24,6 +24,14 @@ while [ "$SECONDS" -lt "$end" ]; do
     2>/dev/null && break
   sleep 0.5
 done
+# The program takes its Ethernet link down and up again at start until it
+# has its lease; the page is opened once the printer is on its network (its
+# command port answers).
+end=$((SECONDS + 120))
+while [ "$SECONDS" -lt "$end" ]; do
+  printf '~M115\r\n' | timeout 3 socat - "TCP:127.0.0.1:$COMMAND_PORT" 2>/dev/null | grep -q "CMD M115" && break
+  sleep 1
+done
 # Debian's Python, which has the packages the script uses.
 if ! /usr/bin/python3 "$top/tests/shell/browser_tap.py" "$WEB_PORT" "$build/src/uikit/images" "$out"; then
   echo "FAIL: see $out"; cat "$out/run.log"; exit 1
