@@ -1,15 +1,12 @@
 #pragma once
-// A finger on the whole program's display: taps go to the window system at
-// a point of the display (through the graphics view that shows the window
-// and its popups), never to a control itself, so a label or popup lying over
-// a button takes the tap as it would on the printer.
-
-#include "MainWindow.h"
-#include "RotatableWidget.h"
+// A finger on the program's display: screens live in a graphics scene (the
+// display may be turned), so a tap is a click on the view's window at the
+// point where a control appears, and what it reaches is whatever the scene
+// has there. A label lying over half a button shows up here, not in a click
+// sent to the button itself.
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
 #include <QSignalSpy>
@@ -18,72 +15,79 @@
 
 #include <string>
 
-class DisplayTaps {
-public:
-    explicit DisplayTaps(MainWindow* window) : m_window(window) {}
+#include "EventWait.h"
 
-    QGraphicsView* display() const { return m_window->scene()->view(); }
+namespace taps {
 
-    // Where a point of a widget appears on the display.
-    QPoint onDisplay(QWidget* widget, const QPoint& local) const
-    {
-        QWidget* top = widget->window();
-        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
-        if (!proxy)
-            return widget->mapTo(top, local);
-        const QPointF scenePos = proxy->mapToScene(QPointF(widget->mapTo(top, local)));
-        return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
+// Lets the window finish what a change of screens leaves for the event loop
+// (screens dropped from the stack go then), as it has long done by the time
+// a person taps again.
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
 
-    // The widget a tap at this point reaches, for messages.
-    QString underFinger(const QPoint& at) const
-    {
-        QGraphicsItem* item = display()->itemAt(display()->viewport()->mapFrom(display(), at));
-        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
-        if (!proxy || !proxy->widget())
-            return QStringLiteral("no widget");
-        QWidget* top = proxy->widget();
-        const QPoint inTop =
-            proxy->mapFromScene(display()->mapToScene(display()->viewport()->mapFrom(display(), at))).toPoint();
-        QWidget* hit = top->childAt(inTop);
-        if (!hit)
-            hit = top;
-        return QStringLiteral("%1 (%2)").arg(hit->objectName(), hit->metaObject()->className());
-    }
+// Where a point of a widget appears on the display.
+inline QPoint onDisplay(QGraphicsView* display, QWidget* widget, const QPoint& local)
+{
+    QWidget* top = widget->window();
+    QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+    if (!proxy)
+        return widget->mapTo(top, local);
+    const QPointF scenePos = proxy->mapToScene(QPointF(widget->mapTo(top, local)));
+    return display->viewport()->mapTo(display, display->mapFromScene(scenePos));
+}
 
-    // Taps the middle of a control: true when the control itself took it,
-    // else `why` names what did.
-    bool tapMiddle(QAbstractButton* b, std::string* why = nullptr)
-    {
-        settle();
-        const QPoint at = onDisplay(b, b->rect().center());
-        const QString under = underFinger(at);
-        QSignalSpy clicked(b, &QAbstractButton::clicked);
-        QTest::mouseClick(display()->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-        spin(30);
-        if (clicked.count() == 1)
-            return true;
-        if (why)
-            *why = QStringLiteral("tap at %1,%2 reached %3").arg(at.x()).arg(at.y()).arg(under).toStdString();
-        return false;
-    }
+// The widget a tap at this point of the display reaches, for messages.
+inline QString underFinger(QGraphicsView* display, const QPoint& at)
+{
+    QGraphicsItem* item = display->itemAt(display->viewport()->mapFrom(display, at));
+    auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+    if (!proxy || !proxy->widget())
+        return QStringLiteral("no widget");
+    QWidget* top = proxy->widget();
+    const QPoint inTop = proxy->mapFromScene(display->mapToScene(display->viewport()->mapFrom(display, at))).toPoint();
+    QWidget* hit = top->childAt(inTop);
+    if (!hit)
+        hit = top;
+    return QStringLiteral("%1 (%2)").arg(hit->objectName(), hit->metaObject()->className());
+}
 
-    // Lets queued events and deletions run.
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
-    static void spin(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+// A finger's tap at a point of the display.
+inline void tapAt(QGraphicsView* display, const QPoint& at)
+{
+    QTest::mouseClick(display->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    waitUntil([] { return false; }, 30);
+}
 
-private:
-    MainWindow* m_window;
-};
+// Taps the middle of a control; true when the control itself took it, else
+// `why` says what the finger reached.
+inline bool tapMiddle(QGraphicsView* display, QAbstractButton* b, std::string* why = nullptr)
+{
+    settle();
+    const QPoint at = onDisplay(display, b, b->rect().center());
+    const QString under = underFinger(display, at);
+    QSignalSpy clicked(b, &QAbstractButton::clicked);
+    tapAt(display, at);
+    if (clicked.count() == 1)
+        return true;
+    if (why)
+        *why = QStringLiteral("tap at %1,%2 reached %3").arg(at.x()).arg(at.y()).arg(under).toStdString();
+    return false;
+}
+
+// The named control of the surface once it is shown and enabled, or null.
+inline QAbstractButton* control(QWidget* surface, const char* name, int ms = 20000)
+{
+    QAbstractButton* b = nullptr;
+    waitUntil([&] {
+        b = surface ? surface->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
+        return b && b->isVisible() && b->isEnabled();
+    }, ms);
+    return (b && b->isVisible() && b->isEnabled()) ? b : nullptr;
+}
+
+}  // namespace taps

@@ -12,6 +12,7 @@
 #include "BoardInput.h"
 #include "BoardLan.h"
 #include "DisplayTaps.h"
+#include "EventWait.h"
 #include "ImageButton.h"
 #include "InputWidget.h"
 #include "LineEdit.h"
@@ -21,6 +22,7 @@
 #include "NetServer.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "RotatableWidget.h"
 #include "SerialNoWidget.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
@@ -72,6 +74,12 @@ bool storedTestNetFlag()
     return c.TestNetFlag;
 }
 
+// Lets the program run for a while (for what must not happen).
+void letRun(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
 int vmeRuns()
 {
     return int(splitLines(readFile(kVmeRuns)).size());
@@ -120,7 +128,6 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        taps = std::make_unique<DisplayTaps>(w);
     }
     void startAtHome()
     {
@@ -129,6 +136,7 @@ protected:
     }
 
     int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    QGraphicsView* display() const { return w->scene()->view(); }
     template <class T>
     T* top() const
     {
@@ -138,7 +146,7 @@ protected:
     {
         w->slot_widgetChanged(type, QString());
         ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
-        DisplayTaps::settle();
+        taps::settle();
     }
     // The factory menu's screens, opened by their type.
     void openFactoryScreen(WidgetType type)
@@ -149,19 +157,16 @@ protected:
     }
     void tap(QWidget* surface, const char* name)
     {
-        QAbstractButton* b = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            b = surface ? surface->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
-            return b && b->isVisible() && b->isEnabled();
-        })) << name;
+        QAbstractButton* b = taps::control(surface, name);
+        ASSERT_NE(b, nullptr) << name;
         std::string why;
-        ASSERT_TRUE(taps->tapMiddle(b, &why)) << name << ": " << why;
+        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
     }
     void tap(QAbstractButton* b)
     {
         ASSERT_NE(b, nullptr);
         std::string why;
-        ASSERT_TRUE(taps->tapMiddle(b, &why)) << why;
+        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << why;
     }
     // Taps keys of the on-screen keyboard (a single letter is its letter key).
     void typeOnScreen(const char* keys)
@@ -194,7 +199,6 @@ protected:
     int argc = 1;
     std::unique_ptr<Application> app;
     MainWindow* w = nullptr;
-    std::unique_ptr<DisplayTaps> taps;
 };
 
 }  // namespace
@@ -244,7 +248,7 @@ TEST_F(SerialTerminal, ScannerAtPowerUp)
     EXPECT_TRUE(serial->hasHardwareReader());
     EXPECT_EQ(serial->serialField()->storedText().toStdString(), before);
     EXPECT_TRUE(logHas("Serial Device Exist"));
-    DisplayTaps::spin(300);
+    letRun(300);
     EXPECT_EQ(vmeRuns(), 0) << "the start-up waits for the serial";
     EXPECT_EQ(w->findWidget(WIDGET_STARTUP_MOVIE), nullptr);
 
@@ -307,7 +311,7 @@ TEST_F(SerialTerminal, OnScreenKeyboardWithTheFlagStick)
     ASSERT_TRUE(waitFor([&] { return Singleton<SystemManager>::instance()->usbPath().isEmpty(); }));
     tap(serial->backButton());
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN; }));
-    DisplayTaps::spin(500);
+    letRun(500);
     EXPECT_EQ(topType(), WIDGET_MAIN);
     EXPECT_EQ(w->findWidget(WIDGET_STARTUP_MOVIE), nullptr);
     EXPECT_EQ(vmeRuns(), runs) << "the start-up ran again";
@@ -342,7 +346,7 @@ TEST_F(SerialTerminal, OnScreenKeyboardWithTheFlagStick)
     ASSERT_NE(blocked, nullptr);
     const auto* way = blocked->findChild<QAbstractButton*>(QStringLiteral("popupButtonI"));
     EXPECT_TRUE(way == nullptr || !way->isVisible()) << "the message offers no way out";
-    DisplayTaps::spin(300);
+    letRun(300);
     EXPECT_EQ(topType(), WIDGET_SERIAL_NO);
     EXPECT_TRUE(logHas("SerialNoWidget::slot_btnBackClicked(): H "));
     EXPECT_EQ(vmeRuns(), runs);
@@ -425,7 +429,7 @@ TEST_F(SerialTerminal, FailedEthernetTestRecordsNoNetwork)
     EXPECT_TRUE(logHas("eth0 Connect Result (1)"));
     EXPECT_EQ(netStatus(), NET_STATUS_NONE);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), int(NET_STATUS_ETH_STATIC)), 0);
-    DisplayTaps::spin(500);
+    letRun(500);
     EXPECT_EQ(w->netServer().port(), 0) << "the command server started on a dead link";
     EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
     // Either button only closes the popup.
