@@ -11,6 +11,7 @@
 #include "BoardClient.h"
 #include "BoardLan.h"
 #include "CheckBox.h"
+#include "DisplayTaps.h"
 #include "FactoryResetWidget.h"
 #include "HLLabel.h"
 #include "ICloud.h"
@@ -194,76 +195,36 @@ protected:
         return nullptr;
     }
     QGraphicsView* display() const { return w->scene()->view(); }
-    QWindow* window() const { return display()->window()->windowHandle(); }
     MachineConfig* config() const { return Singleton<MachineConfig>::instance(); }
 
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { taps::settle(); }
     void request(WidgetType type)
     {
         w->slot_widgetChanged(type, QString());
         ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
         settle();
     }
-    QPoint onDisplay(QWidget* widget, const QPoint& local) const
-    {
-        QWidget* topLevel = widget->window();
-        QGraphicsProxyWidget* proxy = topLevel->graphicsProxyWidget();
-        if (!proxy)
-            return widget->mapTo(topLevel, local);
-        const QPointF scenePos = proxy->mapToScene(QPointF(widget->mapTo(topLevel, local)));
-        return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
-    }
-    QString underFinger(const QPoint& at) const
-    {
-        QGraphicsItem* item = display()->itemAt(display()->viewport()->mapFrom(display(), at));
-        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
-        if (!proxy || !proxy->widget())
-            return QStringLiteral("no widget");
-        QWidget* topLevel = proxy->widget();
-        const QPoint inTop =
-            proxy->mapFromScene(display()->mapToScene(display()->viewport()->mapFrom(display(), at))).toPoint();
-        QWidget* hit = topLevel->childAt(inTop);
-        if (!hit)
-            hit = topLevel;
-        return QStringLiteral("%1 (%2)").arg(hit->objectName(), hit->metaObject()->className());
-    }
-    // A finger's tap at a point of a control (its middle by default); true
-    // when the control took it.
+    // A finger's tap at a point of a control; true when the control took it.
     bool tapAt(QAbstractButton* b, QPoint local, std::string* why = nullptr)
     {
         settle();
-        const QPoint at = onDisplay(b, local);
-        const QString under = underFinger(at);
+        const QPoint at = taps::onDisplay(display(), b, local);
+        const QString under = taps::underFinger(display(), at);
         QSignalSpy clicked(b, &QAbstractButton::clicked);
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
-        spinFor(30);
+        taps::tapAt(display(), at);
         if (clicked.count() == 1)
             return true;
         if (why)
             *why = QStringLiteral("tap at %1,%2 reached %3").arg(at.x()).arg(at.y()).arg(under).toStdString();
         return false;
     }
-    QAbstractButton* control(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = nullptr;
-        waitFor([&] {
-            b = surface ? surface->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
-            return b && b->isVisible() && b->isEnabled();
-        }, 20000);
-        return b;
-    }
+    QAbstractButton* control(QWidget* surface, const char* name) { return taps::control(surface, name); }
     void tap(QWidget* surface, const char* name)
     {
         QAbstractButton* b = control(surface, name);
         ASSERT_NE(b, nullptr) << name;
         std::string why;
-        ASSERT_TRUE(tapAt(b, b->rect().center(), &why)) << name << ": " << why;
+        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
     }
     void tapTop(const char* name) { tap(w->topWidget(), name); }
     void tapUntil(const char* name, int type)
