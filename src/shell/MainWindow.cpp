@@ -46,6 +46,11 @@
 #include "StatusBar.h"
 #include "SystemManager.h"
 #include "StatusInfoWidget.h"
+#include "FactoryResetWidget.h"
+#include "LanguageWidget.h"
+#include "MachineInfoWidget.h"
+#include "MachineNameWidget.h"
+#include "MainSetting.h"
 #include "LogMail.h"
 #include "Utils.h"
 
@@ -405,6 +410,10 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
                 serial->setInputText(text);
                 break;
             }
+            if (auto* name = qobject_cast<MachineNameWidget*>(screen)) {
+                name->setInputText(text);
+                break;
+            }
             // The screens that take typed text and are not built yet.
             if (auto* placeholder = qobject_cast<PlaceholderWidget*>(screen))
                 placeholder->setProperty("inputText", text);
@@ -450,10 +459,12 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
                                     WIDGET_SERIAL_NO, this);
             input->setPlainInput();
             break;
-        case WIDGET_MACHINE_NAME:
-            input = new InputWidget(QString(), top->widgetType(), this);
+        case WIDGET_MACHINE_NAME: {
+            auto* name = qobject_cast<MachineNameWidget*>(top);
+            input = new InputWidget(name ? name->inputText() : QString(), WIDGET_MACHINE_NAME, this);
             input->setPlainInput();
             break;
+        }
         case WIDGET_WLAN:
             input = new InputWidget(QString(), WIDGET_WLAN, this);
             input->setMaskedInput();
@@ -500,6 +511,16 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new UpdateWidget(m_jobs, this);
     case WIDGET_STATUS_INFO:
         return new StatusInfoWidget(this);
+    case WIDGET_MAIN_SETTING:
+        return new MainSetting([this] { return isCloudOnline(); }, this);
+    case WIDGET_MACHINE_INFO:
+        return new MachineInfoWidget(this);
+    case WIDGET_LANGUAGE:
+        return new LanguageWidget(this);
+    case WIDGET_MACHINE_NAME:
+        return new MachineNameWidget(this);
+    case WIDGET_FACTORY_RESET:
+        return new FactoryResetWidget(this);
     case WIDGET_MAIN_TOOLING:
         return new MainTooling(this);
     case WIDGET_USED_TIME:
