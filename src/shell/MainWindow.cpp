@@ -21,6 +21,12 @@
 #include "ResidueWidget.h"
 #include "UsedTimeWidget.h"
 #include "ZMoveWidget.h"
+#include "FactoryWidget.h"
+#include "GrayImageWidget.h"
+#include "PrinterFactoryMachine.h"
+#include "ProjectorWidget.h"
+#include "SwitchWidget.h"
+#include "XYAdjustWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -495,6 +501,16 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_EXPOSURE_TEST:
         return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_FACTORY:
+        return new FactoryWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_PROJECTOR:
+        return new ProjectorWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_GRAY_IMAGE:
+        return new GrayImageWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_XY_ADJUST:
+        return new XYAdjustWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_SWITCH:
+        return new SwitchWidget(this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
