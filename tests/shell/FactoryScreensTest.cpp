@@ -227,6 +227,19 @@ protected:
         return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
     }
     QWindow* window() const { return display()->window()->windowHandle(); }
+    // The control a finger at a display point reaches.
+    QWidget* underFinger(const QPoint& at) const
+    {
+        QGraphicsItem* item = display()->itemAt(display()->viewport()->mapFrom(display(), at));
+        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
+        if (!proxy || !proxy->widget())
+            return nullptr;
+        QWidget* topLevel = proxy->widget();
+        const QPoint inTop =
+            proxy->mapFromScene(display()->mapToScene(display()->viewport()->mapFrom(display(), at))).toPoint();
+        QWidget* hit = topLevel->childAt(inTop);
+        return hit ? hit : topLevel;
+    }
     // A finger's tap in the middle of a control: true when the control took it.
     bool tapMiddle(QAbstractButton* b)
     {
@@ -292,6 +305,36 @@ protected:
 };
 
 }  // namespace
+
+// Every visible control of every factory screen is what a finger reaches
+// in its middle: no label, frame or other control lies over it.
+TEST_F(FactoryScreens, EveryControlLiesFreeUnderTheFinger)
+{
+    const std::vector<std::vector<WidgetType>> roads = {
+        {WIDGET_FACTORY},
+        {WIDGET_FACTORY, WIDGET_PROJECTOR},
+        {WIDGET_FACTORY, WIDGET_PROJECTOR, WIDGET_GRAY_IMAGE},
+        {WIDGET_FACTORY, WIDGET_PROJECTOR, WIDGET_XY_ADJUST},
+        {WIDGET_FACTORY, WIDGET_SWITCH},
+    };
+    for (const auto& road : roads) {
+        request(WIDGET_MAIN);
+        for (WidgetType t : road)
+            request(t);
+        QWidget* surface = w->topWidget();
+        SCOPED_TRACE(surface->objectName().toStdString());
+        int controls = 0;
+        for (QAbstractButton* b : surface->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible())
+                continue;
+            ++controls;
+            QWidget* hit = underFinger(onDisplay(b, b->rect().center()));
+            EXPECT_EQ(hit, b) << b->objectName().toStdString() << " is covered by "
+                              << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+        }
+        EXPECT_GE(controls, 5);
+    }
+}
 
 // The factory menu: reached only with the factory_flag stick; mask on while
 // it stands, the clock, the tiles that open the other factory screens, the

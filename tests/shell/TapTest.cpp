@@ -426,7 +426,6 @@ TEST_F(Taps, PlaceholdersAreNamedAndLeadBack)
         {{WIDGET_NETWORK_SELECT, WIDGET_HOTSPOT}, "Hotspot", WIDGET_NETWORK_SELECT},
         {{WIDGET_MAIN_SETTING, WIDGET_LANGUAGE}, "Language", WIDGET_MAIN_SETTING},
         {{WIDGET_MAIN_SETTING, WIDGET_MACHINE_NAME}, "Machine Name", WIDGET_MAIN_SETTING},
-        {{WIDGET_FACTORY, WIDGET_PROJECTOR, WIDGET_XY_ADJUST}, "Adjust", WIDGET_PROJECTOR},
         {{WIDGET_FACTORY, WIDGET_MOTOR, WIDGET_RANGE}, "Range", WIDGET_MOTOR},
         // Once the home screen exists the start-up is over: back leads home.
         {{WIDGET_SERIAL_NO}, "Serial Number", WIDGET_MAIN},
