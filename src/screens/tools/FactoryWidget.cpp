@@ -107,6 +107,8 @@ void FactoryWidget::retranslate()
     m_tiles[Switch]->setText(tr("Switch"));
     m_tiles[Terminal]->setText(tr("Terminal"));
     m_tiles[FpgaBin]->setText(tr("FPGA Bin"));
+    if (m_hasAdc)
+        m_measurement->setText(tr("LED AD: %1V; PRT AD: %2V").arg(m_adc.first).arg(m_adc.second));
 }
 
 void FactoryWidget::timerEvent(QTimerEvent* event)
@@ -155,7 +157,9 @@ void FactoryWidget::readAdc()
     double led = 0.0;
     double prt = 0.0;
     m_machine->getADValues(&led, &prt);
-    m_measurement->setText(QStringLiteral("LED AD: %1V; PRT AD: %2V").arg(led).arg(prt));
+    m_adc = {led, prt};
+    m_hasAdc = true;
+    m_measurement->setText(tr("LED AD: %1V; PRT AD: %2V").arg(led).arg(prt));
 }
 
 QString FactoryWidget::firmwareFile() const
@@ -165,7 +169,8 @@ QString FactoryWidget::firmwareFile() const
 
 void FactoryWidget::startUpgrade()
 {
-    if (m_upgradeTimer.isActive())
+    // One message at a time: a second tap while one shows does nothing.
+    if (m_upgradeTimer.isActive() || m_noFileTimer.isActive())
         return;
     if (Utils::isFileExist(firmwareFile())) {
         showNewPopup(new PopupDialog(POPUP_MESSAGE, tr("upgrade FPGA"), this));

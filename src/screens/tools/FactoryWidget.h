@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <memory>
+#include <utility>
 
 class FactoryMachine;
 class HardwareClaim;
@@ -57,6 +58,8 @@ private:
     HLLabel* m_clock = nullptr;
     HLLabel* m_measurement = nullptr;
     int m_clockTimer = 0;
+    std::pair<double, double> m_adc;  // the last LED and PRT readings
+    bool m_hasAdc = false;
     QTimer m_upgradeTimer;  // the 500 ms that let "upgrade FPGA" paint
     QTimer m_noFileTimer;   // how long "need lattice.vme" stays
 };

@@ -103,7 +103,7 @@ void ProjectorWidget::retranslate()
     m_tiles[UDiskImg]->setText(tr("UDisk Img"));
     m_tiles[Point280]->setText(tr("280Point"));
     m_tiles[Calibration]->setText(tr("Calibration"));
-    m_state->setText(tr("correct : %1").arg(m_correct ? QStringLiteral("True") : QStringLiteral("False")));
+    m_state->setText(tr("correct : %1").arg(m_correct ? tr("True") : tr("False")));
 }
 
 void ProjectorWidget::slot_btnClicked()

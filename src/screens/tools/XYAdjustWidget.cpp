@@ -55,7 +55,7 @@ XYAdjustWidget::XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<FactoryMac
     const int labelWidth = width() / 5;
     const int fieldWidth = 140;
     const int fieldHeight = row - 20;
-    HLLabel* rowLabels[3] = {new HLLabel(QStringLiteral("X :"), 6, this), new HLLabel(QStringLiteral("Y :"), 6, this),
+    HLLabel* rowLabels[3] = {m_xLabel = new HLLabel(6, this), m_yLabel = new HLLabel(6, this),
                              m_outlineLabel = new HLLabel(6, this)};
     for (int i = 0; i < 3; ++i) {
         const int top = row * (i + 1);
@@ -73,7 +73,9 @@ XYAdjustWidget::XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<FactoryMac
             field->setGeometry(x0 + f * (fieldWidth + 15), top + 10, fieldWidth, fieldHeight);
             m_fields.append(field);
         }
-        auto* unit = new HLLabel(i < 2 ? QStringLiteral("%") : QStringLiteral("um"), 6, this);
+        auto* unit = new HLLabel(i < 2 ? QStringLiteral("%") : QString(), 6, this);
+        if (i == 2)
+            m_unitLabel = unit;
         unit->setFontSize(text, false);
         unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         unit->setGeometry(x0 + fieldsInRow * (fieldWidth + 15), top, 100, row);
@@ -137,7 +139,10 @@ XYAdjustWidget::~XYAdjustWidget()
 void XYAdjustWidget::retranslate()
 {
     m_heading->setText(tr("SVGX Size Adjust:"));
+    m_xLabel->setText(tr("X :"));
+    m_yLabel->setText(tr("Y :"));
     m_outlineLabel->setText(tr("Outline:"));
+    m_unitLabel->setText(tr("um"));
 }
 
 void XYAdjustWidget::select(int field)

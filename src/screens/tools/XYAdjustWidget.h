@@ -63,7 +63,10 @@ private:
     HoldStepper* m_stepper = nullptr;
     QVector<LineEdit*> m_fields;
     HLLabel* m_heading = nullptr;
+    HLLabel* m_xLabel = nullptr;
+    HLLabel* m_yLabel = nullptr;
     HLLabel* m_outlineLabel = nullptr;
+    HLLabel* m_unitLabel = nullptr;
     ImageButton* m_up = nullptr;
     ImageButton* m_down = nullptr;
 };
