@@ -12,6 +12,7 @@
 #include "BoardClient.h"
 #include "CheckBox.h"
 #include "CommServer.h"
+#include "DisplayTaps.h"
 #include "FactoryWidget.h"
 #include "GrayImageWidget.h"
 #include "HLLabel.h"
@@ -202,13 +203,7 @@ protected:
     QGraphicsView* display() const { return w->scene()->view(); }
     PrintJobService& jobs() const { return app->printJobs(); }
 
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { taps::settle(); }
     void request(WidgetType type)
     {
         w->slot_widgetChanged(type, QString());
@@ -216,54 +211,14 @@ protected:
         settle();
     }
 
-    // Where a point of a widget appears on the display.
-    QPoint onDisplay(QWidget* widget, const QPoint& local) const
-    {
-        QWidget* topLevel = widget->window();
-        QGraphicsProxyWidget* proxy = topLevel->graphicsProxyWidget();
-        if (!proxy)
-            return widget->mapTo(topLevel, local);
-        const QPointF scenePos = proxy->mapToScene(QPointF(widget->mapTo(topLevel, local)));
-        return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
-    }
+    QPoint onDisplay(QWidget* widget, const QPoint& local) const { return taps::onDisplay(display(), widget, local); }
     QWindow* window() const { return display()->window()->windowHandle(); }
-    // The control a finger at a display point reaches.
-    QWidget* underFinger(const QPoint& at) const
-    {
-        QGraphicsItem* item = display()->itemAt(display()->viewport()->mapFrom(display(), at));
-        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
-        if (!proxy || !proxy->widget())
-            return nullptr;
-        QWidget* topLevel = proxy->widget();
-        const QPoint inTop =
-            proxy->mapFromScene(display()->mapToScene(display()->viewport()->mapFrom(display(), at))).toPoint();
-        QWidget* hit = topLevel->childAt(inTop);
-        return hit ? hit : topLevel;
-    }
-    // A finger's tap in the middle of a control: true when the control took it.
-    bool tapMiddle(QAbstractButton* b)
-    {
-        settle();
-        const QPoint at = onDisplay(b, b->rect().center());
-        QSignalSpy clicked(b, &QAbstractButton::clicked);
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
-        spinFor(30);
-        return clicked.count() == 1;
-    }
-    QAbstractButton* control(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = nullptr;
-        waitFor([&] {
-            b = surface ? surface->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
-            return b && b->isVisible() && b->isEnabled();
-        }, 20000);
-        return b;
-    }
     void tap(QWidget* surface, const char* name)
     {
-        QAbstractButton* b = control(surface, name);
+        QAbstractButton* b = taps::control(surface, name);
         ASSERT_NE(b, nullptr) << name;
-        ASSERT_TRUE(tapMiddle(b)) << name << " did not take a tap in its middle";
+        std::string why;
+        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
     }
     void tapTo(const char* name, WidgetType type)
     {
@@ -328,9 +283,9 @@ TEST_F(FactoryScreens, EveryControlLiesFreeUnderTheFinger)
             if (!b->isVisible())
                 continue;
             ++controls;
-            QWidget* hit = underFinger(onDisplay(b, b->rect().center()));
-            EXPECT_EQ(hit, b) << b->objectName().toStdString() << " is covered by "
-                              << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+            const QString hit = taps::underFinger(display(), onDisplay(b, b->rect().center()));
+            EXPECT_EQ(hit, QStringLiteral("%1 (%2)").arg(b->objectName(), b->metaObject()->className()))
+                << b->objectName().toStdString() << " is covered";
         }
         EXPECT_GE(controls, 5);
     }
