@@ -24,6 +24,12 @@
 #include "TestWidget.h"
 #include "UsedTimeWidget.h"
 #include "ZMoveWidget.h"
+#include "FactoryWidget.h"
+#include "GrayImageWidget.h"
+#include "PrinterFactoryMachine.h"
+#include "ProjectorWidget.h"
+#include "SwitchWidget.h"
+#include "XYAdjustWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -533,6 +539,16 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_EXPOSURE_TEST:
         return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_FACTORY:
+        return new FactoryWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_PROJECTOR:
+        return new ProjectorWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_GRAY_IMAGE:
+        return new GrayImageWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_XY_ADJUST:
+        return new XYAdjustWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_SWITCH:
+        return new SwitchWidget(this);
     case WIDGET_SERIAL_NO:
         return new SerialNoWidget(text.toUtf8().constData(), this);
     case WIDGET_TERMINAL:
