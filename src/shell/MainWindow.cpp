@@ -21,6 +21,10 @@
 #include "ResidueWidget.h"
 #include "UsedTimeWidget.h"
 #include "ZMoveWidget.h"
+#include "DeveloperSettingWidget.h"
+#include "LockRotorWidget.h"
+#include "MotorWidget.h"
+#include "RangeWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -495,6 +499,14 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_EXPOSURE_TEST:
         return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_MOTOR:
+        return new MotorWidget(this);
+    case WIDGET_RANGE:
+        return new RangeWidget(std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LOCK_ROTOR:
+        return new LockRotorWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_DEVELOPER_SETTING:
+        return new DeveloperSettingWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
