@@ -4,6 +4,7 @@
 #include "ImageButton.h"
 #include "LogWrite.h"
 
+#include <QPixmap>
 #include <QVariant>
 
 namespace {
@@ -26,12 +27,16 @@ MotorWidget::MotorWidget(QWidget* parent) : BaseWidget(WIDGET_MOTOR, QString(), 
     FactoryStyle::applyBackground(this);
     useSecondaryBackButton();
     for (int i = 0; i < 4; ++i) {
-        auto* b = new ImageButton(QStringLiteral(":/icon1/text_button2"), QStringLiteral(":/icon1/text_button2_press"),
-                                  QString(), this);
+        // The small text button, widened so that a caption at 25 px fits.
+        const QSize s(220, 60);
+        const auto scaled = [&](const char* path) {
+            return QPixmap(QLatin1String(path)).scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        };
+        auto* b = new ImageButton(scaled(":/icon1/text_button2"), scaled(":/icon1/text_button2_press"), QPixmap(),
+                                  this);
         b->setObjectName(QLatin1String(kEntries[i].objectName));
         b->setPixelSize(25);
         b->setTextAlignment(Qt::AlignCenter);
-        const QSize s = b->normalPixmap().size();
         const int left = (width() - 2 * s.width() - 20) / 2;
         b->setGeometry(left + (i % 2) * (s.width() + 20), 50 + (i / 2) * (s.height() + 50), s.width(), s.height());
         b->setProperty("target", int(kEntries[i].target));
