@@ -82,8 +82,7 @@ protected:
     void tapAt(QWidget* widget, const QPoint& local)
     {
         settle();
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, onDisplay(widget, local));
-        spinFor(30);
+        taps::tapAt(display(), onDisplay(widget, local));
         settle();
     }
     // Homing through the Z move screen, the way a user does it.

@@ -11,6 +11,7 @@
 #include "BoardClient.h"
 #include "CheckBox.h"
 #include "CommServer.h"
+#include "DisplayTaps.h"
 #include "FunctionWidget.h"
 #include "HLLabel.h"
 #include "HoldStepper.h"
