@@ -309,11 +309,12 @@ TEST_F(ToolScreens, TankCleaningLightsTheWholeMaskForItsSeconds)
     }();
     ASSERT_NE(shown, -1) << "no image shown";
     EXPECT_GT(indexOf(fpga, kUvOn), shown) << "the light came on before the image";
-    EXPECT_TRUE(powerLines(BoardClient::journalSince(mark), 1));
+    // The board journals the power lines as it sees them change: waited for.
+    EXPECT_TRUE(waitFor([&] { return powerLines(BoardClient::journalSince(mark), 1); }, 10000));
     EXPECT_NE(client.command("~M903\r\n").find("UVLignt Status: 1"), std::string::npos);
     ASSERT_TRUE(waitFor([&] { return has(fpgaOf(BoardClient::journalSince(mark)), kUvOff); }, 10000));
     ASSERT_TRUE(waitFor([&] { return r->messageLabel()->text() == "Done"; }, 2000));
-    EXPECT_TRUE(powerLines(BoardClient::journalSince(mark), 0));
+    EXPECT_TRUE(waitFor([&] { return powerLines(BoardClient::journalSince(mark), 0); }, 10000));
 
     // Next twice in a row (a double tap): one message, gone with the image.
     r->slot_btnNextClicked();
