@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Writes the SVG sources of the motor factory screens' images and their
 manifest (manifest-motor.csv), in the style of make_images.py: the axis
-length editor's up, down and point, and the large text button of the range
-editor and the locked-rotor run.
+length editor's up, down and point.
 
 Run it again after a change: python3 resources/make_motor_images.py
 """
@@ -39,9 +38,8 @@ arrow("move_up", True, "range up button")
 arrow("move_down", False, "range down button")
 add("move_dot", 24, 24, "range decimal point", f'<circle cx="12" cy="16" r="5" fill="{WHITE}"/>')
 
-# --- a large text button (scaled by the screens) -------------------------------
-for st, fill, _ in STATES:
-    add("text_button" + st, 180, 80, "large text button" + (st or "_normal"), rrect(2, 2, 176, 76, 16, fill))
+# The large text button (":/icon/text_button", scaled by the screens) comes
+# from make_terminal_images.py.
 
 
 def main():
