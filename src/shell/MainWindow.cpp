@@ -30,6 +30,10 @@
 #include "ProjectorWidget.h"
 #include "SwitchWidget.h"
 #include "XYAdjustWidget.h"
+#include "DeveloperSettingWidget.h"
+#include "LockRotorWidget.h"
+#include "MotorWidget.h"
+#include "RangeWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -549,6 +553,14 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new XYAdjustWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
     case WIDGET_SWITCH:
         return new SwitchWidget(this);
+    case WIDGET_MOTOR:
+        return new MotorWidget(this);
+    case WIDGET_RANGE:
+        return new RangeWidget(std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LOCK_ROTOR:
+        return new LockRotorWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_DEVELOPER_SETTING:
+        return new DeveloperSettingWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_SERIAL_NO:
         return new SerialNoWidget(text.toUtf8().constData(), this);
     case WIDGET_TERMINAL:

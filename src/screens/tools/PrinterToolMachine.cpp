@@ -70,6 +70,21 @@ bool PrinterToolMachine::isHomingFinished()
     return !m_homing || m_homing->isFinished();
 }
 
+int PrinterToolMachine::moveBy(float mm)
+{
+    return printer()->move(mm, true, false);
+}
+
+int PrinterToolMachine::setSpeed(const MotorPara& para)
+{
+    return printer()->setMotorSpeed(para);
+}
+
+int PrinterToolMachine::applyZLength()
+{
+    return printer()->applyZLength();
+}
+
 int PrinterToolMachine::enableScreen(int on)
 {
     return printer()->enableScreen(on);

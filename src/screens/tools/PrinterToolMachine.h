@@ -22,6 +22,9 @@ public:
     int startHoming() override;
     int stopHoming() override;
     bool isHomingFinished() override;
+    int moveBy(float mm) override;
+    int setSpeed(const MotorPara& para) override;
+    int applyZLength() override;
 
     int enableScreen(int on) override;
     int showGrayImage(unsigned level) override;

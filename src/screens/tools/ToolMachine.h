@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+struct MotorPara;
+
 // What the tool screens drive of the machine: the Z axis with its homing,
 // the LCD mask and the UV light. The program's adapter (PrinterToolMachine)
 // is the one file of these screens that reaches the machine object; each
@@ -28,6 +30,12 @@ public:
     // Ends a running homing and waits for its thread.
     virtual int stopHoming() = 0;
     virtual bool isHomingFinished() = 0;
+    // The motor factory screens: a relative move, not waited for (0 mm only
+    // stops the motor); a motion block of the caller's; the axis length
+    // (ZLength) taken over after it was changed and saved.
+    virtual int moveBy(float mm) = 0;
+    virtual int setSpeed(const MotorPara& para) = 0;
+    virtual int applyZLength() = 0;
 
     // --- the mask and the light
     virtual int enableScreen(int on) = 0;
