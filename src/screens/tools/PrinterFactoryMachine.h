@@ -14,6 +14,9 @@ public:
     int startHoming() override { return m_tool.startHoming(); }
     int stopHoming() override { return m_tool.stopHoming(); }
     bool isHomingFinished() override { return m_tool.isHomingFinished(); }
+    int moveBy(float mm) override { return m_tool.moveBy(mm); }
+    int setSpeed(const MotorPara& para) override { return m_tool.setSpeed(para); }
+    int applyZLength() override { return m_tool.applyZLength(); }
     int enableScreen(int on) override { return m_tool.enableScreen(on); }
     int showGrayImage(unsigned level) override { return m_tool.showGrayImage(level); }
     int showTestPattern() override { return m_tool.showTestPattern(); }
