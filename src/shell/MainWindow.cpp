@@ -16,6 +16,10 @@
 #include "TankRecordWidget.h"
 #include "ExposureTestWidget.h"
 #include "FunctionWidget.h"
+#include "LightCurrentWidget.h"
+#include "LightIntensityWidget.h"
+#include "LightStdWidget.h"
+#include "MaskIIWidget.h"
 #include "MainTooling.h"
 #include "PrinterToolMachine.h"
 #include "ResidueWidget.h"
@@ -495,6 +499,14 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_EXPOSURE_TEST:
         return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LIGHT_INTENSITY:
+        return new LightIntensityWidget(this);
+    case WIDGET_LIGHT_CURRENT:
+        return new LightCurrentWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LIGHT_STD:
+        return new LightStdWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_MASK_II:
+        return new MaskIIWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
