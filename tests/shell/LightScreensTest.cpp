@@ -17,6 +17,7 @@
 #include "LightStdWidget.h"
 #include "LineEdit.h"
 #include "MachineConfig.h"
+#include "MachineFixtures.h"
 #include "MainWindow.h"
 #include "MaskIIWidget.h"
 #include "PortClient.h"
@@ -88,6 +89,11 @@ bool powerLines(const std::vector<std::string>& lines, int value)
         if (!has(gpio, std::string(line) + " " + std::to_string(value)))
             return false;
     return true;
+}
+// The power lines reach the journal a little after the program set them.
+bool powered(const std::string& since, int value)
+{
+    return waitFor([&] { return powerLines(BoardClient::journalSince(since), value); }, 5000);
 }
 QList<QWidget*> shownPopups()
 {
@@ -252,7 +258,7 @@ TEST_F(LightScreens, LightCurrentAppliesEveryStepAndStoresOnLeaving)
     ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 5000)) << "the message stayed";
     std::vector<std::string> lines = BoardClient::journalSince(open);
     EXPECT_EQ(lightOf(lines), (std::vector<std::string>{dutyLine(50, 50, 50, 50), kUvOn}));
-    EXPECT_TRUE(powerLines(lines, 1));
+    EXPECT_TRUE(powered(open, 1));
 
     // One tap up on the frequency: 1100 Hz (period 90), the duties (the
     // frequency's own, then the fields'), the light on again.
@@ -272,6 +278,11 @@ TEST_F(LightScreens, LightCurrentAppliesEveryStepAndStoresOnLeaving)
     stepper->setClock([&now] { return now; });
     mark = BoardClient::mark("frequency held");
     press(l, "light.up");
+    // The button's own repeat ticks while it is held.
+    ASSERT_TRUE(waitFor([&] { return has(lightOf(BoardClient::journalSince(mark)), "light period 53 53 53 53"); },
+                        5000))
+        << "no change while held";
+    EXPECT_EQ(fieldText(l, LightCurrentWidget::kFrequencyField), "1200");
     now = 60000;
     stepper->tick();
     stepper->tick();
@@ -279,6 +290,7 @@ TEST_F(LightScreens, LightCurrentAppliesEveryStepAndStoresOnLeaving)
     lines = lightOf(BoardClient::journalSince(mark));
     EXPECT_FALSE(has(lines, kUvOn)) << "the light was switched on again while held";
     EXPECT_TRUE(has(lines, "light period 0A 0A 0A 0A"));
+    EXPECT_EQ(BoardClient::stateField("light"), "27,27,27,27");
     EXPECT_TRUE(has(lines, "light duty 05 05 05 05"));
     release(l, "light.up");
     EXPECT_EQ(lightOf(BoardClient::journalSince(mark)).back(), kUvOn);
@@ -308,7 +320,7 @@ TEST_F(LightScreens, LightCurrentAppliesEveryStepAndStoresOnLeaving)
     settle();
     lines = BoardClient::journalSince(mark);
     EXPECT_TRUE(has(fpgaOf(lines), kUvOff));
-    EXPECT_TRUE(powerLines(lines, 0));
+    EXPECT_TRUE(powered(mark, 0));
     EXPECT_TRUE(logHas("Leave LightCurrentWidget"));
     EXPECT_EQ(app->printJobs().hardwareOwner(), "");
     const std::unique_ptr<MachineConfig> read = stored();
@@ -487,7 +499,7 @@ TEST_F(LightScreens, LightStandardisation)
     EXPECT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 5000));
     std::vector<std::string> lines = BoardClient::journalSince(mark);
     EXPECT_EQ(lightOf(lines), std::vector<std::string>{kUvOn});
-    EXPECT_TRUE(powerLines(lines, 1));
+    EXPECT_TRUE(powered(mark, 1));
     EXPECT_EQ(BoardClient::stateField("light"), "27,27,27,27");
 
     mark = BoardClient::mark("second press");
@@ -497,7 +509,7 @@ TEST_F(LightScreens, LightStandardisation)
     spinFor(700);
     lines = BoardClient::journalSince(mark);
     EXPECT_EQ(lightOf(lines), std::vector<std::string>{kUvOff});
-    EXPECT_TRUE(powerLines(lines, 0));
+    EXPECT_TRUE(powered(mark, 0));
     EXPECT_TRUE(showsOf(lines).empty());
 
     // "Del Data": No keeps the table, Yes erases it in the file.
@@ -528,7 +540,7 @@ TEST_F(LightScreens, LightStandardisation)
     settle();
     lines = BoardClient::journalSince(mark);
     EXPECT_TRUE(has(lightOf(lines), kUvOff));
-    EXPECT_TRUE(powerLines(lines, 0));
+    EXPECT_TRUE(powered(mark, 0));
     EXPECT_EQ(app->printJobs().hardwareOwner(), "");
     request(WIDGET_LIGHT_STD);
     mark = BoardClient::mark("later visit");
@@ -562,7 +574,7 @@ TEST_F(LightScreens, MaskTestPattern)
     EXPECT_EQ(app->printJobs().hardwareOwner(), "MaskIIWidget");
     std::vector<std::string> lines = BoardClient::journalSince(mark);
     EXPECT_EQ(lightOf(lines), std::vector<std::string>{kUvOn});
-    EXPECT_TRUE(powerLines(lines, 1));
+    EXPECT_TRUE(powered(mark, 1));
 
     struct Limit {
         MaskIIWidget::Box box;
@@ -598,10 +610,13 @@ TEST_F(LightScreens, MaskTestPattern)
     tap(m, "mask.show");
     ASSERT_TRUE(waitFor([&] { return !showsOf(BoardClient::journalSince(mark)).empty(); }, 30000));
     EXPECT_TRUE(lightOf(BoardClient::journalSince(mark)).empty()) << "show switched the light";
-    // The newest frame the simulator wrote.
+    // The newest frame the simulator wrote (just after its journal line).
     QDir frames(QString::fromStdString(BoardClient::dir() + "/frames"));
-    const QStringList names = frames.entryList({QStringLiteral("show-*.pgm")}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(names.isEmpty());
+    QStringList names;
+    ASSERT_TRUE(waitFor([&] {
+        names = frames.entryList({QStringLiteral("show-*.pgm")}, QDir::Files, QDir::Name);
+        return !names.isEmpty();
+    }, 10000));
     const std::string pgm = readFile(frames.filePath(names.last()).toStdString());
     const std::string header = "P5\n" + std::to_string(xRes) + " " + std::to_string(yRes) + "\n255\n";
     ASSERT_EQ(pgm.compare(0, header.size(), header), 0) << pgm.substr(0, 20);
@@ -628,7 +643,7 @@ TEST_F(LightScreens, MaskTestPattern)
     settle();
     lines = BoardClient::journalSince(mark);
     EXPECT_TRUE(has(lightOf(lines), kUvOff));
-    EXPECT_TRUE(powerLines(lines, 0));
+    EXPECT_TRUE(powered(mark, 0));
     EXPECT_TRUE(logHas("Leave MaskIIWidget"));
     EXPECT_EQ(app->printJobs().hardwareOwner(), "");
 }
@@ -685,4 +700,27 @@ TEST_F(LightScreens, LightScreensHoldTheMachine)
     request(WIDGET_LIGHT_INTENSITY);
     ASSERT_TRUE(waitFor([&] { return app->printJobs().hardwareOwner().isEmpty(); }, 10000));
     EXPECT_NE(client.command("~M119\r\n").find("MachineStatus: READY"), std::string::npos);
+
+    // The light current screen released (home) and, before the event loop
+    // has deleted it, a print asked for: the screen stores and switches off
+    // first, then the job powers the light, and nothing undoes that.
+    fixtures::fastMotion(config()->printingPara);
+    openLightCurrent();
+    const std::string start = BoardClient::mark("start");
+    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    w->slot_CMD(CMD_SELECT_FILE, path);
+    ASSERT_TRUE(app->printJobs().snapshot().printing()) << "the print did not start";
+    ASSERT_TRUE(waitFor([&] { return !app->printJobs().snapshot().active(); }, 120000));
+    const std::vector<std::string> gpio = BoardClient::only(BoardClient::journalSince(start), "gpio");
+    const auto at = [&](const std::string& line, size_t from) {
+        const auto it = std::find(gpio.begin() + std::ptrdiff_t(from), gpio.end(), line);
+        return it == gpio.end() ? -1 : int(it - gpio.begin());
+    };
+    const int screenOff = at("201 0", 0);
+    ASSERT_NE(screenOff, -1) << "the screen did not switch the power off";
+    const int jobOn = at("201 1", size_t(screenOff));
+    ASSERT_NE(jobOn, -1) << "the job did not power the light";
+    const std::vector<std::string> light = lightOf(BoardClient::journalSince(start));
+    EXPECT_GE(std::count(light.begin(), light.end(), kUvOn), 3) << "three layers lit";
+    EXPECT_TRUE(logHas("Leave LightCurrentWidget"));
 }
