@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "BoardClient.h"
 #include "CommServer.h"
+#include "DisplayTaps.h"
 #include "HLLabel.h"
 #include "HoldStepper.h"
 #include "ImageButton.h"
@@ -147,13 +148,7 @@ protected:
     QGraphicsView* display() const { return w->scene()->view(); }
     QWindow* window() const { return display()->window()->windowHandle(); }
 
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { taps::settle(); }
     void request(WidgetType type)
     {
         w->slot_widgetChanged(type, QString());
@@ -163,27 +158,15 @@ protected:
     // Where the middle of a control appears on the display.
     QPoint middleOnDisplay(QWidget* widget) const
     {
-        QWidget* topLevel = widget->window();
-        const QPoint local = widget->mapTo(topLevel, widget->rect().center());
-        QGraphicsProxyWidget* proxy = topLevel->graphicsProxyWidget();
-        if (!proxy)
-            return local;
-        const QPointF scenePos = proxy->mapToScene(QPointF(local));
-        return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
+        return taps::onDisplay(display(), widget, widget->rect().center());
     }
     // A finger's tap in the middle of a control, which must take it.
     void tap(QWidget* surface, const char* name)
     {
-        QAbstractButton* b = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            b = surface->findChild<QAbstractButton*>(QLatin1String(name));
-            return b && b->isVisible() && b->isEnabled();
-        })) << name << " is not there to tap";
-        settle();
-        QSignalSpy clicked(b, &QAbstractButton::clicked);
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, middleOnDisplay(b));
-        spinFor(30);
-        ASSERT_EQ(clicked.count(), 1) << name << " did not take a tap in its middle";
+        QAbstractButton* b = taps::control(surface, name);
+        ASSERT_NE(b, nullptr) << name << " is not there to tap";
+        std::string why;
+        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
     }
     void press(QWidget* surface, const char* name)
     {
