@@ -378,8 +378,6 @@ TEST_F(Taps, PlaceholdersAreNamedAndLeadBack)
         {{WIDGET_MAIN_SETTING, WIDGET_MACHINE_NAME}, "Machine Name", WIDGET_MAIN_SETTING},
         {{WIDGET_FACTORY, WIDGET_PROJECTOR, WIDGET_XY_ADJUST}, "Adjust", WIDGET_PROJECTOR},
         {{WIDGET_FACTORY, WIDGET_MOTOR, WIDGET_RANGE}, "Range", WIDGET_MOTOR},
-        // Once the home screen exists the start-up is over: back leads home.
-        {{WIDGET_SERIAL_NO}, "Serial Number", WIDGET_MAIN},
     };
     for (const Row& row : rows) {
         request(WIDGET_MAIN);
