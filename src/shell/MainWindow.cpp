@@ -16,6 +16,10 @@
 #include "TankRecordWidget.h"
 #include "ExposureTestWidget.h"
 #include "FunctionWidget.h"
+#include "LightCurrentWidget.h"
+#include "LightIntensityWidget.h"
+#include "LightStdWidget.h"
+#include "MaskIIWidget.h"
 #include "MainTooling.h"
 #include "PrinterToolMachine.h"
 #include "ResidueWidget.h"
@@ -561,6 +565,14 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new LockRotorWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_DEVELOPER_SETTING:
         return new DeveloperSettingWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LIGHT_INTENSITY:
+        return new LightIntensityWidget(this);
+    case WIDGET_LIGHT_CURRENT:
+        return new LightCurrentWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LIGHT_STD:
+        return new LightStdWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_MASK_II:
+        return new MaskIIWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_SERIAL_NO:
         return new SerialNoWidget(text.toUtf8().constData(), this);
     case WIDGET_TERMINAL:

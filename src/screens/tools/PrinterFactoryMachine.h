@@ -24,6 +24,12 @@ public:
     int closeUVLight() override { return m_tool.closeUVLight(); }
     void powerOnUVLight() override { m_tool.powerOnUVLight(); }
     void powerOffUVLight() override { m_tool.powerOffUVLight(); }
+    bool isUVLightOpened() override { return m_tool.isUVLightOpened(); }
+    void lightCurrents(int* c0, int* c1, int* c2, int* c3) override { m_tool.lightCurrents(c0, c1, c2, c3); }
+    int setLightCurrent(int c0, int c1, int c2, int c3) override { return m_tool.setLightCurrent(c0, c1, c2, c3); }
+    int lightFrequency() override { return m_tool.lightFrequency(); }
+    int setLightFrequency(int hz) override { return m_tool.setLightFrequency(hz); }
+    int showSpotPattern(const SpotPattern& pattern) override { return m_tool.showSpotPattern(pattern); }
 
     int showGridLines() override;
     int showABCImage(bool inverse) override;

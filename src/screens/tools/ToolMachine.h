@@ -3,6 +3,7 @@
 #include <cmath>
 
 struct MotorPara;
+struct SpotPattern;
 
 // What the tool screens drive of the machine: the Z axis with its homing,
 // the LCD mask and the UV light. The program's adapter (PrinterToolMachine)
@@ -45,6 +46,15 @@ public:
     virtual int closeUVLight() = 0;
     virtual void powerOnUVLight() = 0;
     virtual void powerOffUVLight() = 0;
+    virtual bool isUVLightOpened() = 0;
+
+    // --- the light's four PWM channels (duty in percent) and frequency (Hz)
+    virtual void lightCurrents(int* c0, int* c1, int* c2, int* c3) = 0;
+    virtual int setLightCurrent(int c0, int c1, int c2, int c3) = 0;
+    virtual int lightFrequency() = 0;
+    virtual int setLightFrequency(int hz) = 0;
+    // The mask test pattern of spots.
+    virtual int showSpotPattern(const SpotPattern& pattern) = 0;
 
     static int toHundredths(float mm) { return static_cast<int>(std::lround(static_cast<double>(mm) * 100.0)); }
 };
