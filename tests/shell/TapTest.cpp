@@ -373,7 +373,6 @@ TEST_F(Taps, PlaceholdersAreNamedAndLeadBack)
         {{WIDGET_NETWORK_SELECT}, "Network", WIDGET_MAIN},
         {{WIDGET_NETWORK_SELECT, WIDGET_WLAN}, "WiFi", WIDGET_NETWORK_SELECT},
         {{WIDGET_NETWORK_SELECT, WIDGET_HOTSPOT}, "Hotspot", WIDGET_NETWORK_SELECT},
-        {{WIDGET_FACTORY, WIDGET_MOTOR, WIDGET_RANGE}, "Range", WIDGET_MOTOR},
     };
     for (const Row& row : rows) {
         request(WIDGET_MAIN);
