@@ -368,6 +368,13 @@ TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
         {"tank-records", screen(WIDGET_TANK_RECORD, QString(), tanks), {{"btnBack", topIs(WIDGET_MAIN_TOOLING)}}},
         {"guidance", screen(WIDGET_GUIDANCE), {{"btnBack", topIs(WIDGET_MAIN_TOOLING)}}},
         {"information-pages", screen(WIDGET_MATERIALS_INFO), {{"btnBack", topIs(WIDGET_MAIN_SETTING)}}},
+        {"network-page", screen(WIDGET_NETWORK_SELECT),
+         {{"network.open", topIs(WIDGET_WLAN)}, {"btnBack", topIs(WIDGET_MAIN)}}},
+        {"wifi-list", screen(WIDGET_WLAN), {{"btnBack", topIs(WIDGET_NETWORK_SELECT)}}},
+        {"hotspot", screen(WIDGET_HOTSPOT),
+         {{"hotspot.name", topIs(WIDGET_INPUT)},
+          {"hotspot.password", topIs(WIDGET_INPUT)},
+          {"btnBack", topIs(WIDGET_NETWORK_SELECT)}}},
         {"layer-test", screen(WIDGET_INSIDE_FILE_TEST, job), {}},
         {"keyboard", [this, screen, tanks] {
              screen(WIDGET_TANK_RECORD, QString(), tanks)();
@@ -420,10 +427,7 @@ TEST_F(Taps, PlaceholdersAreNamedAndLeadBack)
         WidgetType back;
     };
     const std::vector<Row> rows = {
-        {{WIDGET_NETWORK_SELECT}, "Network", WIDGET_MAIN},
         {{WIDGET_MAIN_SETTING}, "System", WIDGET_MAIN},
-        {{WIDGET_NETWORK_SELECT, WIDGET_WLAN}, "WiFi", WIDGET_NETWORK_SELECT},
-        {{WIDGET_NETWORK_SELECT, WIDGET_HOTSPOT}, "Hotspot", WIDGET_NETWORK_SELECT},
         {{WIDGET_MAIN_SETTING, WIDGET_LANGUAGE}, "Language", WIDGET_MAIN_SETTING},
         {{WIDGET_MAIN_SETTING, WIDGET_MACHINE_NAME}, "Machine Name", WIDGET_MAIN_SETTING},
         {{WIDGET_FACTORY, WIDGET_PROJECTOR, WIDGET_XY_ADJUST}, "Adjust", WIDGET_PROJECTOR},
