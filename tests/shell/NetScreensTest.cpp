@@ -779,3 +779,30 @@ TEST(WifiList, SignalBarsAndLevels)
     EXPECT_EQ("[-45 dbm]", WlanWidget::levelText(-45).toStdString());
     EXPECT_EQ("[-45.5 dbm]", WlanWidget::levelText(-45.5f).toStdString());
 }
+
+// Wi-Fi joined at start from a stored configuration: the list marks that
+// network (not the first one of the password store), and the Wi-Fi switch
+// turned off while joined takes the printer off the network and hides the
+// rows.
+TEST_F(NetScreens, SwitchOffWhileJoinedAtStart)
+{
+    BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
+    writeFile(kWifiCfg, "ctrl_interface=/var/run/wpa_supplicant\nnetwork={\nssid=\"CafeOpen\"\nkey_mgmt=NONE\n}\n");
+    air("192.168.50.1/24");
+    start(true);
+    sm()->saveWifiPassword("AAA-saved-first", QStringLiteral("otherpass1"));
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
+    WlanWidget* list = openWifiList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(scanned(list));
+    EXPECT_EQ("CafeOpen", rowText(list, 0).toStdString());
+    EXPECT_TRUE(list->findChild<QLabel*>(QStringLiteral("wlan.mark0"))->isVisible());
+    EXPECT_TRUE(portOpenOnTheBoard());
+
+    tap(list, QStringLiteral("wlan.switch"));
+    const AirSlicer slicer{"192.168.50.1", "192.168.50.255"};
+    offTheNetwork(slicer, "192.168.50.2");
+    EXPECT_FALSE(Singleton<MachineConfig>::instance()->WifiFlag);
+    for (int r = 0; r < WlanWidget::kRows; ++r)
+        EXPECT_FALSE(list->findChild<QAbstractButton*>(QStringLiteral("wlan.row%1").arg(r))->isVisible()) << r;
+}
