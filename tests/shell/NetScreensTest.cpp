@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "BoardClient.h"
 #include "BoardLan.h"
+#include "DisplayTaps.h"
 #include "HotspotDefaults.h"
 #include "HotspotWidget.h"
 #include "InputWidget.h"
@@ -202,38 +203,17 @@ protected:
     }
 
     QGraphicsView* display() const { return w->scene()->view(); }
-    QPoint onDisplay(QWidget* widget) const
-    {
-        const QPoint local = widget->rect().center();
-        QWidget* topLevel = widget->window();
-        QGraphicsProxyWidget* proxy = topLevel->graphicsProxyWidget();
-        if (!proxy)
-            return widget->mapTo(topLevel, local);
-        const QPointF scenePos = proxy->mapToScene(QPointF(widget->mapTo(topLevel, local)));
-        return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
-    }
-    // A finger's tap on the named control of the surface.
+    // A finger's tap on the named control of the surface (DisplayTaps.h).
     void tap(QWidget* surface, const QString& name)
     {
-        QAbstractButton* b = nullptr;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                b = surface ? surface->findChild<QAbstractButton*>(name) : nullptr;
-                return b && b->isVisible() && b->isEnabled() && b->window()->isEnabled();
-            },
-            30000))
-            << name.toStdString();
         // A popup over a screen takes the taps until it goes.
-        if (surface->objectName() != QLatin1String("BasePopupWidget"))
+        if (surface && surface->objectName() != QLatin1String("BasePopupWidget"))
             ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 30000)) << name.toStdString();
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        QSignalSpy clicked(b, &QAbstractButton::clicked);
-        QTest::mouseClick(display()->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, onDisplay(b));
-        spinFor(30);
-        ASSERT_EQ(clicked.count(), 1) << name.toStdString() << " did not take the tap";
+        QAbstractButton* b = taps::control(surface, name.toLatin1().constData(), 30000);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        ASSERT_TRUE(waitFor([&] { return b->window()->isEnabled(); }, 30000)) << name.toStdString();
+        std::string why;
+        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name.toStdString() << ": " << why;
     }
     // Types lower-case letters on the keyboard and taps OK.
     void type(const char* letters)
