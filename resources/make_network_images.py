@@ -63,11 +63,8 @@ for name, glyph, role in (("network_WiFi", i_wifi, "Wi-Fi tab icon"), ("network_
     add(name, 40, 40, role + "_normal", glyph(GLYPH))
     add(name + "_press", 40, 40, role + "_press", glyph(LIGHT_BLUE))
 
-# --- switches: Wi-Fi list and hotspot ------------------------------------------
-add("wifi_on", 100, 60, "network switch: on",
-    rrect(6, 12, 88, 36, 18, BLUE) + f'<circle cx="76" cy="30" r="14" fill="{WHITE}"/>')
-add("wifi_off", 100, 60, "network switch: off",
-    rrect(6, 12, 88, 36, 18, GREY_DARK) + f'<circle cx="24" cy="30" r="14" fill="{GREY}"/>')
+# The switches of the Wi-Fi list and the hotspot are the settings screens'
+# (wifi_on, wifi_off in make_settings_images.py).
 
 # --- Wi-Fi list rows ---------------------------------------------------------------
 ROW_W, ROW_H = 1024, 64
