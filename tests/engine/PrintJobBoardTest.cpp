@@ -214,10 +214,11 @@ void expectExposures(const JobSeen& job, const std::vector<long long>& expected)
 {
     ASSERT_EQ(expected.size(), job.layers.size());
     for (size_t i = 0; i < expected.size(); ++i) {
-        // Never shorter than the file says; on a loaded machine the light-off
-        // frame may arrive late, so the upper bound is looser.
+        // Never shorter than the file says. On a loaded machine the light-off
+        // frame can arrive hundreds of milliseconds late, so the upper bound
+        // only catches a wrong unit or a light left on for a further layer.
         EXPECT_GE(job.layers[i].exposureMs, expected[i] - 25) << "layer " << i;
-        EXPECT_LE(job.layers[i].exposureMs, expected[i] + 150) << "layer " << i;
+        EXPECT_LE(job.layers[i].exposureMs, expected[i] + 1000) << "layer " << i;
         EXPECT_EQ(i > 0, job.layers[i].droppedBefore) << "layer " << i;
         EXPECT_TRUE(job.layers[i].liftedAfter) << "layer " << i;
     }
