@@ -300,6 +300,8 @@ TEST_F(UpdateOnLinkUp, PrintingPrinterDoesNotCheck)
     ASSERT_TRUE(fixtures::writeSvgx("/data/model/long.svgx", f));
     start();
     PrintJobService& jobs = w->printJobs();
+    // Home may show while the axis still homes (a busy machine takes no job).
+    ASSERT_TRUE(waitFor([&] { return jobs.snapshot().machine == MachineState::Ready; }, 60000));
     ASSERT_TRUE(jobs.start(QStringLiteral("/data/model/long.svgx"), JobOrigin::Screen, true).started());
     ASSERT_TRUE(waitFor([&] { return jobs.snapshot().printing(); }, 60000));
     plugCable();
