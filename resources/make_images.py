@@ -178,13 +178,8 @@ for frame, colour in (("updating_1", WHITE), ("updating_2", LIGHT_BLUE)):
         + f'<path d="M60 12 V52 M44 38 L60 54 L76 38" fill="none" stroke="{colour}" stroke-width="6" '
           'stroke-linecap="round" stroke-linejoin="round"/>')
 
-# --- check indicators ------------------------------------------------------
-add("icon1", "item2", 40, 40, "check box: unchecked",
-    rrect(3, 3, 34, 34, 7, "none", f'stroke="{GREY}" stroke-width="3"'))
-add("icon1", "item2_check", 40, 40, "check box: checked",
-    rrect(2, 2, 36, 36, 8, BLUE)
-    + f'<path d="M10 21 L17 28 L30 13" fill="none" stroke="{WHITE}" stroke-width="5" '
-      'stroke-linecap="round" stroke-linejoin="round"/>')
+# The check-box indicators "item2" and "item2_check" are the language list's
+# items (make_settings_images.py).
 
 def arrow_left(cx, cy, colour):
     return (f'<path d="M{cx + 14} {cy} H{cx - 14} M{cx - 4} {cy - 10} L{cx - 14} {cy} L{cx - 4} {cy + 10}" '

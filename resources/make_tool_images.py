@@ -40,7 +40,7 @@ def g_homing(c, col):
 
 def g_arrow(up):
     def glyph(c, col):
-        d = -1 if up else 1
+        d = 1 if up else -1
         return (f'<path d="M{c} {c - 30 * d} V{c + 30 * d} M{c - 24} {c - 6 * d} L{c} {c - 30 * d} L{c + 24} {c - 6 * d}" '
                 f'fill="none" stroke="{col}" stroke-width="9" stroke-linecap="round" stroke-linejoin="round"/>')
     return glyph

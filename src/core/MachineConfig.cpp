@@ -146,6 +146,18 @@ public:
         });
     }
 
+    // A length: a real number of at least 0 (a negative one is refused).
+    void length(const Json::Value& obj, const char* key, float& member)
+    {
+        convert(obj, key, [&](const Json::Value& v) {
+            const double d = v.asDouble();
+            if (!(d >= 0.0))
+                return false;
+            member = static_cast<float>(d);
+            return true;
+        });
+    }
+
     // A whole number kept in a float member: the fraction is dropped.
     void whole(const Json::Value& obj, const char* key, float& member)
     {
@@ -457,7 +469,9 @@ int MachineConfig::loadPrinterConfig(const std::string& path)
     r.real(root, "Rotate", Rotate);
     r.boolean(root, "XMirror", XMirror);
     r.boolean(root, "YMirror", YMirror);
-    r.whole(root, "ZLength", ZLength);
+    // The axis length is set to the hundredth (the axis length editor):
+    // kept as a real number.
+    r.length(root, "ZLength", ZLength);
     r.whole(root, "ZOffset", ZOffset);
     r.uint(root, "XScale", XScale);
     r.uint(root, "YScale", YScale);

@@ -60,6 +60,14 @@ public:
         return m_paths[id];
     }
 
+    // Points one location elsewhere (set-ups that keep, say, the
+    // translations in a folder of their own). GUI thread, before use.
+    void set(const PathId& id, const QString& path)
+    {
+        assert(id < _PATH_COUNT);
+        m_paths[id] = path;
+    }
+
     // The table for a program installed in appDir.
     static Table pathsFor(const QString& appDir);
 

@@ -17,6 +17,7 @@
 #include "PrinterMonitor.h"
 #include "ProjectControl.h"
 #include "ProjectView.h"
+#include "SpotPattern.h"
 #include "Temperature.h"
 #include "UVLightControl.h"
 #include "Utils.h"
@@ -356,7 +357,7 @@ int Printer::showTestSurface(cairo_surface_t* surface, const char* fileName)
     m_projectView->showImage();
     // Written to the stick only when one is mounted.
     const QString usb = Utils::usbPath();
-    if (!usb.isEmpty()) {
+    if (fileName && !usb.isEmpty()) {
         cairo_surface_write_to_png(surface, (usb + fileName).toUtf8().constData());
         ::sync();
     }
@@ -447,6 +448,19 @@ int Printer::showTestPattern()
     }
     cairo_destroy(cr);
     return showTestSurface(s, "/black.png");
+}
+
+int Printer::showSpotPattern(const SpotPattern& pattern)
+{
+    MachineConfig* c = config();
+    const int w = static_cast<int>(c->XRes), h = static_cast<int>(c->YRes);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    const double pixelsPerMm = c->Width > 0 ? w / double(c->Width) : 1.0;
+    drawSpotPattern(s, pattern, pixelsPerMm);
+    LOGI("Printer Show Spot Pattern %dx%d from (%d, %d) every (%d, %d), %d mm, level %d", pattern.countX,
+         pattern.countY, pattern.startX, pattern.startY, pattern.spaceX, pattern.spaceY, pattern.diameterMm,
+         pattern.gray);
+    return showTestSurface(s, nullptr);
 }
 
 int Printer::showStripeImage(bool inverse)

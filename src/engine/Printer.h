@@ -14,6 +14,7 @@ class FPGAControl;
 class ProjectControl;
 class KeyMonitor;
 class Temperature;
+struct SpotPattern;
 typedef struct _cairo_surface cairo_surface_t;
 
 // The machine object: owns the device drivers, connects them at start-up,
@@ -78,6 +79,9 @@ public:
     int showABCImage(bool inverse);
     int showTestPattern();
     int showStripeImage(bool inverse);
+    // The mask test pattern of spots (SpotPattern.h) at the machine
+    // resolution, the diameter scaled by XRes / Width; not written to a stick.
+    int showSpotPattern(const SpotPattern& pattern);
     void showMidpointImage() {}
     void show280PointImage() {}
     void playSound(int) {}
@@ -91,6 +95,7 @@ public:
 private:
     std::string connectDevices();
     long lightClock() const;
+    // fileName: the PNG written to a mounted stick; nullptr writes none.
     int showTestSurface(cairo_surface_t* surface, const char* fileName);
 
     std::shared_ptr<UVLightControl> m_uvLight;

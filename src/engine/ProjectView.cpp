@@ -586,8 +586,10 @@ int ProjectView::sendPrepared()
         writeDebugImage(send, stride, merge);
     }
     const int number = g_imageNumber.fetch_add(1);
-    const std::string numbered = Utils::usbPath().toStdString() + "/printTest/" + std::to_string(number) + ".png";
-    writeDebugImage(send, stride, numbered);
+    // Onto a mounted stick only: without one the folder would be "/printTest".
+    const QString usb = Utils::usbPath();
+    if (!usb.isEmpty())
+        writeDebugImage(send, stride, usb.toStdString() + "/printTest/" + std::to_string(number) + ".png");
 
     m_timer.start();
     // Rows are stride bytes apart; the FPGA gets width bytes of each.

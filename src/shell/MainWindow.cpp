@@ -16,11 +16,28 @@
 #include "TankRecordWidget.h"
 #include "ExposureTestWidget.h"
 #include "FunctionWidget.h"
+#include "LightCurrentWidget.h"
+#include "LightIntensityWidget.h"
+#include "LightStdWidget.h"
+#include "MaskIIWidget.h"
 #include "MainTooling.h"
 #include "PrinterToolMachine.h"
 #include "ResidueWidget.h"
+#include "SerialNoWidget.h"
+#include "TerminalWidget.h"
+#include "TestWidget.h"
 #include "UsedTimeWidget.h"
 #include "ZMoveWidget.h"
+#include "FactoryWidget.h"
+#include "GrayImageWidget.h"
+#include "PrinterFactoryMachine.h"
+#include "ProjectorWidget.h"
+#include "SwitchWidget.h"
+#include "XYAdjustWidget.h"
+#include "DeveloperSettingWidget.h"
+#include "LockRotorWidget.h"
+#include "MotorWidget.h"
+#include "RangeWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
@@ -43,6 +60,11 @@
 #include "StatusBar.h"
 #include "SystemManager.h"
 #include "StatusInfoWidget.h"
+#include "FactoryResetWidget.h"
+#include "LanguageWidget.h"
+#include "MachineInfoWidget.h"
+#include "MachineNameWidget.h"
+#include "MainSetting.h"
 #include "LogMail.h"
 #include "Utils.h"
 
@@ -319,6 +341,11 @@ void MainWindow::slot_widgetChanged(WidgetType type, const QString& text)
             return;
         }
     }
+    // The start-up (hardware configuration, machine, start-up hooks) runs
+    // once: asked for again once the home screen stands (the serial number
+    // screen's Ok after a "serial_flag" stick), it leads home.
+    if (type == WIDGET_STARTUP_MOVIE && findWidget(WIDGET_MAIN))
+        type = WIDGET_MAIN;
     BaseWidget* previous = topWidget();
     BaseWidget* existing = findWidget(type);
     // The requests that build a further home screen never reuse one.
@@ -393,7 +420,15 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
                 tanks->setInputText(text);
                 break;
             }
-            // The screens that take typed text are placeholders until built.
+            if (auto* serial = qobject_cast<SerialNoWidget*>(screen)) {
+                serial->setInputText(text);
+                break;
+            }
+            if (auto* name = qobject_cast<MachineNameWidget*>(screen)) {
+                name->setInputText(text);
+                break;
+            }
+            // The screens that take typed text and are not built yet.
             if (auto* placeholder = qobject_cast<PlaceholderWidget*>(screen))
                 placeholder->setProperty("inputText", text);
         }
@@ -433,10 +468,17 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         InputWidget* input = nullptr;
         switch (top->widgetType()) {
         case WIDGET_SERIAL_NO:
-        case WIDGET_MACHINE_NAME:
-            input = new InputWidget(QString(), top->widgetType(), this);
+            input = new InputWidget(qobject_cast<SerialNoWidget*>(top) ? qobject_cast<SerialNoWidget*>(top)->inputText()
+                                                                       : QString(),
+                                    WIDGET_SERIAL_NO, this);
             input->setPlainInput();
             break;
+        case WIDGET_MACHINE_NAME: {
+            auto* name = qobject_cast<MachineNameWidget*>(top);
+            input = new InputWidget(name ? name->inputText() : QString(), WIDGET_MACHINE_NAME, this);
+            input->setPlainInput();
+            break;
+        }
         case WIDGET_WLAN:
             input = new InputWidget(QString(), WIDGET_WLAN, this);
             input->setMaskedInput();
@@ -483,6 +525,16 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new UpdateWidget(m_jobs, this);
     case WIDGET_STATUS_INFO:
         return new StatusInfoWidget(this);
+    case WIDGET_MAIN_SETTING:
+        return new MainSetting([this] { return isCloudOnline(); }, this);
+    case WIDGET_MACHINE_INFO:
+        return new MachineInfoWidget(this);
+    case WIDGET_LANGUAGE:
+        return new LanguageWidget(this);
+    case WIDGET_MACHINE_NAME:
+        return new MachineNameWidget(this);
+    case WIDGET_FACTORY_RESET:
+        return new FactoryResetWidget(this);
     case WIDGET_MAIN_TOOLING:
         return new MainTooling(this);
     case WIDGET_USED_TIME:
@@ -495,6 +547,43 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_EXPOSURE_TEST:
         return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_FACTORY:
+        return new FactoryWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_PROJECTOR:
+        return new ProjectorWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_GRAY_IMAGE:
+        return new GrayImageWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_XY_ADJUST:
+        return new XYAdjustWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
+    case WIDGET_SWITCH:
+        return new SwitchWidget(this);
+    case WIDGET_MOTOR:
+        return new MotorWidget(this);
+    case WIDGET_RANGE:
+        return new RangeWidget(std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LOCK_ROTOR:
+        return new LockRotorWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_DEVELOPER_SETTING:
+        return new DeveloperSettingWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LIGHT_INTENSITY:
+        return new LightIntensityWidget(this);
+    case WIDGET_LIGHT_CURRENT:
+        return new LightCurrentWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_LIGHT_STD:
+        return new LightStdWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_MASK_II:
+        return new MaskIIWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_SERIAL_NO:
+        return new SerialNoWidget(text.toUtf8().constData(), this);
+    case WIDGET_TERMINAL:
+        return new TerminalWidget(this);
+    case WIDGET_TEST:
+        return new TestWidget(
+            [](int kind) {
+                if (Singleton<Printer>::exists())
+                    Singleton<Printer>::instance()->playSound(kind);
+            },
+            this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
@@ -518,10 +607,12 @@ void MainWindow::pruneWidgets(WidgetType type)
         while (!m_widgets.isEmpty() && m_widgets.last()->widgetType() != type)
             m_widgets.takeLast()->deleteLater();
     }
-    // Once the home screen stands, the start-up animation's screen is done.
+    // Once the home screen stands, the start-up animation's screen is done,
+    // and so is a serial number screen that came before it (with its reader).
     if (type == WIDGET_MAIN && findWidget(WIDGET_MAIN)) {
         for (int i = m_widgets.size() - 1; i >= 0; --i) {
-            if (m_widgets.at(i)->widgetType() == WIDGET_STARTUP_MOVIE)
+            const WidgetType t = m_widgets.at(i)->widgetType();
+            if (t == WIDGET_STARTUP_MOVIE || t == WIDGET_SERIAL_NO)
                 m_widgets.takeAt(i)->deleteLater();
         }
     }

@@ -362,6 +362,24 @@ TEST(MachineConfig, NegativeWifiStatusSurvivesRestarts)
     EXPECT_EQ(0, MachineConfig().WifiStatus);
 }
 
+// The axis length is set to the hundredth: a saved 200.01 comes back as
+// 200.01 after restarts; a negative or non-numeric length keeps the default.
+TEST(MachineConfig, AxisLengthKeepsItsHundredthsThroughRestarts)
+{
+    TempDir dir;
+    auto cfg = start(dir.path());
+    cfg->ZLength = 200.01f;
+    cfg->savePrinterConfig();
+    for (int restart = 0; restart < 2; ++restart) {
+        auto again = start(dir.path());
+        EXPECT_FLOAT_EQ(200.01f, again->ZLength) << "restart " << restart;
+    }
+    for (const char* bad : {"-0.5", "\"long\"", "[200]"}) {
+        writeFile(dir.file("PrinterConfig.json"), std::string("{\"ZLength\": ") + bad + "}");
+        EXPECT_FLOAT_EQ(200.0f, start(dir.path())->ZLength) << bad;
+    }
+}
+
 TEST(MachineConfig, WifiFileIsOwnerOnlyAfterEverySave)
 {
     TempDir dir;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QImage>
 
 #include "BoardClient.h"
@@ -368,6 +370,22 @@ TEST_F(ViewOnBoard, DebugImagesGoToTheStickWhenItHasThePrintTestFolder)
     for (int y = 0; y < 100; y += 7)
         for (int x = 0; x < 200; x += 3)
             ASSERT_EQ(f.at(x, y), qGray(written.pixel(x, y))) << x << "," << y;
+    Utils::setUsbPathSource(nullptr);
+}
+
+// Without a stick the debug images would go to "/printTest": nothing is
+// written there, even when such a folder exists.
+TEST_F(ViewOnBoard, NoStickNoDebugImagesInTheRoot)
+{
+    Utils::setUsbPathSource([] { return QString(); });
+    ASSERT_TRUE(::mkdir("/printTest", 0755) == 0 || errno == EEXIST);
+    auto view = makeView(Machine());
+    ASSERT_EQ(0, view->fillImage(7));
+    ASSERT_EQ(0, view->renderSvg(layerDocument("M -2 -2 L 2 -2 2 2 -2 2 Z")));
+    EXPECT_TRUE(listDir("/printTest").empty());
+    for (const std::string& name : listDir("/printTest"))
+        ::unlink(("/printTest/" + name).c_str());
+    ::rmdir("/printTest");
     Utils::setUsbPathSource(nullptr);
 }
 

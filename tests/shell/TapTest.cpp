@@ -371,15 +371,9 @@ TEST_F(Taps, PlaceholdersAreNamedAndLeadBack)
     };
     const std::vector<Row> rows = {
         {{WIDGET_NETWORK_SELECT}, "Network", WIDGET_MAIN},
-        {{WIDGET_MAIN_SETTING}, "System", WIDGET_MAIN},
         {{WIDGET_NETWORK_SELECT, WIDGET_WLAN}, "WiFi", WIDGET_NETWORK_SELECT},
         {{WIDGET_NETWORK_SELECT, WIDGET_HOTSPOT}, "Hotspot", WIDGET_NETWORK_SELECT},
-        {{WIDGET_MAIN_SETTING, WIDGET_LANGUAGE}, "Language", WIDGET_MAIN_SETTING},
-        {{WIDGET_MAIN_SETTING, WIDGET_MACHINE_NAME}, "Machine Name", WIDGET_MAIN_SETTING},
-        {{WIDGET_FACTORY, WIDGET_PROJECTOR, WIDGET_XY_ADJUST}, "Adjust", WIDGET_PROJECTOR},
         {{WIDGET_FACTORY, WIDGET_MOTOR, WIDGET_RANGE}, "Range", WIDGET_MOTOR},
-        // Once the home screen exists the start-up is over: back leads home.
-        {{WIDGET_SERIAL_NO}, "Serial Number", WIDGET_MAIN},
     };
     for (const Row& row : rows) {
         request(WIDGET_MAIN);

@@ -167,11 +167,11 @@ TEST(Gallery, LabelsFieldsProgressAndCheckBoxes)
     bar33->setValue(33);
     caption(s, "ProgressBar (bar) at 33%", 112, 420);
 
-    auto* on = new CheckBox("Key tone", 0, ":/icon1/item2_check", ":/icon1/item2", s);
+    auto* on = new CheckBox("Key tone", 0, ":/icon1/wlan_on", ":/icon1/wlan_off", s);
     on->setFontSize(24, false);
     on->setChecked(true);
     on->setGeometry(330, 262, 280, 50);
-    auto* off = new CheckBox("Auto update", 0, ":/icon1/item2_check", ":/icon1/item2", s);
+    auto* off = new CheckBox("Auto update", 0, ":/icon1/wlan_on", ":/icon1/wlan_off", s);
     off->setFontSize(24, false);
     off->setGeometry(330, 322, 280, 50);
     UiWindowScene win(s);

@@ -529,8 +529,10 @@ namespace {
 int interpolate(const std::vector<std::string>& fromList, const std::vector<std::string>& toList,
                 int value, int extra, int* result)
 {
-    size_t n = std::min(fromList.size(), toList.size());
-    if (n < 2)
+    // A table whose lists differ in length pairs no entry reliably: it is
+    // refused like a table of fewer than two points.
+    const size_t n = fromList.size();
+    if (n < 2 || toList.size() != n)
         return -1;
     auto num = [](const std::string& s) { return std::atoi(s.c_str()); };
     if (value < num(fromList[0]) || value > num(fromList[n - 1]))

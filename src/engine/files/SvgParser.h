@@ -142,8 +142,10 @@ float getLayerSeconds();
 float getMoveSeconds();
 
 // Duty/lux conversion through the light-intensity table (the decimal texts
-// of "Duty" and "Lux", Duty ascending). 0, or -1 fewer than 2 entries,
-// -2 out of range, -3 not found.
+// of "Duty" and "Lux", both ascending, entry i of one matching entry i of the
+// other). 0, or -1 when the lists are unequal in length or hold fewer than 2
+// entries, -2 out of range, -3 not found. The result is written only on
+// success.
 int changeDuty2Lux(const std::vector<std::string>& dutyList,
                    const std::vector<std::string>& luxList, int duty, int* lux);
 int changeLux2Duty(const std::vector<std::string>& dutyList,

@@ -4,6 +4,7 @@
 #include "MotorControl.h"
 #include "Printer.h"
 #include "Singleton.h"
+#include "SpotPattern.h"
 
 namespace {
 Printer* printer()
@@ -70,6 +71,21 @@ bool PrinterToolMachine::isHomingFinished()
     return !m_homing || m_homing->isFinished();
 }
 
+int PrinterToolMachine::moveBy(float mm)
+{
+    return printer()->move(mm, true, false);
+}
+
+int PrinterToolMachine::setSpeed(const MotorPara& para)
+{
+    return printer()->setMotorSpeed(para);
+}
+
+int PrinterToolMachine::applyZLength()
+{
+    return printer()->applyZLength();
+}
+
 int PrinterToolMachine::enableScreen(int on)
 {
     return printer()->enableScreen(on);
@@ -103,4 +119,34 @@ void PrinterToolMachine::powerOnUVLight()
 void PrinterToolMachine::powerOffUVLight()
 {
     printer()->powerOffUVLight();
+}
+
+bool PrinterToolMachine::isUVLightOpened()
+{
+    return printer()->isUVLightOpened();
+}
+
+void PrinterToolMachine::lightCurrents(int* c0, int* c1, int* c2, int* c3)
+{
+    printer()->getLightCurrent(c0, c1, c2, c3);
+}
+
+int PrinterToolMachine::setLightCurrent(int c0, int c1, int c2, int c3)
+{
+    return printer()->setLightCurrent(c0, c1, c2, c3);
+}
+
+int PrinterToolMachine::lightFrequency()
+{
+    return printer()->getLightFrequency();
+}
+
+int PrinterToolMachine::setLightFrequency(int hz)
+{
+    return printer()->setLightFrequency(hz);
+}
+
+int PrinterToolMachine::showSpotPattern(const SpotPattern& pattern)
+{
+    return printer()->showSpotPattern(pattern);
 }

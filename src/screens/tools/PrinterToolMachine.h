@@ -22,6 +22,9 @@ public:
     int startHoming() override;
     int stopHoming() override;
     bool isHomingFinished() override;
+    int moveBy(float mm) override;
+    int setSpeed(const MotorPara& para) override;
+    int applyZLength() override;
 
     int enableScreen(int on) override;
     int showGrayImage(unsigned level) override;
@@ -30,6 +33,13 @@ public:
     int closeUVLight() override;
     void powerOnUVLight() override;
     void powerOffUVLight() override;
+    bool isUVLightOpened() override;
+
+    void lightCurrents(int* c0, int* c1, int* c2, int* c3) override;
+    int setLightCurrent(int c0, int c1, int c2, int c3) override;
+    int lightFrequency() override;
+    int setLightFrequency(int hz) override;
+    int showSpotPattern(const SpotPattern& pattern) override;
 
 private:
     std::unique_ptr<HomingThread> m_homing;

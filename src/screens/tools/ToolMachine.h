@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+struct MotorPara;
+struct SpotPattern;
+
 // What the tool screens drive of the machine: the Z axis with its homing,
 // the LCD mask and the UV light. The program's adapter (PrinterToolMachine)
 // is the one file of these screens that reaches the machine object; each
@@ -28,6 +31,12 @@ public:
     // Ends a running homing and waits for its thread.
     virtual int stopHoming() = 0;
     virtual bool isHomingFinished() = 0;
+    // The motor factory screens: a relative move, not waited for (0 mm only
+    // stops the motor); a motion block of the caller's; the axis length
+    // (ZLength) taken over after it was changed and saved.
+    virtual int moveBy(float mm) = 0;
+    virtual int setSpeed(const MotorPara& para) = 0;
+    virtual int applyZLength() = 0;
 
     // --- the mask and the light
     virtual int enableScreen(int on) = 0;
@@ -37,6 +46,15 @@ public:
     virtual int closeUVLight() = 0;
     virtual void powerOnUVLight() = 0;
     virtual void powerOffUVLight() = 0;
+    virtual bool isUVLightOpened() = 0;
+
+    // --- the light's four PWM channels (duty in percent) and frequency (Hz)
+    virtual void lightCurrents(int* c0, int* c1, int* c2, int* c3) = 0;
+    virtual int setLightCurrent(int c0, int c1, int c2, int c3) = 0;
+    virtual int lightFrequency() = 0;
+    virtual int setLightFrequency(int hz) = 0;
+    // The mask test pattern of spots.
+    virtual int showSpotPattern(const SpotPattern& pattern) = 0;
 
     static int toHundredths(float mm) { return static_cast<int>(std::lround(static_cast<double>(mm) * 100.0)); }
 };

@@ -320,6 +320,57 @@ TEST(LightCalculators, DutyAndLux)
     EXPECT_FLOAT_EQ(6.5f, getMoveSeconds());
 }
 
+// The conversion table over given lists: ends, points, between points, out
+// of range, and tables that cannot convert (too short, lists of unequal
+// length: refused before any entry is read). A failed conversion leaves
+// the output as it was.
+TEST(LightCalculators, ConversionTable)
+{
+    const std::vector<std::string> duty{"10", "50", "100"}, lux{"1000", "5000", "9000"};
+    enum Way { DutyToLux, LuxToDuty };
+    struct Row {
+        Way way;
+        std::vector<std::string> dutyList, luxList;
+        int in;
+        int result;
+        int out;  // the output after the call (it starts at 77)
+    } rows[] = {
+        {DutyToLux, duty, lux, 50, 0, 5000},
+        {DutyToLux, duty, lux, 30, 0, 3000},
+        {DutyToLux, duty, lux, 10, 0, 1000},
+        {DutyToLux, duty, lux, 100, 0, 9000},
+        {DutyToLux, duty, lux, 75, 0, 7000},
+        {DutyToLux, duty, lux, 5, -2, 77},
+        {DutyToLux, duty, lux, 101, -2, 77},
+        // lux to duty counts one more lux inside the interval
+        {LuxToDuty, duty, lux, 3000, 0, 30},
+        {LuxToDuty, duty, lux, 1000, 0, 10},
+        {LuxToDuty, duty, lux, 9000, 0, 100},
+        {LuxToDuty, duty, lux, 7000, 0, 75},
+        {LuxToDuty, duty, lux, 999, -2, 77},
+        {LuxToDuty, duty, lux, 9001, -2, 77},
+        // too short
+        {DutyToLux, {"10"}, {"1000"}, 10, -1, 77},
+        {LuxToDuty, {"10"}, {"1000"}, 1000, -1, 77},
+        {DutyToLux, {}, {}, 10, -1, 77},
+        // unequal lengths, either way round (a shorter list was read past
+        // its end)
+        {DutyToLux, {"10", "50"}, lux, 50, -1, 77},
+        {LuxToDuty, {"10", "50"}, lux, 9000, -1, 77},
+        {DutyToLux, duty, {"1000", "5000"}, 100, -1, 77},
+        {LuxToDuty, duty, {"1000", "5000"}, 3000, -1, 77},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.way == DutyToLux ? "duty " : "lux ") << r.in << " over "
+                                        << r.dutyList.size() << "/" << r.luxList.size() << " entries");
+        int out = 77;
+        const int result = r.way == DutyToLux ? changeDuty2Lux(r.dutyList, r.luxList, r.in, &out)
+                                              : changeLux2Duty(r.dutyList, r.luxList, r.in, &out);
+        EXPECT_EQ(result, r.result);
+        EXPECT_EQ(out, r.out);
+    }
+}
+
 // The forms that read the machine's own light table, and the area factor.
 TEST(LightCalculators, MachineTableAndExposureFactor)
 {

@@ -1,0 +1,154 @@
+#include "FactoryResetWidget.h"
+
+#include "CheckBox.h"
+#include "HLLabel.h"
+#include "ImageButton.h"
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "PathManager.h"
+#include "PopupDialog.h"
+#include "Singleton.h"
+#include "Utils.h"
+
+#include <QDebug>
+#include <QSlider>
+#include <QTimer>
+
+FactoryResetWidget::FactoryResetWidget(QWidget* parent) : BaseWidget(WIDGET_FACTORY_RESET, QString(), parent)
+{
+    setObjectName(QStringLiteral("FactoryResetWidget"));
+    const int W = width(), H = height();
+
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setObjectName(QStringLiteral("reset.progress"));
+    m_slider->setRange(0, 100);
+    m_slider->setSingleStep(1);
+    m_slider->setEnabled(false);
+    m_slider->setFocusPolicy(Qt::NoFocus);
+    m_slider->setGeometry(0, (H - 80) / 2, W, 80);
+    m_slider->setStyleSheet(QStringLiteral(
+        "QSlider::add-page:horizontal {background: #08364d; height: 25px; border-radius: 10px; }"
+        "QSlider::sub-page:horizontal {background: #22b9f9; height: 25px; border-radius: 10px;}"
+        "QSlider::handle:horizontal {background: #22b9f9; border-radius: 7px; width: 15px; margin: -20px 0; }"));
+
+    m_title = new HLLabel(0, this);
+    m_title->setObjectName(QStringLiteral("reset.title"));
+    m_title->setFontSize(28, true);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setGeometry(0, m_slider->y() - 20 - 80, W, 80);
+
+    m_models = new CheckBox(0, QStringLiteral(":/icon/wlan_on"), QStringLiteral(":/icon/wlan_off"), this);
+    m_models->setObjectName(QStringLiteral("reset.models"));
+    m_models->setFontSize(20, false);
+    m_models->setGeometry(300, m_slider->y() + m_slider->height(), W - 100, 80);
+
+    m_reset = new ImageButton(QStringLiteral(":/icon1/text_button2"), QStringLiteral(":/icon1/text_button2_press"),
+                              QStringLiteral(":/icon1/text_button2_disable"), this);
+    m_reset->setObjectName(QStringLiteral("reset.start"));
+    m_reset->setPixelSize(30);
+    const QSize rs = m_reset->normalPixmap().size();
+    // In the back bar, at its right end: the bar's middle carries the back
+    // arrow, which must stay visible and take taps.
+    m_reset->setGeometry(W - rs.width() - 40, backButton()->y() + (backButton()->height() - rs.height()) / 2,
+                         rs.width(), rs.height());
+
+    connect(m_reset, &QAbstractButton::clicked, this, &FactoryResetWidget::slot_btnClicked);
+    connect(m_slider, &QSlider::valueChanged, this, &FactoryResetWidget::slot_sliderChanged);
+    retranslate();
+    LOGI("Enter FactoryResetWidget");
+}
+
+FactoryResetWidget::~FactoryResetWidget()
+{
+    LOGI("Leave FactoryResetWidget");
+}
+
+void FactoryResetWidget::retranslate()
+{
+    m_title->setText(tr("Factory reset"));
+    m_reset->setText(tr("Reset"));
+    m_models->setText(tr("Erase internal model file"));
+}
+
+void FactoryResetWidget::slot_btnClicked()
+{
+    showNewPopup(new PopupDialog(
+        POPUP_YES_NO, tr("Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?"),
+        this));
+    connect(lastPopup(), &PopupDialog::sig_popupClosed, this, &FactoryResetWidget::slot_popupClosed);
+}
+
+void FactoryResetWidget::slot_popupClosed(bool res)
+{
+    if (!res)
+        return;
+    // The controls about to be disabled give up the focus first: the
+    // popup that asked is closing, so Qt must not move the focus there.
+    setFocus();
+    m_reset->setEnabled(false);
+    backButton()->setEnabled(false);
+    m_models->setEnabled(false);
+    m_step = 0;
+    QTimer::singleShot(2000, this, &FactoryResetWidget::slot_timeout);
+}
+
+void FactoryResetWidget::slot_timeout()
+{
+    PathManager* paths = Singleton<PathManager>::instance();
+    int next = 0;
+    switch (m_step) {
+    case 0:
+        m_slider->setValue(10);
+        next = 5000;
+        break;
+    case 1: {
+        // Every remembered password: the list's store, the Wi-Fi client's
+        // configuration (the network joined at start) and the hotspot's.
+        Utils::removeFile(paths->get(PATH_WIFI_PASS_CFG));
+        Utils::removeFile(paths->get(PATH_WIFI_CFG));
+        MachineConfig* config = Singleton<MachineConfig>::instance();
+        if (!config->HotspotPWD.get().empty()) {
+            config->HotspotPWD = "";
+            config->saveWiFiConfig();
+        }
+        qDebug() << "erase password";
+        m_slider->setValue(30);
+        next = 5000;
+        break;
+    }
+    case 2:
+        Utils::removeFile(paths->get(PATH_CONFIG));
+        Utils::removeFile(paths->get(PATH_ETC) + QStringLiteral("/KVCloudRegCode.txt"));
+        qDebug() << "erase confie file";
+        m_slider->setValue(60);
+        next = 5000;
+        break;
+    case 3:
+        if (m_models->isChecked()) {
+            Utils::removeDir(paths->get(PATH_MODEL));
+            qDebug() << "erase model file";
+        }
+        m_slider->setValue(90);
+        next = 1000;
+        break;
+    case 4:
+        m_reset->setEnabled(true);
+        backButton()->setEnabled(true);
+        m_slider->setValue(100);
+        next = 3000;
+        break;
+    default:
+        return;
+    }
+    ++m_step;
+    QTimer::singleShot(next, this, &FactoryResetWidget::slot_timeout);
+}
+
+void FactoryResetWidget::slot_sliderChanged(int)
+{
+}
+
+void FactoryResetWidget::slot_btnBackClicked()
+{
+    changeWidget(WIDGET_MAIN_SETTING, QString());
+}

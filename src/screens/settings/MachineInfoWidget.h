@@ -1,0 +1,41 @@
+#pragma once
+
+#include "BaseWidget.h"
+#include "NetTypes.h"
+
+#include <QVector>
+
+class ImageButton;
+class WrapLabel;
+
+// What identifies the printer: machine type, name, serial number, the
+// versions of all installed software parts, the address with the command
+// port, and "About", which opens the open-source licences. The name follows
+// SystemManager::sig_machineNameChange, the address the network state.
+class MachineInfoWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    explicit MachineInfoWidget(QWidget* parent = nullptr);
+    ~MachineInfoWidget() override;
+
+    // "S<fw> C<ctl> K<kern>L<lib>H<hw>" (the FPGA is asked again).
+    static QString versionLine();
+    // "<address> :8899", or "" without an address.
+    static QString addressLine();
+    static QString versionLine(const QString& firmware, const QString& control, const QString& kernel,
+                               const QString& library, const QString& hardware);
+    static QString addressLine(const QString& address);
+
+public slots:
+    void slot_lblReleasedClicked();
+    void slot_netStatusChanged(NetStatus type, NetStatus preType);
+    void slot_machineNameChange(QString name);
+    void slot_btnVoiceClicked();
+    void slot_btnBackClicked() override;
+    void retranslate() override;
+
+private:
+    QVector<ImageButton*> m_buttons;
+    QVector<WrapLabel*> m_labels;
+    int m_textSize = 0;
+};

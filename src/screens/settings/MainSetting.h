@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QVector>
+
+#include <functional>
+
+class CheckBox;
+class ImageButton;
+class WrapLabel;
+
+// The settings menu: tiles to the machine information, service, language,
+// update and machine-name screens, and the cloud switch over the sixth tile.
+// While the cloud is online the switch is checked and shows the printer's
+// registration code; a one-second check follows the cloud's state, and every
+// change of the switch (the user's or the check's) reaches the main window
+// through SignalRepeater::transStateChanged.
+class MainSetting : public BaseWidget {
+    Q_OBJECT
+public:
+    // cloudOnline answers whether the cloud client is connected (the main
+    // window's isCloudOnline).
+    MainSetting(std::function<bool()> cloudOnline, QWidget* parent = nullptr);
+    ~MainSetting() override;
+
+    CheckBox* cloudSwitch() const { return m_cloud; }
+    // The first line of "KVCloudRegCode.txt" in the settings folder; "" when
+    // it cannot be read.
+    static QString registrationCode();
+    // The last cloud state the check saw, kept across screens (false at
+    // program start).
+    static bool lastSeenOnline();
+    static void resetLastSeenOnline();
+
+public slots:
+    void slot_btnClicked();
+    void slot_btnBackClicked() override;
+    void slot_lblDoubleClicked();
+    void retranslate() override;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    std::function<bool()> m_cloudOnline;
+    QVector<ImageButton*> m_buttons;
+    QVector<WrapLabel*> m_labels;
+    int m_textSize = 0;
+    CheckBox* m_cloud = nullptr;
+};

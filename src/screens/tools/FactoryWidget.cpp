@@ -1,0 +1,197 @@
+#include "FactoryWidget.h"
+
+#include "FactoryMachine.h"
+#include "FactoryStyle.h"
+#include "HLLabel.h"
+#include "ImageButton.h"
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "PopupDialog.h"
+#include "PrintJobService.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+#include "Utils.h"
+
+#include <QDateTime>
+#include <QTimerEvent>
+
+namespace {
+const char* const kNames[FactoryWidget::TileCount] = {
+    "factory.projection", "factory.adc", "factory.tile2", "factory.light", "factory.tile4",
+    "factory.switch",     "factory.terminal", "factory.fpgaBin", "factory.tile8",
+};
+const char* const kFirmware = "lattice.vme";
+
+int tileTextSize(int tileHeight)
+{
+    // Worked out once, from the first tile, for the life of the process.
+    static const int size = int(0.3 * tileHeight);
+    return size;
+}
+}  // namespace
+
+FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent)
+    : BaseWidget(WIDGET_FACTORY, QString(), parent),
+      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("FactoryWidget"))),
+      m_machine(std::move(machine))
+{
+    setObjectName(QStringLiteral("FactoryWidget"));
+    FactoryStyle::applyBackground(this);
+    useSecondaryBackButton();
+
+    for (int i = 0; i < TileCount; ++i) {
+        auto* tile = new ImageButton(QStringLiteral(":/icon1/text_button2"), QStringLiteral(":/icon1/text_button2_press"),
+                                     QString(), this);
+        tile->setObjectName(QLatin1String(kNames[i]));
+        m_tiles.append(tile);
+    }
+    const QSize ts = m_tiles.first()->normalPixmap().size();
+    const int left = (width() - (3 * ts.width() + 2 * 5)) / 2;
+    for (int i = 0; i < TileCount; ++i) {
+        ImageButton* tile = m_tiles[i];
+        tile->setGeometry(left + (i % 3) * (ts.width() + 5), 59 + (i / 3) * (ts.height() + 2), ts.width(),
+                          ts.height());
+        tile->setPixelSize(tileTextSize(ts.height()));
+        tile->setTextAlignment(Qt::AlignCenter);
+        connect(tile, &QAbstractButton::clicked, this, &FactoryWidget::slot_btnClicked);
+    }
+    m_tiles[8]->hide();
+
+    m_clock = new HLLabel(0, this);
+    m_clock->setObjectName(QStringLiteral("factory.clock"));
+    m_clock->setGeometry(0, 59 - ts.height(), width(), ts.height());
+    m_clock->setFontSize(int(0.7 * ts.height()), false);
+    m_clock->setAlignment(Qt::AlignCenter);
+    m_clock->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const int below = m_tiles[6]->y() + ts.height();
+    m_measurement = new HLLabel(4, this);
+    m_measurement->setObjectName(QStringLiteral("factory.measurement"));
+    m_measurement->setGeometry(left, below, 3 * ts.width(), ts.height());
+    m_measurement->setFontSize(int(0.4 * ts.height()), false);
+    m_measurement->setAlignment(Qt::AlignCenter);
+    m_measurement->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_upgradeTimer.setSingleShot(true);
+    m_upgradeTimer.setInterval(500);
+    connect(&m_upgradeTimer, &QTimer::timeout, this, &FactoryWidget::slot_upgradeFPGA);
+    m_noFileTimer.setSingleShot(true);
+    m_noFileTimer.setInterval(1000);
+    connect(&m_noFileTimer, &QTimer::timeout, this, &BaseWidget::deletePopupWidget);
+
+    retranslate();
+    m_clock->setText(tr("Time"));
+    m_clockTimer = startTimer(1000);
+    m_machine->enableScreen(1);
+    LOGI("Enter FactoryWidget");
+}
+
+FactoryWidget::~FactoryWidget()
+{
+    killTimer(m_clockTimer);
+    m_upgradeTimer.stop();
+    m_noFileTimer.stop();
+    m_machine->enableScreen(0);
+    // Reverse is set on the switch screen for this visit only.
+    Singleton<MachineConfig>::instance()->Reverse = false;
+    m_machine.reset();
+    LOGI("Leave FactoryWidget");
+}
+
+void FactoryWidget::retranslate()
+{
+    m_tiles[Projection]->setText(tr("Projection"));
+    m_tiles[Adc]->setText(tr("ADC"));
+    m_tiles[Light]->setText(tr("Light"));
+    m_tiles[4]->setText(QString());
+    m_tiles[Switch]->setText(tr("Switch"));
+    m_tiles[Terminal]->setText(tr("Terminal"));
+    m_tiles[FpgaBin]->setText(tr("FPGA Bin"));
+    if (m_hasAdc)
+        m_measurement->setText(tr("LED AD: %1V; PRT AD: %2V").arg(m_adc.first).arg(m_adc.second));
+}
+
+void FactoryWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_clockTimer) {
+        m_clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss yyyy-MM-dd")));
+        return;
+    }
+    BaseWidget::timerEvent(event);
+}
+
+void FactoryWidget::slot_btnBackClicked()
+{
+    changeWidget(WIDGET_MAIN);
+}
+
+void FactoryWidget::slot_btnClicked()
+{
+    const int index = m_tiles.indexOf(qobject_cast<ImageButton*>(sender()));
+    switch (index) {
+    case Projection:
+        changeWidget(WIDGET_PROJECTOR);
+        break;
+    case Adc:
+        readAdc();
+        break;
+    case Light:
+        changeWidget(WIDGET_LIGHT_INTENSITY);
+        break;
+    case Switch:
+        changeWidget(WIDGET_SWITCH);
+        break;
+    case Terminal:
+        changeWidget(WIDGET_TERMINAL);
+        break;
+    case FpgaBin:
+        startUpgrade();
+        break;
+    default:
+        break;
+    }
+}
+
+void FactoryWidget::readAdc()
+{
+    double led = 0.0;
+    double prt = 0.0;
+    m_machine->getADValues(&led, &prt);
+    m_adc = {led, prt};
+    m_hasAdc = true;
+    m_measurement->setText(tr("LED AD: %1V; PRT AD: %2V").arg(led).arg(prt));
+}
+
+QString FactoryWidget::firmwareFile() const
+{
+    return Utils::joinPath(Singleton<SystemManager>::instance()->usbPath(), QLatin1String(kFirmware));
+}
+
+void FactoryWidget::startUpgrade()
+{
+    // One message at a time: a second tap while one shows does nothing.
+    if (m_upgradeTimer.isActive() || m_noFileTimer.isActive())
+        return;
+    if (Utils::isFileExist(firmwareFile())) {
+        showNewPopup(new PopupDialog(POPUP_MESSAGE, tr("upgrade FPGA"), this));
+        m_upgradeTimer.start();
+        return;
+    }
+    showNewPopup(new PopupDialog(POPUP_MESSAGE, tr("need %1").arg(QLatin1String(kFirmware)), this));
+    m_noFileTimer.start();
+}
+
+void FactoryWidget::slot_upgradeFPGA()
+{
+    const QString file = firmwareFile();
+    if (!Utils::isFileExist(file)) {
+        deletePopupWidget();
+        return;
+    }
+    const int result = m_machine->upgradeFPGA(file);
+    LOGI("FPGA upgrade from %s: %d", file.toUtf8().constData(), result);
+    deletePopupWidget();
+    // The outcome is the technician's to see, not only the log's.
+    const QString text = result == 0 ? tr("FPGA upgrade succeeded") : tr("FPGA upgrade failed (%1)").arg(result);
+    showNewPopup(new PopupDialog(POPUP_OK, text, this));
+}

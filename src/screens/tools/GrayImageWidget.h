@@ -1,0 +1,41 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <QVector>
+
+#include <memory>
+
+class FactoryMachine;
+class HardwareClaim;
+class ImageButton;
+class PrintJobService;
+
+// The grey-level screen (WIDGET_GRAY_IMAGE, "Gray Image" on the projector
+// screen): 26 tiles, 0, 10 ... 240 and 255; a tap fills the whole mask with
+// that level and leaves the tapped tile alone highlighted. The light is the
+// projector screen's (below it); this screen changes only the image.
+class GrayImageWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRows = 4;
+    static constexpr int kColumns = 7;
+
+    GrayImageWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent = nullptr);
+    ~GrayImageWidget() override;
+
+    // The tile at (row, column); the last two are hidden.
+    ImageButton* tile(int row, int column) const { return m_tiles.value(row * kColumns + column); }
+    // The highlighted tile's index, -1 before the first tap.
+    int selected() const { return m_selected; }
+
+public slots:
+    void slot_btnClicked();
+    void slot_btnBackClicked() override;
+
+private:
+    std::unique_ptr<HardwareClaim> m_claim;
+    std::unique_ptr<FactoryMachine> m_machine;
+    QVector<ImageButton*> m_tiles;
+    int m_selected = -1;
+};

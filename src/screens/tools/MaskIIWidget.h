@@ -1,0 +1,45 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <memory>
+
+class HardwareClaim;
+class HLLabel;
+class ImageButton;
+class PrintJobService;
+class QSpinBox;
+class ToolMachine;
+struct SpotPattern;
+
+// The mask test pattern screen (WIDGET_MASK_II): the parameters of a pattern
+// of spots on the LCD mask (how many across and down, where the first sits,
+// their spacing in pixels, their diameter in millimetres, their grey level)
+// in value boxes that keep their limits; "show" sends that pattern to the
+// mask. The UV light and its power are on while the screen is shown. The
+// screen holds the machine while it lives; nothing is stored.
+class MaskIIWidget : public BaseWidget {
+    Q_OBJECT
+public:
+    enum Box { CountX, CountY, StartX, StartY, SpaceX, SpaceY, Diameter, Gray, BoxCount };
+
+    MaskIIWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    ~MaskIIWidget() override;
+
+    QSpinBox* box(Box b) const { return m_boxes[b]; }
+    ImageButton* showButton() const { return m_show; }
+    SpotPattern pattern() const;
+
+public slots:
+    void slot_btnBackClicked() override;
+    void slot_btnShowClicked();
+    void slot_timeout();
+    void retranslate() override;
+
+private:
+    std::unique_ptr<HardwareClaim> m_claim;
+    std::unique_ptr<ToolMachine> m_machine;
+    QSpinBox* m_boxes[BoxCount] = {};
+    HLLabel* m_labels[BoxCount] = {};
+    ImageButton* m_show = nullptr;
+};

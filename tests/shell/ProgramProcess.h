@@ -1,0 +1,89 @@
+#pragma once
+// The printer program as a process on the simulated board: started as the
+// board starts it, signalled, waited for. Tests that restart the program on
+// the same board use it.
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "TempDir.h"
+
+// The printer program, started as the board starts it (offscreen screen),
+// its standard output and error in a file.
+class Program {
+public:
+    ~Program()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool start(const std::string& output)
+    {
+        m_output = output;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+            }
+            // PRINTER_PROGRAM in the environment names another build of it.
+            const char* program = std::getenv("PRINTER_PROGRAM");
+            if (!program || !*program)
+                program = PRINTER_PROGRAM;
+            char* argv[] = {const_cast<char*>(program), nullptr};
+            ::execv(program, argv);
+            ::_exit(127);
+        }
+        return m_pid > 0;
+    }
+    void signal(int sig) { ::kill(m_pid, sig); }
+    // The wait status once the program has ended, -1 when it still runs
+    // after ms.
+    int waitEnd(int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+    bool running()
+    {
+        int status = 0;
+        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
+    }
+    std::string output() const { return readFile(m_output); }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_output;
+};
+
+// Polls until the condition holds (no event loop in this process).
+inline bool eventually(const std::function<bool()>& cond, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}

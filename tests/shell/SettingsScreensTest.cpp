@@ -1,0 +1,695 @@
+// The settings screens on the whole program on the simulated board, by taps
+// through the display from the home screen: the settings menu and its
+// tiles, the Update tile without a stick and a network, the cloud switch
+// following the cloud, the information screen (versions, the address
+// following the board's cable, the licences, a rename), the machine name
+// kept whole, the language change (a translation compiled with lrelease from
+// a small fixture) and its failures, and the factory reset's files.
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BoardClient.h"
+#include "BoardLan.h"
+#include "CheckBox.h"
+#include "DisplayTaps.h"
+#include "FactoryResetWidget.h"
+#include "HLLabel.h"
+#include "ICloud.h"
+#include "ImageButton.h"
+#include "InputWidget.h"
+#include "LanguageWidget.h"
+#include "MachineConfig.h"
+#include "MachineInfoWidget.h"
+#include "MachineNameWidget.h"
+#include "MainSetting.h"
+#include "MainWindow.h"
+#include "NativeButton.h"
+#include "PathManager.h"
+#include "PopupDialog.h"
+#include "RotatableWidget.h"
+#include "ShellTestSupport.h"
+#include "Singleton.h"
+#include "StatusBar.h"
+#include "SystemManager.h"
+#include "WorkThread.h"
+#include "WrapLabel.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+// The cloud client as the window sees it: online when the test says so;
+// the switch's relays are recorded.
+class SwitchCloud : public ICloud {
+public:
+    std::vector<std::string> calls;
+    bool connected = false;
+    int connect() override
+    {
+        calls.push_back("connect");
+        return 0;
+    }
+    int disconnect() override
+    {
+        calls.push_back("disconnect");
+        return 0;
+    }
+    bool isConnected() override { return connected; }
+    int syncLocalPrinterStatus(int) override { return 0; }
+    int syncPrintProgress(int, int, float, float) override { return 0; }
+};
+
+QList<PopupDialog*> shownPopups()
+{
+    QList<PopupDialog*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<PopupDialog*>(w))
+            if (d->isVisible())
+                out << d;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* d = qobject_cast<PopupDialog*>(w))
+            if (d->isVisible() && !out.contains(d))
+                out << d;
+    return out;
+}
+
+QString popupText(PopupDialog* d)
+{
+    auto* l = d ? d->findChild<QLabel*>(QStringLiteral("popupText")) : nullptr;
+    return l ? l->text() : QString();
+}
+
+PopupDialog* popupSaying(const QString& text)
+{
+    for (PopupDialog* d : shownPopups())
+        if (popupText(d) == text)
+            return d;
+    return nullptr;
+}
+
+// Runs the event loop for a while (windows in which nothing must happen).
+void spinFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool monitorListens()
+{
+    for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
+        std::istringstream in(l);
+        std::string sk, groups;
+        unsigned family = 0, pid = 0;
+        if ((in >> sk >> family >> pid >> groups) && family == 15 && groups == "00000001")
+            return true;
+    }
+    return false;
+}
+
+// A translation of a few texts of the settings screens (Japanese).
+const char* const kJapaneseTs = R"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context><name>MainSetting</name>
+  <message><source>Info</source><translation>情報</translation></message>
+  <message><source>Language</source><translation>言語</translation></message>
+</context>
+<context><name>MachineInfoWidget</name>
+  <message><source>About</source><translation>について</translation></message>
+</context>
+<context><name>MachineNameWidget</name>
+  <message><source>Enter a new name:</source><translation>新しい名前:</translation></message>
+</context>
+<context><name>LanguageWidget</name>
+  <message><source>Failed to change language.</source><translation>言語を変更できません。</translation></message>
+</context>
+</TS>
+)";
+
+std::string generalJson()
+{
+    return readFile("/data/etc/General.json");
+}
+
+class SettingsScreens : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+        ASSERT_EQ("ok", BoardClient::command("height 8000"));
+        installVme(0);
+        freshFilm();
+        MainSetting::resetLastSeenOnline();
+        MainWindow::setCloudFactory([this] {
+            cloud = new SwitchCloud();
+            return cloud;
+        });
+    }
+    void start()
+    {
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        w->setVisible(true);
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_NE(cloud, nullptr);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        MainWindow::setCloudFactory(nullptr);
+    }
+
+    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    template <class T>
+    T* top() const
+    {
+        return qobject_cast<T*>(w->topWidget());
+    }
+    template <class T>
+    T* open() const
+    {
+        for (QWidget* s : w->findChildren<T*>())
+            if (auto* t = qobject_cast<T*>(s))
+                return t;
+        return nullptr;
+    }
+    QGraphicsView* display() const { return w->scene()->view(); }
+    MachineConfig* config() const { return Singleton<MachineConfig>::instance(); }
+
+    void settle() { taps::settle(); }
+    void request(WidgetType type)
+    {
+        w->slot_widgetChanged(type, QString());
+        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
+        settle();
+    }
+    // A finger's tap at a point of a control; true when the control took it.
+    bool tapAt(QAbstractButton* b, QPoint local, std::string* why = nullptr)
+    {
+        settle();
+        const QPoint at = taps::onDisplay(display(), b, local);
+        const QString under = taps::underFinger(display(), at);
+        QSignalSpy clicked(b, &QAbstractButton::clicked);
+        taps::tapAt(display(), at);
+        if (clicked.count() == 1)
+            return true;
+        if (why)
+            *why = QStringLiteral("tap at %1,%2 reached %3").arg(at.x()).arg(at.y()).arg(under).toStdString();
+        return false;
+    }
+    QAbstractButton* control(QWidget* surface, const char* name) { return taps::control(surface, name); }
+    void tap(QWidget* surface, const char* name)
+    {
+        QAbstractButton* b = control(surface, name);
+        ASSERT_NE(b, nullptr) << name;
+        std::string why;
+        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
+    }
+    void tapTop(const char* name) { tap(w->topWidget(), name); }
+    void tapUntil(const char* name, int type)
+    {
+        tapTop(name);
+        ASSERT_TRUE(waitFor([&] { return topType() == type && w->topWidget()->isEnabled(); }, 20000)) << name;
+        settle();
+    }
+    // Home, then the settings tile of the home screen.
+    void openSettings()
+    {
+        request(WIDGET_MAIN);
+        tapUntil("home.system", WIDGET_MAIN_SETTING);
+    }
+    QString tileText(QWidget* screen, const char* tile)
+    {
+        auto* l = screen->findChild<WrapLabel*>(QLatin1String(tile) + QStringLiteral(".text"));
+        return l ? l->text() : QStringLiteral("(no label)");
+    }
+    void shot(const char* name)
+    {
+        settle();
+        QDir().mkpath(QStringLiteral(SETTINGS_SHOTS_DIR));
+        display()->grab().save(QStringLiteral(SETTINGS_SHOTS_DIR "/%1.png").arg(QLatin1String(name)));
+    }
+    // Types on the on-screen keyboard: letters and blanks.
+    void type(const QString& text)
+    {
+        for (QChar c : text) {
+            if (c == QLatin1Char(' '))
+                tapTop("kbSpace");
+            else
+                tapTop(QByteArray("kbKey_").append(c.toLatin1()).constData());
+        }
+    }
+
+    int argc = 1;
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+    SwitchCloud* cloud = nullptr;
+};
+
+}  // namespace
+
+// The settings menu from the home screen: every tile takes a tap in its
+// middle and opens its screen, whose back button returns; the cloud tile's
+// tap reaches the switch, which relays to the cloud client.
+TEST_F(SettingsScreens, MenuTilesOpenTheirScreensAndComeBack)
+{
+    start();
+    openSettings();
+    shot("settings");
+    EXPECT_EQ(w->topWidget()->titleLabel()->text(), "");
+    const std::vector<std::pair<const char*, WidgetType>> tiles = {
+        {"settings.info", WIDGET_MACHINE_INFO},
+        {"settings.service", WIDGET_STATUS_INFO},
+        {"settings.language", WIDGET_LANGUAGE},
+        {"settings.machineName", WIDGET_MACHINE_NAME},
+    };
+    for (const auto& t : tiles) {
+        SCOPED_TRACE(t.first);
+        tapUntil(t.first, t.second);
+        tapUntil("btnBack", WIDGET_MAIN_SETTING);
+    }
+    const std::map<std::string, QString> texts = {{"settings.info", "Info"},
+                                                  {"settings.service", "Service"},
+                                                  {"settings.language", "Language"},
+                                                  {"settings.update", "Update"},
+                                                  {"settings.machineName", "Machine Name"},
+                                                  {"settings.cloudTile", ""}};
+    for (const auto& t : texts)
+        EXPECT_EQ(tileText(w->topWidget(), t.first.c_str()), t.second) << t.first;
+
+    // The switch lies over the whole cloud tile: a tap near its right end
+    // turns it on and the window asks the cloud to connect.
+    auto* sw = top<MainSetting>()->cloudSwitch();
+    auto* cloudTile = control(w->topWidget(), "settings.cloudTile");
+    ASSERT_EQ(sw->geometry(), cloudTile->geometry());
+    std::string why;
+    ASSERT_TRUE(tapAt(sw, QPoint(sw->width() - 20, sw->height() / 2), &why)) << why;
+    EXPECT_TRUE(sw->isChecked());
+    EXPECT_EQ(cloud->calls, std::vector<std::string>{"connect"});
+
+    tapUntil("btnBack", WIDGET_MAIN);
+}
+
+// The Update tile: neither a stick nor a network gives the 500 ms message
+// (naming the network only when the interface flag is set) and the screen
+// stays; with the board's stick plugged it opens the update screen.
+TEST_F(SettingsScreens, UpdateTileWithoutStickOrNetwork)
+{
+    const std::string media = BoardClient::stickMedia("sdb1");
+    ASSERT_FALSE(media.empty());
+    start();
+    ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr && monitorListens(); }));
+    ASSERT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
+    for (bool flag : {true, false}) {
+        config()->EthInterfaceUIFlag = flag;
+        openSettings();
+        const QString text = flag ? QStringLiteral("No network or udisk was detected")
+                                  : QStringLiteral("USB drive not found");
+        tapTop("settings.update");
+        QPointer<PopupDialog> message;
+        ASSERT_TRUE(waitFor([&] { return (message = popupSaying(text)) != nullptr; }, 5000)) << text.toStdString();
+        if (flag)
+            shot("settings-update-no-stick");
+        EXPECT_EQ(message->kind(), POPUP_MESSAGE);
+        EXPECT_TRUE(waitFor([&] { return message.isNull() || !message->isVisible(); }, 5000)) << "message stays";
+        EXPECT_EQ(topType(), int(WIDGET_MAIN_SETTING));
+    }
+    config()->EthInterfaceUIFlag = true;
+
+    ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+    ASSERT_TRUE(waitFor([] { return !Singleton<SystemManager>::instance()->usbPath().isEmpty(); }, 20000));
+    request(WIDGET_MAIN);
+    openSettings();
+    tapUntil("settings.update", WIDGET_UPDATE);
+}
+
+// The cloud switch follows the cloud: opened while online it shows the
+// registration code checked and relays nothing; the cloud going offline
+// unchecks it, empties it and relays the switch-off; back online it is
+// checked with the code again.
+TEST_F(SettingsScreens, CloudSwitchFollowsTheCloud)
+{
+    start();
+    writeFile("/data/etc/KVCloudRegCode.txt", "ABC123\nsecond line\n");
+    cloud->connected = true;
+    openSettings();
+    auto* sw = top<MainSetting>()->cloudSwitch();
+    EXPECT_TRUE(sw->isChecked());
+    EXPECT_EQ(sw->text(), "ABC123");
+    shot("settings-cloud-online");
+    // The first check sees the state the screen opened with: still nothing
+    // relayed.
+    EXPECT_TRUE(waitFor([] { return MainSetting::lastSeenOnline(); }, 5000));
+    EXPECT_TRUE(cloud->calls.empty());
+
+    cloud->connected = false;
+    ASSERT_TRUE(waitFor([&] { return !sw->isChecked(); }, 5000));
+    EXPECT_EQ(sw->text(), "");
+    EXPECT_EQ(cloud->calls, std::vector<std::string>{"disconnect"});
+
+    cloud->connected = true;
+    ASSERT_TRUE(waitFor([&] { return sw->isChecked(); }, 5000));
+    EXPECT_EQ(sw->text(), "ABC123");
+    EXPECT_EQ(cloud->calls, (std::vector<std::string>{"disconnect", "connect"}));
+
+    // A settings screen built later starts from the state last seen: the
+    // cloud already online gives no relay.
+    tapUntil("btnBack", WIDGET_MAIN);
+    openSettings();
+    sw = top<MainSetting>()->cloudSwitch();
+    EXPECT_TRUE(sw->isChecked());
+    spinFor(1200);
+    EXPECT_EQ(cloud->calls.size(), 2u);
+}
+
+// The information screen: type, name, serial, the version line of every
+// installed part with the FPGA's answer, the address following the board's
+// cable (hidden without the interface flag), the licences, and tiles 0-4
+// doing nothing.
+TEST_F(SettingsScreens, InformationScreen)
+{
+    EXPECT_EQ(MachineInfoWidget::versionLine("1.2.3", "1.3", "123", "1.0.0", "4.0.0"), "S1.2.3 C1.3 K123L1.0.0H4.0.0");
+    EXPECT_EQ(MachineInfoWidget::addressLine("192.168.50.2"), "192.168.50.2 :8899");
+    EXPECT_EQ(MachineInfoWidget::addressLine(""), "");
+
+    start();
+    openSettings();
+    tapUntil("settings.info", WIDGET_MACHINE_INFO);
+    QWidget* info = w->topWidget();
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    EXPECT_EQ(tileText(info, "info.machineType"), QString::fromStdString(config()->MachineType.get()));
+    EXPECT_EQ(tileText(info, "info.machineName"), QString::fromStdString(config()->MachineName.get()));
+    EXPECT_EQ(tileText(info, "info.serial"), QString::fromStdString(config()->machineSelrial.get()));
+    const QString version = tileText(info, "info.version");
+    const QString control = sm->controlVersion(false);
+    EXPECT_NE(control, "ERR") << "the FPGA simulator answers its version";
+    EXPECT_EQ(version, MachineInfoWidget::versionLine(sm->firmwareVersion(), control, sm->kernelVersion(),
+                                                      sm->libraryVersion(), sm->hardwareVersion()));
+    EXPECT_TRUE(QRegExp(QStringLiteral("S.* C.* K.*L.*H.*")).exactMatch(version)) << version.toStdString();
+    EXPECT_EQ(tileText(info, "info.about"), "About");
+
+    // No network: the address is empty; the cable plugged in gives the
+    // lease's address with the command port at once; pulled, it empties.
+    auto* address = info->findChild<WrapLabel*>(QStringLiteral("info.address.text"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(address->isVisible());
+    EXPECT_EQ(address->text(), "");
+    ASSERT_TRUE(BoardLan::cable(true));
+    const QString expected = QString::fromStdString(BoardLan::boardAddress()) + QStringLiteral(" :8899");
+    ASSERT_TRUE(waitFor([&] { return address->text() == expected; }, 60000)) << address->text().toStdString();
+    // The address popup of the new network goes by itself.
+    waitFor([] { return shownPopups().isEmpty(); }, 10000);
+    shot("machine-info");
+    ASSERT_TRUE(BoardLan::cable(false));
+    ASSERT_TRUE(waitFor([&] { return address->text().isEmpty(); }, 20000)) << address->text().toStdString();
+
+    // Tiles 0 to 4 do nothing; About shows the licences of the libraries the
+    // program is built with, and OK closes them.
+    for (const char* tile : {"info.machineType", "info.machineName", "info.serial", "info.version", "info.address"}) {
+        tapTop(tile);
+        EXPECT_TRUE(shownPopups().isEmpty()) << tile;
+        EXPECT_EQ(topType(), int(WIDGET_MACHINE_INFO)) << tile;
+    }
+    tapTop("info.about");
+    PopupDialog* licences = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (PopupDialog* d : shownPopups())
+            if (d->kind() == POPUP_LICENSES)
+                licences = d;
+        return licences != nullptr;
+    }));
+    const QString text = licences->licenceText()->toPlainText();
+    for (const char* library : {"Qt 5", "cairo", "librsvg", "zlib", "libcurl", "JsonCpp", "Clipper", "Boost",
+                                "libqrencode", "OpenSSL"})
+        EXPECT_TRUE(text.contains(QLatin1String(library))) << library;
+    shot("machine-info-licences");
+    QPointer<PopupDialog> guard(licences);
+    tap(licences, "licenceOk");
+    EXPECT_TRUE(waitFor([&] { return guard.isNull() || !guard->isVisible(); }, 5000));
+
+    // Without the interface flag the address text is hidden, the tile stays.
+    config()->EthInterfaceUIFlag = false;
+    tapUntil("btnBack", WIDGET_MAIN_SETTING);
+    tapUntil("settings.info", WIDGET_MACHINE_INFO);
+    EXPECT_FALSE(w->topWidget()->findChild<WrapLabel*>(QStringLiteral("info.address.text"))->isVisible());
+    EXPECT_TRUE(w->topWidget()->findChild<QAbstractButton*>(QStringLiteral("info.address"))->isVisible());
+    config()->EthInterfaceUIFlag = true;
+}
+
+// The machine name: the keyboard opens with the current name; a long name
+// typed is shown elided but stored whole; the open information screen and
+// the status bar follow; back without OK stores nothing; the keyboard's back
+// key restores the previous text.
+TEST_F(SettingsScreens, MachineNameKeptWholeAndFollowed)
+{
+    start();
+    openSettings();
+    tapUntil("settings.info", WIDGET_MACHINE_INFO);
+    QPointer<MachineInfoWidget> info = top<MachineInfoWidget>();
+    // The name screen above the open information screen.
+    request(WIDGET_MACHINE_NAME);
+    ASSERT_FALSE(info.isNull());
+    auto* nameScreen = top<MachineNameWidget>();
+    auto* button = nameScreen->findChild<NativeButton*>(QStringLiteral("name.edit"));
+    const QString before = QString::fromStdString(config()->MachineName.get());
+    EXPECT_EQ(button->text(), before);
+    EXPECT_EQ(nameScreen->findChild<HLLabel*>(QStringLiteral("name.prompt"))->text(), "Enter a new name:");
+    shot("machine-name");
+
+    tapUntil("name.edit", WIDGET_INPUT);
+    EXPECT_EQ(top<InputWidget>()->text(), before);
+    const QString added = QStringLiteral(" in the basement lab next to the long window");
+    type(added);
+    tapUntil("kbOk", WIDGET_MACHINE_NAME);
+    const QString whole = before + added;
+    EXPECT_NE(button->text(), whole);
+    EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
+    EXPECT_EQ(generalJson().find(whole.toStdString()), std::string::npos) << "nothing stored before OK";
+
+    QSignalSpy renamed(Singleton<SystemManager>::instance(), &SystemManager::sig_machineNameChange);
+    tapTop("name.ok");
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.at(0).at(0).toString(), whole);
+    EXPECT_NE(generalJson().find("\"MachineName\" : \"" + whole.toStdString() + "\""), std::string::npos)
+        << generalJson();
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(tileText(info, "info.machineName"), whole);
+
+    // Typed, then left by the keyboard's back key: the button shows the
+    // name it had; back without OK leaves General.json as it was.
+    const std::string stored = generalJson();
+    tapUntil("name.edit", WIDGET_INPUT);
+    type(QStringLiteral("xyz"));
+    tapUntil("kbBack", WIDGET_MACHINE_NAME);
+    EXPECT_EQ(top<MachineNameWidget>()->inputText(), whole);
+    tapUntil("name.edit", WIDGET_INPUT);
+    tapTop("kbDelete");
+    tapUntil("kbOk", WIDGET_MACHINE_NAME);
+    tapUntil("btnBack", WIDGET_MAIN_SETTING);
+    EXPECT_EQ(generalJson(), stored);
+}
+
+// The language screen: eight languages on one page, the current one
+// marked; a language with its translation is loaded, retranslates the open
+// screens and is saved; a missing or damaged translation shows the failure
+// in the language still in use, which stays loaded, marked and saved.
+TEST_F(SettingsScreens, LanguageChangeRetranslatesAndFailuresKeepTheCurrentOne)
+{
+    TempDir translations;
+    writeFile(translations.path() + "/lumeria_ja_JP.ts", kJapaneseTs);
+    QProcess lrelease;
+    lrelease.start(QStringLiteral("lrelease"),
+                   {QString::fromStdString(translations.path() + "/lumeria_ja_JP.ts"), QStringLiteral("-qm"),
+                    QString::fromStdString(translations.path() + "/lumeria_ja_JP.qm")});
+    ASSERT_TRUE(lrelease.waitForFinished(60000));
+    ASSERT_EQ(lrelease.exitCode(), 0) << lrelease.readAllStandardError().toStdString();
+    writeFile(translations.path() + "/lumeria_fr_FR.qm", "not a translation");
+
+    start();
+    Singleton<PathManager>::instance()->set(PATH_TRANSLATION, QString::fromStdString(translations.path()));
+    openSettings();
+    QPointer<MainSetting> settings = top<MainSetting>();
+    // The information screen stays open below the language screen.
+    tapUntil("settings.info", WIDGET_MACHINE_INFO);
+    QPointer<MachineInfoWidget> info = top<MachineInfoWidget>();
+    request(WIDGET_LANGUAGE);
+    ASSERT_FALSE(info.isNull());
+    auto* screen = top<LanguageWidget>();
+    const QStringList names = {"简体中文", "English", "日本语", "Deutsch", "español", "italiano", "En français",
+                               "português"};
+    for (int i = 0; i < 9; ++i) {
+        ImageButton* item = screen->item(i);
+        if (i < names.size()) {
+            EXPECT_TRUE(item->isVisible()) << i;
+            EXPECT_EQ(item->text(), names[i]) << i;
+            EXPECT_EQ(item->isEnabled(), names[i] != "English") << i;
+        } else {
+            EXPECT_FALSE(item->isVisible());
+        }
+    }
+    EXPECT_EQ(screen->findChild<HLLabel*>(QStringLiteral("language.page"))->text(), "1 / 1");
+    EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("language.previous"))->isEnabled());
+    EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("language.next"))->isEnabled());
+    shot("language");
+
+    // 日本语: loaded, saved, the open settings screen retranslated, its
+    // item marked.
+    tapTop("language.item2");
+    ASSERT_TRUE(waitFor([&] { return generalJson().find("\"Language\" : \"ja_JP\"") != std::string::npos; }))
+        << generalJson();
+    EXPECT_EQ(Singleton<SystemManager>::instance()->language(), "ja_JP");
+    ASSERT_FALSE(settings.isNull());
+    EXPECT_TRUE(waitFor([&] { return tileText(settings, "settings.info") == "情報"; }, 5000))
+        << tileText(settings, "settings.info").toStdString();
+    EXPECT_EQ(tileText(settings, "settings.language"), "言語");
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(tileText(info, "info.about"), "について");
+    EXPECT_FALSE(screen->item(2)->isEnabled());
+    EXPECT_TRUE(screen->item(1)->isEnabled());
+    EXPECT_EQ(screen->currentLanguage(), "ja_JP");
+
+    // Deutsch has no translation, français a damaged one: the failure is
+    // told in Japanese, Japanese stays loaded, marked and saved.
+    for (const char* item : {"language.item3", "language.item6"}) {
+        SCOPED_TRACE(item);
+        const std::string saved = generalJson();
+        tapTop(item);
+        PopupDialog* failed = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (failed = popupSaying(QStringLiteral("言語を変更できません。"))); }, 5000));
+        EXPECT_EQ(failed->kind(), POPUP_OK);
+        EXPECT_EQ(generalJson(), saved);
+        EXPECT_EQ(Singleton<SystemManager>::instance()->language(), "ja_JP");
+        EXPECT_EQ(screen->currentLanguage(), "ja_JP");
+        EXPECT_FALSE(screen->item(2)->isEnabled());
+        EXPECT_TRUE(screen->item(3)->isEnabled());
+        EXPECT_TRUE(screen->item(6)->isEnabled());
+        EXPECT_EQ(tileText(settings, "settings.info"), "情報");
+        if (std::string(item) == "language.item3")
+            shot("language-failed");
+        QPointer<PopupDialog> guard(failed);
+        tap(failed, "popupButtonI");
+        waitFor([&] { return guard.isNull() || !guard->isVisible(); }, 5000);
+    }
+
+    // English: no file needed; every text back in English, saved.
+    tapTop("language.item1");
+    ASSERT_TRUE(waitFor([&] { return generalJson().find("\"Language\" : \"en_US\"") != std::string::npos; }));
+    EXPECT_TRUE(waitFor([&] { return tileText(settings, "settings.info") == "Info"; }, 5000));
+    EXPECT_EQ(tileText(info, "info.about"), "About");
+    EXPECT_FALSE(screen->item(1)->isEnabled());
+
+    // A configured language outside the table marks nothing and names no
+    // file.
+    config()->Language = "../../tmp/x";
+    tapUntil("btnBack", WIDGET_MAIN_SETTING);
+    tapUntil("settings.language", WIDGET_LANGUAGE);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(top<LanguageWidget>()->item(i)->isEnabled()) << i;
+    EXPECT_EQ(top<LanguageWidget>()->findChild<HLLabel*>(QStringLiteral("language.page"))->text(), "1 / 1");
+    EXPECT_NE(Singleton<SystemManager>::instance()->loadLanguage(QStringLiteral("../../tmp/x")), 0);
+}
+
+// The factory reset: "No" changes nothing; "Yes" runs the steps with the
+// slider at 10, 30, 60, 90 and 100 (the user cannot move it), back disabled
+// meanwhile; the Wi-Fi passwords, the Wi-Fi configuration, the hotspot
+// password, "config" and the registration code are gone, the models stay
+// unless ticked, and the printer no longer finds a network to join.
+TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
+{
+    start();
+    config()->HotspotSSID = "Tessel-AP";
+    config()->HotspotPWD = "hotspot-secret";
+    config()->saveWiFiConfig();
+    writeFile("/data/etc/wifipass.cfg", "[General]\nHomeNet=x\n");
+    writeFile("/data/etc/wifi.cfg", "network={\n\tssid=\"HomeNet\"\n\tpsk=\"password123\"\n}\n");
+    writeFile("/data/etc/config", "x=1\n");
+    writeFile("/data/etc/KVCloudRegCode.txt", "ABC123\n");
+    writeFile("/data/model/x.svgx", "model");
+    ASSERT_FALSE(WorkThread::storedWifiSsid(QStringLiteral("/data/etc/wifi.cfg")).isEmpty());
+    const std::vector<std::string> erased = {"/data/etc/wifipass.cfg", "/data/etc/wifi.cfg", "/data/etc/config",
+                                             "/data/etc/KVCloudRegCode.txt"};
+
+    openSettings();
+    request(WIDGET_FACTORY_RESET);
+    auto* reset = top<FactoryResetWidget>();
+    QSlider* slider = reset->slider();
+    EXPECT_FALSE(slider->isEnabled());
+    shot("factory-reset");
+
+    // No: nothing changes.
+    tapTop("reset.start");
+    PopupDialog* question = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (PopupDialog* d : shownPopups())
+            if (d->kind() == POPUP_YES_NO)
+                question = d;
+        return question != nullptr;
+    }));
+    shot("factory-reset-question");
+    tap(question, "popupButtonII");
+    spinFor(2500);
+    EXPECT_EQ(slider->value(), 0);
+    for (const std::string& f : erased)
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(f))) << f;
+
+    for (bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "models ticked" : "models kept");
+        if (tick) {
+            for (const std::string& f : erased)
+                writeFile(f, "again\n");
+            tapUntil("btnBack", WIDGET_MAIN_SETTING);
+            request(WIDGET_FACTORY_RESET);
+            reset = top<FactoryResetWidget>();
+            slider = reset->slider();
+            tapTop("reset.models");
+            ASSERT_TRUE(reset->findChild<CheckBox*>(QStringLiteral("reset.models"))->isChecked());
+        }
+        std::vector<int> values;
+        QObject::connect(slider, &QSlider::valueChanged, [&](int v) { values.push_back(v); });
+        tapTop("reset.start");
+        question = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (PopupDialog* d : shownPopups())
+                if (d->kind() == POPUP_YES_NO)
+                    question = d;
+            return question != nullptr;
+        }));
+        tap(question, "popupButtonI");
+        ASSERT_TRUE(waitFor([&] { return !reset->backButton()->isEnabled(); }, 5000));
+        EXPECT_FALSE(reset->findChild<CheckBox*>(QStringLiteral("reset.models"))->isEnabled());
+        ASSERT_TRUE(waitFor([&] { return slider->value() == 90; }, 30000));
+        EXPECT_FALSE(reset->backButton()->isEnabled());
+        ASSERT_TRUE(waitFor([&] { return slider->value() == 100 && reset->backButton()->isEnabled(); }, 10000));
+        EXPECT_EQ(values, (std::vector<int>{10, 30, 60, 90, 100}));
+        EXPECT_FALSE(slider->isEnabled());
+        for (const std::string& f : erased)
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(f))) << f;
+        const std::string wifiConfig = readFile("/data/etc/WiFiConfig.json");
+        EXPECT_EQ(wifiConfig.find("hotspot-secret"), std::string::npos) << wifiConfig;
+        EXPECT_NE(wifiConfig.find("Tessel-AP"), std::string::npos) << wifiConfig;
+        EXPECT_TRUE(WorkThread::storedWifiSsid(QStringLiteral("/data/etc/wifi.cfg")).isEmpty());
+        EXPECT_EQ(QFileInfo::exists(QStringLiteral("/data/model/x.svgx")), !tick);
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/data/etc/General.json")));
+    }
+}

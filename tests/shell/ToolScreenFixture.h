@@ -1,0 +1,203 @@
+#pragma once
+// The whole program on the simulated board for the tool and factory screens'
+// tests: the program at home with a fixed-address network (the command port
+// listens), a screen opened by its type, taps through the display (a label
+// over a button would take them), and the simulator's journal read as frames.
+
+#include <gtest/gtest.h>
+
+#include "Application.h"
+#include "BoardClient.h"
+#include "DisplayTaps.h"
+#include "MachineConfig.h"
+#include "MachineFixtures.h"
+#include "MainWindow.h"
+#include "PortClient.h"
+#include "PrintJobService.h"
+#include "RotatableWidget.h"
+#include "Printer.h"
+#include "ShellTestSupport.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsView>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+char arg0[] = "printer";
+char* argvPlain[] = {arg0, nullptr};
+
+const std::string kUvOn = "light 27 27 27 27";
+const std::string kUvOff = "light 17 17 17 17";
+const std::string kScreenOn = "screen on";
+const std::string kScreenOff = "screen off";
+const std::string kPosQ = "5A17000000000000";
+const std::string kStop = "5A12000000000000";
+const std::vector<std::string> kSpeedI = {"5A21000000001F40", "5A22000000000C80", "5A23000000000C80"};
+
+// The frames the machine received (without their replies).
+inline std::vector<std::string> framesOf(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : BoardClient::only(lines, "uart"))
+        out.push_back(l.substr(0, l.find(' ')));
+    return out;
+}
+inline std::vector<std::string> fpgaOf(const std::vector<std::string>& lines)
+{
+    return BoardClient::only(lines, "fpga");
+}
+inline bool has(const std::vector<std::string>& lines, const std::string& text)
+{
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+inline int indexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0)
+{
+    for (int i = from; i < int(lines.size()); ++i)
+        if (lines[i] == text)
+            return i;
+    return -1;
+}
+// Moves up (d 0) or down (d 1) among the frames.
+inline std::vector<std::string> movesOf(const std::vector<std::string>& frames)
+{
+    std::vector<std::string> out;
+    for (const std::string& f : frames)
+        if (f.compare(0, 4, "5A25") == 0)
+            out.push_back(f);
+    return out;
+}
+// The UV power lines (201, 202, 196) all at the value, by the journal.
+inline bool powerLines(const std::vector<std::string>& lines, int value)
+{
+    const auto gpio = BoardClient::only(lines, "gpio");
+    for (const char* line : {"201", "202", "196"})
+        if (!has(gpio, std::string(line) + " " + std::to_string(value)))
+            return false;
+    return true;
+}
+
+inline QList<QWidget*> shownPopups()
+{
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
+            out << w;
+    return out;
+}
+
+// The hot-plug monitor listens once its uevent socket is bound.
+inline bool monitorListens()
+{
+    for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
+        std::istringstream in(l);
+        std::string sk, groups;
+        unsigned family = 0, pid = 0;
+        if ((in >> sk >> family >> pid >> groups) && family == 15 && groups == "00000001")
+            return true;
+    }
+    return false;
+}
+
+class ToolScreens : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+        // The platform a little above the zero switch: homing is short.
+        ASSERT_EQ("ok", BoardClient::command("height 8000"));
+        installVme(0);
+        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
+        QSettings s;
+        s.clear();
+        s.beginWriteArray(QStringLiteral("TankTable"), 1);
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
+        s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
+        s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
+        s.endArray();
+        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
+        s.sync();
+        app = std::make_unique<Application>(argc, argvPlain);
+        w = app->mainWindow();
+        w->setVisible(true);
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
+        // On a network the command server listens: a fixed address here
+        // (no lease to wait for, no address popup).
+        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+        ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
+    }
+    void TearDown() override
+    {
+        if (app && printer()->isPrinting()) {
+            printer()->abortPrint();
+            waitFor([&] { return !printer()->isPrinting() && !w->isPrintPollRunning(); }, 60000);
+        }
+        app.reset();
+    }
+
+    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    template <class T>
+    T* top() const
+    {
+        return qobject_cast<T*>(w->topWidget());
+    }
+    static Printer* printer() { return Singleton<Printer>::instance(); }
+    QGraphicsView* display() const { return w->scene()->view(); }
+    PrintJobService& jobs() const { return app->printJobs(); }
+
+    void settle() { taps::settle(); }
+    void request(WidgetType type)
+    {
+        w->slot_widgetChanged(type, QString());
+        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
+        settle();
+    }
+
+    QPoint onDisplay(QWidget* widget, const QPoint& local) const { return taps::onDisplay(display(), widget, local); }
+    QWindow* window() const { return display()->window()->windowHandle(); }
+    // A finger's tap in the middle of a control; true when the control took it.
+    bool tapMiddle(QAbstractButton* b, std::string* why = nullptr) { return taps::tapMiddle(display(), b, why); }
+    QAbstractButton* control(QWidget* surface, const char* name) { return taps::control(surface, name); }
+    void tap(QWidget* surface, const char* name)
+    {
+        QAbstractButton* b = control(surface, name);
+        ASSERT_NE(b, nullptr) << name;
+        std::string why;
+        ASSERT_TRUE(tapMiddle(b, &why)) << name << ": " << why;
+    }
+    // Opens a screen the way a user does: home, then its tile.
+    void openByTap(const char* homeTile, WidgetType type)
+    {
+        request(WIDGET_MAIN);
+        tap(w->topWidget(), homeTile);
+        ASSERT_TRUE(waitFor([&] { return topType() == int(type); }, 20000)) << homeTile;
+        settle();
+    }
+    // The home key on the front panel.
+    void homeKey()
+    {
+        w->slot_HomeKeyShortClicked(0);
+        settle();
+    }
+
+    int argc = 1;
+    std::unique_ptr<Application> app;
+    MainWindow* w = nullptr;
+};
+
+}  // namespace
