@@ -16,6 +16,15 @@
 
 #include <qrencode.h>
 
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
 QColor UtilsText::getColor(int code)
 {
     switch (code) {
@@ -169,13 +178,26 @@ QString UtilsText::getEthMac()
 
 QString UtilsText::getIpAddress(const QString& ifname)
 {
+    // The kernel's own answer: the interface is up and its IPv4 address.
+    // (Qt lists an interface's addresses only once it has a carrier, which
+    // an access point or a freshly plugged link gets after its address.)
     QString ip;
-    const QNetworkInterface iface = QNetworkInterface::interfaceFromName(ifname);
-    if (iface.isValid() && (iface.flags() & QNetworkInterface::IsUp)) {
-        const QList<QNetworkAddressEntry> entries = iface.addressEntries();
-        if (!entries.isEmpty())
-            ip = entries.first().ip().toString();
+    const QByteArray name = ifname.toLocal8Bit();
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && !name.isEmpty() && name.size() < IFNAMSIZ) {
+        struct ifreq req;
+        std::memset(&req, 0, sizeof req);
+        std::memcpy(req.ifr_name, name.constData(), static_cast<size_t>(name.size()));
+        if (::ioctl(fd, SIOCGIFFLAGS, &req) == 0 && (req.ifr_flags & IFF_UP) && ::ioctl(fd, SIOCGIFADDR, &req) == 0 &&
+            req.ifr_addr.sa_family == AF_INET) {
+            char text[INET_ADDRSTRLEN] = {0};
+            const auto* in = reinterpret_cast<const struct sockaddr_in*>(&req.ifr_addr);
+            if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text))
+                ip = QString::fromLatin1(text);
+        }
     }
+    if (fd >= 0)
+        ::close(fd);
     qDebug() << "[IP:" << ip << "]";
     return ip.count(QLatin1Char('.')) == 3 ? ip : QString();
 }

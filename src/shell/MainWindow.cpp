@@ -45,6 +45,10 @@
 #include "MulticastResponder.h"
 #include "PathManager.h"
 #include "PlaceholderWidget.h"
+#include "NetWorkSelectWidget.h"
+#include "WlanWidget.h"
+#include "HotspotDefaults.h"
+#include "HotspotWidget.h"
 #include "UpdateWidget.h"
 #include "MaterialsInfo.h"
 #include "PrintDetail.h"
@@ -420,6 +424,14 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
                 tanks->setInputText(text);
                 break;
             }
+            if (auto* wlan = qobject_cast<WlanWidget*>(screen)) {
+                wlan->setInputText(text);
+                break;
+            }
+            if (auto* hotspot = qobject_cast<HotspotWidget*>(screen)) {
+                hotspot->setInputText(text);
+                break;
+            }
             if (auto* serial = qobject_cast<SerialNoWidget*>(screen)) {
                 serial->setInputText(text);
                 break;
@@ -480,11 +492,15 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
             break;
         }
         case WIDGET_WLAN:
-            input = new InputWidget(QString(), WIDGET_WLAN, this);
+            input = new InputWidget(qobject_cast<WlanWidget*>(top) ? qobject_cast<WlanWidget*>(top)->password()
+                                                                   : QString(),
+                                    WIDGET_WLAN, this);
             input->setMaskedInput();
             break;
         case WIDGET_HOTSPOT:
-            input = new InputWidget(QString(), WIDGET_HOTSPOT, this);
+            input = new InputWidget(qobject_cast<HotspotWidget*>(top) ? qobject_cast<HotspotWidget*>(top)->inputText()
+                                                                      : QString(),
+                                    WIDGET_HOTSPOT, this);
             if (text == QLatin1String("password"))
                 input->setMaskedInput();
             else
@@ -535,6 +551,12 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new MachineNameWidget(this);
     case WIDGET_FACTORY_RESET:
         return new FactoryResetWidget(this);
+    case WIDGET_NETWORK_SELECT:
+        return new NetWorkSelectWidget(this);
+    case WIDGET_WLAN:
+        return new WlanWidget(this);
+    case WIDGET_HOTSPOT:
+        return new HotspotWidget(this);
     case WIDGET_MAIN_TOOLING:
         return new MainTooling(this);
     case WIDGET_USED_TIME:
@@ -681,6 +703,8 @@ void MainWindow::startupHooks()
     // (slot_netStatusChanged); uploads cut short by the last run go first.
     m_netServer.setHost(&m_commHost);
     removeLeftoverUploads();
+    // Each printer's own default hotspot passphrase, made at its first start.
+    HotspotDefaults::passphrase();
     QTimer::singleShot(3000, this, &MainWindow::autoLinkNet);
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_netStatusChanged, this,
             &MainWindow::slot_netStatusChanged, Qt::UniqueConnection);

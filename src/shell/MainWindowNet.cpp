@@ -9,6 +9,7 @@
 #include "PathManager.h"
 #include "StatusBar.h"
 #include "Utils.h"
+#include "WlanWidget.h"
 #include "WorkThread.h"
 
 #include <cerrno>
@@ -100,11 +101,13 @@ void MainWindow::slot_wifiStartResult(NetResult result, NetType type)
             sm->setNetStatus(QString(), NET_TYPE_NONE);
     } else {
         wifi_ap_t ap;
-        ap.ssid = m_autoConnectSsid.toUtf8().toStdString();
+        // In the scanner's form, as the Wi-Fi list compares it.
+        ap.ssid = WlanWidget::encodeSsid(m_autoConnectSsid);
         ap.signal = 0;
         ap.encryptionKey = true;
         sm->setCurrentWifi(ap);
-        sm->setNetStatus(address, type);
+        // The Wi-Fi name is the network joined.
+        sm->setNetStatus(m_autoConnectSsid, type);
     }
     m_statusBar->setStatus(BUTTON_WIFI, !address.isEmpty());
 }

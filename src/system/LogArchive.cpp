@@ -25,6 +25,7 @@ QStringList LogArchive::excludedNames()
         QStringLiteral("wifi.cfg"),            // Wi-Fi client configuration (psk)
         QStringLiteral("WiFiConfig.json"),     // hotspot name and passphrase
         QStringLiteral("hostapd.conf"),        // hotspot configuration (passphrase)
+        QStringLiteral("hotspot-default.cfg"), // the hotspot's default passphrase
         QStringLiteral("KVCloudRegCode.txt"),  // cloud registration code
         QStringLiteral("logmail.cfg"),         // log mailbox and its credential
     };

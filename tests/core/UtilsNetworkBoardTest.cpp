@@ -255,3 +255,19 @@ TEST_F(NetworkCleanUp, ShellRunGivesTheWaitStatus)
 }
 
 }  // namespace
+
+// An interface that is up and has its address counts, with or without a
+// carrier: an access point's link (or a cable end whose far side is still
+// coming up) has its address before the carrier, and whoever asks right
+// after setting it must get it.
+TEST(InterfaceAddress, AnUpLinkWithoutCarrierGivesItsAddress)
+{
+    ASSERT_EQ(0, CommandRunner::run({"ip", "-n", "air", "link", "set", "air0", "down"}).status);
+    ASSERT_EQ(0, CommandRunner::run({"ip", "link", "set", "wlan0", "up"}).status);
+    ASSERT_EQ(0, CommandRunner::run({"ip", "addr", "add", "192.168.0.1/24", "dev", "wlan0"}).status);
+    EXPECT_EQ("192.168.0.1", Utils::getWlanIp().toStdString());
+    // Down: no address to reach it by.
+    ASSERT_EQ(0, CommandRunner::run({"ip", "link", "set", "wlan0", "down"}).status);
+    EXPECT_EQ("", Utils::getWlanIp().toStdString());
+    EXPECT_EQ("", Utils::getIpAddress("no-such-if0").toStdString());
+}

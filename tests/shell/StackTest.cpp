@@ -13,6 +13,7 @@
 #include "PlaceholderWidget.h"
 #include "ShellTestSupport.h"
 #include "StatusBar.h"
+#include "WlanWidget.h"
 
 #include <QPointer>
 
@@ -162,12 +163,15 @@ TEST_F(Stack, KeyboardHandsTheTextBackOnlyToItsCaller)
     EXPECT_FALSE(w->statusBar()->isVisible());
     request(WIDGET_WLAN, "secret-pass");
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 17}));
-    EXPECT_EQ(w->topWidget()->property("inputText").toString(), "secret-pass");
+    auto* wlan = qobject_cast<WlanWidget*>(w->topWidget());
+    ASSERT_NE(wlan, nullptr);
+    EXPECT_EQ(wlan->password(), "secret-pass");
     EXPECT_TRUE(w->statusBar()->isVisible());
     // Coming back from another screen hands nothing over.
     request(WIDGET_HOTSPOT);
     request(WIDGET_WLAN, "other");
-    EXPECT_EQ(w->topWidget()->property("inputText").toString(), "secret-pass");
+    EXPECT_EQ(wlan, w->topWidget());
+    EXPECT_EQ(wlan->password(), "secret-pass");
 }
 
 TEST_F(Stack, GeometryAndBackgrounds)

@@ -17,7 +17,6 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
-#include "PlaceholderWidget.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PrintFileFixtures.h"
@@ -318,6 +317,13 @@ TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
         {"tank-records", screen(WIDGET_TANK_RECORD, QString(), tanks), {{"btnBack", topIs(WIDGET_MAIN_TOOLING)}}},
         {"guidance", screen(WIDGET_GUIDANCE), {{"btnBack", topIs(WIDGET_MAIN_TOOLING)}}},
         {"information-pages", screen(WIDGET_MATERIALS_INFO), {{"btnBack", topIs(WIDGET_MAIN_SETTING)}}},
+        {"network-page", screen(WIDGET_NETWORK_SELECT),
+         {{"network.open", topIs(WIDGET_WLAN)}, {"btnBack", topIs(WIDGET_MAIN)}}},
+        {"wifi-list", screen(WIDGET_WLAN), {{"btnBack", topIs(WIDGET_NETWORK_SELECT)}}},
+        {"hotspot", screen(WIDGET_HOTSPOT),
+         {{"hotspot.name", topIs(WIDGET_INPUT)},
+          {"hotspot.password", topIs(WIDGET_INPUT)},
+          {"btnBack", topIs(WIDGET_NETWORK_SELECT)}}},
         {"layer-test", screen(WIDGET_INSIDE_FILE_TEST, job), {}},
         {"keyboard", [this, screen, tanks] {
              screen(WIDGET_TANK_RECORD, QString(), tanks)();
@@ -357,36 +363,6 @@ TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
             if (it != c.does.end())
                 EXPECT_TRUE(waitFor(it->second, 20000)) << what << ": the tap did not do its work";
         }
-    }
-}
-
-// The placeholders of the screens not built yet: named as the user knows
-// them, and their back button leads where the finished screen's would.
-TEST_F(Taps, PlaceholdersAreNamedAndLeadBack)
-{
-    struct Row {
-        std::vector<WidgetType> road;  // requests from the home screen
-        const char* title;
-        WidgetType back;
-    };
-    const std::vector<Row> rows = {
-        {{WIDGET_NETWORK_SELECT}, "Network", WIDGET_MAIN},
-        {{WIDGET_NETWORK_SELECT, WIDGET_WLAN}, "WiFi", WIDGET_NETWORK_SELECT},
-        {{WIDGET_NETWORK_SELECT, WIDGET_HOTSPOT}, "Hotspot", WIDGET_NETWORK_SELECT},
-        {{WIDGET_FACTORY, WIDGET_MOTOR, WIDGET_RANGE}, "Range", WIDGET_MOTOR},
-    };
-    for (const Row& row : rows) {
-        request(WIDGET_MAIN);
-        for (WidgetType t : row.road)
-            request(t);
-        auto* placeholder = qobject_cast<PlaceholderWidget*>(w->topWidget());
-        ASSERT_NE(placeholder, nullptr) << row.title;
-        EXPECT_EQ(placeholder->titleLabel()->text(), row.title);
-        saveShot(std::string("placeholder-") + row.title);
-        std::string why;
-        ASSERT_TRUE(tapMiddle(placeholder->backButton(), why)) << row.title << ": " << why;
-        EXPECT_TRUE(waitFor([&] { return topType() == int(row.back); }, 5000))
-            << row.title << ": back led to " << topType() << ", not " << int(row.back);
     }
 }
 
