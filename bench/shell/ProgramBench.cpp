@@ -9,8 +9,10 @@
 //     dense 5760 x 3600 ".qsl" started over the command port (VmHWM, reset
 //     just before the job, and VmRSS sampled every 20 ms)
 //
-//   board/run --speed 20 -- program_bench [layers [idle-seconds]]
-//   default 6 30; the link runs at the board's 50 MHz
+//   board/run --speed 20 -- program_bench [layers [idle-seconds [mask]]]
+//   default 6 30; the link runs at the board's 50 MHz. "mask" prints with
+//   the light-uniformity mask on (a 5760 x 3600 mask in /data/etc); run it
+//   once without and once with for the two peaks side by side.
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -29,6 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QSettings>
 
 #include "BoardClient.h"
@@ -106,6 +109,7 @@ int main(int argc, char** argv)
 {
     const int layers = argc > 1 ? std::atoi(argv[1]) : 6;
     const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 30;
+    const bool masked = argc > 3 && std::string(argv[3]) == "mask";
     if (!BoardClient::onBoard()) {
         std::fprintf(stderr, "run inside board/run\n");
         return 2;
@@ -133,6 +137,21 @@ int main(int argc, char** argv)
 
     // The job: dense 6K layers, each different.
     const int w = 5760, h = 3600;
+    if (masked) {
+        ::mkdir("/data", 0755);
+        ::mkdir("/data/etc", 0755);
+        QImage mask(w, h, QImage::Format_Grayscale8);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = mask.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                row[x] = static_cast<uint8_t>(200 + (x * 31 + y * 17) % 56);
+        }
+        if (!mask.save(QStringLiteral("/data/etc/mask-serial.png"), "PNG")) {
+            std::fprintf(stderr, "cannot write the mask\n");
+            return 1;
+        }
+        spit("/data/etc/PrinterConfig.json", "{\"MaskFlag\": true}\n");
+    }
     {
         const std::vector<uint8_t> picture = benchdata::densePicture(w, h);
         fixtures::QslFile f;
@@ -208,6 +227,9 @@ int main(int argc, char** argv)
             600);
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         const long hwm = statusField(status, "VmHWM");
+        const std::string programLog = slurp(log);
+        std::printf("mask %s%s\n", masked ? "on" : "off",
+                    programLog.find("Printer set mask failed") != std::string::npos ? " (the program refused the mask)" : "");
         std::printf("resident size: %.1f MB idle at home; during the %d-layer 5760 x 3600 job (%.0f s%s): peak %.1f MB "
                     "(VmHWM), %.1f MB (largest sample) (goal <= 80 MB); after the job %.1f MB\n",
                     rssIdle / 1024.0, layers, seconds, ended ? "" : ", did not end", hwm / 1024.0, rssMax / 1024.0,

@@ -254,7 +254,9 @@ void MainWindow::findNewVersionInWeb()
     if (status != NET_STATUS_WIFI && status != NET_STATUS_ETH_DHCP)
         return;
     const MachineState machine = m_jobs.snapshot().machine;
-    if (machine == MachineState::Printing || machine == MachineState::Paused)
+    if (machine == MachineState::Printing || machine == MachineState::Paused) {
+        LOGI("Update check skipped while printing");
         return;
+    }
     Singleton<SystemManager>::instance()->checkUpdate(true);
 }

@@ -237,12 +237,25 @@ void SystemManager::setNetStatus(const QString& name, NetType type)
     // close the port at once.
     onOwnerThread([this, copy, t]() { applyNetStatus(copy, t); });
     if (type == NET_TYPE_NONE) {
-        // Blocking tool runs: they stay on the caller's thread and touch no
-        // state of this object.
-        Utils::disableWiFiAP();
-        Utils::disableWiFi();
-        Utils::disableEth();
+        // The tool runs take seconds on a busy machine; the window must not
+        // wait for them. A job goes on only when they are done: it brings a
+        // link up next.
+        const uint64_t ticket = m_netTools.request();
+        if (QThread::currentThread() != thread())
+            m_netTools.waitFor(ticket);
     }
+}
+
+void SystemManager::stopNetTools()
+{
+    Utils::disableWiFiAP();
+    Utils::disableWiFi();
+    Utils::disableEth();
+}
+
+void SystemManager::waitNetToolsStopped()
+{
+    m_netTools.waitIdle();
 }
 
 void SystemManager::applyNetStatus(const QString& name, int type)

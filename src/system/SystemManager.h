@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include "NetToolStopper.h"
 #include "NetTypes.h"
 #include "UpdateServer.h"
 
@@ -53,10 +54,16 @@ public:
     // ---- network state ----
     // Records a new connection and emits sig_netStatusChanged(new, previous),
     // also when nothing changed. NET_TYPE_NONE then stops the hotspot, the
-    // Wi-Fi client and Ethernet (on the calling thread: it blocks). Any
-    // thread may call it; the state changes on the GUI thread (at once when
-    // called there, before the tools are stopped).
+    // Wi-Fi client and Ethernet. Any thread may call it; the state changes on
+    // the GUI thread (at once when called there, before the tools are
+    // stopped). The tools are stopped on a thread of their own, one stop
+    // after another: called on the GUI thread it returns at once (a pulled
+    // cable closes the command port and the window goes on while the tools
+    // go down); called on another thread (a connection job) it returns when
+    // the tools are down, after every stop asked before.
     void setNetStatus(const QString& name, NetType type);
+    // Waits until every stop of the network tools asked so far has run.
+    void waitNetToolsStopped();
     NetStatus netStatus() const { return static_cast<NetStatus>(m_netStatus.load()); }
     QString wifiName() const;
     QString ethName() const;
@@ -242,7 +249,10 @@ private:
     // Runs f on the object's thread: at once when already there, else queued.
     void onOwnerThread(std::function<void()> f);
 
-    // Network tear-down, each command logged with its result.
+    // Network tear-down, each command logged with its result: the hotspot,
+    // the Wi-Fi client, Ethernet, in that order (on the stopper's thread).
+    static void stopNetTools();
+    NetToolStopper m_netTools{&SystemManager::stopNetTools};
 
     std::string m_uniqueId;
     std::unique_ptr<kvupserver::UpdateServer> m_update;

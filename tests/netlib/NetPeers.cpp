@@ -254,7 +254,10 @@ Nginx::Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& lim
              << "    ssl_certificate " << ca.certFile << ";\n"
              << "    ssl_certificate_key " << ca.keyFile << ";\n"
              << "    root " << wwwDir << ";\n"
-             << "    location /slow/ { limit_rate " << limitRate << "; }\n";
+             << "    location /slow/ { limit_rate " << limitRate << "; }\n"
+             // A JSON service's fixed replies: a POST to a file under
+             // /posted/ gets the file (nginx turns the 405 into a GET of it).
+             << "    location /posted/ { error_page 405 =200 $uri; }\n";
         if (proxyPort > 0)
             conf << "    location " << proxyPrefix << " { proxy_pass http://127.0.0.1:" << proxyPort
                  << "; proxy_read_timeout 300s; }\n";

@@ -73,7 +73,8 @@ private:
 class Nginx {
 public:
     // Serves dir's files over HTTPS; paths under /slow/ are sent at
-    // limitRate (nginx syntax, e.g. "50k"). With a proxy port, paths under
+    // limitRate (nginx syntax, e.g. "50k"); a POST to a file under /posted/
+    // is answered with the file (fixed replies of a JSON service). With a proxy port, paths under
     // proxyPrefix are passed to http://127.0.0.1:proxyPort (a JSON service
     // behind the same https front as its files).
     Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& limitRate = "50k", int proxyPort = 0,

@@ -17,15 +17,24 @@
 #include "Singleton.h"
 #include "StatusBar.h"
 #include "SystemManager.h"
+#include "Utils.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <arpa/inet.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
 #include <sys/stat.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -150,6 +159,121 @@ bool portOpenOnTheBoard()
     return open;
 }
 
+// The discovery responder answers any query that reaches its ports; one
+// sent on the board's loopback shows whether it still listens (a slicer on
+// the LAN cannot ask once the cable is out).
+bool discoveryAnswersOnTheBoard()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(48899);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool answered = false;
+    if (::sendto(fd, "M99999", 6, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == 6) {
+        pollfd p{fd, POLLIN, 0};
+        char buf[2048];
+        answered = ::poll(&p, 1, 150) == 1 && ::recv(fd, buf, sizeof buf, 0) == 140;
+    }
+    ::close(fd);
+    return answered;
+}
+
+// Holds the first command of the network tools' tear-down ("killall") until
+// open() (or, so that a window blocked in the tear-down cannot hang the
+// test, until 30 s have passed), then lets it run as usual.
+class ToolGate {
+public:
+    ToolGate()
+    {
+        ::unlink(kOpen);
+        ::unlink(kTool);
+        writeFile(kTool, std::string("#!/bin/sh\nwhile [ ! -e ") + kOpen
+                             + " ]; do sleep 0.05; done\nexec /usr/bin/busybox killall \"$@\"\n");
+        ::chmod(kTool, 0755);
+        m_fallback = std::thread([this] {
+            std::unique_lock<std::mutex> g(m_lock);
+            if (!m_wake.wait_for(g, std::chrono::seconds(30), [this] { return m_done; }))
+                openNow();
+        });
+    }
+    ~ToolGate()
+    {
+        open();
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_fallback.join();
+        ::unlink(kTool);
+        ::symlink("/usr/bin/busybox", kTool);
+    }
+    void open() { openNow(); }
+    bool isOpen() const { return m_open.load(); }
+
+private:
+    void openNow()
+    {
+        if (!m_open.exchange(true))
+            writeFile(kOpen, "");
+    }
+    static constexpr const char* kTool = "/board/bin/killall";
+    static constexpr const char* kOpen = "/tmp/killall.open";
+    std::atomic<bool> m_open{false};
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_fallback;
+};
+
+// When the kernel's message that eth0 lost its carrier reached a listener of
+// our own: the baseline for how soon the program can react to a pull.
+class LinkDownWatch {
+public:
+    LinkDownWatch()
+    {
+        m_fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+        sockaddr_nl a{};
+        a.nl_family = AF_NETLINK;
+        a.nl_groups = RTMGRP_LINK;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        const int eth0 = static_cast<int>(::if_nametoindex("eth0"));
+        m_thread = std::thread([this, eth0] {
+            char buf[16384];
+            while (!m_stop.load() && m_ms.load() < 0) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 100) != 1)
+                    continue;
+                int left = static_cast<int>(::recv(m_fd, buf, sizeof buf, 0));
+                for (auto* h = reinterpret_cast<nlmsghdr*>(buf); left > 0 && NLMSG_OK(h, left);
+                     h = NLMSG_NEXT(h, left)) {
+                    // 0x10000: IFF_LOWER_UP, the carrier.
+                    const auto* info = static_cast<const ifinfomsg*>(NLMSG_DATA(h));
+                    if (h->nlmsg_type == RTM_NEWLINK && info->ifi_index == eth0 && !(info->ifi_flags & 0x10000u))
+                        m_ms.store(m_clock.elapsed());
+                }
+            }
+        });
+        m_clock.start();
+    }
+    ~LinkDownWatch()
+    {
+        m_stop.store(true);
+        m_thread.join();
+        ::close(m_fd);
+    }
+    // Milliseconds from construction to the message, -1 until it came.
+    qint64 ms() const { return m_ms.load(); }
+
+private:
+    int m_fd = -1;
+    QElapsedTimer m_clock;
+    std::atomic<qint64> m_ms{-1};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 }  // namespace
 
 class NetLink : public testing::Test {
@@ -241,17 +365,37 @@ TEST_F(NetLink, EthernetCableInAndOutSeenFromTheLan)
         ::close(client);
         EXPECT_EQ(0, waitStatus(slicer, true, 0, broadcast));
 
-        // Cable out: the network ends, the port closes, the responder stops,
-        // the icon goes off.
-        ASSERT_TRUE(BoardLan::cable(false));
-        QElapsedTimer t;
-        t.start();
-        ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_NONE && !portOpenOnTheBoard(); }, 10000));
-        std::printf("[ cable out ] port closed after %lld ms\n", static_cast<long long>(t.elapsed()));
-        EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
-        EXPECT_FALSE(w->isDiscoveryTickRunning());
-        EXPECT_FALSE(iconOn(BUTTON_ETH));
-        EXPECT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
+        // Cable out: the network ends, the port refuses, the responder stops
+        // answering, the icon goes off, and none of it waits for the network
+        // tools to go down (held here at their first command).
+        ASSERT_TRUE(portOpenOnTheBoard());
+        ASSERT_TRUE(discoveryAnswersOnTheBoard());
+        {
+            ToolGate gate;
+            LinkDownWatch kernel;
+            QElapsedTimer t;
+            t.start();
+            ASSERT_TRUE(BoardLan::cable(false));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return status() == NET_STATUS_NONE && !iconOn(BUTTON_ETH) && !portOpenOnTheBoard()
+                           && !discoveryAnswersOnTheBoard();
+                },
+                60000));
+            const qint64 closed = t.elapsed();
+            EXPECT_FALSE(gate.isOpen()) << "the window waited for the network tools to go down";
+            std::printf("[ cable out ] port refused, discovery silent, icon off after %lld ms; the kernel's "
+                        "link-down message reached a listener after %lld ms\n",
+                        static_cast<long long>(closed), static_cast<long long>(kernel.ms()));
+            EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
+            EXPECT_FALSE(w->isDiscoveryTickRunning());
+            EXPECT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
+            // The tear-down goes on once let through: eth0's DHCP client and
+            // address go.
+            gate.open();
+            Singleton<SystemManager>::instance()->waitNetToolsStopped();
+            EXPECT_TRUE(Utils::getEthIp().isEmpty());
+        }
 
         ASSERT_TRUE(BoardLan::cable(true));
     }

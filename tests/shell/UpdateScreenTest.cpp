@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "BoardLan.h"
 #include "ImageButton.h"
 #include "InstalledTree.h"
 #include "MainWindow.h"
@@ -15,6 +16,8 @@
 #include "PathManager.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "PrintFileFixtures.h"
+#include "PrintJobService.h"
 #include "ProgressBar.h"
 #include "RotatableWidget.h"
 #include "ShellTestSupport.h"
@@ -208,6 +211,105 @@ TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
     EXPECT_FALSE(fileExists("/data/Tessel6K-package/Tessel6K-software-1.2.4-37.tar"));
     tap(screen()->backButton());
     ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+}
+
+// The check the program makes by itself 5 s after the Ethernet cable brings
+// a network up: the update service's replies and the package from nginx (a
+// real server; the replies are fixed files it answers POSTs with).
+class UpdateOnLinkUp : public UpdateScreen {
+protected:
+    void SetUp() override
+    {
+        UpdateScreen::SetUp();
+        ca.reset(new netpeers::TestCA(tmp.path()));
+        ASSERT_TRUE(ca->ok);
+        nginx.reset(new netpeers::Nginx(*ca, www.path()));
+        ASSERT_TRUE(nginx->ok());
+        kvupserver::ServerSettings s;
+        s.productionUrl = nginx->url("/posted");
+        s.testUrl = s.productionUrl;
+        s.caFile = ca->caFile;
+        SystemManager::setDefaultServers(s);
+
+        updatepkg::Package p;
+        softwarePackage(p, "1.2.5");
+        const std::string name = "Tessel6K-software-1.2.5-40.tar.xz";
+        ASSERT_TRUE(p.build(www.file(name)));
+        Json::Value pkg;
+        pkg["Version"] = "1.2.5";
+        pkg["BuildTime"] = "2023-01-13 15:27:11";
+        pkg["MD5"] = netpeers::md5Hex(readFile(www.file(name)));
+        pkg["URL"] = nginx->url("/" + name);
+        Json::Value body;
+        body["SoftwarePackage"] = pkg;
+        body["ErrorCode"] = 200;
+        body["SessionID"] = "s-1";
+        ::mkdir(www.file("posted").c_str(), 0755);
+        ::mkdir(www.file("posted/download").c_str(), 0755);
+        writeFile(www.file("posted/update"), json(body));
+        writeFile(www.file("posted/download/feedback"), "{\"ErrorCode\":200,\"Message\":\"\"}");
+    }
+    // nginx's log lines for a path, as "URI STATUS" (the method logged is
+    // the GET the POST was turned into).
+    std::vector<std::string> requestsTo(const std::string& path) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : nginx->accessLog()) {
+            const size_t at = l.find(" " + path + " ");
+            if (at != std::string::npos)
+                out.push_back(l.substr(at + 1, l.find(" range=") - at - 1));
+        }
+        return out;
+    }
+    std::vector<std::string> checks() const { return requestsTo("/posted/update"); }
+    void plugCable()
+    {
+        ASSERT_TRUE(BoardLan::cable(true));
+        ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->netStatus() == NET_STATUS_ETH_DHCP; },
+                            60000));
+    }
+
+    TempDir tmp, www;
+    std::unique_ptr<netpeers::TestCA> ca;
+    std::unique_ptr<netpeers::Nginx> nginx;
+};
+
+// Idle: the cable in, a lease, and the program asks the service, fetches the
+// offered package and puts the question; nothing was asked before.
+TEST_F(UpdateOnLinkUp, IdlePrinterChecksAndAsks)
+{
+    start();
+    EXPECT_TRUE(checks().empty());
+    plugCable();
+    const QString question = QStringLiteral("[firmware] update available, would you like to install now? ");
+    ASSERT_TRUE(waitFor([&] { return popupTexts(w).contains(question); }, 60000)) << popupTexts(w).join('|').toStdString();
+    EXPECT_EQ(std::vector<std::string>{"/posted/update 200"}, checks());
+    EXPECT_FALSE(requestsTo("/Tessel6K-software-1.2.5-40.tar.xz").empty());
+    EXPECT_TRUE(Singleton<SystemManager>::instance()->isDownloaded());
+}
+
+// Printing: the link comes up, the check's time comes and goes, nothing is
+// asked and nothing is fetched.
+TEST_F(UpdateOnLinkUp, PrintingPrinterDoesNotCheck)
+{
+    freshFilm();
+    ::mkdir("/data/model", 0755);
+    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(200);
+    fixtures::setAttribute(f.printParams, "slicetime", "2023-01-13 15:27:11");
+    fixtures::setAttribute(*f.projectionTime, "basetime", "2.0");
+    ASSERT_TRUE(fixtures::writeSvgx("/data/model/long.svgx", f));
+    start();
+    PrintJobService& jobs = w->printJobs();
+    // Home may show while the axis still homes (a busy machine takes no job).
+    ASSERT_TRUE(waitFor([&] { return jobs.snapshot().machine == MachineState::Ready; }, 60000));
+    ASSERT_TRUE(jobs.start(QStringLiteral("/data/model/long.svgx"), JobOrigin::Screen, true).started());
+    ASSERT_TRUE(waitFor([&] { return jobs.snapshot().printing(); }, 60000));
+    plugCable();
+    ASSERT_TRUE(waitFor([] { return logHas("Update check skipped while printing"); }, 60000));
+    EXPECT_TRUE(jobs.snapshot().printing());
+    EXPECT_TRUE(checks().empty());
+    jobs.abort();
+    ASSERT_TRUE(waitFor([&] { return !jobs.snapshot().active(); }, 60000));
 }
 
 // The update server: the check reply from the HTTPS fake, the package from

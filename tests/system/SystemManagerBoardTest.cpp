@@ -259,8 +259,11 @@ TEST_F(SystemBoard, NoConnectionStopsEveryNetworkTool)
                      [&](NetStatus now, NetStatus before) { changes.push_back({now, before}); });
     sm.setNetStatus("HomeNet", NET_TYPE_WIFI);
     sm.setNetStatus("", NET_TYPE_NONE);
-
+    // On the GUI thread the state changes at once and the tools go down on
+    // the stopper's thread.
     EXPECT_EQ((std::vector<StatusPair>{{1, 0}, {0, 1}}), changes);
+    sm.waitNetToolsStopped();
+
     EXPECT_EQ(NET_STATUS_NONE, sm.netStatus());
     EXPECT_EQ("", sm.wifiName());
     for (const auto& t : tools)
@@ -268,6 +271,13 @@ TEST_F(SystemBoard, NoConnectionStopsEveryNetworkTool)
     EXPECT_TRUE(alive(bystander));
     stop(bystander);
     EXPECT_EQ(std::string::npos, ipv4Of("wlan0").find("inet"));
+    EXPECT_EQ(std::string::npos, ipv4Of("eth0").find("inet"));
+
+    // From a connection job's thread the call returns with the tools down:
+    // the job brings its link up next.
+    ASSERT_EQ(0, sh("ip addr add 10.9.9.9/24 dev eth0"));
+    std::thread job([&] { sm.setNetStatus("", NET_TYPE_NONE); });
+    job.join();
     EXPECT_EQ(std::string::npos, ipv4Of("eth0").find("inet"));
 }
 
