@@ -70,8 +70,13 @@ StatusInfoWidget::StatusInfoWidget(QWidget* parent) : BaseWidget(WIDGET_STATUS_I
     m_labels[1]->setText(phoneNumber());
     const QFontMetrics fm(m_labels[2]->font());
     m_labels[2]->setText(Utils::wrapText(fm, mailAddress(), m_labels[2]->width() / 2));
-    m_labels[3]->setText(tr("Send error logs"));
+    retranslate();
     connect(m_buttons[3], &QAbstractButton::clicked, this, &StatusInfoWidget::slot_btnBtnClicked);
+}
+
+void StatusInfoWidget::retranslate()
+{
+    m_labels[3]->setText(tr("Send error logs"));
 }
 
 StatusInfoWidget::~StatusInfoWidget()

@@ -27,6 +27,7 @@ public slots:
     void slot_btnBtnClicked();
     void slot_btnPopClosed(bool res);
     void slot_btnBackClicked() override;
+    void retranslate() override;
 
 private:
     QVector<ImageButton*> m_buttons;
