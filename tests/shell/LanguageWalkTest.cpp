@@ -380,6 +380,36 @@ protected:
         }
     }
 
+    void checkWindowPopup(const std::function<void()>& show, const QString& name, QStringList& clipped)
+    {
+        closePopups();
+        show();
+        ASSERT_TRUE(waitFor([] { return !shownPopups().isEmpty(); }, 5000)) << name.toStdString() << ": no popup";
+        settle();
+        check(shownPopups().last(), name, clipped);
+        // The first button closes it the way a user does.
+        clickPopupButton(shownPopups().last(), true);
+        closePopups();
+    }
+    void checkWindowPopups(const QString& locale, QStringList& clipped)
+    {
+        checkWindowPopup([&] { w->showInstallError("00000001"); }, locale + QStringLiteral("-installError"), clipped);
+        checkWindowPopup(
+            [&] {
+                w->slot_printerErrored(QCoreApplication::translate(
+                                           "MainWindow",
+                                           "Print Error Code %1\rYou can send error logs to report the problem.")
+                                           .arg(QStringLiteral("00000001")));
+            },
+            locale + QStringLiteral("-printError"), clipped);
+        checkWindowPopup([&] { w->slot_mailLogFinished(1); }, locale + QStringLiteral("-mailFailed"), clipped);
+        for (int count : {8000, 12000, 15000}) {
+            writeTanks({{"Tank-0", count}}, 0);
+            checkWindowPopup([&] { w->checkTankLife(); }, locale + QStringLiteral("-filmLife%1").arg(count), clipped);
+        }
+        writeTanks({{"Tank-0", 100}, {"Tank-1", 0}}, 0);
+    }
+
     int argc = 1;
     std::unique_ptr<Application> app;
     MainWindow* w = nullptr;
@@ -444,6 +474,9 @@ TEST_F(Languages, NoScreenClipsItsTextsInAnyLanguage)
         settle();
         check(w->topWidget(), QStringLiteral("%1-PrintDetail").arg(QLatin1String(locale)), clipped);
         stopPrint();
+        // The window's own popups: an install error, a print error, a
+        // failed log mail and the three film-life warnings.
+        checkWindowPopups(QLatin1String(locale), clipped);
         // The status bar over the screens.
         check(w->statusBar(), QStringLiteral("%1-StatusBar").arg(QLatin1String(locale)), clipped);
     }
