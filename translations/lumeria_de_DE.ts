@@ -2,6 +2,101 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>DeveloperSettingWidget</name>
+    <message>
+        <source>Drop</source>
+        <translation>Senken</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>Heben</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
+    </message>
+    <message>
+        <source>V1</source>
+        <translation>V1</translation>
+    </message>
+    <message>
+        <source>X1</source>
+        <translation>X1</translation>
+    </message>
+    <message>
+        <source>V2</source>
+        <translation>V2</translation>
+    </message>
+    <message>
+        <source>X2</source>
+        <translation>X2</translation>
+    </message>
+    <message>
+        <source>BV</source>
+        <translation>BV</translation>
+    </message>
+    <message>
+        <source>ReleaseTime</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>SettleTime</source>
+        <translation>SettleTime</translation>
+    </message>
+    <message>
+        <source>BreatheTime</source>
+        <translation>BreatheTime</translation>
+    </message>
+    <message>
+        <source>FinishOverLift</source>
+        <translation>FinishOverLift</translation>
+    </message>
+    <message>
+        <source>PauseOverLift</source>
+        <translation>PauseOverLift</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>lifting</source>
+        <translation>hebt</translation>
+    </message>
+    <message>
+        <source>dropping</source>
+        <translation>senkt</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>fertig</translation>
+    </message>
+    <message>
+        <source>stopped: the move did not end</source>
+        <translation>gestoppt: Fahrt nicht beendet</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>Z status:</source>
+        <translation>Z-Status:</translation>
+    </message>
+    <message>
+        <source>Z pos:</source>
+        <translation>Z-Pos.:</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Export fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
     <name>DiskWidget</name>
     <message>
         <source>Print List</source>
@@ -45,6 +140,53 @@
     <message>
         <source>Exposure test active, please inspect LCD screen</source>
         <translation>Belichtungstest läuft, bitte LCD prüfen</translation>
+    </message>
+</context>
+<context>
+    <name>FactoryWidget</name>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>Projektion</translation>
+    </message>
+    <message>
+        <source>ADC</source>
+        <translation>ADC</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Licht</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>Schalter</translation>
+    </message>
+    <message>
+        <source>Terminal</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>FPGA Bin</source>
+        <translation>FPGA Bin</translation>
+    </message>
+    <message>
+        <source>upgrade FPGA</source>
+        <translation>FPGA-Update</translation>
+    </message>
+    <message>
+        <source>need %1</source>
+        <translation>%1 fehlt</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade succeeded</source>
+        <translation>FPGA-Update erfolgreich</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade failed (%1)</source>
+        <translation>FPGA-Update fehlgeschlagen (%1)</translation>
     </message>
 </context>
 <context>
@@ -190,6 +332,73 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     </message>
 </context>
 <context>
+    <name>HotspotWidget</name>
+    <message>
+        <source>Hotspot name is empty</source>
+        <translation>Hotspot-Name ist leer</translation>
+    </message>
+    <message>
+        <source>Hotspot name is greater than 16</source>
+        <translation>Hotspot-Name hat mehr als 16 Zeichen</translation>
+    </message>
+    <message>
+        <source>Hotspot name may only hold English letters, digits and signs</source>
+        <translation>Der Hotspot-Name darf nur englische Buchstaben, Ziffern und Zeichen enthalten</translation>
+    </message>
+    <message>
+        <source>Password is less than 8</source>
+        <translation>Passwort hat weniger als 8 Zeichen</translation>
+    </message>
+    <message>
+        <source>Password is greater than 63</source>
+        <translation>Passwort hat mehr als 63 Zeichen</translation>
+    </message>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>Das Passwort darf nur englische Buchstaben, Ziffern und Zeichen enthalten</translation>
+    </message>
+    <message>
+        <source>Hotspot name required</source>
+        <translation>Hotspot-Name erforderlich</translation>
+    </message>
+    <message>
+        <source>Hotspot name must be less than 16 characters</source>
+        <translation>Der Hotspot-Name muss kürzer als 16 Zeichen sein</translation>
+    </message>
+    <message>
+        <source>Password must contain more than 8 characters</source>
+        <translation>Das Passwort muss mehr als 8 Zeichen haben</translation>
+    </message>
+    <message>
+        <source>Password must contain at most 63 characters</source>
+        <translation>Das Passwort darf höchstens 63 Zeichen haben</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Hotspot</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Hotspot on, please wait ...</source>
+        <translation>Hotspot wird gestartet, bitte warten ...</translation>
+    </message>
+    <message>
+        <source>Hotspot start timeout</source>
+        <translation>Zeitüberschreitung beim Hotspot-Start</translation>
+    </message>
+    <message>
+        <source>Hotspot start failed</source>
+        <translation>Hotspot-Start fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
     <name>InputWidget</name>
     <message>
         <source>Please enter a new name...</source>
@@ -223,6 +432,90 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     <message>
         <source>ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>LightCurrentWidget</name>
+    <message>
+        <source>Lighting up the screen</source>
+        <translation>Bildschirm wird beleuchtet</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source> LUX</source>
+        <translation> LUX</translation>
+    </message>
+    <message>
+        <source>[1KHZ - 25KHz]</source>
+        <translation>[1KHZ - 25KHz]</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Einheit</translation>
+    </message>
+    <message>
+        <source>PWM%1</source>
+        <translation>PWM%1</translation>
+    </message>
+</context>
+<context>
+    <name>LightIntensityWidget</name>
+    <message>
+        <source>Duty Cycle</source>
+        <translation>Tastgrad</translation>
+    </message>
+</context>
+<context>
+    <name>LightStdWidget</name>
+    <message>
+        <source>sampling interval:</source>
+        <translation>Abtastintervall:</translation>
+    </message>
+    <message>
+        <source>Del Data</source>
+        <translation>Daten löschen</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>Daten speichern</translation>
+    </message>
+    <message>
+        <source>Close UVLight</source>
+        <translation>UV-Licht aus</translation>
+    </message>
+    <message>
+        <source>Open UVLight</source>
+        <translation>UV-Licht an</translation>
+    </message>
+    <message>
+        <source>Delete the light calibration table?</source>
+        <translation>Lichtkalibriertabelle löschen?</translation>
+    </message>
+    <message>
+        <source>show 255 gray Image</source>
+        <translation>Graubild 255 anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>LockRotorWidget</name>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Lock rotor time</source>
+        <translation>Blockierzeit</translation>
+    </message>
+    <message>
+        <source>%1 H</source>
+        <translation>%1 h</translation>
     </message>
 </context>
 <context>
@@ -428,6 +721,97 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     <message>
         <source>The file has been copied</source>
         <translation>Die Datei wurde kopiert</translation>
+    </message>
+</context>
+<context>
+    <name>MaskIIWidget</name>
+    <message>
+        <source>CountX:</source>
+        <translation>CountX:</translation>
+    </message>
+    <message>
+        <source>CountY:</source>
+        <translation>CountY:</translation>
+    </message>
+    <message>
+        <source>StartX:</source>
+        <translation>StartX:</translation>
+    </message>
+    <message>
+        <source>StartY:</source>
+        <translation>StartY:</translation>
+    </message>
+    <message>
+        <source>SpaceX:</source>
+        <translation>SpaceX:</translation>
+    </message>
+    <message>
+        <source>SpaceY:</source>
+        <translation>SpaceY:</translation>
+    </message>
+    <message>
+        <source>DIA:(mm)</source>
+        <translation>DIA:(mm)</translation>
+    </message>
+    <message>
+        <source>Gray:</source>
+        <translation>Grau:</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>Zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>MotorWidget</name>
+    <message>
+        <source>Range</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Steigung</translation>
+    </message>
+    <message>
+        <source>tranfer data</source>
+        <translation>Daten übertragen</translation>
+    </message>
+    <message>
+        <source>Lock Rotor</source>
+        <translation>Blockierung</translation>
+    </message>
+</context>
+<context>
+    <name>NetWorkSelectWidget</name>
+    <message>
+        <source>Network</source>
+        <translation>Netzwerk</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Hotspot</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>State : connected
+</source>
+        <translation>Status: verbunden
+</translation>
+    </message>
+    <message>
+        <source>State : disconnected
+</source>
+        <translation>Status: getrennt
+</translation>
+    </message>
+    <message>
+        <source>Connection method: Insert the network cable into the network cable interface on the side of the machine.
+</source>
+        <translation>Anschluss: Das Netzwerkkabel in die Netzwerkbuchse an der Seite des Geräts stecken.
+</translation>
     </message>
 </context>
 <context>
@@ -663,6 +1047,92 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     </message>
 </context>
 <context>
+    <name>ProjectorWidget</name>
+    <message>
+        <source>Gray Image</source>
+        <translation>Graubild</translation>
+    </message>
+    <message>
+        <source>GridLine</source>
+        <translation>Gitterlinien</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>An</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Justieren</translation>
+    </message>
+    <message>
+        <source>Stripe</source>
+        <translation>Streifen</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>Mittelpunkt</translation>
+    </message>
+    <message>
+        <source>UDisk Img</source>
+        <translation>USB-Bild</translation>
+    </message>
+    <message>
+        <source>280Point</source>
+        <translation>280Point</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <source>correct : %1</source>
+        <translation>Korrektur: %1</translation>
+    </message>
+    <message>
+        <source>Not uDiskTest image</source>
+        <translation>Kein USB-Testbild</translation>
+    </message>
+    <message>
+        <source>File is missing %1</source>
+        <translation>Datei %1 fehlt</translation>
+    </message>
+    <message>
+        <source>transfering...</source>
+        <translation>Übertragung...</translation>
+    </message>
+</context>
+<context>
+    <name>RangeWidget</name>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ResidueWidget</name>
     <message>
         <source>Set tray cleaning time, then click &apos;-&gt;&apos;</source>
@@ -674,6 +1144,29 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     </message>
 </context>
 <context>
+    <name>SerialNoWidget</name>
+    <message>
+        <source>Machine</source>
+        <translation>Gerät</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>The serial number must be 1 to 32 letters, digits or &apos;-&apos;.</source>
+        <translation>Die Seriennummer muss aus 1 bis 32 Buchstaben, Ziffern oder &apos;-&apos; bestehen.</translation>
+    </message>
+    <message>
+        <source>Remove &apos;serial_flag&apos; file and restart</source>
+        <translation>Datei &apos;serial_flag&apos; entfernen und neu starten</translation>
+    </message>
+</context>
+<context>
     <name>StatusInfoWidget</name>
     <message>
         <source>Send error logs</source>
@@ -682,6 +1175,41 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     <message>
         <source>Do you want to send error log to Korvane?</source>
         <translation>Fehlerprotokoll an Korvane senden?</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchWidget</name>
+    <message>
+        <source>Mask</source>
+        <translation>Maske</translation>
+    </message>
+    <message>
+        <source>Project Correct</source>
+        <translation>Projektionskorrektur</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>Tür</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Umkehren</translation>
+    </message>
+    <message>
+        <source>NO Mask Image</source>
+        <translation>Kein Maskenbild</translation>
+    </message>
+    <message>
+        <source>NO brellis File</source>
+        <translation>Keine Brellis-Datei</translation>
+    </message>
+    <message>
+        <source>No found mask Image</source>
+        <translation>Maskenbild nicht gefunden</translation>
+    </message>
+    <message>
+        <source>No found brellis File</source>
+        <translation>Brellis-Datei nicht gefunden</translation>
     </message>
 </context>
 <context>
@@ -712,6 +1240,44 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     <message>
         <source>This operation will clear the value of [Printing layers], please confirm that the new FEP film has been replaced.</source>
         <translation>Dies setzt [Druckschichten] auf null. Bitte bestätigen, dass die neue FEP-Folie eingesetzt ist.</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalWidget</name>
+    <message>
+        <source>Stastic IP</source>
+        <translation>Statische IP</translation>
+    </message>
+    <message>
+        <source>Open sshd</source>
+        <translation>sshd starten</translation>
+    </message>
+    <message>
+        <source>InsideNet</source>
+        <translation>Internes Netz</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Externes Netz</translation>
+    </message>
+    <message>
+        <source>Need reboot!</source>
+        <translation>Neustart nötig!</translation>
+    </message>
+</context>
+<context>
+    <name>TestWidget</name>
+    <message>
+        <source>InsideNet</source>
+        <translation>Internes Netz</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Externes Netz</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>Ton</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1415,48 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     <message>
         <source>Recount ?</source>
         <translation>Zähler zurücksetzen?</translation>
+    </message>
+</context>
+<context>
+    <name>WlanWidget</name>
+    <message>
+        <source>WiFi network not found</source>
+        <translation>WLAN-Netz nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Show available networks</source>
+        <translation>Verfügbare Netzwerke zeigen</translation>
+    </message>
+    <message>
+        <source>Wifi Device Invalid</source>
+        <translation>WLAN-Gerät ungültig</translation>
+    </message>
+    <message>
+        <source>connection to %1 ?</source>
+        <translation>Mit %1 verbinden?</translation>
+    </message>
+    <message>
+        <source>Connecting to WiFi, please wait...</source>
+        <translation>WLAN wird verbunden, bitte warten...</translation>
+    </message>
+    <message>
+        <source>WiFi connection timed out</source>
+        <translation>Zeitüberschreitung der WLAN-Verbindung</translation>
+    </message>
+    <message>
+        <source>WiFi connection failed</source>
+        <translation>WLAN-Verbindung fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>XYAdjustWidget</name>
+    <message>
+        <source>SVGX Size Adjust:</source>
+        <translation>SVGX-Größe anpassen:</translation>
+    </message>
+    <message>
+        <source>Outline:</source>
+        <translation>Kontur:</translation>
     </message>
 </context>
 </TS>

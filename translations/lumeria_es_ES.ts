@@ -2,6 +2,101 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>DeveloperSettingWidget</name>
+    <message>
+        <source>Drop</source>
+        <translation>Bajar</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>Subir</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Otros</translation>
+    </message>
+    <message>
+        <source>V1</source>
+        <translation>V1</translation>
+    </message>
+    <message>
+        <source>X1</source>
+        <translation>X1</translation>
+    </message>
+    <message>
+        <source>V2</source>
+        <translation>V2</translation>
+    </message>
+    <message>
+        <source>X2</source>
+        <translation>X2</translation>
+    </message>
+    <message>
+        <source>BV</source>
+        <translation>BV</translation>
+    </message>
+    <message>
+        <source>ReleaseTime</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>SettleTime</source>
+        <translation>SettleTime</translation>
+    </message>
+    <message>
+        <source>BreatheTime</source>
+        <translation>BreatheTime</translation>
+    </message>
+    <message>
+        <source>FinishOverLift</source>
+        <translation>FinishOverLift</translation>
+    </message>
+    <message>
+        <source>PauseOverLift</source>
+        <translation>PauseOverLift</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Prueba</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>lifting</source>
+        <translation>subiendo</translation>
+    </message>
+    <message>
+        <source>dropping</source>
+        <translation>bajando</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>hecho</translation>
+    </message>
+    <message>
+        <source>stopped: the move did not end</source>
+        <translation>detenido: el movimiento no terminó</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>Z status:</source>
+        <translation>Estado Z:</translation>
+    </message>
+    <message>
+        <source>Z pos:</source>
+        <translation>Pos. Z:</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Error al exportar</translation>
+    </message>
+</context>
+<context>
     <name>DiskWidget</name>
     <message>
         <source>Print List</source>
@@ -45,6 +140,53 @@
     <message>
         <source>Exposure test active, please inspect LCD screen</source>
         <translation>Prueba de exposición activa, revise la pantalla LCD</translation>
+    </message>
+</context>
+<context>
+    <name>FactoryWidget</name>
+    <message>
+        <source>Time</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>Proyección</translation>
+    </message>
+    <message>
+        <source>ADC</source>
+        <translation>ADC</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Luz</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>Interruptor</translation>
+    </message>
+    <message>
+        <source>Terminal</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>FPGA Bin</source>
+        <translation>FPGA Bin</translation>
+    </message>
+    <message>
+        <source>upgrade FPGA</source>
+        <translation>Actualizando FPGA</translation>
+    </message>
+    <message>
+        <source>need %1</source>
+        <translation>falta %1</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade succeeded</source>
+        <translation>FPGA actualizada</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade failed (%1)</source>
+        <translation>Error al actualizar la FPGA (%1)</translation>
     </message>
 </context>
 <context>
@@ -190,6 +332,73 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     </message>
 </context>
 <context>
+    <name>HotspotWidget</name>
+    <message>
+        <source>Hotspot name is empty</source>
+        <translation>El nombre del punto de acceso está vacío</translation>
+    </message>
+    <message>
+        <source>Hotspot name is greater than 16</source>
+        <translation>El nombre tiene más de 16 caracteres</translation>
+    </message>
+    <message>
+        <source>Hotspot name may only hold English letters, digits and signs</source>
+        <translation>El nombre solo admite letras inglesas, cifras y signos</translation>
+    </message>
+    <message>
+        <source>Password is less than 8</source>
+        <translation>La contraseña tiene menos de 8 caracteres</translation>
+    </message>
+    <message>
+        <source>Password is greater than 63</source>
+        <translation>La contraseña tiene más de 63 caracteres</translation>
+    </message>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>La contraseña solo admite letras inglesas, cifras y signos</translation>
+    </message>
+    <message>
+        <source>Hotspot name required</source>
+        <translation>Se requiere un nombre</translation>
+    </message>
+    <message>
+        <source>Hotspot name must be less than 16 characters</source>
+        <translation>El nombre debe tener menos de 16 caracteres</translation>
+    </message>
+    <message>
+        <source>Password must contain more than 8 characters</source>
+        <translation>La contraseña debe tener más de 8 caracteres</translation>
+    </message>
+    <message>
+        <source>Password must contain at most 63 characters</source>
+        <translation>La contraseña debe tener como máximo 63 caracteres</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Punto de acceso</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Contraseña</translation>
+    </message>
+    <message>
+        <source>Hotspot on, please wait ...</source>
+        <translation>Activando el punto de acceso, espere...</translation>
+    </message>
+    <message>
+        <source>Hotspot start timeout</source>
+        <translation>Tiempo agotado al activar el punto de acceso</translation>
+    </message>
+    <message>
+        <source>Hotspot start failed</source>
+        <translation>No se pudo activar el punto de acceso</translation>
+    </message>
+</context>
+<context>
     <name>InputWidget</name>
     <message>
         <source>Please enter a new name...</source>
@@ -223,6 +432,90 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     <message>
         <source>ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>LightCurrentWidget</name>
+    <message>
+        <source>Lighting up the screen</source>
+        <translation>Encendiendo la pantalla</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source> LUX</source>
+        <translation> LUX</translation>
+    </message>
+    <message>
+        <source>[1KHZ - 25KHz]</source>
+        <translation>[1KHZ - 25KHz]</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unidad</translation>
+    </message>
+    <message>
+        <source>PWM%1</source>
+        <translation>PWM%1</translation>
+    </message>
+</context>
+<context>
+    <name>LightIntensityWidget</name>
+    <message>
+        <source>Duty Cycle</source>
+        <translation>Ciclo de trabajo</translation>
+    </message>
+</context>
+<context>
+    <name>LightStdWidget</name>
+    <message>
+        <source>sampling interval:</source>
+        <translation>Intervalo de muestreo:</translation>
+    </message>
+    <message>
+        <source>Del Data</source>
+        <translation>Borrar datos</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>Guardar datos</translation>
+    </message>
+    <message>
+        <source>Close UVLight</source>
+        <translation>Apagar luz UV</translation>
+    </message>
+    <message>
+        <source>Open UVLight</source>
+        <translation>Encender luz UV</translation>
+    </message>
+    <message>
+        <source>Delete the light calibration table?</source>
+        <translation>¿Borrar la tabla de calibración de luz?</translation>
+    </message>
+    <message>
+        <source>show 255 gray Image</source>
+        <translation>Mostrando imagen gris 255</translation>
+    </message>
+</context>
+<context>
+    <name>LockRotorWidget</name>
+    <message>
+        <source>Stop</source>
+        <translation>Parar</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Lock rotor time</source>
+        <translation>Tiempo de bloqueo</translation>
+    </message>
+    <message>
+        <source>%1 H</source>
+        <translation>%1 h</translation>
     </message>
 </context>
 <context>
@@ -428,6 +721,97 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     <message>
         <source>The file has been copied</source>
         <translation>El archivo se ha copiado</translation>
+    </message>
+</context>
+<context>
+    <name>MaskIIWidget</name>
+    <message>
+        <source>CountX:</source>
+        <translation>CountX:</translation>
+    </message>
+    <message>
+        <source>CountY:</source>
+        <translation>CountY:</translation>
+    </message>
+    <message>
+        <source>StartX:</source>
+        <translation>StartX:</translation>
+    </message>
+    <message>
+        <source>StartY:</source>
+        <translation>StartY:</translation>
+    </message>
+    <message>
+        <source>SpaceX:</source>
+        <translation>SpaceX:</translation>
+    </message>
+    <message>
+        <source>SpaceY:</source>
+        <translation>SpaceY:</translation>
+    </message>
+    <message>
+        <source>DIA:(mm)</source>
+        <translation>DIA:(mm)</translation>
+    </message>
+    <message>
+        <source>Gray:</source>
+        <translation>Gris:</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>Mostrar</translation>
+    </message>
+</context>
+<context>
+    <name>MotorWidget</name>
+    <message>
+        <source>Range</source>
+        <translation>Recorrido</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Paso</translation>
+    </message>
+    <message>
+        <source>tranfer data</source>
+        <translation>Transferir datos</translation>
+    </message>
+    <message>
+        <source>Lock Rotor</source>
+        <translation>Rotor bloqueado</translation>
+    </message>
+</context>
+<context>
+    <name>NetWorkSelectWidget</name>
+    <message>
+        <source>Network</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Punto de acceso</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>State : connected
+</source>
+        <translation>Estado: conectado
+</translation>
+    </message>
+    <message>
+        <source>State : disconnected
+</source>
+        <translation>Estado: desconectado
+</translation>
+    </message>
+    <message>
+        <source>Connection method: Insert the network cable into the network cable interface on the side of the machine.
+</source>
+        <translation>Conexión: inserte el cable de red en el puerto de red del lateral de la máquina.
+</translation>
     </message>
 </context>
 <context>
@@ -663,6 +1047,92 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     </message>
 </context>
 <context>
+    <name>ProjectorWidget</name>
+    <message>
+        <source>Gray Image</source>
+        <translation>Imagen gris</translation>
+    </message>
+    <message>
+        <source>GridLine</source>
+        <translation>Cuadrícula</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versión</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Encender</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Apagar</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Prueba</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Ajustar</translation>
+    </message>
+    <message>
+        <source>Stripe</source>
+        <translation>Franjas</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>Punto medio</translation>
+    </message>
+    <message>
+        <source>UDisk Img</source>
+        <translation>Imagen USB</translation>
+    </message>
+    <message>
+        <source>280Point</source>
+        <translation>280Point</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibración</translation>
+    </message>
+    <message>
+        <source>correct : %1</source>
+        <translation>corrección: %1</translation>
+    </message>
+    <message>
+        <source>Not uDiskTest image</source>
+        <translation>No es una imagen de prueba USB</translation>
+    </message>
+    <message>
+        <source>File is missing %1</source>
+        <translation>Falta el archivo %1</translation>
+    </message>
+    <message>
+        <source>transfering...</source>
+        <translation>Transfiriendo...</translation>
+    </message>
+</context>
+<context>
+    <name>RangeWidget</name>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ResidueWidget</name>
     <message>
         <source>Set tray cleaning time, then click &apos;-&gt;&apos;</source>
@@ -674,6 +1144,29 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     </message>
 </context>
 <context>
+    <name>SerialNoWidget</name>
+    <message>
+        <source>Machine</source>
+        <translation>Equipo</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>The serial number must be 1 to 32 letters, digits or &apos;-&apos;.</source>
+        <translation>El número de serie debe tener de 1 a 32 letras, cifras o &apos;-&apos;.</translation>
+    </message>
+    <message>
+        <source>Remove &apos;serial_flag&apos; file and restart</source>
+        <translation>Quite el archivo &apos;serial_flag&apos; y reinicie</translation>
+    </message>
+</context>
+<context>
     <name>StatusInfoWidget</name>
     <message>
         <source>Send error logs</source>
@@ -682,6 +1175,41 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     <message>
         <source>Do you want to send error log to Korvane?</source>
         <translation>¿Enviar el registro de errores a Korvane?</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchWidget</name>
+    <message>
+        <source>Mask</source>
+        <translation>Máscara</translation>
+    </message>
+    <message>
+        <source>Project Correct</source>
+        <translation>Corrección de proyección</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>Puerta</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Invertir</translation>
+    </message>
+    <message>
+        <source>NO Mask Image</source>
+        <translation>Sin imagen de máscara</translation>
+    </message>
+    <message>
+        <source>NO brellis File</source>
+        <translation>Sin archivo brellis</translation>
+    </message>
+    <message>
+        <source>No found mask Image</source>
+        <translation>No se encontró la imagen de máscara</translation>
+    </message>
+    <message>
+        <source>No found brellis File</source>
+        <translation>No se encontró el archivo brellis</translation>
     </message>
 </context>
 <context>
@@ -712,6 +1240,44 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     <message>
         <source>This operation will clear the value of [Printing layers], please confirm that the new FEP film has been replaced.</source>
         <translation>Esto pondrá a cero [Capas impresas]. Confirme que ha colocado una película FEP nueva.</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalWidget</name>
+    <message>
+        <source>Stastic IP</source>
+        <translation>IP estática</translation>
+    </message>
+    <message>
+        <source>Open sshd</source>
+        <translation>Abrir sshd</translation>
+    </message>
+    <message>
+        <source>InsideNet</source>
+        <translation>Red interna</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Red externa</translation>
+    </message>
+    <message>
+        <source>Need reboot!</source>
+        <translation>¡Hay que reiniciar!</translation>
+    </message>
+</context>
+<context>
+    <name>TestWidget</name>
+    <message>
+        <source>InsideNet</source>
+        <translation>Red interna</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Red externa</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>Sonido</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1415,48 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     <message>
         <source>Recount ?</source>
         <translation>¿Reiniciar el recuento?</translation>
+    </message>
+</context>
+<context>
+    <name>WlanWidget</name>
+    <message>
+        <source>WiFi network not found</source>
+        <translation>No se encontró la red WiFi</translation>
+    </message>
+    <message>
+        <source>Show available networks</source>
+        <translation>Mostrar redes disponibles</translation>
+    </message>
+    <message>
+        <source>Wifi Device Invalid</source>
+        <translation>Dispositivo WiFi no válido</translation>
+    </message>
+    <message>
+        <source>connection to %1 ?</source>
+        <translation>¿Conectar a %1?</translation>
+    </message>
+    <message>
+        <source>Connecting to WiFi, please wait...</source>
+        <translation>Conectando a la WiFi, espere...</translation>
+    </message>
+    <message>
+        <source>WiFi connection timed out</source>
+        <translation>Tiempo de conexión WiFi agotado</translation>
+    </message>
+    <message>
+        <source>WiFi connection failed</source>
+        <translation>Error de conexión WiFi</translation>
+    </message>
+</context>
+<context>
+    <name>XYAdjustWidget</name>
+    <message>
+        <source>SVGX Size Adjust:</source>
+        <translation>Ajuste de tamaño SVGX:</translation>
+    </message>
+    <message>
+        <source>Outline:</source>
+        <translation>Contorno:</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,101 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>DeveloperSettingWidget</name>
+    <message>
+        <source>Drop</source>
+        <translation>Descente</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>Levée</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Autres</translation>
+    </message>
+    <message>
+        <source>V1</source>
+        <translation>V1</translation>
+    </message>
+    <message>
+        <source>X1</source>
+        <translation>X1</translation>
+    </message>
+    <message>
+        <source>V2</source>
+        <translation>V2</translation>
+    </message>
+    <message>
+        <source>X2</source>
+        <translation>X2</translation>
+    </message>
+    <message>
+        <source>BV</source>
+        <translation>BV</translation>
+    </message>
+    <message>
+        <source>ReleaseTime</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>SettleTime</source>
+        <translation>SettleTime</translation>
+    </message>
+    <message>
+        <source>BreatheTime</source>
+        <translation>BreatheTime</translation>
+    </message>
+    <message>
+        <source>FinishOverLift</source>
+        <translation>FinishOverLift</translation>
+    </message>
+    <message>
+        <source>PauseOverLift</source>
+        <translation>PauseOverLift</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>lifting</source>
+        <translation>montée</translation>
+    </message>
+    <message>
+        <source>dropping</source>
+        <translation>descente</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>terminé</translation>
+    </message>
+    <message>
+        <source>stopped: the move did not end</source>
+        <translation>arrêté : le mouvement ne s&apos;est pas terminé</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>Z status:</source>
+        <translation>État Z :</translation>
+    </message>
+    <message>
+        <source>Z pos:</source>
+        <translation>Pos. Z :</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Échec de l&apos;export</translation>
+    </message>
+</context>
+<context>
     <name>DiskWidget</name>
     <message>
         <source>Print List</source>
@@ -45,6 +140,53 @@
     <message>
         <source>Exposure test active, please inspect LCD screen</source>
         <translation>Test d&apos;exposition en cours, vérifiez l&apos;écran LCD</translation>
+    </message>
+</context>
+<context>
+    <name>FactoryWidget</name>
+    <message>
+        <source>Time</source>
+        <translation>Heure</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>Projection</translation>
+    </message>
+    <message>
+        <source>ADC</source>
+        <translation>ADC</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Lumière</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>Interrupteur</translation>
+    </message>
+    <message>
+        <source>Terminal</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>FPGA Bin</source>
+        <translation>FPGA Bin</translation>
+    </message>
+    <message>
+        <source>upgrade FPGA</source>
+        <translation>Mise à jour FPGA</translation>
+    </message>
+    <message>
+        <source>need %1</source>
+        <translation>%1 manquant</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade succeeded</source>
+        <translation>FPGA mise à jour</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade failed (%1)</source>
+        <translation>Échec de la mise à jour FPGA (%1)</translation>
     </message>
 </context>
 <context>
@@ -190,6 +332,73 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     </message>
 </context>
 <context>
+    <name>HotspotWidget</name>
+    <message>
+        <source>Hotspot name is empty</source>
+        <translation>Le nom du point d&apos;accès est vide</translation>
+    </message>
+    <message>
+        <source>Hotspot name is greater than 16</source>
+        <translation>Le nom dépasse 16 caractères</translation>
+    </message>
+    <message>
+        <source>Hotspot name may only hold English letters, digits and signs</source>
+        <translation>Le nom ne peut contenir que des lettres anglaises, des chiffres et des signes</translation>
+    </message>
+    <message>
+        <source>Password is less than 8</source>
+        <translation>Le mot de passe fait moins de 8 caractères</translation>
+    </message>
+    <message>
+        <source>Password is greater than 63</source>
+        <translation>Le mot de passe dépasse 63 caractères</translation>
+    </message>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>Le mot de passe ne peut contenir que des lettres anglaises, des chiffres et des signes</translation>
+    </message>
+    <message>
+        <source>Hotspot name required</source>
+        <translation>Nom du point d&apos;accès requis</translation>
+    </message>
+    <message>
+        <source>Hotspot name must be less than 16 characters</source>
+        <translation>Le nom doit faire moins de 16 caractères</translation>
+    </message>
+    <message>
+        <source>Password must contain more than 8 characters</source>
+        <translation>Le mot de passe doit faire plus de 8 caractères</translation>
+    </message>
+    <message>
+        <source>Password must contain at most 63 characters</source>
+        <translation>Le mot de passe doit faire au plus 63 caractères</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Point d&apos;accès</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>Hotspot on, please wait ...</source>
+        <translation>Activation du point d&apos;accès, patientez...</translation>
+    </message>
+    <message>
+        <source>Hotspot start timeout</source>
+        <translation>Délai dépassé pour le point d&apos;accès</translation>
+    </message>
+    <message>
+        <source>Hotspot start failed</source>
+        <translation>Échec de l&apos;activation du point d&apos;accès</translation>
+    </message>
+</context>
+<context>
     <name>InputWidget</name>
     <message>
         <source>Please enter a new name...</source>
@@ -223,6 +432,90 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     <message>
         <source>ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>LightCurrentWidget</name>
+    <message>
+        <source>Lighting up the screen</source>
+        <translation>Allumage de l&apos;écran</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source> LUX</source>
+        <translation> LUX</translation>
+    </message>
+    <message>
+        <source>[1KHZ - 25KHz]</source>
+        <translation>[1KHZ - 25KHz]</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unité</translation>
+    </message>
+    <message>
+        <source>PWM%1</source>
+        <translation>PWM%1</translation>
+    </message>
+</context>
+<context>
+    <name>LightIntensityWidget</name>
+    <message>
+        <source>Duty Cycle</source>
+        <translation>Rapport cyclique</translation>
+    </message>
+</context>
+<context>
+    <name>LightStdWidget</name>
+    <message>
+        <source>sampling interval:</source>
+        <translation>Intervalle d&apos;échantillonnage :</translation>
+    </message>
+    <message>
+        <source>Del Data</source>
+        <translation>Suppr. données</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Close UVLight</source>
+        <translation>Éteindre UV</translation>
+    </message>
+    <message>
+        <source>Open UVLight</source>
+        <translation>Allumer UV</translation>
+    </message>
+    <message>
+        <source>Delete the light calibration table?</source>
+        <translation>Supprimer la table d&apos;étalonnage de la lumière ?</translation>
+    </message>
+    <message>
+        <source>show 255 gray Image</source>
+        <translation>Image grise 255</translation>
+    </message>
+</context>
+<context>
+    <name>LockRotorWidget</name>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Début</translation>
+    </message>
+    <message>
+        <source>Lock rotor time</source>
+        <translation>Durée de blocage</translation>
+    </message>
+    <message>
+        <source>%1 H</source>
+        <translation>%1 h</translation>
     </message>
 </context>
 <context>
@@ -428,6 +721,97 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     <message>
         <source>The file has been copied</source>
         <translation>Le fichier a été copié</translation>
+    </message>
+</context>
+<context>
+    <name>MaskIIWidget</name>
+    <message>
+        <source>CountX:</source>
+        <translation>CountX:</translation>
+    </message>
+    <message>
+        <source>CountY:</source>
+        <translation>CountY:</translation>
+    </message>
+    <message>
+        <source>StartX:</source>
+        <translation>StartX:</translation>
+    </message>
+    <message>
+        <source>StartY:</source>
+        <translation>StartY:</translation>
+    </message>
+    <message>
+        <source>SpaceX:</source>
+        <translation>SpaceX:</translation>
+    </message>
+    <message>
+        <source>SpaceY:</source>
+        <translation>SpaceY:</translation>
+    </message>
+    <message>
+        <source>DIA:(mm)</source>
+        <translation>DIA:(mm)</translation>
+    </message>
+    <message>
+        <source>Gray:</source>
+        <translation>Gris :</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>Afficher</translation>
+    </message>
+</context>
+<context>
+    <name>MotorWidget</name>
+    <message>
+        <source>Range</source>
+        <translation>Course</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Pas</translation>
+    </message>
+    <message>
+        <source>tranfer data</source>
+        <translation>Transférer</translation>
+    </message>
+    <message>
+        <source>Lock Rotor</source>
+        <translation>Rotor bloqué</translation>
+    </message>
+</context>
+<context>
+    <name>NetWorkSelectWidget</name>
+    <message>
+        <source>Network</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Point d&apos;accès</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>State : connected
+</source>
+        <translation>État : connecté
+</translation>
+    </message>
+    <message>
+        <source>State : disconnected
+</source>
+        <translation>État : déconnecté
+</translation>
+    </message>
+    <message>
+        <source>Connection method: Insert the network cable into the network cable interface on the side of the machine.
+</source>
+        <translation>Connexion : branchez le câble réseau sur la prise réseau sur le côté de l&apos;appareil.
+</translation>
     </message>
 </context>
 <context>
@@ -663,6 +1047,92 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     </message>
 </context>
 <context>
+    <name>ProjectorWidget</name>
+    <message>
+        <source>Gray Image</source>
+        <translation>Image grise</translation>
+    </message>
+    <message>
+        <source>GridLine</source>
+        <translation>Grille</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Allumer</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Éteindre</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Réglage</translation>
+    </message>
+    <message>
+        <source>Stripe</source>
+        <translation>Bandes</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>Point milieu</translation>
+    </message>
+    <message>
+        <source>UDisk Img</source>
+        <translation>Image USB</translation>
+    </message>
+    <message>
+        <source>280Point</source>
+        <translation>280Point</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Étalonnage</translation>
+    </message>
+    <message>
+        <source>correct : %1</source>
+        <translation>correction : %1</translation>
+    </message>
+    <message>
+        <source>Not uDiskTest image</source>
+        <translation>Ce n&apos;est pas une image de test USB</translation>
+    </message>
+    <message>
+        <source>File is missing %1</source>
+        <translation>Fichier %1 manquant</translation>
+    </message>
+    <message>
+        <source>transfering...</source>
+        <translation>Transfert...</translation>
+    </message>
+</context>
+<context>
+    <name>RangeWidget</name>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ResidueWidget</name>
     <message>
         <source>Set tray cleaning time, then click &apos;-&gt;&apos;</source>
@@ -674,6 +1144,29 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     </message>
 </context>
 <context>
+    <name>SerialNoWidget</name>
+    <message>
+        <source>Machine</source>
+        <translation>Appareil</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>The serial number must be 1 to 32 letters, digits or &apos;-&apos;.</source>
+        <translation>Le numéro de série doit compter 1 à 32 lettres, chiffres ou &apos;-&apos;.</translation>
+    </message>
+    <message>
+        <source>Remove &apos;serial_flag&apos; file and restart</source>
+        <translation>Supprimez le fichier &apos;serial_flag&apos; et redémarrez</translation>
+    </message>
+</context>
+<context>
     <name>StatusInfoWidget</name>
     <message>
         <source>Send error logs</source>
@@ -682,6 +1175,41 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     <message>
         <source>Do you want to send error log to Korvane?</source>
         <translation>Envoyer le journal d&apos;erreurs à Korvane ?</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchWidget</name>
+    <message>
+        <source>Mask</source>
+        <translation>Masque</translation>
+    </message>
+    <message>
+        <source>Project Correct</source>
+        <translation>Correction projection</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>Porte</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Inverser</translation>
+    </message>
+    <message>
+        <source>NO Mask Image</source>
+        <translation>Aucune image de masque</translation>
+    </message>
+    <message>
+        <source>NO brellis File</source>
+        <translation>Aucun fichier brellis</translation>
+    </message>
+    <message>
+        <source>No found mask Image</source>
+        <translation>Image de masque introuvable</translation>
+    </message>
+    <message>
+        <source>No found brellis File</source>
+        <translation>Fichier brellis introuvable</translation>
     </message>
 </context>
 <context>
@@ -712,6 +1240,44 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     <message>
         <source>This operation will clear the value of [Printing layers], please confirm that the new FEP film has been replaced.</source>
         <translation>Cette opération remet à zéro [Couches imprimées]. Confirmez que le nouveau film FEP est en place.</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalWidget</name>
+    <message>
+        <source>Stastic IP</source>
+        <translation>IP statique</translation>
+    </message>
+    <message>
+        <source>Open sshd</source>
+        <translation>Lancer sshd</translation>
+    </message>
+    <message>
+        <source>InsideNet</source>
+        <translation>Réseau interne</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Réseau externe</translation>
+    </message>
+    <message>
+        <source>Need reboot!</source>
+        <translation>Redémarrage requis !</translation>
+    </message>
+</context>
+<context>
+    <name>TestWidget</name>
+    <message>
+        <source>InsideNet</source>
+        <translation>Réseau interne</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Réseau externe</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>Son</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1415,48 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     <message>
         <source>Recount ?</source>
         <translation>Remettre à zéro ?</translation>
+    </message>
+</context>
+<context>
+    <name>WlanWidget</name>
+    <message>
+        <source>WiFi network not found</source>
+        <translation>Réseau WiFi introuvable</translation>
+    </message>
+    <message>
+        <source>Show available networks</source>
+        <translation>Afficher les réseaux disponibles</translation>
+    </message>
+    <message>
+        <source>Wifi Device Invalid</source>
+        <translation>Périphérique WiFi non valide</translation>
+    </message>
+    <message>
+        <source>connection to %1 ?</source>
+        <translation>Se connecter à %1 ?</translation>
+    </message>
+    <message>
+        <source>Connecting to WiFi, please wait...</source>
+        <translation>Connexion au WiFi, patientez...</translation>
+    </message>
+    <message>
+        <source>WiFi connection timed out</source>
+        <translation>Délai de connexion WiFi dépassé</translation>
+    </message>
+    <message>
+        <source>WiFi connection failed</source>
+        <translation>Échec de la connexion WiFi</translation>
+    </message>
+</context>
+<context>
+    <name>XYAdjustWidget</name>
+    <message>
+        <source>SVGX Size Adjust:</source>
+        <translation>Ajustement taille SVGX :</translation>
+    </message>
+    <message>
+        <source>Outline:</source>
+        <translation>Contour :</translation>
     </message>
 </context>
 </TS>

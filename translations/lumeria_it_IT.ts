@@ -2,6 +2,101 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it_IT">
 <context>
+    <name>DeveloperSettingWidget</name>
+    <message>
+        <source>Drop</source>
+        <translation>Discesa</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>Salita</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Altro</translation>
+    </message>
+    <message>
+        <source>V1</source>
+        <translation>V1</translation>
+    </message>
+    <message>
+        <source>X1</source>
+        <translation>X1</translation>
+    </message>
+    <message>
+        <source>V2</source>
+        <translation>V2</translation>
+    </message>
+    <message>
+        <source>X2</source>
+        <translation>X2</translation>
+    </message>
+    <message>
+        <source>BV</source>
+        <translation>BV</translation>
+    </message>
+    <message>
+        <source>ReleaseTime</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>SettleTime</source>
+        <translation>SettleTime</translation>
+    </message>
+    <message>
+        <source>BreatheTime</source>
+        <translation>BreatheTime</translation>
+    </message>
+    <message>
+        <source>FinishOverLift</source>
+        <translation>FinishOverLift</translation>
+    </message>
+    <message>
+        <source>PauseOverLift</source>
+        <translation>PauseOverLift</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Esporta</translation>
+    </message>
+    <message>
+        <source>lifting</source>
+        <translation>in salita</translation>
+    </message>
+    <message>
+        <source>dropping</source>
+        <translation>in discesa</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>fatto</translation>
+    </message>
+    <message>
+        <source>stopped: the move did not end</source>
+        <translation>fermo: il movimento non è terminato</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>Z status:</source>
+        <translation>Stato Z:</translation>
+    </message>
+    <message>
+        <source>Z pos:</source>
+        <translation>Pos. Z:</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Esportazione non riuscita</translation>
+    </message>
+</context>
+<context>
     <name>DiskWidget</name>
     <message>
         <source>Print List</source>
@@ -45,6 +140,53 @@
     <message>
         <source>Exposure test active, please inspect LCD screen</source>
         <translation>Test di esposizione attivo, controllare lo schermo LCD</translation>
+    </message>
+</context>
+<context>
+    <name>FactoryWidget</name>
+    <message>
+        <source>Time</source>
+        <translation>Ora</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>Proiezione</translation>
+    </message>
+    <message>
+        <source>ADC</source>
+        <translation>ADC</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Luce</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>Interruttore</translation>
+    </message>
+    <message>
+        <source>Terminal</source>
+        <translation>Terminale</translation>
+    </message>
+    <message>
+        <source>FPGA Bin</source>
+        <translation>FPGA Bin</translation>
+    </message>
+    <message>
+        <source>upgrade FPGA</source>
+        <translation>Aggiornamento FPGA</translation>
+    </message>
+    <message>
+        <source>need %1</source>
+        <translation>manca %1</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade succeeded</source>
+        <translation>FPGA aggiornata</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade failed (%1)</source>
+        <translation>Aggiornamento FPGA non riuscito (%1)</translation>
     </message>
 </context>
 <context>
@@ -190,6 +332,73 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     </message>
 </context>
 <context>
+    <name>HotspotWidget</name>
+    <message>
+        <source>Hotspot name is empty</source>
+        <translation>Il nome dell&apos;hotspot è vuoto</translation>
+    </message>
+    <message>
+        <source>Hotspot name is greater than 16</source>
+        <translation>Il nome supera i 16 caratteri</translation>
+    </message>
+    <message>
+        <source>Hotspot name may only hold English letters, digits and signs</source>
+        <translation>Il nome può contenere solo lettere inglesi, cifre e segni</translation>
+    </message>
+    <message>
+        <source>Password is less than 8</source>
+        <translation>La password ha meno di 8 caratteri</translation>
+    </message>
+    <message>
+        <source>Password is greater than 63</source>
+        <translation>La password supera i 63 caratteri</translation>
+    </message>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>La password può contenere solo lettere inglesi, cifre e segni</translation>
+    </message>
+    <message>
+        <source>Hotspot name required</source>
+        <translation>Nome dell&apos;hotspot obbligatorio</translation>
+    </message>
+    <message>
+        <source>Hotspot name must be less than 16 characters</source>
+        <translation>Il nome deve avere meno di 16 caratteri</translation>
+    </message>
+    <message>
+        <source>Password must contain more than 8 characters</source>
+        <translation>La password deve avere più di 8 caratteri</translation>
+    </message>
+    <message>
+        <source>Password must contain at most 63 characters</source>
+        <translation>La password deve avere al massimo 63 caratteri</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Hotspot</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Hotspot on, please wait ...</source>
+        <translation>Avvio dell&apos;hotspot, attendere...</translation>
+    </message>
+    <message>
+        <source>Hotspot start timeout</source>
+        <translation>Timeout all&apos;avvio dell&apos;hotspot</translation>
+    </message>
+    <message>
+        <source>Hotspot start failed</source>
+        <translation>Avvio dell&apos;hotspot non riuscito</translation>
+    </message>
+</context>
+<context>
     <name>InputWidget</name>
     <message>
         <source>Please enter a new name...</source>
@@ -223,6 +432,90 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     <message>
         <source>ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>LightCurrentWidget</name>
+    <message>
+        <source>Lighting up the screen</source>
+        <translation>Accensione dello schermo</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source> LUX</source>
+        <translation> LUX</translation>
+    </message>
+    <message>
+        <source>[1KHZ - 25KHz]</source>
+        <translation>[1KHZ - 25KHz]</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unità</translation>
+    </message>
+    <message>
+        <source>PWM%1</source>
+        <translation>PWM%1</translation>
+    </message>
+</context>
+<context>
+    <name>LightIntensityWidget</name>
+    <message>
+        <source>Duty Cycle</source>
+        <translation>Duty cycle</translation>
+    </message>
+</context>
+<context>
+    <name>LightStdWidget</name>
+    <message>
+        <source>sampling interval:</source>
+        <translation>Intervallo di campionamento:</translation>
+    </message>
+    <message>
+        <source>Del Data</source>
+        <translation>Elimina dati</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>Salva dati</translation>
+    </message>
+    <message>
+        <source>Close UVLight</source>
+        <translation>Spegni luce UV</translation>
+    </message>
+    <message>
+        <source>Open UVLight</source>
+        <translation>Accendi luce UV</translation>
+    </message>
+    <message>
+        <source>Delete the light calibration table?</source>
+        <translation>Eliminare la tabella di calibrazione della luce?</translation>
+    </message>
+    <message>
+        <source>show 255 gray Image</source>
+        <translation>Immagine grigia 255</translation>
+    </message>
+</context>
+<context>
+    <name>LockRotorWidget</name>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Avvia</translation>
+    </message>
+    <message>
+        <source>Lock rotor time</source>
+        <translation>Tempo di blocco</translation>
+    </message>
+    <message>
+        <source>%1 H</source>
+        <translation>%1 h</translation>
     </message>
 </context>
 <context>
@@ -428,6 +721,97 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     <message>
         <source>The file has been copied</source>
         <translation>Il file è stato copiato</translation>
+    </message>
+</context>
+<context>
+    <name>MaskIIWidget</name>
+    <message>
+        <source>CountX:</source>
+        <translation>CountX:</translation>
+    </message>
+    <message>
+        <source>CountY:</source>
+        <translation>CountY:</translation>
+    </message>
+    <message>
+        <source>StartX:</source>
+        <translation>StartX:</translation>
+    </message>
+    <message>
+        <source>StartY:</source>
+        <translation>StartY:</translation>
+    </message>
+    <message>
+        <source>SpaceX:</source>
+        <translation>SpaceX:</translation>
+    </message>
+    <message>
+        <source>SpaceY:</source>
+        <translation>SpaceY:</translation>
+    </message>
+    <message>
+        <source>DIA:(mm)</source>
+        <translation>DIA:(mm)</translation>
+    </message>
+    <message>
+        <source>Gray:</source>
+        <translation>Grigio:</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>Mostra</translation>
+    </message>
+</context>
+<context>
+    <name>MotorWidget</name>
+    <message>
+        <source>Range</source>
+        <translation>Corsa</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Passo</translation>
+    </message>
+    <message>
+        <source>tranfer data</source>
+        <translation>Trasferisci dati</translation>
+    </message>
+    <message>
+        <source>Lock Rotor</source>
+        <translation>Rotore bloccato</translation>
+    </message>
+</context>
+<context>
+    <name>NetWorkSelectWidget</name>
+    <message>
+        <source>Network</source>
+        <translation>Rete</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Hotspot</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>State : connected
+</source>
+        <translation>Stato: connesso
+</translation>
+    </message>
+    <message>
+        <source>State : disconnected
+</source>
+        <translation>Stato: disconnesso
+</translation>
+    </message>
+    <message>
+        <source>Connection method: Insert the network cable into the network cable interface on the side of the machine.
+</source>
+        <translation>Collegamento: inserire il cavo di rete nella porta di rete sul lato della macchina.
+</translation>
     </message>
 </context>
 <context>
@@ -663,6 +1047,92 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     </message>
 </context>
 <context>
+    <name>ProjectorWidget</name>
+    <message>
+        <source>Gray Image</source>
+        <translation>Immagine grigia</translation>
+    </message>
+    <message>
+        <source>GridLine</source>
+        <translation>Griglia</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versione</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Accendi</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Spegni</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Regola</translation>
+    </message>
+    <message>
+        <source>Stripe</source>
+        <translation>Strisce</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>Punto medio</translation>
+    </message>
+    <message>
+        <source>UDisk Img</source>
+        <translation>Immagine USB</translation>
+    </message>
+    <message>
+        <source>280Point</source>
+        <translation>280Point</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibrazione</translation>
+    </message>
+    <message>
+        <source>correct : %1</source>
+        <translation>correzione: %1</translation>
+    </message>
+    <message>
+        <source>Not uDiskTest image</source>
+        <translation>Non è un&apos;immagine di test USB</translation>
+    </message>
+    <message>
+        <source>File is missing %1</source>
+        <translation>Manca il file %1</translation>
+    </message>
+    <message>
+        <source>transfering...</source>
+        <translation>Trasferimento...</translation>
+    </message>
+</context>
+<context>
+    <name>RangeWidget</name>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ResidueWidget</name>
     <message>
         <source>Set tray cleaning time, then click &apos;-&gt;&apos;</source>
@@ -674,6 +1144,29 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     </message>
 </context>
 <context>
+    <name>SerialNoWidget</name>
+    <message>
+        <source>Machine</source>
+        <translation>Macchina</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Cancella</translation>
+    </message>
+    <message>
+        <source>The serial number must be 1 to 32 letters, digits or &apos;-&apos;.</source>
+        <translation>Il numero di serie deve avere da 1 a 32 lettere, cifre o &apos;-&apos;.</translation>
+    </message>
+    <message>
+        <source>Remove &apos;serial_flag&apos; file and restart</source>
+        <translation>Rimuovere il file &apos;serial_flag&apos; e riavviare</translation>
+    </message>
+</context>
+<context>
     <name>StatusInfoWidget</name>
     <message>
         <source>Send error logs</source>
@@ -682,6 +1175,41 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     <message>
         <source>Do you want to send error log to Korvane?</source>
         <translation>Inviare il log degli errori a Korvane?</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchWidget</name>
+    <message>
+        <source>Mask</source>
+        <translation>Maschera</translation>
+    </message>
+    <message>
+        <source>Project Correct</source>
+        <translation>Correzione proiezione</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>Sportello</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Inverti</translation>
+    </message>
+    <message>
+        <source>NO Mask Image</source>
+        <translation>Nessuna immagine maschera</translation>
+    </message>
+    <message>
+        <source>NO brellis File</source>
+        <translation>Nessun file brellis</translation>
+    </message>
+    <message>
+        <source>No found mask Image</source>
+        <translation>Immagine maschera non trovata</translation>
+    </message>
+    <message>
+        <source>No found brellis File</source>
+        <translation>File brellis non trovato</translation>
     </message>
 </context>
 <context>
@@ -712,6 +1240,44 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     <message>
         <source>This operation will clear the value of [Printing layers], please confirm that the new FEP film has been replaced.</source>
         <translation>Questa operazione azzera [Strati stampati]. Confermare che la nuova pellicola FEP è stata montata.</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalWidget</name>
+    <message>
+        <source>Stastic IP</source>
+        <translation>IP statico</translation>
+    </message>
+    <message>
+        <source>Open sshd</source>
+        <translation>Avvia sshd</translation>
+    </message>
+    <message>
+        <source>InsideNet</source>
+        <translation>Rete interna</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Rete esterna</translation>
+    </message>
+    <message>
+        <source>Need reboot!</source>
+        <translation>Riavvio necessario!</translation>
+    </message>
+</context>
+<context>
+    <name>TestWidget</name>
+    <message>
+        <source>InsideNet</source>
+        <translation>Rete interna</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Rete esterna</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>Suono</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1415,48 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     <message>
         <source>Recount ?</source>
         <translation>Azzerare il conteggio?</translation>
+    </message>
+</context>
+<context>
+    <name>WlanWidget</name>
+    <message>
+        <source>WiFi network not found</source>
+        <translation>Rete WiFi non trovata</translation>
+    </message>
+    <message>
+        <source>Show available networks</source>
+        <translation>Mostra reti disponibili</translation>
+    </message>
+    <message>
+        <source>Wifi Device Invalid</source>
+        <translation>Dispositivo WiFi non valido</translation>
+    </message>
+    <message>
+        <source>connection to %1 ?</source>
+        <translation>Connettersi a %1?</translation>
+    </message>
+    <message>
+        <source>Connecting to WiFi, please wait...</source>
+        <translation>Connessione al WiFi, attendere...</translation>
+    </message>
+    <message>
+        <source>WiFi connection timed out</source>
+        <translation>Timeout della connessione WiFi</translation>
+    </message>
+    <message>
+        <source>WiFi connection failed</source>
+        <translation>Connessione WiFi non riuscita</translation>
+    </message>
+</context>
+<context>
+    <name>XYAdjustWidget</name>
+    <message>
+        <source>SVGX Size Adjust:</source>
+        <translation>Regolazione dimensioni SVGX:</translation>
+    </message>
+    <message>
+        <source>Outline:</source>
+        <translation>Contorno:</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,101 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP">
 <context>
+    <name>DeveloperSettingWidget</name>
+    <message>
+        <source>Drop</source>
+        <translation>下降</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>上昇</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>V1</source>
+        <translation>V1</translation>
+    </message>
+    <message>
+        <source>X1</source>
+        <translation>X1</translation>
+    </message>
+    <message>
+        <source>V2</source>
+        <translation>V2</translation>
+    </message>
+    <message>
+        <source>X2</source>
+        <translation>X2</translation>
+    </message>
+    <message>
+        <source>BV</source>
+        <translation>BV</translation>
+    </message>
+    <message>
+        <source>ReleaseTime</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>SettleTime</source>
+        <translation>SettleTime</translation>
+    </message>
+    <message>
+        <source>BreatheTime</source>
+        <translation>BreatheTime</translation>
+    </message>
+    <message>
+        <source>FinishOverLift</source>
+        <translation>FinishOverLift</translation>
+    </message>
+    <message>
+        <source>PauseOverLift</source>
+        <translation>PauseOverLift</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>テスト</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>エクスポート</translation>
+    </message>
+    <message>
+        <source>lifting</source>
+        <translation>上昇中</translation>
+    </message>
+    <message>
+        <source>dropping</source>
+        <translation>下降中</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>stopped: the move did not end</source>
+        <translation>停止: 移動が終わりませんでした</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>Z status:</source>
+        <translation>Z 状態:</translation>
+    </message>
+    <message>
+        <source>Z pos:</source>
+        <translation>Z 位置:</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>エクスポートに失敗しました</translation>
+    </message>
+</context>
+<context>
     <name>DiskWidget</name>
     <message>
         <source>Print List</source>
@@ -45,6 +140,53 @@
     <message>
         <source>Exposure test active, please inspect LCD screen</source>
         <translation>露光テスト中です。LCD画面を確認してください</translation>
+    </message>
+</context>
+<context>
+    <name>FactoryWidget</name>
+    <message>
+        <source>Time</source>
+        <translation>時刻</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>投影</translation>
+    </message>
+    <message>
+        <source>ADC</source>
+        <translation>ADC</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>光源</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>スイッチ</translation>
+    </message>
+    <message>
+        <source>Terminal</source>
+        <translation>ターミナル</translation>
+    </message>
+    <message>
+        <source>FPGA Bin</source>
+        <translation>FPGA Bin</translation>
+    </message>
+    <message>
+        <source>upgrade FPGA</source>
+        <translation>FPGA を更新中</translation>
+    </message>
+    <message>
+        <source>need %1</source>
+        <translation>%1 が必要です</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade succeeded</source>
+        <translation>FPGA を更新しました</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade failed (%1)</source>
+        <translation>FPGA の更新に失敗しました (%1)</translation>
     </message>
 </context>
 <context>
@@ -190,6 +332,73 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     </message>
 </context>
 <context>
+    <name>HotspotWidget</name>
+    <message>
+        <source>Hotspot name is empty</source>
+        <translation>ホットスポット名が空です</translation>
+    </message>
+    <message>
+        <source>Hotspot name is greater than 16</source>
+        <translation>ホットスポット名が16文字を超えています</translation>
+    </message>
+    <message>
+        <source>Hotspot name may only hold English letters, digits and signs</source>
+        <translation>ホットスポット名には英字・数字・記号のみ使用できます</translation>
+    </message>
+    <message>
+        <source>Password is less than 8</source>
+        <translation>パスワードが8文字未満です</translation>
+    </message>
+    <message>
+        <source>Password is greater than 63</source>
+        <translation>パスワードが63文字を超えています</translation>
+    </message>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>パスワードには英字・数字・記号のみ使用できます</translation>
+    </message>
+    <message>
+        <source>Hotspot name required</source>
+        <translation>ホットスポット名を入力してください</translation>
+    </message>
+    <message>
+        <source>Hotspot name must be less than 16 characters</source>
+        <translation>ホットスポット名は16文字未満にしてください</translation>
+    </message>
+    <message>
+        <source>Password must contain more than 8 characters</source>
+        <translation>パスワードは8文字以上にしてください</translation>
+    </message>
+    <message>
+        <source>Password must contain at most 63 characters</source>
+        <translation>パスワードは63文字以内にしてください</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>ホットスポット</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message>
+        <source>Hotspot on, please wait ...</source>
+        <translation>ホットスポットを開始中です。お待ちください...</translation>
+    </message>
+    <message>
+        <source>Hotspot start timeout</source>
+        <translation>ホットスポットの開始がタイムアウトしました</translation>
+    </message>
+    <message>
+        <source>Hotspot start failed</source>
+        <translation>ホットスポットを開始できませんでした</translation>
+    </message>
+</context>
+<context>
     <name>InputWidget</name>
     <message>
         <source>Please enter a new name...</source>
@@ -223,6 +432,90 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     <message>
         <source>ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>LightCurrentWidget</name>
+    <message>
+        <source>Lighting up the screen</source>
+        <translation>画面を点灯しています</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source> LUX</source>
+        <translation> LUX</translation>
+    </message>
+    <message>
+        <source>[1KHZ - 25KHz]</source>
+        <translation>[1KHZ - 25KHz]</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>単位</translation>
+    </message>
+    <message>
+        <source>PWM%1</source>
+        <translation>PWM%1</translation>
+    </message>
+</context>
+<context>
+    <name>LightIntensityWidget</name>
+    <message>
+        <source>Duty Cycle</source>
+        <translation>デューティ比</translation>
+    </message>
+</context>
+<context>
+    <name>LightStdWidget</name>
+    <message>
+        <source>sampling interval:</source>
+        <translation>サンプリング間隔:</translation>
+    </message>
+    <message>
+        <source>Del Data</source>
+        <translation>データ削除</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>データ保存</translation>
+    </message>
+    <message>
+        <source>Close UVLight</source>
+        <translation>UVライト消灯</translation>
+    </message>
+    <message>
+        <source>Open UVLight</source>
+        <translation>UVライト点灯</translation>
+    </message>
+    <message>
+        <source>Delete the light calibration table?</source>
+        <translation>光量校正テーブルを削除しますか？</translation>
+    </message>
+    <message>
+        <source>show 255 gray Image</source>
+        <translation>255階調のグレー画像を表示</translation>
+    </message>
+</context>
+<context>
+    <name>LockRotorWidget</name>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>Lock rotor time</source>
+        <translation>ロック時間</translation>
+    </message>
+    <message>
+        <source>%1 H</source>
+        <translation>%1 時間</translation>
     </message>
 </context>
 <context>
@@ -428,6 +721,97 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     <message>
         <source>The file has been copied</source>
         <translation>ファイルをコピーしました</translation>
+    </message>
+</context>
+<context>
+    <name>MaskIIWidget</name>
+    <message>
+        <source>CountX:</source>
+        <translation>CountX:</translation>
+    </message>
+    <message>
+        <source>CountY:</source>
+        <translation>CountY:</translation>
+    </message>
+    <message>
+        <source>StartX:</source>
+        <translation>StartX:</translation>
+    </message>
+    <message>
+        <source>StartY:</source>
+        <translation>StartY:</translation>
+    </message>
+    <message>
+        <source>SpaceX:</source>
+        <translation>SpaceX:</translation>
+    </message>
+    <message>
+        <source>SpaceY:</source>
+        <translation>SpaceY:</translation>
+    </message>
+    <message>
+        <source>DIA:(mm)</source>
+        <translation>DIA:(mm)</translation>
+    </message>
+    <message>
+        <source>Gray:</source>
+        <translation>グレー:</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>表示</translation>
+    </message>
+</context>
+<context>
+    <name>MotorWidget</name>
+    <message>
+        <source>Range</source>
+        <translation>範囲</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>ピッチ</translation>
+    </message>
+    <message>
+        <source>tranfer data</source>
+        <translation>データ転送</translation>
+    </message>
+    <message>
+        <source>Lock Rotor</source>
+        <translation>ロックローター</translation>
+    </message>
+</context>
+<context>
+    <name>NetWorkSelectWidget</name>
+    <message>
+        <source>Network</source>
+        <translation>ネットワーク</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>ホットスポット</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>イーサネット</translation>
+    </message>
+    <message>
+        <source>State : connected
+</source>
+        <translation>状態: 接続済み
+</translation>
+    </message>
+    <message>
+        <source>State : disconnected
+</source>
+        <translation>状態: 未接続
+</translation>
+    </message>
+    <message>
+        <source>Connection method: Insert the network cable into the network cable interface on the side of the machine.
+</source>
+        <translation>接続方法: 本体側面のLANポートにネットワークケーブルを差し込んでください。
+</translation>
     </message>
 </context>
 <context>
@@ -663,6 +1047,92 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     </message>
 </context>
 <context>
+    <name>ProjectorWidget</name>
+    <message>
+        <source>Gray Image</source>
+        <translation>グレー画像</translation>
+    </message>
+    <message>
+        <source>GridLine</source>
+        <translation>グリッド線</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>バージョン</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>オン</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>テスト</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>調整</translation>
+    </message>
+    <message>
+        <source>Stripe</source>
+        <translation>ストライプ</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>中心点</translation>
+    </message>
+    <message>
+        <source>UDisk Img</source>
+        <translation>USB画像</translation>
+    </message>
+    <message>
+        <source>280Point</source>
+        <translation>280Point</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>キャリブレーション</translation>
+    </message>
+    <message>
+        <source>correct : %1</source>
+        <translation>補正: %1</translation>
+    </message>
+    <message>
+        <source>Not uDiskTest image</source>
+        <translation>USBテスト画像ではありません</translation>
+    </message>
+    <message>
+        <source>File is missing %1</source>
+        <translation>ファイル %1 がありません</translation>
+    </message>
+    <message>
+        <source>transfering...</source>
+        <translation>転送中...</translation>
+    </message>
+</context>
+<context>
+    <name>RangeWidget</name>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ResidueWidget</name>
     <message>
         <source>Set tray cleaning time, then click &apos;-&gt;&apos;</source>
@@ -674,6 +1144,29 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     </message>
 </context>
 <context>
+    <name>SerialNoWidget</name>
+    <message>
+        <source>Machine</source>
+        <translation>機器</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>The serial number must be 1 to 32 letters, digits or &apos;-&apos;.</source>
+        <translation>シリアル番号は1～32文字の英字、数字または &apos;-&apos; にしてください。</translation>
+    </message>
+    <message>
+        <source>Remove &apos;serial_flag&apos; file and restart</source>
+        <translation>&apos;serial_flag&apos; ファイルを削除して再起動してください</translation>
+    </message>
+</context>
+<context>
     <name>StatusInfoWidget</name>
     <message>
         <source>Send error logs</source>
@@ -682,6 +1175,41 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     <message>
         <source>Do you want to send error log to Korvane?</source>
         <translation>エラーログを Korvane に送信しますか？</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchWidget</name>
+    <message>
+        <source>Mask</source>
+        <translation>マスク</translation>
+    </message>
+    <message>
+        <source>Project Correct</source>
+        <translation>投影補正</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>ドア</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>反転</translation>
+    </message>
+    <message>
+        <source>NO Mask Image</source>
+        <translation>マスク画像がありません</translation>
+    </message>
+    <message>
+        <source>NO brellis File</source>
+        <translation>brellis ファイルがありません</translation>
+    </message>
+    <message>
+        <source>No found mask Image</source>
+        <translation>マスク画像が見つかりません</translation>
+    </message>
+    <message>
+        <source>No found brellis File</source>
+        <translation>brellis ファイルが見つかりません</translation>
     </message>
 </context>
 <context>
@@ -712,6 +1240,44 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     <message>
         <source>This operation will clear the value of [Printing layers], please confirm that the new FEP film has been replaced.</source>
         <translation>この操作で[印刷レイヤー数]が0になります。新しいFEPフィルムに交換済みか確認してください。</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalWidget</name>
+    <message>
+        <source>Stastic IP</source>
+        <translation>固定 IP</translation>
+    </message>
+    <message>
+        <source>Open sshd</source>
+        <translation>sshd 起動</translation>
+    </message>
+    <message>
+        <source>InsideNet</source>
+        <translation>内部ネット</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>外部ネット</translation>
+    </message>
+    <message>
+        <source>Need reboot!</source>
+        <translation>再起動が必要です！</translation>
+    </message>
+</context>
+<context>
+    <name>TestWidget</name>
+    <message>
+        <source>InsideNet</source>
+        <translation>内部ネット</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>外部ネット</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>サウンド</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1415,48 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     <message>
         <source>Recount ?</source>
         <translation>カウントをリセットしますか？</translation>
+    </message>
+</context>
+<context>
+    <name>WlanWidget</name>
+    <message>
+        <source>WiFi network not found</source>
+        <translation>WiFi ネットワークが見つかりません</translation>
+    </message>
+    <message>
+        <source>Show available networks</source>
+        <translation>利用可能なネットワークを表示</translation>
+    </message>
+    <message>
+        <source>Wifi Device Invalid</source>
+        <translation>WiFi デバイスが無効です</translation>
+    </message>
+    <message>
+        <source>connection to %1 ?</source>
+        <translation>%1 に接続しますか？</translation>
+    </message>
+    <message>
+        <source>Connecting to WiFi, please wait...</source>
+        <translation>WiFi に接続中です。お待ちください...</translation>
+    </message>
+    <message>
+        <source>WiFi connection timed out</source>
+        <translation>WiFi 接続がタイムアウトしました</translation>
+    </message>
+    <message>
+        <source>WiFi connection failed</source>
+        <translation>WiFi に接続できませんでした</translation>
+    </message>
+</context>
+<context>
+    <name>XYAdjustWidget</name>
+    <message>
+        <source>SVGX Size Adjust:</source>
+        <translation>SVGX サイズ調整:</translation>
+    </message>
+    <message>
+        <source>Outline:</source>
+        <translation>輪郭:</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,101 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_PT">
 <context>
+    <name>DeveloperSettingWidget</name>
+    <message>
+        <source>Drop</source>
+        <translation>Descer</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>Subir</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>Outros</translation>
+    </message>
+    <message>
+        <source>V1</source>
+        <translation>V1</translation>
+    </message>
+    <message>
+        <source>X1</source>
+        <translation>X1</translation>
+    </message>
+    <message>
+        <source>V2</source>
+        <translation>V2</translation>
+    </message>
+    <message>
+        <source>X2</source>
+        <translation>X2</translation>
+    </message>
+    <message>
+        <source>BV</source>
+        <translation>BV</translation>
+    </message>
+    <message>
+        <source>ReleaseTime</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>SettleTime</source>
+        <translation>SettleTime</translation>
+    </message>
+    <message>
+        <source>BreatheTime</source>
+        <translation>BreatheTime</translation>
+    </message>
+    <message>
+        <source>FinishOverLift</source>
+        <translation>FinishOverLift</translation>
+    </message>
+    <message>
+        <source>PauseOverLift</source>
+        <translation>PauseOverLift</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Teste</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>lifting</source>
+        <translation>a subir</translation>
+    </message>
+    <message>
+        <source>dropping</source>
+        <translation>a descer</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>concluído</translation>
+    </message>
+    <message>
+        <source>stopped: the move did not end</source>
+        <translation>parado: o movimento não terminou</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>Z status:</source>
+        <translation>Estado Z:</translation>
+    </message>
+    <message>
+        <source>Z pos:</source>
+        <translation>Pos. Z:</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>Falha na exportação</translation>
+    </message>
+</context>
+<context>
     <name>DiskWidget</name>
     <message>
         <source>Print List</source>
@@ -45,6 +140,53 @@
     <message>
         <source>Exposure test active, please inspect LCD screen</source>
         <translation>Teste de exposição ativo, verifique o ecrã LCD</translation>
+    </message>
+</context>
+<context>
+    <name>FactoryWidget</name>
+    <message>
+        <source>Time</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>Projeção</translation>
+    </message>
+    <message>
+        <source>ADC</source>
+        <translation>ADC</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Luz</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>Interruptor</translation>
+    </message>
+    <message>
+        <source>Terminal</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>FPGA Bin</source>
+        <translation>FPGA Bin</translation>
+    </message>
+    <message>
+        <source>upgrade FPGA</source>
+        <translation>A atualizar a FPGA</translation>
+    </message>
+    <message>
+        <source>need %1</source>
+        <translation>falta %1</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade succeeded</source>
+        <translation>FPGA atualizada</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade failed (%1)</source>
+        <translation>Falha na atualização da FPGA (%1)</translation>
     </message>
 </context>
 <context>
@@ -190,6 +332,73 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     </message>
 </context>
 <context>
+    <name>HotspotWidget</name>
+    <message>
+        <source>Hotspot name is empty</source>
+        <translation>O nome do hotspot está vazio</translation>
+    </message>
+    <message>
+        <source>Hotspot name is greater than 16</source>
+        <translation>O nome tem mais de 16 caracteres</translation>
+    </message>
+    <message>
+        <source>Hotspot name may only hold English letters, digits and signs</source>
+        <translation>O nome só pode ter letras inglesas, algarismos e sinais</translation>
+    </message>
+    <message>
+        <source>Password is less than 8</source>
+        <translation>A palavra-passe tem menos de 8 caracteres</translation>
+    </message>
+    <message>
+        <source>Password is greater than 63</source>
+        <translation>A palavra-passe tem mais de 63 caracteres</translation>
+    </message>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>A palavra-passe só pode ter letras inglesas, algarismos e sinais</translation>
+    </message>
+    <message>
+        <source>Hotspot name required</source>
+        <translation>Nome do hotspot obrigatório</translation>
+    </message>
+    <message>
+        <source>Hotspot name must be less than 16 characters</source>
+        <translation>O nome deve ter menos de 16 caracteres</translation>
+    </message>
+    <message>
+        <source>Password must contain more than 8 characters</source>
+        <translation>A palavra-passe deve ter mais de 8 caracteres</translation>
+    </message>
+    <message>
+        <source>Password must contain at most 63 characters</source>
+        <translation>A palavra-passe deve ter no máximo 63 caracteres</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Hotspot</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Palavra-passe</translation>
+    </message>
+    <message>
+        <source>Hotspot on, please wait ...</source>
+        <translation>A ligar o hotspot, aguarde...</translation>
+    </message>
+    <message>
+        <source>Hotspot start timeout</source>
+        <translation>Tempo esgotado ao ligar o hotspot</translation>
+    </message>
+    <message>
+        <source>Hotspot start failed</source>
+        <translation>Falha ao ligar o hotspot</translation>
+    </message>
+</context>
+<context>
     <name>InputWidget</name>
     <message>
         <source>Please enter a new name...</source>
@@ -223,6 +432,90 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     <message>
         <source>ok</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>LightCurrentWidget</name>
+    <message>
+        <source>Lighting up the screen</source>
+        <translation>A iluminar o ecrã</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source> LUX</source>
+        <translation> LUX</translation>
+    </message>
+    <message>
+        <source>[1KHZ - 25KHz]</source>
+        <translation>[1KHZ - 25KHz]</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unidade</translation>
+    </message>
+    <message>
+        <source>PWM%1</source>
+        <translation>PWM%1</translation>
+    </message>
+</context>
+<context>
+    <name>LightIntensityWidget</name>
+    <message>
+        <source>Duty Cycle</source>
+        <translation>Ciclo de trabalho</translation>
+    </message>
+</context>
+<context>
+    <name>LightStdWidget</name>
+    <message>
+        <source>sampling interval:</source>
+        <translation>Intervalo de amostragem:</translation>
+    </message>
+    <message>
+        <source>Del Data</source>
+        <translation>Apagar dados</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>Guardar dados</translation>
+    </message>
+    <message>
+        <source>Close UVLight</source>
+        <translation>Desligar UV</translation>
+    </message>
+    <message>
+        <source>Open UVLight</source>
+        <translation>Ligar UV</translation>
+    </message>
+    <message>
+        <source>Delete the light calibration table?</source>
+        <translation>Eliminar a tabela de calibração da luz?</translation>
+    </message>
+    <message>
+        <source>show 255 gray Image</source>
+        <translation>Imagem cinzenta 255</translation>
+    </message>
+</context>
+<context>
+    <name>LockRotorWidget</name>
+    <message>
+        <source>Stop</source>
+        <translation>Parar</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Iniciar</translation>
+    </message>
+    <message>
+        <source>Lock rotor time</source>
+        <translation>Tempo de bloqueio</translation>
+    </message>
+    <message>
+        <source>%1 H</source>
+        <translation>%1 h</translation>
     </message>
 </context>
 <context>
@@ -428,6 +721,97 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     <message>
         <source>The file has been copied</source>
         <translation>O ficheiro foi copiado</translation>
+    </message>
+</context>
+<context>
+    <name>MaskIIWidget</name>
+    <message>
+        <source>CountX:</source>
+        <translation>CountX:</translation>
+    </message>
+    <message>
+        <source>CountY:</source>
+        <translation>CountY:</translation>
+    </message>
+    <message>
+        <source>StartX:</source>
+        <translation>StartX:</translation>
+    </message>
+    <message>
+        <source>StartY:</source>
+        <translation>StartY:</translation>
+    </message>
+    <message>
+        <source>SpaceX:</source>
+        <translation>SpaceX:</translation>
+    </message>
+    <message>
+        <source>SpaceY:</source>
+        <translation>SpaceY:</translation>
+    </message>
+    <message>
+        <source>DIA:(mm)</source>
+        <translation>DIA:(mm)</translation>
+    </message>
+    <message>
+        <source>Gray:</source>
+        <translation>Cinzento:</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>Mostrar</translation>
+    </message>
+</context>
+<context>
+    <name>MotorWidget</name>
+    <message>
+        <source>Range</source>
+        <translation>Curso</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>Passo</translation>
+    </message>
+    <message>
+        <source>tranfer data</source>
+        <translation>Transferir dados</translation>
+    </message>
+    <message>
+        <source>Lock Rotor</source>
+        <translation>Rotor bloqueado</translation>
+    </message>
+</context>
+<context>
+    <name>NetWorkSelectWidget</name>
+    <message>
+        <source>Network</source>
+        <translation>Rede</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>Hotspot</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>State : connected
+</source>
+        <translation>Estado: ligado
+</translation>
+    </message>
+    <message>
+        <source>State : disconnected
+</source>
+        <translation>Estado: desligado
+</translation>
+    </message>
+    <message>
+        <source>Connection method: Insert the network cable into the network cable interface on the side of the machine.
+</source>
+        <translation>Ligação: insira o cabo de rede na porta de rede na lateral da máquina.
+</translation>
     </message>
 </context>
 <context>
@@ -663,6 +1047,92 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     </message>
 </context>
 <context>
+    <name>ProjectorWidget</name>
+    <message>
+        <source>Gray Image</source>
+        <translation>Imagem cinzenta</translation>
+    </message>
+    <message>
+        <source>GridLine</source>
+        <translation>Grelha</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Versão</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ligar</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Desligar</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Teste</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>Ajustar</translation>
+    </message>
+    <message>
+        <source>Stripe</source>
+        <translation>Riscas</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>Ponto médio</translation>
+    </message>
+    <message>
+        <source>UDisk Img</source>
+        <translation>Imagem USB</translation>
+    </message>
+    <message>
+        <source>280Point</source>
+        <translation>280Point</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>Calibração</translation>
+    </message>
+    <message>
+        <source>correct : %1</source>
+        <translation>correção: %1</translation>
+    </message>
+    <message>
+        <source>Not uDiskTest image</source>
+        <translation>Não é uma imagem de teste USB</translation>
+    </message>
+    <message>
+        <source>File is missing %1</source>
+        <translation>Falta o ficheiro %1</translation>
+    </message>
+    <message>
+        <source>transfering...</source>
+        <translation>A transferir...</translation>
+    </message>
+</context>
+<context>
+    <name>RangeWidget</name>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Repor</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ResidueWidget</name>
     <message>
         <source>Set tray cleaning time, then click &apos;-&gt;&apos;</source>
@@ -674,6 +1144,29 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     </message>
 </context>
 <context>
+    <name>SerialNoWidget</name>
+    <message>
+        <source>Machine</source>
+        <translation>Máquina</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Limpar</translation>
+    </message>
+    <message>
+        <source>The serial number must be 1 to 32 letters, digits or &apos;-&apos;.</source>
+        <translation>O número de série deve ter de 1 a 32 letras, algarismos ou &apos;-&apos;.</translation>
+    </message>
+    <message>
+        <source>Remove &apos;serial_flag&apos; file and restart</source>
+        <translation>Remova o ficheiro &apos;serial_flag&apos; e reinicie</translation>
+    </message>
+</context>
+<context>
     <name>StatusInfoWidget</name>
     <message>
         <source>Send error logs</source>
@@ -682,6 +1175,41 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     <message>
         <source>Do you want to send error log to Korvane?</source>
         <translation>Enviar o registo de erros para a Korvane?</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchWidget</name>
+    <message>
+        <source>Mask</source>
+        <translation>Máscara</translation>
+    </message>
+    <message>
+        <source>Project Correct</source>
+        <translation>Correção da projeção</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>Porta</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>Inverter</translation>
+    </message>
+    <message>
+        <source>NO Mask Image</source>
+        <translation>Sem imagem de máscara</translation>
+    </message>
+    <message>
+        <source>NO brellis File</source>
+        <translation>Sem ficheiro brellis</translation>
+    </message>
+    <message>
+        <source>No found mask Image</source>
+        <translation>Imagem de máscara não encontrada</translation>
+    </message>
+    <message>
+        <source>No found brellis File</source>
+        <translation>Ficheiro brellis não encontrado</translation>
     </message>
 </context>
 <context>
@@ -712,6 +1240,44 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     <message>
         <source>This operation will clear the value of [Printing layers], please confirm that the new FEP film has been replaced.</source>
         <translation>Esta operação põe a zero [Camadas impressas]. Confirme que o novo filme FEP foi colocado.</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalWidget</name>
+    <message>
+        <source>Stastic IP</source>
+        <translation>IP estático</translation>
+    </message>
+    <message>
+        <source>Open sshd</source>
+        <translation>Abrir sshd</translation>
+    </message>
+    <message>
+        <source>InsideNet</source>
+        <translation>Rede interna</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Rede externa</translation>
+    </message>
+    <message>
+        <source>Need reboot!</source>
+        <translation>É preciso reiniciar!</translation>
+    </message>
+</context>
+<context>
+    <name>TestWidget</name>
+    <message>
+        <source>InsideNet</source>
+        <translation>Rede interna</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>Rede externa</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>Som</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1415,48 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     <message>
         <source>Recount ?</source>
         <translation>Reiniciar a contagem?</translation>
+    </message>
+</context>
+<context>
+    <name>WlanWidget</name>
+    <message>
+        <source>WiFi network not found</source>
+        <translation>Rede WiFi não encontrada</translation>
+    </message>
+    <message>
+        <source>Show available networks</source>
+        <translation>Mostrar redes disponíveis</translation>
+    </message>
+    <message>
+        <source>Wifi Device Invalid</source>
+        <translation>Dispositivo WiFi inválido</translation>
+    </message>
+    <message>
+        <source>connection to %1 ?</source>
+        <translation>Ligar a %1?</translation>
+    </message>
+    <message>
+        <source>Connecting to WiFi, please wait...</source>
+        <translation>A ligar ao WiFi, aguarde...</translation>
+    </message>
+    <message>
+        <source>WiFi connection timed out</source>
+        <translation>Tempo de ligação WiFi esgotado</translation>
+    </message>
+    <message>
+        <source>WiFi connection failed</source>
+        <translation>Falha na ligação WiFi</translation>
+    </message>
+</context>
+<context>
+    <name>XYAdjustWidget</name>
+    <message>
+        <source>SVGX Size Adjust:</source>
+        <translation>Ajuste do tamanho SVGX:</translation>
+    </message>
+    <message>
+        <source>Outline:</source>
+        <translation>Contorno:</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,101 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>DeveloperSettingWidget</name>
+    <message>
+        <source>Drop</source>
+        <translation>下降</translation>
+    </message>
+    <message>
+        <source>Lift</source>
+        <translation>抬升</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>V1</source>
+        <translation>V1</translation>
+    </message>
+    <message>
+        <source>X1</source>
+        <translation>X1</translation>
+    </message>
+    <message>
+        <source>V2</source>
+        <translation>V2</translation>
+    </message>
+    <message>
+        <source>X2</source>
+        <translation>X2</translation>
+    </message>
+    <message>
+        <source>BV</source>
+        <translation>BV</translation>
+    </message>
+    <message>
+        <source>ReleaseTime</source>
+        <translation>ReleaseTime</translation>
+    </message>
+    <message>
+        <source>SettleTime</source>
+        <translation>SettleTime</translation>
+    </message>
+    <message>
+        <source>BreatheTime</source>
+        <translation>BreatheTime</translation>
+    </message>
+    <message>
+        <source>FinishOverLift</source>
+        <translation>FinishOverLift</translation>
+    </message>
+    <message>
+        <source>PauseOverLift</source>
+        <translation>PauseOverLift</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>lifting</source>
+        <translation>抬升中</translation>
+    </message>
+    <message>
+        <source>dropping</source>
+        <translation>下降中</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>stopped: the move did not end</source>
+        <translation>已停止：移动未完成</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>Z status:</source>
+        <translation>Z 状态：</translation>
+    </message>
+    <message>
+        <source>Z pos:</source>
+        <translation>Z 位置：</translation>
+    </message>
+    <message>
+        <source>Export failed</source>
+        <translation>导出失败</translation>
+    </message>
+</context>
+<context>
     <name>DiskWidget</name>
     <message>
         <source>Print List</source>
@@ -45,6 +140,53 @@
     <message>
         <source>Exposure test active, please inspect LCD screen</source>
         <translation>曝光测试进行中，请检查LCD屏幕</translation>
+    </message>
+</context>
+<context>
+    <name>FactoryWidget</name>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Projection</source>
+        <translation>投影</translation>
+    </message>
+    <message>
+        <source>ADC</source>
+        <translation>ADC</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>光源</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>开关</translation>
+    </message>
+    <message>
+        <source>Terminal</source>
+        <translation>终端</translation>
+    </message>
+    <message>
+        <source>FPGA Bin</source>
+        <translation>FPGA Bin</translation>
+    </message>
+    <message>
+        <source>upgrade FPGA</source>
+        <translation>升级 FPGA</translation>
+    </message>
+    <message>
+        <source>need %1</source>
+        <translation>需要 %1</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade succeeded</source>
+        <translation>FPGA 升级成功</translation>
+    </message>
+    <message>
+        <source>FPGA upgrade failed (%1)</source>
+        <translation>FPGA 升级失败（%1）</translation>
     </message>
 </context>
 <context>
@@ -190,6 +332,73 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     </message>
 </context>
 <context>
+    <name>HotspotWidget</name>
+    <message>
+        <source>Hotspot name is empty</source>
+        <translation>热点名称为空</translation>
+    </message>
+    <message>
+        <source>Hotspot name is greater than 16</source>
+        <translation>热点名称超过16个字符</translation>
+    </message>
+    <message>
+        <source>Hotspot name may only hold English letters, digits and signs</source>
+        <translation>热点名称只能包含英文字母、数字和符号</translation>
+    </message>
+    <message>
+        <source>Password is less than 8</source>
+        <translation>密码少于8个字符</translation>
+    </message>
+    <message>
+        <source>Password is greater than 63</source>
+        <translation>密码超过63个字符</translation>
+    </message>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>密码只能包含英文字母、数字和符号</translation>
+    </message>
+    <message>
+        <source>Hotspot name required</source>
+        <translation>需要热点名称</translation>
+    </message>
+    <message>
+        <source>Hotspot name must be less than 16 characters</source>
+        <translation>热点名称必须少于16个字符</translation>
+    </message>
+    <message>
+        <source>Password must contain more than 8 characters</source>
+        <translation>密码必须多于8个字符</translation>
+    </message>
+    <message>
+        <source>Password must contain at most 63 characters</source>
+        <translation>密码最多63个字符</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>热点</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Hotspot on, please wait ...</source>
+        <translation>正在开启热点，请稍候...</translation>
+    </message>
+    <message>
+        <source>Hotspot start timeout</source>
+        <translation>热点开启超时</translation>
+    </message>
+    <message>
+        <source>Hotspot start failed</source>
+        <translation>热点开启失败</translation>
+    </message>
+</context>
+<context>
     <name>InputWidget</name>
     <message>
         <source>Please enter a new name...</source>
@@ -223,6 +432,90 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     <message>
         <source>ok</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>LightCurrentWidget</name>
+    <message>
+        <source>Lighting up the screen</source>
+        <translation>正在点亮屏幕</translation>
+    </message>
+    <message>
+        <source> %</source>
+        <translation> %</translation>
+    </message>
+    <message>
+        <source> LUX</source>
+        <translation> LUX</translation>
+    </message>
+    <message>
+        <source>[1KHZ - 25KHz]</source>
+        <translation>[1KHZ - 25KHz]</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>单位</translation>
+    </message>
+    <message>
+        <source>PWM%1</source>
+        <translation>PWM%1</translation>
+    </message>
+</context>
+<context>
+    <name>LightIntensityWidget</name>
+    <message>
+        <source>Duty Cycle</source>
+        <translation>占空比</translation>
+    </message>
+</context>
+<context>
+    <name>LightStdWidget</name>
+    <message>
+        <source>sampling interval:</source>
+        <translation>采样间隔：</translation>
+    </message>
+    <message>
+        <source>Del Data</source>
+        <translation>删除数据</translation>
+    </message>
+    <message>
+        <source>Save Data</source>
+        <translation>保存数据</translation>
+    </message>
+    <message>
+        <source>Close UVLight</source>
+        <translation>关闭紫外灯</translation>
+    </message>
+    <message>
+        <source>Open UVLight</source>
+        <translation>打开紫外灯</translation>
+    </message>
+    <message>
+        <source>Delete the light calibration table?</source>
+        <translation>是否删除光强校准表？</translation>
+    </message>
+    <message>
+        <source>show 255 gray Image</source>
+        <translation>显示255灰度图像</translation>
+    </message>
+</context>
+<context>
+    <name>LockRotorWidget</name>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Lock rotor time</source>
+        <translation>堵转时间</translation>
+    </message>
+    <message>
+        <source>%1 H</source>
+        <translation>%1 小时</translation>
     </message>
 </context>
 <context>
@@ -428,6 +721,97 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     <message>
         <source>The file has been copied</source>
         <translation>文件已复制</translation>
+    </message>
+</context>
+<context>
+    <name>MaskIIWidget</name>
+    <message>
+        <source>CountX:</source>
+        <translation>CountX:</translation>
+    </message>
+    <message>
+        <source>CountY:</source>
+        <translation>CountY:</translation>
+    </message>
+    <message>
+        <source>StartX:</source>
+        <translation>StartX:</translation>
+    </message>
+    <message>
+        <source>StartY:</source>
+        <translation>StartY:</translation>
+    </message>
+    <message>
+        <source>SpaceX:</source>
+        <translation>SpaceX:</translation>
+    </message>
+    <message>
+        <source>SpaceY:</source>
+        <translation>SpaceY:</translation>
+    </message>
+    <message>
+        <source>DIA:(mm)</source>
+        <translation>DIA:(mm)</translation>
+    </message>
+    <message>
+        <source>Gray:</source>
+        <translation>灰度：</translation>
+    </message>
+    <message>
+        <source>show</source>
+        <translation>显示</translation>
+    </message>
+</context>
+<context>
+    <name>MotorWidget</name>
+    <message>
+        <source>Range</source>
+        <translation>行程</translation>
+    </message>
+    <message>
+        <source>Pitch</source>
+        <translation>螺距</translation>
+    </message>
+    <message>
+        <source>tranfer data</source>
+        <translation>传输数据</translation>
+    </message>
+    <message>
+        <source>Lock Rotor</source>
+        <translation>堵转</translation>
+    </message>
+</context>
+<context>
+    <name>NetWorkSelectWidget</name>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>Hotspot</source>
+        <translation>热点</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>以太网</translation>
+    </message>
+    <message>
+        <source>State : connected
+</source>
+        <translation>状态：已连接
+</translation>
+    </message>
+    <message>
+        <source>State : disconnected
+</source>
+        <translation>状态：未连接
+</translation>
+    </message>
+    <message>
+        <source>Connection method: Insert the network cable into the network cable interface on the side of the machine.
+</source>
+        <translation>连接方式：将网线插入机器侧面的网线接口。
+</translation>
     </message>
 </context>
 <context>
@@ -663,6 +1047,92 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     </message>
 </context>
 <context>
+    <name>ProjectorWidget</name>
+    <message>
+        <source>Gray Image</source>
+        <translation>灰度图像</translation>
+    </message>
+    <message>
+        <source>GridLine</source>
+        <translation>网格线</translation>
+    </message>
+    <message>
+        <source>ABC</source>
+        <translation>ABC</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Adjust</source>
+        <translation>调整</translation>
+    </message>
+    <message>
+        <source>Stripe</source>
+        <translation>条纹</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>中点</translation>
+    </message>
+    <message>
+        <source>UDisk Img</source>
+        <translation>U盘图像</translation>
+    </message>
+    <message>
+        <source>280Point</source>
+        <translation>280Point</translation>
+    </message>
+    <message>
+        <source>Calibration</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>correct : %1</source>
+        <translation>校正：%1</translation>
+    </message>
+    <message>
+        <source>Not uDiskTest image</source>
+        <translation>不是U盘测试图像</translation>
+    </message>
+    <message>
+        <source>File is missing %1</source>
+        <translation>缺少文件 %1</translation>
+    </message>
+    <message>
+        <source>transfering...</source>
+        <translation>传输中...</translation>
+    </message>
+</context>
+<context>
+    <name>RangeWidget</name>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ResidueWidget</name>
     <message>
         <source>Set tray cleaning time, then click &apos;-&gt;&apos;</source>
@@ -674,6 +1144,29 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     </message>
 </context>
 <context>
+    <name>SerialNoWidget</name>
+    <message>
+        <source>Machine</source>
+        <translation>机器</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>The serial number must be 1 to 32 letters, digits or &apos;-&apos;.</source>
+        <translation>序列号必须为1到32个字母、数字或 &apos;-&apos;。</translation>
+    </message>
+    <message>
+        <source>Remove &apos;serial_flag&apos; file and restart</source>
+        <translation>请删除 &apos;serial_flag&apos; 文件并重启</translation>
+    </message>
+</context>
+<context>
     <name>StatusInfoWidget</name>
     <message>
         <source>Send error logs</source>
@@ -682,6 +1175,41 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     <message>
         <source>Do you want to send error log to Korvane?</source>
         <translation>是否将错误日志发送给 Korvane？</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchWidget</name>
+    <message>
+        <source>Mask</source>
+        <translation>掩膜</translation>
+    </message>
+    <message>
+        <source>Project Correct</source>
+        <translation>投影校正</translation>
+    </message>
+    <message>
+        <source>Door</source>
+        <translation>门</translation>
+    </message>
+    <message>
+        <source>Reverse</source>
+        <translation>反向</translation>
+    </message>
+    <message>
+        <source>NO Mask Image</source>
+        <translation>没有掩膜图像</translation>
+    </message>
+    <message>
+        <source>NO brellis File</source>
+        <translation>没有 brellis 文件</translation>
+    </message>
+    <message>
+        <source>No found mask Image</source>
+        <translation>未找到掩膜图像</translation>
+    </message>
+    <message>
+        <source>No found brellis File</source>
+        <translation>未找到 brellis 文件</translation>
     </message>
 </context>
 <context>
@@ -712,6 +1240,44 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     <message>
         <source>This operation will clear the value of [Printing layers], please confirm that the new FEP film has been replaced.</source>
         <translation>此操作将清除[打印层数]的数值，请确认已更换新的FEP离型膜。</translation>
+    </message>
+</context>
+<context>
+    <name>TerminalWidget</name>
+    <message>
+        <source>Stastic IP</source>
+        <translation>静态 IP</translation>
+    </message>
+    <message>
+        <source>Open sshd</source>
+        <translation>打开 sshd</translation>
+    </message>
+    <message>
+        <source>InsideNet</source>
+        <translation>内网</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>外网</translation>
+    </message>
+    <message>
+        <source>Need reboot!</source>
+        <translation>需要重启！</translation>
+    </message>
+</context>
+<context>
+    <name>TestWidget</name>
+    <message>
+        <source>InsideNet</source>
+        <translation>内网</translation>
+    </message>
+    <message>
+        <source>OutsideNet</source>
+        <translation>外网</translation>
+    </message>
+    <message>
+        <source>sound</source>
+        <translation>声音</translation>
     </message>
 </context>
 <context>
@@ -849,6 +1415,48 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     <message>
         <source>Recount ?</source>
         <translation>重新计数？</translation>
+    </message>
+</context>
+<context>
+    <name>WlanWidget</name>
+    <message>
+        <source>WiFi network not found</source>
+        <translation>未找到 WiFi 网络</translation>
+    </message>
+    <message>
+        <source>Show available networks</source>
+        <translation>显示可用网络</translation>
+    </message>
+    <message>
+        <source>Wifi Device Invalid</source>
+        <translation>WiFi 设备无效</translation>
+    </message>
+    <message>
+        <source>connection to %1 ?</source>
+        <translation>连接到 %1？</translation>
+    </message>
+    <message>
+        <source>Connecting to WiFi, please wait...</source>
+        <translation>正在连接 WiFi，请稍候...</translation>
+    </message>
+    <message>
+        <source>WiFi connection timed out</source>
+        <translation>WiFi 连接超时</translation>
+    </message>
+    <message>
+        <source>WiFi connection failed</source>
+        <translation>WiFi 连接失败</translation>
+    </message>
+</context>
+<context>
+    <name>XYAdjustWidget</name>
+    <message>
+        <source>SVGX Size Adjust:</source>
+        <translation>SVGX 尺寸调整：</translation>
+    </message>
+    <message>
+        <source>Outline:</source>
+        <translation>轮廓：</translation>
     </message>
 </context>
 </TS>
