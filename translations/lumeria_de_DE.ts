@@ -143,6 +143,25 @@
     </message>
 </context>
 <context>
+    <name>FactoryResetWidget</name>
+    <message>
+        <source>Factory reset</source>
+        <translation>Werkseinstellungen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Erase internal model file</source>
+        <translation>Interne Modelldateien löschen</translation>
+    </message>
+    <message>
+        <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
+        <translation>WLAN-Passwörter, Hotspot-Passwort, Cloud-Registrierung und Einstellungen löschen?</translation>
+    </message>
+</context>
+<context>
     <name>FactoryWidget</name>
     <message>
         <source>Time</source>
@@ -187,6 +206,10 @@
     <message>
         <source>FPGA upgrade failed (%1)</source>
         <translation>FPGA-Update fehlgeschlagen (%1)</translation>
+    </message>
+    <message>
+        <source>LED AD: %1V; PRT AD: %2V</source>
+        <translation>LED AD: %1V; PRT AD: %2V</translation>
     </message>
 </context>
 <context>
@@ -435,6 +458,13 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     </message>
 </context>
 <context>
+    <name>LanguageWidget</name>
+    <message>
+        <source>Failed to change language.</source>
+        <translation>Sprache konnte nicht geändert werden.</translation>
+    </message>
+</context>
+<context>
     <name>LightCurrentWidget</name>
     <message>
         <source>Lighting up the screen</source>
@@ -516,6 +546,51 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     <message>
         <source>%1 H</source>
         <translation>%1 h</translation>
+    </message>
+</context>
+<context>
+    <name>MachineInfoWidget</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+</context>
+<context>
+    <name>MachineNameWidget</name>
+    <message>
+        <source>Enter a new name:</source>
+        <translation>Neuen Namen eingeben:</translation>
+    </message>
+</context>
+<context>
+    <name>MainSetting</name>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Machine Name</source>
+        <translation>Gerätename</translation>
+    </message>
+    <message>
+        <source>No network or udisk was detected</source>
+        <translation>Kein Netzwerk und kein USB-Stick gefunden</translation>
+    </message>
+    <message>
+        <source>USB drive not found</source>
+        <translation>Kein USB-Stick gefunden</translation>
     </message>
 </context>
 <context>
@@ -1116,6 +1191,14 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
         <source>transfering...</source>
         <translation>Übertragung...</translation>
     </message>
+    <message>
+        <source>True</source>
+        <translation>Wahr</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Falsch</translation>
+    </message>
 </context>
 <context>
     <name>RangeWidget</name>
@@ -1457,6 +1540,18 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
     <message>
         <source>Outline:</source>
         <translation>Kontur:</translation>
+    </message>
+    <message>
+        <source>X :</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y :</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>um</source>
+        <translation>µm</translation>
     </message>
 </context>
 </TS>

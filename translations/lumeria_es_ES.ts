@@ -143,6 +143,25 @@
     </message>
 </context>
 <context>
+    <name>FactoryResetWidget</name>
+    <message>
+        <source>Factory reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Erase internal model file</source>
+        <translation>Borrar los modelos internos</translation>
+    </message>
+    <message>
+        <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
+        <translation>¿Borrar las contraseñas Wi-Fi, la del punto de acceso, el registro en la nube y los ajustes?</translation>
+    </message>
+</context>
+<context>
     <name>FactoryWidget</name>
     <message>
         <source>Time</source>
@@ -187,6 +206,10 @@
     <message>
         <source>FPGA upgrade failed (%1)</source>
         <translation>Error al actualizar la FPGA (%1)</translation>
+    </message>
+    <message>
+        <source>LED AD: %1V; PRT AD: %2V</source>
+        <translation>LED AD: %1V; PRT AD: %2V</translation>
     </message>
 </context>
 <context>
@@ -435,6 +458,13 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     </message>
 </context>
 <context>
+    <name>LanguageWidget</name>
+    <message>
+        <source>Failed to change language.</source>
+        <translation>No se pudo cambiar el idioma.</translation>
+    </message>
+</context>
+<context>
     <name>LightCurrentWidget</name>
     <message>
         <source>Lighting up the screen</source>
@@ -516,6 +546,51 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     <message>
         <source>%1 H</source>
         <translation>%1 h</translation>
+    </message>
+</context>
+<context>
+    <name>MachineInfoWidget</name>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+</context>
+<context>
+    <name>MachineNameWidget</name>
+    <message>
+        <source>Enter a new name:</source>
+        <translation>Nuevo nombre:</translation>
+    </message>
+</context>
+<context>
+    <name>MainSetting</name>
+    <message>
+        <source>Info</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Servicio</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Actualizar</translation>
+    </message>
+    <message>
+        <source>Machine Name</source>
+        <translation>Nombre del equipo</translation>
+    </message>
+    <message>
+        <source>No network or udisk was detected</source>
+        <translation>No se detectó red ni memoria USB</translation>
+    </message>
+    <message>
+        <source>USB drive not found</source>
+        <translation>No se encontró la memoria USB</translation>
     </message>
 </context>
 <context>
@@ -1066,11 +1141,11 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     </message>
     <message>
         <source>Open</source>
-        <translation>Encender</translation>
+        <translation>Abrir</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation>Apagar</translation>
+        <translation>Cerrar</translation>
     </message>
     <message>
         <source>Test</source>
@@ -1115,6 +1190,14 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     <message>
         <source>transfering...</source>
         <translation>Transfiriendo...</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>Sí</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -1456,7 +1539,19 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
     </message>
     <message>
         <source>Outline:</source>
-        <translation>Contorno:</translation>
+        <translation>Borde:</translation>
+    </message>
+    <message>
+        <source>X :</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y :</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>um</source>
+        <translation>µm</translation>
     </message>
 </context>
 </TS>

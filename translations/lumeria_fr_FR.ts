@@ -143,6 +143,25 @@
     </message>
 </context>
 <context>
+    <name>FactoryResetWidget</name>
+    <message>
+        <source>Factory reset</source>
+        <translation>Réinitialisation</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Erase internal model file</source>
+        <translation>Effacer les modèles internes</translation>
+    </message>
+    <message>
+        <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
+        <translation>Effacer les mots de passe Wi-Fi, celui du point d&apos;accès, l&apos;inscription au cloud et les réglages ?</translation>
+    </message>
+</context>
+<context>
     <name>FactoryWidget</name>
     <message>
         <source>Time</source>
@@ -187,6 +206,10 @@
     <message>
         <source>FPGA upgrade failed (%1)</source>
         <translation>Échec de la mise à jour FPGA (%1)</translation>
+    </message>
+    <message>
+        <source>LED AD: %1V; PRT AD: %2V</source>
+        <translation>LED AD: %1V; PRT AD: %2V</translation>
     </message>
 </context>
 <context>
@@ -435,6 +458,13 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     </message>
 </context>
 <context>
+    <name>LanguageWidget</name>
+    <message>
+        <source>Failed to change language.</source>
+        <translation>Impossible de changer de langue.</translation>
+    </message>
+</context>
+<context>
     <name>LightCurrentWidget</name>
     <message>
         <source>Lighting up the screen</source>
@@ -516,6 +546,51 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     <message>
         <source>%1 H</source>
         <translation>%1 h</translation>
+    </message>
+</context>
+<context>
+    <name>MachineInfoWidget</name>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+</context>
+<context>
+    <name>MachineNameWidget</name>
+    <message>
+        <source>Enter a new name:</source>
+        <translation>Nouveau nom :</translation>
+    </message>
+</context>
+<context>
+    <name>MainSetting</name>
+    <message>
+        <source>Info</source>
+        <translation>Infos</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mise à jour</translation>
+    </message>
+    <message>
+        <source>Machine Name</source>
+        <translation>Nom de l&apos;appareil</translation>
+    </message>
+    <message>
+        <source>No network or udisk was detected</source>
+        <translation>Aucun réseau ni clé USB détecté</translation>
+    </message>
+    <message>
+        <source>USB drive not found</source>
+        <translation>Clé USB introuvable</translation>
     </message>
 </context>
 <context>
@@ -1116,6 +1191,14 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
         <source>transfering...</source>
         <translation>Transfert...</translation>
     </message>
+    <message>
+        <source>True</source>
+        <translation>Vrai</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Faux</translation>
+    </message>
 </context>
 <context>
     <name>RangeWidget</name>
@@ -1254,11 +1337,11 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     </message>
     <message>
         <source>InsideNet</source>
-        <translation>Réseau interne</translation>
+        <translation>Réseau int.</translation>
     </message>
     <message>
         <source>OutsideNet</source>
-        <translation>Réseau externe</translation>
+        <translation>Réseau ext.</translation>
     </message>
     <message>
         <source>Need reboot!</source>
@@ -1269,11 +1352,11 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     <name>TestWidget</name>
     <message>
         <source>InsideNet</source>
-        <translation>Réseau interne</translation>
+        <translation>Réseau int.</translation>
     </message>
     <message>
         <source>OutsideNet</source>
-        <translation>Réseau externe</translation>
+        <translation>Réseau ext.</translation>
     </message>
     <message>
         <source>sound</source>
@@ -1456,7 +1539,19 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
     </message>
     <message>
         <source>Outline:</source>
-        <translation>Contour :</translation>
+        <translation>Bord :</translation>
+    </message>
+    <message>
+        <source>X :</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y :</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>um</source>
+        <translation>µm</translation>
     </message>
 </context>
 </TS>

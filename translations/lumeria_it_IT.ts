@@ -143,6 +143,25 @@
     </message>
 </context>
 <context>
+    <name>FactoryResetWidget</name>
+    <message>
+        <source>Factory reset</source>
+        <translation>Ripristino</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Erase internal model file</source>
+        <translation>Cancella i modelli interni</translation>
+    </message>
+    <message>
+        <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
+        <translation>Cancellare le password Wi-Fi, la password dell&apos;hotspot, la registrazione cloud e le impostazioni?</translation>
+    </message>
+</context>
+<context>
     <name>FactoryWidget</name>
     <message>
         <source>Time</source>
@@ -187,6 +206,10 @@
     <message>
         <source>FPGA upgrade failed (%1)</source>
         <translation>Aggiornamento FPGA non riuscito (%1)</translation>
+    </message>
+    <message>
+        <source>LED AD: %1V; PRT AD: %2V</source>
+        <translation>LED AD: %1V; PRT AD: %2V</translation>
     </message>
 </context>
 <context>
@@ -435,6 +458,13 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     </message>
 </context>
 <context>
+    <name>LanguageWidget</name>
+    <message>
+        <source>Failed to change language.</source>
+        <translation>Impossibile cambiare la lingua.</translation>
+    </message>
+</context>
+<context>
     <name>LightCurrentWidget</name>
     <message>
         <source>Lighting up the screen</source>
@@ -516,6 +546,51 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     <message>
         <source>%1 H</source>
         <translation>%1 h</translation>
+    </message>
+</context>
+<context>
+    <name>MachineInfoWidget</name>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+</context>
+<context>
+    <name>MachineNameWidget</name>
+    <message>
+        <source>Enter a new name:</source>
+        <translation>Nuovo nome:</translation>
+    </message>
+</context>
+<context>
+    <name>MainSetting</name>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Assistenza</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Lingua</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aggiorna</translation>
+    </message>
+    <message>
+        <source>Machine Name</source>
+        <translation>Nome macchina</translation>
+    </message>
+    <message>
+        <source>No network or udisk was detected</source>
+        <translation>Nessuna rete o chiavetta USB rilevata</translation>
+    </message>
+    <message>
+        <source>USB drive not found</source>
+        <translation>Chiavetta USB non trovata</translation>
     </message>
 </context>
 <context>
@@ -1116,6 +1191,14 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
         <source>transfering...</source>
         <translation>Trasferimento...</translation>
     </message>
+    <message>
+        <source>True</source>
+        <translation>Vero</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Falso</translation>
+    </message>
 </context>
 <context>
     <name>RangeWidget</name>
@@ -1456,7 +1539,19 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
     </message>
     <message>
         <source>Outline:</source>
-        <translation>Contorno:</translation>
+        <translation>Bordo:</translation>
+    </message>
+    <message>
+        <source>X :</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y :</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>um</source>
+        <translation>µm</translation>
     </message>
 </context>
 </TS>

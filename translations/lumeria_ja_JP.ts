@@ -143,6 +143,25 @@
     </message>
 </context>
 <context>
+    <name>FactoryResetWidget</name>
+    <message>
+        <source>Factory reset</source>
+        <translation>工場出荷時リセット</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Erase internal model file</source>
+        <translation>内部のモデルファイルを消去</translation>
+    </message>
+    <message>
+        <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
+        <translation>Wi-Fi のパスワード、ホットスポットのパスワード、クラウド登録と設定を消去しますか？</translation>
+    </message>
+</context>
+<context>
     <name>FactoryWidget</name>
     <message>
         <source>Time</source>
@@ -187,6 +206,10 @@
     <message>
         <source>FPGA upgrade failed (%1)</source>
         <translation>FPGA の更新に失敗しました (%1)</translation>
+    </message>
+    <message>
+        <source>LED AD: %1V; PRT AD: %2V</source>
+        <translation>LED AD: %1V; PRT AD: %2V</translation>
     </message>
 </context>
 <context>
@@ -435,6 +458,13 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     </message>
 </context>
 <context>
+    <name>LanguageWidget</name>
+    <message>
+        <source>Failed to change language.</source>
+        <translation>言語を変更できませんでした。</translation>
+    </message>
+</context>
+<context>
     <name>LightCurrentWidget</name>
     <message>
         <source>Lighting up the screen</source>
@@ -516,6 +546,51 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     <message>
         <source>%1 H</source>
         <translation>%1 時間</translation>
+    </message>
+</context>
+<context>
+    <name>MachineInfoWidget</name>
+    <message>
+        <source>About</source>
+        <translation>情報</translation>
+    </message>
+</context>
+<context>
+    <name>MachineNameWidget</name>
+    <message>
+        <source>Enter a new name:</source>
+        <translation>新しい名前を入力:</translation>
+    </message>
+</context>
+<context>
+    <name>MainSetting</name>
+    <message>
+        <source>Info</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>サービス</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>言語</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Machine Name</source>
+        <translation>機器名</translation>
+    </message>
+    <message>
+        <source>No network or udisk was detected</source>
+        <translation>ネットワークまたはUSBメモリが見つかりません</translation>
+    </message>
+    <message>
+        <source>USB drive not found</source>
+        <translation>USBメモリが見つかりません</translation>
     </message>
 </context>
 <context>
@@ -1098,7 +1173,7 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     </message>
     <message>
         <source>Calibration</source>
-        <translation>キャリブレーション</translation>
+        <translation>校正</translation>
     </message>
     <message>
         <source>correct : %1</source>
@@ -1115,6 +1190,14 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     <message>
         <source>transfering...</source>
         <translation>転送中...</translation>
+    </message>
+    <message>
+        <source>True</source>
+        <translation>真</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>偽</translation>
     </message>
 </context>
 <context>
@@ -1457,6 +1540,18 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
     <message>
         <source>Outline:</source>
         <translation>輪郭:</translation>
+    </message>
+    <message>
+        <source>X :</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y :</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>um</source>
+        <translation>μm</translation>
     </message>
 </context>
 </TS>

@@ -143,6 +143,25 @@
     </message>
 </context>
 <context>
+    <name>FactoryResetWidget</name>
+    <message>
+        <source>Factory reset</source>
+        <translation>Repor fábrica</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Repor</translation>
+    </message>
+    <message>
+        <source>Erase internal model file</source>
+        <translation>Apagar os modelos internos</translation>
+    </message>
+    <message>
+        <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
+        <translation>Apagar as palavras-passe Wi-Fi, a do hotspot, o registo na nuvem e as definições?</translation>
+    </message>
+</context>
+<context>
     <name>FactoryWidget</name>
     <message>
         <source>Time</source>
@@ -187,6 +206,10 @@
     <message>
         <source>FPGA upgrade failed (%1)</source>
         <translation>Falha na atualização da FPGA (%1)</translation>
+    </message>
+    <message>
+        <source>LED AD: %1V; PRT AD: %2V</source>
+        <translation>LED AD: %1V; PRT AD: %2V</translation>
     </message>
 </context>
 <context>
@@ -435,6 +458,13 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     </message>
 </context>
 <context>
+    <name>LanguageWidget</name>
+    <message>
+        <source>Failed to change language.</source>
+        <translation>Não foi possível mudar o idioma.</translation>
+    </message>
+</context>
+<context>
     <name>LightCurrentWidget</name>
     <message>
         <source>Lighting up the screen</source>
@@ -516,6 +546,51 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     <message>
         <source>%1 H</source>
         <translation>%1 h</translation>
+    </message>
+</context>
+<context>
+    <name>MachineInfoWidget</name>
+    <message>
+        <source>About</source>
+        <translation>Sobre</translation>
+    </message>
+</context>
+<context>
+    <name>MachineNameWidget</name>
+    <message>
+        <source>Enter a new name:</source>
+        <translation>Novo nome:</translation>
+    </message>
+</context>
+<context>
+    <name>MainSetting</name>
+    <message>
+        <source>Info</source>
+        <translation>Informação</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>Assistência</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Atualizar</translation>
+    </message>
+    <message>
+        <source>Machine Name</source>
+        <translation>Nome da máquina</translation>
+    </message>
+    <message>
+        <source>No network or udisk was detected</source>
+        <translation>Nenhuma rede ou pen USB detetada</translation>
+    </message>
+    <message>
+        <source>USB drive not found</source>
+        <translation>Pen USB não encontrada</translation>
     </message>
 </context>
 <context>
@@ -1116,6 +1191,14 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
         <source>transfering...</source>
         <translation>A transferir...</translation>
     </message>
+    <message>
+        <source>True</source>
+        <translation>Sim</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>Não</translation>
+    </message>
 </context>
 <context>
     <name>RangeWidget</name>
@@ -1456,7 +1539,19 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
     </message>
     <message>
         <source>Outline:</source>
-        <translation>Contorno:</translation>
+        <translation>Borda:</translation>
+    </message>
+    <message>
+        <source>X :</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y :</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>um</source>
+        <translation>µm</translation>
     </message>
 </context>
 </TS>

@@ -143,6 +143,25 @@
     </message>
 </context>
 <context>
+    <name>FactoryResetWidget</name>
+    <message>
+        <source>Factory reset</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Erase internal model file</source>
+        <translation>删除内部模型文件</translation>
+    </message>
+    <message>
+        <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
+        <translation>是否清除 Wi-Fi 密码、热点密码、云端注册信息和所有设置？</translation>
+    </message>
+</context>
+<context>
     <name>FactoryWidget</name>
     <message>
         <source>Time</source>
@@ -187,6 +206,10 @@
     <message>
         <source>FPGA upgrade failed (%1)</source>
         <translation>FPGA 升级失败（%1）</translation>
+    </message>
+    <message>
+        <source>LED AD: %1V; PRT AD: %2V</source>
+        <translation>LED AD: %1V; PRT AD: %2V</translation>
     </message>
 </context>
 <context>
@@ -435,6 +458,13 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     </message>
 </context>
 <context>
+    <name>LanguageWidget</name>
+    <message>
+        <source>Failed to change language.</source>
+        <translation>切换语言失败。</translation>
+    </message>
+</context>
+<context>
     <name>LightCurrentWidget</name>
     <message>
         <source>Lighting up the screen</source>
@@ -516,6 +546,51 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     <message>
         <source>%1 H</source>
         <translation>%1 小时</translation>
+    </message>
+</context>
+<context>
+    <name>MachineInfoWidget</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+</context>
+<context>
+    <name>MachineNameWidget</name>
+    <message>
+        <source>Enter a new name:</source>
+        <translation>输入新名称：</translation>
+    </message>
+</context>
+<context>
+    <name>MainSetting</name>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Service</source>
+        <translation>服务</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Machine Name</source>
+        <translation>机器名称</translation>
+    </message>
+    <message>
+        <source>No network or udisk was detected</source>
+        <translation>未检测到网络或U盘</translation>
+    </message>
+    <message>
+        <source>USB drive not found</source>
+        <translation>未找到U盘</translation>
     </message>
 </context>
 <context>
@@ -1116,6 +1191,14 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
         <source>transfering...</source>
         <translation>传输中...</translation>
     </message>
+    <message>
+        <source>True</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>False</source>
+        <translation>否</translation>
+    </message>
 </context>
 <context>
     <name>RangeWidget</name>
@@ -1457,6 +1540,18 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
     <message>
         <source>Outline:</source>
         <translation>轮廓：</translation>
+    </message>
+    <message>
+        <source>X :</source>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y :</source>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>um</source>
+        <translation>μm</translation>
     </message>
 </context>
 </TS>
