@@ -150,7 +150,7 @@
     </message>
     <message>
         <source>Reset</source>
-        <translation>Restablecer</translation>
+        <translation>Borrar</translation>
     </message>
     <message>
         <source>Erase internal model file</source>

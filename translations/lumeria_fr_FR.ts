@@ -150,7 +150,7 @@
     </message>
     <message>
         <source>Reset</source>
-        <translation>Réinitialiser</translation>
+        <translation>Effacer</translation>
     </message>
     <message>
         <source>Erase internal model file</source>

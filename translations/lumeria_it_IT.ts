@@ -150,7 +150,7 @@
     </message>
     <message>
         <source>Reset</source>
-        <translation>Ripristina</translation>
+        <translation>Azzera</translation>
     </message>
     <message>
         <source>Erase internal model file</source>

@@ -150,7 +150,7 @@
     </message>
     <message>
         <source>Reset</source>
-        <translation>リセット</translation>
+        <translation>初期化</translation>
     </message>
     <message>
         <source>Erase internal model file</source>

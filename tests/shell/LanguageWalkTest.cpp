@@ -302,6 +302,10 @@ protected:
     // job): its texts hold still for a moment.
     void settleTexts(QWidget* s)
     {
+        // A screen that reads in the background keeps its back button
+        // disabled until it is done (the file lists).
+        if (auto* b = qobject_cast<BaseWidget*>(s))
+            waitFor([b] { return !b->backButton() || b->backButton()->isEnabled(); }, 5000);
         QStringList before = textsOf(s);
         for (int i = 0; i < 25; ++i) {
             spinFor(200);
