@@ -380,6 +380,14 @@ void setUpPlatform(const std::string& toolDir)
     // Dropping the page cache is recorded, not done to the PC.
     writeFile("/board/drop_caches", "");
     bind("/board/drop_caches", "/proc/sys/vm/drop_caches");
+    // The board's input devices: none at start. A test lists a USB keyboard
+    // or scanner in /board/input/devices and makes its event node
+    // /dev/input/eventN (a FIFO of input_event records).
+    mkdirs("/board/input");
+    writeFile("/board/input/devices", "");
+    if (::access("/proc/bus/input/devices", F_OK) == 0)
+        bind("/board/input/devices", "/proc/bus/input/devices");
+    ::mkdir("/dev/input", 0755);
 
     // "wlan0": one end of a pair whose other end, "air0", lives in a network
     // of its own (/run/netns/air), as the air behind a radio.

@@ -19,6 +19,9 @@
 #include "MainTooling.h"
 #include "PrinterToolMachine.h"
 #include "ResidueWidget.h"
+#include "SerialNoWidget.h"
+#include "TerminalWidget.h"
+#include "TestWidget.h"
 #include "UsedTimeWidget.h"
 #include "ZMoveWidget.h"
 #include "KeyToneBuzzer.h"
@@ -319,6 +322,11 @@ void MainWindow::slot_widgetChanged(WidgetType type, const QString& text)
             return;
         }
     }
+    // The start-up (hardware configuration, machine, start-up hooks) runs
+    // once: asked for again once the home screen stands (the serial number
+    // screen's Ok after a "serial_flag" stick), it leads home.
+    if (type == WIDGET_STARTUP_MOVIE && findWidget(WIDGET_MAIN))
+        type = WIDGET_MAIN;
     BaseWidget* previous = topWidget();
     BaseWidget* existing = findWidget(type);
     // The requests that build a further home screen never reuse one.
@@ -393,7 +401,11 @@ void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidge
                 tanks->setInputText(text);
                 break;
             }
-            // The screens that take typed text are placeholders until built.
+            if (auto* serial = qobject_cast<SerialNoWidget*>(screen)) {
+                serial->setInputText(text);
+                break;
+            }
+            // The screens that take typed text and are not built yet.
             if (auto* placeholder = qobject_cast<PlaceholderWidget*>(screen))
                 placeholder->setProperty("inputText", text);
         }
@@ -433,6 +445,11 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         InputWidget* input = nullptr;
         switch (top->widgetType()) {
         case WIDGET_SERIAL_NO:
+            input = new InputWidget(qobject_cast<SerialNoWidget*>(top) ? qobject_cast<SerialNoWidget*>(top)->inputText()
+                                                                       : QString(),
+                                    WIDGET_SERIAL_NO, this);
+            input->setPlainInput();
+            break;
         case WIDGET_MACHINE_NAME:
             input = new InputWidget(QString(), top->widgetType(), this);
             input->setPlainInput();
@@ -495,6 +512,17 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
         return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
     case WIDGET_EXPOSURE_TEST:
         return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
+    case WIDGET_SERIAL_NO:
+        return new SerialNoWidget(text.toUtf8().constData(), this);
+    case WIDGET_TERMINAL:
+        return new TerminalWidget(this);
+    case WIDGET_TEST:
+        return new TestWidget(
+            [](int kind) {
+                if (Singleton<Printer>::exists())
+                    Singleton<Printer>::instance()->playSound(kind);
+            },
+            this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
@@ -518,10 +546,12 @@ void MainWindow::pruneWidgets(WidgetType type)
         while (!m_widgets.isEmpty() && m_widgets.last()->widgetType() != type)
             m_widgets.takeLast()->deleteLater();
     }
-    // Once the home screen stands, the start-up animation's screen is done.
+    // Once the home screen stands, the start-up animation's screen is done,
+    // and so is a serial number screen that came before it (with its reader).
     if (type == WIDGET_MAIN && findWidget(WIDGET_MAIN)) {
         for (int i = m_widgets.size() - 1; i >= 0; --i) {
-            if (m_widgets.at(i)->widgetType() == WIDGET_STARTUP_MOVIE)
+            const WidgetType t = m_widgets.at(i)->widgetType();
+            if (t == WIDGET_STARTUP_MOVIE || t == WIDGET_SERIAL_NO)
                 m_widgets.takeAt(i)->deleteLater();
         }
     }

@@ -110,13 +110,5 @@ void PlaceholderWidget::updateWidget()
 
 void PlaceholderWidget::slot_btnBackClicked()
 {
-    WidgetType target = backTarget(widgetType());
-    // The serial number screen continues an interrupted start-up; once the
-    // home screen exists, the start-up is over and back leads home.
-    if (target == WIDGET_STARTUP_MOVIE) {
-        auto* window = qobject_cast<MainWindow*>(parentWidget());
-        if (window && window->findWidget(WIDGET_MAIN))
-            target = WIDGET_MAIN;
-    }
-    changeWidget(target);
+    changeWidget(backTarget(widgetType()));
 }

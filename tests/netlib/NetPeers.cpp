@@ -300,4 +300,42 @@ std::string randomBytes(size_t n, unsigned seed)
     return s;
 }
 
+Json::Value parseJson(const std::string& text)
+{
+    Json::Value v;
+    Json::CharReaderBuilder b;
+    std::string err;
+    std::unique_ptr<Json::CharReader> r(b.newCharReader());
+    r->parse(text.data(), text.data() + text.size(), &v, &err);
+    return v;
+}
+
+Json::Value routeReply(const std::string& body)
+{
+    Json::Value r;
+    r["status"] = 200;
+    r["body"] = body;
+    return r;
+}
+
+std::string cloudStatusReply(const std::string& command, const std::string& jobId, const std::string& path,
+                             const std::string& name, double estimateMinutes)
+{
+    Json::Value v;
+    v["ErrorCode"] = 200;
+    v["Message"] = "";
+    v["AuthToken"] = "t1";
+    v["Command"] = command;
+    if (!jobId.empty()) {
+        v["Data"]["JobID"] = jobId;
+        v["Data"]["SlicePath"] = path;
+        v["Data"]["JobName"] = name;
+        v["Data"]["EstimateTime"] = estimateMinutes;
+        v["Data"]["EstimateVolume"] = 3.2;
+    }
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    return Json::writeString(b, v);
+}
+
 }  // namespace netpeers

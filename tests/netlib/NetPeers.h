@@ -96,4 +96,12 @@ std::string md5Hex(const std::string& data);
 std::string sha256Hex(const std::string& data);
 std::string randomBytes(size_t n, unsigned seed);
 
+// The cloud service's side of a scripted exchange: the JSON of a request
+// body, one FakeHttpServer route answering 200 with a body, and the status
+// reply that carries a command (and, for "newjob", the job).
+Json::Value parseJson(const std::string& text);
+Json::Value routeReply(const std::string& body);
+std::string cloudStatusReply(const std::string& command, const std::string& jobId = "", const std::string& path = "",
+                             const std::string& name = "", double estimateMinutes = 12.5);
+
 }  // namespace netpeers

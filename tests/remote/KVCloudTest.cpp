@@ -40,45 +40,6 @@ void spin(int ms)
     waitUntil([] { return false; }, ms);
 }
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string err;
-    std::unique_ptr<Json::CharReader> r(b.newCharReader());
-    r->parse(text.data(), text.data() + text.size(), &v, &err);
-    return v;
-}
-
-Json::Value reply(const std::string& body)
-{
-    Json::Value r;
-    r["status"] = 200;
-    r["body"] = body;
-    return r;
-}
-
-std::string statusReply(const std::string& command, const std::string& jobId = "", const std::string& path = "",
-                        const std::string& name = "")
-{
-    Json::Value v;
-    v["ErrorCode"] = 200;
-    v["Message"] = "";
-    v["AuthToken"] = "t1";
-    v["PrinterName"] = "My Tessel 6K";
-    v["Command"] = command;
-    if (!jobId.empty()) {
-        v["Data"]["JobID"] = jobId;
-        v["Data"]["SlicePath"] = path;
-        v["Data"]["JobName"] = name;
-        v["Data"]["EstimateTime"] = 12.5;
-        v["Data"]["EstimateVolume"] = 3.2;
-    }
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    return Json::writeString(b, v);
-}
-
 class TestHost : public CloudHost {
 public:
     std::string base, ca;
@@ -125,9 +86,9 @@ protected:
         writeFile(www.path() + "/slow/big.svgx", randomBytes(3000000, 12));
         front.reset(new Nginx(ca, www.path(), "100k", service->port()));
         ASSERT_TRUE(front->ok());
-        route("/printer/register", reply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
-                                         R"("AuthToken":"t1","PrinterName":"My Tessel 6K"})"));
-        route("/printer/status", reply(statusReply("")));
+        route("/printer/register", routeReply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
+                                              R"("AuthToken":"t1","PrinterName":"My Tessel 6K"})"));
+        route("/printer/status", routeReply(cloudStatusReply("")));
         host = new TestHost;
         host->base = front->url("");
         host->ca = ca.caFile;
@@ -148,14 +109,14 @@ protected:
     {
         std::vector<Json::Value> out;
         for (const auto& r : service->requestsTo("/printer/status"))
-            out.push_back(parse(r["body"].asString()));
+            out.push_back(parseJson(r["body"].asString()));
         return out;
     }
     std::vector<Json::Value> registrations() const
     {
         std::vector<Json::Value> out;
         for (const auto& r : service->requestsTo("/printer/register"))
-            out.push_back(parse(r["body"].asString()));
+            out.push_back(parseJson(r["body"].asString()));
         return out;
     }
     int count(int event, const QString& text = QString("*")) const
@@ -240,7 +201,7 @@ TEST_F(Bridge, SwitchOnRegistersKeepsTheCodeAndPostsTheStatus)
 
 TEST_F(Bridge, WithoutATokenRegistrationIsTriedThreeTimesThenTheLoopStarts)
 {
-    route("/printer/register", reply(R"({"ErrorCode":200,"RegistrationCode":"ABC123"})"));
+    route("/printer/register", routeReply(R"({"ErrorCode":200,"RegistrationCode":"ABC123"})"));
     ASSERT_EQ(cloud->connect(), 0);
     ASSERT_TRUE(waitUntil([&] { return registrations().size() == 3; }, 30000));
     EXPECT_TRUE(posts().empty()) << "no post before the last wait";
@@ -257,14 +218,14 @@ TEST_F(Bridge, WithoutATokenRegistrationIsTriedThreeTimesThenTheLoopStarts)
 
 TEST_F(Bridge, AFailedRegistrationIsReportedAndTheSwitchTriesAgain)
 {
-    route("/printer/register", reply(R"({"ErrorCode":403,"Message":"unknown printer"})"));
+    route("/printer/register", routeReply(R"({"ErrorCode":403,"Message":"unknown printer"})"));
     ASSERT_EQ(cloud->connect(), 0);
     ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CONNECT, "-1") == 1; }));
     EXPECT_FALSE(fileExists(etc.file("KVCloudRegCode.txt")));
     spin(1500);
     EXPECT_TRUE(posts().empty());
     // Switched on again (without an off between): a new registration.
-    route("/printer/register", reply(R"({"ErrorCode":200,"RegistrationCode":"ABC123","AuthToken":"t1"})"));
+    route("/printer/register", routeReply(R"({"ErrorCode":200,"RegistrationCode":"ABC123","AuthToken":"t1"})"));
     ASSERT_EQ(cloud->connect(), 0);
     ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CONNECT, "0") == 1 && !posts().empty(); }));
     EXPECT_EQ(registrations().size(), 2u);
@@ -273,7 +234,7 @@ TEST_F(Bridge, AFailedRegistrationIsReportedAndTheSwitchTriesAgain)
 TEST_F(Bridge, AJobIsDownloadedWholeThenHandedToTheWindowOnce)
 {
     connected();
-    route("/printer/status", reply(statusReply("newjob", "j1", "/jobs/cube.svgx", "dir/cube.svgx")));
+    route("/printer/status", routeReply(cloudStatusReply("newjob", "j1", "/jobs/cube.svgx", "dir/cube.svgx")));
     ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_PRINT) == 1; }));
     const QString path = QString::fromStdString(model.file("cube.svgx"));
     EXPECT_EQ(events.back(), std::make_pair(int(CLOUD_EVENT_PRINT), path));
@@ -320,14 +281,14 @@ TEST_F(Bridge, AJobIsDownloadedWholeThenHandedToTheWindowOnce)
     EXPECT_EQ(last["Detail"]["JobID"].asString(), "");
 
     // A new JobID is a new job.
-    route("/printer/status", reply(statusReply("newjob", "j2", "/jobs/cube.svgx", "cube.svgx")));
+    route("/printer/status", routeReply(cloudStatusReply("newjob", "j2", "/jobs/cube.svgx", "cube.svgx")));
     ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_PRINT) == 2; }));
 }
 
 TEST_F(Bridge, ACommandIsObeyedOnceAndNotAfterSwitchOff)
 {
     connected();
-    route("/printer/status", reply(statusReply("pause")));
+    route("/printer/status", routeReply(cloudStatusReply("pause")));
     ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_PAUSE) == 1; }));
     const size_t n = posts().size();
     ASSERT_TRUE(waitUntil([&] { return posts().size() >= n + 3; }));
@@ -335,27 +296,27 @@ TEST_F(Bridge, ACommandIsObeyedOnceAndNotAfterSwitchOff)
     EXPECT_EQ(count(CLOUD_EVENT_PAUSE), 1) << "a repeated pause is the one already obeyed";
 
     // A stale cancel aborts one print, not the next.
-    route("/printer/status", reply(statusReply("cancel")));
+    route("/printer/status", routeReply(cloudStatusReply("cancel")));
     ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CANCEL) == 1; }));
     const size_t m = posts().size();
     ASSERT_TRUE(waitUntil([&] { return posts().size() >= m + 3; }));
     spin(200);
     EXPECT_EQ(count(CLOUD_EVENT_CANCEL), 1);
     // Cleared by the service, then sent again: a new command.
-    route("/printer/status", reply(statusReply("")));
+    route("/printer/status", routeReply(cloudStatusReply("")));
     const size_t k = posts().size();
     ASSERT_TRUE(waitUntil([&] { return posts().size() >= k + 2; }));
-    route("/printer/status", reply(statusReply("cancel")));
+    route("/printer/status", routeReply(cloudStatusReply("cancel")));
     ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_CANCEL) == 2; }));
 
     // Camera commands only reach the log.
-    route("/printer/status", reply(statusReply("opencamera")));
+    route("/printer/status", routeReply(cloudStatusReply("opencamera")));
     const size_t c = posts().size();
     ASSERT_TRUE(waitUntil([&] { return posts().size() >= c + 2; }));
     EXPECT_EQ(count(CLOUD_EVENT_PRINT) + count(CLOUD_EVENT_PAUSE) + count(CLOUD_EVENT_RESUME), 1);
 
     // Switched off: a command still on its way is dropped, none follows.
-    route("/printer/status", reply(statusReply("resume")));
+    route("/printer/status", routeReply(cloudStatusReply("resume")));
     cloud->disconnect();
     const size_t off = posts().size();
     spin(3000);
@@ -381,7 +342,7 @@ TEST_F(Bridge, AFailedDownloadIsReportedAndTheNextJobIsTaken)
     for (const Row& r : rows) {
         const size_t before = posts().size();
         const int failures = count(CLOUD_EVENT_DOWNLOAD, "-1");
-        route("/printer/status", reply(statusReply("newjob", r.id, r.path, r.name)));
+        route("/printer/status", routeReply(cloudStatusReply("newjob", r.id, r.path, r.name)));
         // error, then ready again
         ASSERT_TRUE(waitUntil([&] {
             const auto p = posts();
@@ -404,7 +365,7 @@ TEST_F(Bridge, AFailedDownloadIsReportedAndTheNextJobIsTaken)
     EXPECT_EQ(jobGets("/jobs/missing.svgx"), 1);
     EXPECT_EQ(jobGets("/jobs/cube.svgx"), 0);
 
-    route("/printer/status", reply(statusReply("newjob", "jok", "/jobs/cube.svgx", "cube.svgx")));
+    route("/printer/status", routeReply(cloudStatusReply("newjob", "jok", "/jobs/cube.svgx", "cube.svgx")));
     ASSERT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_PRINT) == 1; }));
     EXPECT_EQ(readFile(model.file("cube.svgx")), job);
 }
@@ -413,7 +374,7 @@ TEST_F(Bridge, CancelStopsTheDownloadAndKeepsTheOlderFile)
 {
     writeFile(model.file("big.svgx"), "older job");
     connected();
-    route("/printer/status", reply(statusReply("newjob", "jbig", "/slow/big.svgx", "big.svgx")));
+    route("/printer/status", routeReply(cloudStatusReply("newjob", "jbig", "/slow/big.svgx", "big.svgx")));
     ASSERT_TRUE(waitUntil([&] {
         for (const auto& e : events)
             if (e.first == CLOUD_EVENT_DOWNLOAD && e.second.toInt() > 0)
@@ -432,7 +393,7 @@ TEST_F(Bridge, AnUnreachableServiceNeverHoldsTheCaller)
 {
     connected();
     // Every post now hangs until the request's time-out.
-    Json::Value slow = reply(statusReply(""));
+    Json::Value slow = routeReply(cloudStatusReply(""));
     slow["delay_ms"] = 60000;
     route("/printer/status", slow);
     ASSERT_TRUE(waitUntil([&] { return !cloud->isConnected(); }, 60000));

@@ -44,6 +44,13 @@ char* argvPlain[] = {arg0, nullptr};
 
 using namespace netpeers;
 
+// The jobs here are short: the service estimates three minutes.
+std::string statusReply(const std::string& command, const std::string& jobId = "", const std::string& path = "",
+                        const std::string& name = "")
+{
+    return cloudStatusReply(command, jobId, path, name, 3.0);
+}
+
 std::string printFile(int layers)
 {
     fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
@@ -51,44 +58,6 @@ std::string printFile(int layers)
     f.projectionTime = fixtures::Attributes{
         {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", "0.3"}, {"basetime", "0.2"}};
     return fixtures::buildSvgx(f);
-}
-
-Json::Value parse(const std::string& text)
-{
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string err;
-    std::unique_ptr<Json::CharReader> r(b.newCharReader());
-    r->parse(text.data(), text.data() + text.size(), &v, &err);
-    return v;
-}
-
-Json::Value reply(const std::string& body)
-{
-    Json::Value r;
-    r["status"] = 200;
-    r["body"] = body;
-    return r;
-}
-
-std::string statusReply(const std::string& command, const std::string& jobId = "", const std::string& path = "",
-                        const std::string& name = "")
-{
-    Json::Value v;
-    v["ErrorCode"] = 200;
-    v["Message"] = "";
-    v["AuthToken"] = "t1";
-    v["Command"] = command;
-    if (!jobId.empty()) {
-        v["Data"]["JobID"] = jobId;
-        v["Data"]["SlicePath"] = path;
-        v["Data"]["JobName"] = name;
-        v["Data"]["EstimateTime"] = 3.0;
-        v["Data"]["EstimateVolume"] = 1.5;
-    }
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    return Json::writeString(b, v);
 }
 
 int lightOnCount(const std::vector<std::string>& journal)
@@ -126,9 +95,9 @@ protected:
         writeFile(www.path() + "/jobs/other.svgx", printFile(40));
         front.reset(new Nginx(*ca, www.path(), "50k", service->port()));
         ASSERT_TRUE(front->ok());
-        route("/printer/register", reply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
-                                         R"("AuthToken":"t1","PrinterName":"Cloud Printer"})"));
-        route("/printer/status", reply(statusReply("")));
+        route("/printer/register", routeReply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
+                                              R"("AuthToken":"t1","PrinterName":"Cloud Printer"})"));
+        route("/printer/status", routeReply(statusReply("")));
 
         writeTanks({{QStringLiteral("Tank-0"), 0}}, 0);
         app = std::make_unique<Application>(argc, argvPlain);
@@ -165,7 +134,7 @@ protected:
     {
         std::vector<Json::Value> out;
         for (const auto& r : service->requestsTo("/printer/status"))
-            out.push_back(parse(r["body"].asString()));
+            out.push_back(parseJson(r["body"].asString()));
         return out;
     }
     std::vector<std::string> jobStatuses() const
@@ -219,7 +188,7 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     ASSERT_TRUE(posts().empty()) << "nothing connects at start-up";
     switchedOn();
     EXPECT_EQ(readFile("/data/etc/KVCloudRegCode.txt"), "ABC123");
-    const Json::Value reg = parse(service->requestsTo("/printer/register").at(0)["body"].asString());
+    const Json::Value reg = parseJson(service->requestsTo("/printer/register").at(0)["body"].asString());
     EXPECT_EQ(reg["SN"].asString(), "SN-BOARD-1");
     EXPECT_FALSE(reg["Version"].asString().empty());
     EXPECT_FALSE(logHas("ABC123")) << "the code is a secret";
@@ -236,7 +205,7 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     EXPECT_EQ(first["Detail"]["RegistrationCode"].asString(), "ABC123");
 
     const std::string mark = BoardClient::mark("cloud job");
-    route("/printer/status", reply(statusReply("newjob", "j1", "/jobs/road.svgx", "road.svgx")));
+    route("/printer/status", routeReply(statusReply("newjob", "j1", "/jobs/road.svgx", "road.svgx")));
     ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 60000));
     EXPECT_EQ(w->printJobs().snapshot().origin, JobOrigin::Cloud);
     EXPECT_EQ(w->printJobs().snapshot().path, QStringLiteral("/data/model/road.svgx"));
@@ -247,12 +216,12 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     EXPECT_TRUE(qobject_cast<PrintWidget*>(w->topWidget()) != nullptr);
 
     // The service pauses and resumes the print.
-    route("/printer/status", reply(statusReply("pause")));
+    route("/printer/status", routeReply(statusReply("pause")));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Paused; }, 60000));
     ASSERT_TRUE(waitFor([&] { return posted("paused"); }, 30000));
-    route("/printer/status", reply(statusReply("resume")));
+    route("/printer/status", routeReply(statusReply("resume")));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
-    route("/printer/status", reply(statusReply("")));
+    route("/printer/status", routeReply(statusReply("")));
 
     ASSERT_TRUE(waitFor(
         [&] { return popupText(w->popups()->lastDialog()).startsWith(QLatin1String("Print complete: ")); }, 180000));
@@ -275,7 +244,7 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     EXPECT_TRUE(fileExists("/data/model-history/road.svgx"));
 
     // The service goes on repeating the job: it is not printed again.
-    route("/printer/status", reply(statusReply("newjob", "j1", "/jobs/road.svgx", "road.svgx")));
+    route("/printer/status", routeReply(statusReply("newjob", "j1", "/jobs/road.svgx", "road.svgx")));
     const size_t n = posts().size();
     ASSERT_TRUE(waitPostsBeyond(n, 3));
     EXPECT_FALSE(printer()->isPrinting());
@@ -285,9 +254,9 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
 TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
 {
     switchedOn();
-    route("/printer/status", reply(statusReply("newjob", "j2", "/jobs/other.svgx", "other.svgx")));
+    route("/printer/status", routeReply(statusReply("newjob", "j2", "/jobs/other.svgx", "other.svgx")));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
-    route("/printer/status", reply(statusReply("cancel")));
+    route("/printer/status", routeReply(statusReply("cancel")));
     ASSERT_TRUE(waitFor(
         [&] { return popupText(w->popups()->lastDialog()).startsWith(QLatin1String("Print canceled: ")); }, 120000));
     ASSERT_TRUE(waitFor([&] { return posted("canceled") && jobStatuses().back().empty(); }, 30000));
@@ -297,10 +266,10 @@ TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
     writeFile("/data/model/local.svgx", printFile(400));
     w->slot_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
-    route("/printer/status", reply(statusReply("newjob", "j2", "/jobs/other.svgx", "other.svgx")));
+    route("/printer/status", routeReply(statusReply("newjob", "j2", "/jobs/other.svgx", "other.svgx")));
     size_t n = posts().size();
     ASSERT_TRUE(waitPostsBeyond(n, 3));
-    route("/printer/status", reply(statusReply("cancel")));
+    route("/printer/status", routeReply(statusReply("cancel")));
     n = posts().size();
     ASSERT_TRUE(waitPostsBeyond(n, 3));
     EXPECT_EQ(machine(), MachineState::Printing) << "a stale cancel aborted the next print";
@@ -309,7 +278,7 @@ TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
     // Switched off: no more posts, and a pause that comes now is not obeyed.
     cloudSwitch(false);
     EXPECT_TRUE(waitFor([&] { return !w->isCloudStatusRunning() && !w->isCloudOnline(); }, 5000));
-    route("/printer/status", reply(statusReply("pause")));
+    route("/printer/status", routeReply(statusReply("pause")));
     n = posts().size();
     spinFor(8000);
     EXPECT_EQ(posts().size(), n);
@@ -319,7 +288,7 @@ TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
 TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
 {
     switchedOn();
-    route("/printer/status", reply(statusReply("newjob", "j404", "/jobs/missing.svgx", "missing.svgx")));
+    route("/printer/status", routeReply(statusReply("newjob", "j404", "/jobs/missing.svgx", "missing.svgx")));
     ASSERT_TRUE(waitFor(
         [&] { return popupText(w->popups()->lastDialog()) == "File transfer failed. Please checkthe reason and try again."; },
         60000));
@@ -338,7 +307,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
     ASSERT_TRUE(waitFor([&] { return posted("printing"); }, 30000));
     ASSERT_TRUE(w->isCloudStatusRunning());
-    Json::Value hang = reply(statusReply(""));
+    Json::Value hang = routeReply(statusReply(""));
     hang["delay_ms"] = 120000;
     route("/printer/status", hang);
     auto* print = qobject_cast<PrintWidget*>(w->findWidget(WIDGET_PRINT));
@@ -395,7 +364,7 @@ TEST_F(CloudRoad, TheDownloadPopupMinimizesAndItsAbortStopsTheDownload)
     writeFile(www.path() + "/slow/big.svgx", randomBytes(3000000, 5));
     writeFile("/data/model/big.svgx", job);
     switchedOn();
-    route("/printer/status", reply(statusReply("newjob", "jbig", "/slow/big.svgx", "big.svgx")));
+    route("/printer/status", routeReply(statusReply("newjob", "jbig", "/slow/big.svgx", "big.svgx")));
     ASSERT_TRUE(waitFor(
         [&] {
             for (const auto& e : events)

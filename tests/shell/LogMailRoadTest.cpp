@@ -7,6 +7,7 @@
 #include "Application.h"
 #include "BoardClient.h"
 #include "CommandRunner.h"
+#include "DisplayTaps.h"
 #include "MainWindow.h"
 #include "PopupDialog.h"
 #include "PrintScreenTestSupport.h"
@@ -91,32 +92,13 @@ protected:
     }
 
     QGraphicsView* display() const { return w->scene()->view(); }
-    QPoint onDisplay(QWidget* widget) const
-    {
-        const QPoint local = widget->rect().center();
-        QWidget* top = widget->window();
-        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
-        if (!proxy)
-            return widget->mapTo(top, local);
-        const QPointF scenePos = proxy->mapToScene(QPointF(widget->mapTo(top, local)));
-        return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
-    }
     // A finger's tap on the named control of the surface.
     void tap(QWidget* surface, const char* name)
     {
-        QAbstractButton* b = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            b = surface ? surface->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
-            return b && b->isVisible() && b->isEnabled();
-        }, 20000)) << name;
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        QSignalSpy clicked(b, &QAbstractButton::clicked);
-        QTest::mouseClick(display()->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, onDisplay(b));
-        spinFor(30);
-        ASSERT_EQ(clicked.count(), 1) << name << " did not take the tap";
+        QAbstractButton* b = taps::control(surface, name);
+        ASSERT_NE(b, nullptr) << name;
+        std::string why;
+        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
     }
     QWidget* waitPopup(const char* text)
     {

@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "BoardClient.h"
 #include "CheckBox.h"
+#include "DisplayTaps.h"
 #include "FileViewWidget.h"
 #include "HLLabel.h"
 #include "IconButton.h"
@@ -114,52 +115,10 @@ protected:
     Printer* printer() const { return Singleton<Printer>::instance(); }
     QGraphicsView* display() const { return w->scene()->view(); }
 
-    // Where a point of a widget appears on the display.
-    QPoint onDisplay(QWidget* widget, const QPoint& local) const
-    {
-        QWidget* top = widget->window();
-        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
-        if (!proxy)
-            return widget->mapTo(top, local);
-        const QPointF scenePos = proxy->mapToScene(QPointF(widget->mapTo(top, local)));
-        return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
-    }
-    // The widget a tap at this point of the display reaches, for messages.
-    QString underFinger(const QPoint& at) const
-    {
-        QGraphicsItem* item = display()->itemAt(display()->viewport()->mapFrom(display(), at));
-        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
-        if (!proxy || !proxy->widget())
-            return QStringLiteral("no widget");
-        QWidget* top = proxy->widget();
-        const QPoint inTop = proxy->mapFromScene(display()->mapToScene(display()->viewport()->mapFrom(display(), at)))
-                                 .toPoint();
-        QWidget* hit = top->childAt(inTop);
-        if (!hit)
-            hit = top;
-        return QStringLiteral("%1 (%2)").arg(hit->objectName(), hit->metaObject()->className());
-    }
-    // A finger's tap at a point of the display.
-    void tapDisplay(const QPoint& at)
-    {
-        QWindow* window = display()->window()->windowHandle();
-        ASSERT_NE(window, nullptr);
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
-        spinFor(30);
-    }
-    // Taps the middle of a control; true when the control itself took it.
-    bool tapMiddle(QAbstractButton* b, std::string& why)
-    {
-        const QPoint at = onDisplay(b, b->rect().center());
-        const QString under = underFinger(at);
-        QSignalSpy clicked(b, &QAbstractButton::clicked);
-        settle();
-        tapDisplay(at);
-        if (clicked.count() == 1)
-            return true;
-        why = QStringLiteral("tap at %1,%2 reached %3").arg(at.x()).arg(at.y()).arg(under).toStdString();
-        return false;
-    }
+    QPoint onDisplay(QWidget* widget, const QPoint& local) const { return taps::onDisplay(display(), widget, local); }
+    QString underFinger(const QPoint& at) const { return taps::underFinger(display(), at); }
+    void tapDisplay(const QPoint& at) { taps::tapAt(display(), at); }
+    bool tapMiddle(QAbstractButton* b, std::string& why) { return taps::tapMiddle(display(), b, &why); }
     void tapNamed(QWidget* surface, const char* name)
     {
         QAbstractButton* b = nullptr;
@@ -184,16 +143,7 @@ protected:
         waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000);
         settle();
     }
-    // Lets the window finish what a change of screens leaves for the event
-    // loop (screens dropped from the stack go then), as it has long done by
-    // the time a person taps again.
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { taps::settle(); }
     void stopPrint()
     {
         if (Singleton<Printer>::exists() && printer()->isPrinting()) {
@@ -428,8 +378,6 @@ TEST_F(Taps, PlaceholdersAreNamedAndLeadBack)
         {{WIDGET_MAIN_SETTING, WIDGET_MACHINE_NAME}, "Machine Name", WIDGET_MAIN_SETTING},
         {{WIDGET_FACTORY, WIDGET_PROJECTOR, WIDGET_XY_ADJUST}, "Adjust", WIDGET_PROJECTOR},
         {{WIDGET_FACTORY, WIDGET_MOTOR, WIDGET_RANGE}, "Range", WIDGET_MOTOR},
-        // Once the home screen exists the start-up is over: back leads home.
-        {{WIDGET_SERIAL_NO}, "Serial Number", WIDGET_MAIN},
     };
     for (const Row& row : rows) {
         request(WIDGET_MAIN);

@@ -11,6 +11,7 @@
 #include "BoardClient.h"
 #include "CheckBox.h"
 #include "CommServer.h"
+#include "DisplayTaps.h"
 #include "FunctionWidget.h"
 #include "HLLabel.h"
 #include "HoldStepper.h"
@@ -179,13 +180,7 @@ protected:
     QGraphicsView* display() const { return w->scene()->view(); }
     PrintJobService& jobs() const { return app->printJobs(); }
 
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { taps::settle(); }
     void request(WidgetType type)
     {
         w->slot_widgetChanged(type, QString());
@@ -193,55 +188,11 @@ protected:
         settle();
     }
 
-    // Where a point of a widget appears on the display.
-    QPoint onDisplay(QWidget* widget, const QPoint& local) const
-    {
-        QWidget* topLevel = widget->window();
-        QGraphicsProxyWidget* proxy = topLevel->graphicsProxyWidget();
-        if (!proxy)
-            return widget->mapTo(topLevel, local);
-        const QPointF scenePos = proxy->mapToScene(QPointF(widget->mapTo(topLevel, local)));
-        return display()->viewport()->mapTo(display(), display()->mapFromScene(scenePos));
-    }
-    QString underFinger(const QPoint& at) const
-    {
-        QGraphicsItem* item = display()->itemAt(display()->viewport()->mapFrom(display(), at));
-        auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item);
-        if (!proxy || !proxy->widget())
-            return QStringLiteral("no widget");
-        QWidget* topLevel = proxy->widget();
-        const QPoint inTop =
-            proxy->mapFromScene(display()->mapToScene(display()->viewport()->mapFrom(display(), at))).toPoint();
-        QWidget* hit = topLevel->childAt(inTop);
-        if (!hit)
-            hit = topLevel;
-        return QStringLiteral("%1 (%2)").arg(hit->objectName(), hit->metaObject()->className());
-    }
+    QPoint onDisplay(QWidget* widget, const QPoint& local) const { return taps::onDisplay(display(), widget, local); }
     QWindow* window() const { return display()->window()->windowHandle(); }
     // A finger's tap in the middle of a control; true when the control took it.
-    bool tapMiddle(QAbstractButton* b, std::string* why = nullptr)
-    {
-        settle();
-        const QPoint at = onDisplay(b, b->rect().center());
-        const QString under = underFinger(at);
-        QSignalSpy clicked(b, &QAbstractButton::clicked);
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, at);
-        spinFor(30);
-        if (clicked.count() == 1)
-            return true;
-        if (why)
-            *why = QStringLiteral("tap at %1,%2 reached %3").arg(at.x()).arg(at.y()).arg(under).toStdString();
-        return false;
-    }
-    QAbstractButton* control(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = nullptr;
-        waitFor([&] {
-            b = surface ? surface->findChild<QAbstractButton*>(QLatin1String(name)) : nullptr;
-            return b && b->isVisible() && b->isEnabled();
-        }, 20000);
-        return b;
-    }
+    bool tapMiddle(QAbstractButton* b, std::string* why = nullptr) { return taps::tapMiddle(display(), b, why); }
+    QAbstractButton* control(QWidget* surface, const char* name) { return taps::control(surface, name); }
     void tap(QWidget* surface, const char* name)
     {
         QAbstractButton* b = control(surface, name);
