@@ -97,6 +97,11 @@ WidgetType PlaceholderWidget::backTarget(WidgetType type)
     return s ? s->back : WIDGET_MAIN;
 }
 
+void PlaceholderWidget::retranslate()
+{
+    setTitle(userName(widgetType()));
+}
+
 void PlaceholderWidget::updateWidget()
 {
     ++m_updates;

@@ -22,6 +22,7 @@ public:
     QString text() const { return m_text; }
     int updateCount() const { return m_updates; }
     void updateWidget() override;
+    void retranslate() override;
 
 public slots:
     void slot_btnBackClicked() override;

@@ -1,5 +1,7 @@
 #include "BasePopupWidget.h"
 
+#include <QEvent>
+
 #include "ImageButton.h"
 #include "Utils.h"
 
@@ -73,4 +75,11 @@ void BasePopupWidget::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 127));
     p.drawRect(rect());
+}
+
+void BasePopupWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }

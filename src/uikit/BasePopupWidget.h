@@ -34,6 +34,10 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // On a language change: retranslate(), which sets the popup's own
+    // translated texts again (nothing in the base).
+    void changeEvent(QEvent* event) override;
+    virtual void retranslate() {}
 
     QFont m_textFont;
     ImageButton* m_body = nullptr;

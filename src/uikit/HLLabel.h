@@ -18,6 +18,8 @@ public:
     QFont textFont() const;
     void setTextFont(const QFont& font);
     int pixelSize() const;
+    // Qt::TextSingleLine (elided), or the flags of a wrapped text.
+    int textFlags() const { return m_textFlags; }
 
 signals:
     void doubleClicked();

@@ -131,6 +131,29 @@ void IconButton::beep()
     KeyTone::request(220);
 }
 
+QRect IconButton::textRect() const
+{
+    const QPixmap* bg = nullptr;
+    if (!isEnabled() && !m_disabled.isNull())
+        bg = &m_disabled;
+    else if (isDown() && !m_pressed.isNull())
+        bg = &m_pressed;
+    else if (!m_normal.isNull())
+        bg = &m_normal;
+    int h = bg ? bg->height() : 0;
+    if (!m_icon.isNull() && m_compact)
+        h = m_icon.height() - 10;
+    QRect r = contentsRect();
+    r.setTop(h);
+    r.setBottom(r.bottom() - 5);
+    return r;
+}
+
+QString IconButton::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::TextElideMode(m_elideMode), contentsRect().width());
+}
+
 void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -164,11 +187,8 @@ void IconButton::paintEvent(QPaintEvent*)
     const QString t = text();
     if (t.isEmpty())
         return;
-    QRect r = contentsRect();
-    r.setTop(h);
-    r.setBottom(r.bottom() - 5);
-    p.drawText(r, m_alignment,
-               p.fontMetrics().elidedText(t, Qt::TextElideMode(m_elideMode), contentsRect().width()));
+    Q_UNUSED(h);
+    p.drawText(textRect(), m_alignment, shownText());
 }
 
 void IconButton::changeEvent(QEvent* event)

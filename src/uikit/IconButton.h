@@ -29,6 +29,10 @@ public:
     QFont textFont() const;
     void setTextFont(const QFont& font);
     int pixelSize() const;
+    // The area below the image the text is drawn in, and the text as drawn
+    // there (elided to the button's width).
+    QRect textRect() const;
+    QString shownText() const;
 
 public slots:
     void mousePressed();

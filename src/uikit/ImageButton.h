@@ -30,6 +30,10 @@ public:
 
     const QPixmap& normalPixmap() const { return m_normal; }
     int textAlignment() const { return m_alignment; }
+    // How the text is laid out: one line (Qt::TextSingleLine), or these
+    // flags over at most textLines() lines.
+    int textFlags() const { return m_textFlags; }
+    int textLines() const { return m_lines; }
     int normalTextColor() const { return m_normalColor; }
     int pressedTextColor() const { return m_pressedColor; }
 

@@ -91,7 +91,7 @@ void PopupDialog::initLayout()
         const int H = m_body->normalPixmap().height();
         m_body->setGeometry((1024 - W) / 2, (600 - H) / 2, W, H);
         const int by = int(0.75 * H);
-        m_btnI = makeButton(QRect(0, by, W, int(0.25 * H)), tr("Ok"));
+        m_btnI = makeButton(QRect(0, by, W, int(0.25 * H)), QString());
         m_btnI->setObjectName(QStringLiteral("popupButtonI"));
         const int bh = m_btnI->height();
         m_textLabel->setGeometry(QRect(QPoint(10, bh), QPoint(W - 1, by - 11)));
@@ -122,9 +122,9 @@ void PopupDialog::initLayout()
         const int by = int(0.75 * H);
         const int bh = int(0.25 * H);
         const int half = int(0.5 * W);
-        m_btnI = makeButton(QRect(QPoint(0, by), QPoint(half - 1, by + bh - 1)), tr("Yes"));
+        m_btnI = makeButton(QRect(QPoint(0, by), QPoint(half - 1, by + bh - 1)), QString());
         m_btnI->setObjectName(QStringLiteral("popupButtonI"));
-        m_btnII = makeButton(QRect(QPoint(half, by), QPoint(2 * half - 1, by + bh - 1)), tr("No"));
+        m_btnII = makeButton(QRect(QPoint(half, by), QPoint(2 * half - 1, by + bh - 1)), QString());
         m_btnII->setObjectName(QStringLiteral("popupButtonII"));
         addLine(m_btnII, QRect(0, 0, 2, m_btnII->height()));
         const int textTop = int(0.5 * m_btnI->height());
@@ -134,12 +134,7 @@ void PopupDialog::initLayout()
         connect(m_btnI, &QAbstractButton::clicked, this, &PopupDialog::slot_btnIClicked);
         connect(m_btnII, &QAbstractButton::clicked, this, &PopupDialog::slot_btnIIClicked);
 
-        if (m_kind == POPUP_FORGET_CANCEL) {
-            m_btnI->setText(tr("Forget"));
-            m_btnII->setText(tr("Cancel"));
-        } else if (m_kind == POPUP_PROGRESS) {
-            m_btnI->setText(tr("Minimize"));
-            m_btnII->setText(tr("Abort"));
+        if (m_kind == POPUP_PROGRESS) {
             m_textLabel->setGeometry(QRect(QPoint(0, 60), QPoint(W - 1, 89)));
             m_textLabel->setAlignment(Qt::AlignCenter);
             setTextPixelSize(24);
@@ -209,6 +204,36 @@ void PopupDialog::initLayout()
     default:
         break;
     }
+    setKindButtonTexts();
+}
+
+void PopupDialog::setKindButtonTexts()
+{
+    switch (m_kind) {
+    case POPUP_OK:
+        m_btnI->setText(tr("Ok"));
+        break;
+    case POPUP_YES_NO:
+        m_btnI->setText(tr("Yes"));
+        m_btnII->setText(tr("No"));
+        break;
+    case POPUP_FORGET_CANCEL:
+        m_btnI->setText(tr("Forget"));
+        m_btnII->setText(tr("Cancel"));
+        break;
+    case POPUP_PROGRESS:
+        m_btnI->setText(tr("Minimize"));
+        m_btnII->setText(tr("Abort"));
+        break;
+    default:
+        break;
+    }
+}
+
+void PopupDialog::retranslate()
+{
+    if (!m_ownButtonTexts)
+        setKindButtonTexts();
 }
 
 void PopupDialog::setText(QString text)
@@ -237,6 +262,7 @@ void PopupDialog::setButtonTexts(const QString& first, const QString& second, in
 {
     if (first.isEmpty())
         return;
+    m_ownButtonTexts = true;
     if (m_btnI) {
         m_btnI->setText(first);
         if (firstSize > 0)

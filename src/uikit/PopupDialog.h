@@ -60,6 +60,10 @@ private:
     explicit PopupDialog(Inert);
 
     void initLayout();
+    // The kind's own button texts, in the current language; retranslate()
+    // sets them again unless the caller gave texts of its own.
+    void setKindButtonTexts();
+    void retranslate() override;
     ImageButton* makeButton(const QRect& geometry, const QString& text);
 
     int m_kind;
@@ -71,6 +75,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QTextEdit* m_licences = nullptr;
     bool m_counted = true;
+    bool m_ownButtonTexts = false;
 
     static int s_count;
 };

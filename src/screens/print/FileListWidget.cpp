@@ -127,7 +127,6 @@ FileListWidget::FileListWidget(const QString& path, QWidget* parent)
     m_clearAll->setTextColors(0, 0);
     m_clearAll->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_clearAll->setContentsMargins(96, 14, 0, 0);
-    m_clearAll->setText(tr("Clear All"));
     auto* icon = new QLabel(m_clearAll);
     const QPixmap ip(QStringLiteral(":icon1/ClearAll_icon"));
     icon->setPixmap(ip);
@@ -137,16 +136,11 @@ FileListWidget::FileListWidget(const QString& path, QWidget* parent)
     useSecondaryBackButton();
     backButton()->setEnabled(false);
 
-    if (m_path.startsWith(pathOf(PATH_MODEL_HISTORY))) {
-        m_empty->setText(tr("No print history."));
-    } else if (m_path.startsWith(pathOf(PATH_MODEL))) {
-        m_empty->setText(
-            tr("No files in queue.\nEither send new print files form Mirolab or Insert USB drive with print files."));
+    if (!m_path.startsWith(pathOf(PATH_MODEL_HISTORY)) && m_path.startsWith(pathOf(PATH_MODEL))) {
         m_empty->setWordWrap(true);
         m_empty->setElideMode(Qt::ElideNone, Qt::TextWordWrap);
-    } else {
-        m_empty->setText(tr("No file."));
     }
+    retranslate();
 
     connect(m_previous, &QAbstractButton::clicked, this, &FileListWidget::slot_btnPreviousClicked);
     connect(m_next, &QAbstractButton::clicked, this, &FileListWidget::slot_btnNextClicked);
@@ -312,18 +306,37 @@ void FileListWidget::updateModelPage()
     }
 }
 
+void FileListWidget::retranslate()
+{
+    m_clearAll->setText(tr("Clear All"));
+    if (m_path.startsWith(pathOf(PATH_MODEL_HISTORY)))
+        m_empty->setText(tr("No print history."));
+    else if (m_path.startsWith(pathOf(PATH_MODEL)))
+        m_empty->setText(
+            tr("No files in queue.\nEither send new print files form Mirolab or Insert USB drive with print files."));
+    else
+        m_empty->setText(tr("No file."));
+    if (!m_count->text().isEmpty())
+        m_count->setText(countTitle());
+}
+
 void FileListWidget::updateTitle()
 {
     const int n = m_fileList.size();
-    if (m_path.startsWith(pathOf(PATH_MODEL_HISTORY))) {
-        m_count->setText(tr("Print History(%1)").arg(n));
+    m_count->setText(countTitle());
+    if (m_path.startsWith(pathOf(PATH_MODEL_HISTORY)))
         m_clearAll->setVisible(n > 0);
-    } else if (m_path.startsWith(pathOf(PATH_MODEL))) {
-        m_count->setText(tr("Print Queue(%1)").arg(n));
-    } else {
-        m_count->setText(tr("USB Files(%1)").arg(n));
-    }
     m_empty->setVisible(n == 0);
+}
+
+QString FileListWidget::countTitle() const
+{
+    const int n = m_fileList.size();
+    if (m_path.startsWith(pathOf(PATH_MODEL_HISTORY)))
+        return tr("Print History(%1)").arg(n);
+    if (m_path.startsWith(pathOf(PATH_MODEL)))
+        return tr("Print Queue(%1)").arg(n);
+    return tr("USB Files(%1)").arg(n);
 }
 
 int FileListWidget::senderRow() const

@@ -29,6 +29,7 @@ public:
 
 public slots:
     void updateWidget() override;
+    void retranslate() override;
     void slot_btnBackClicked() override;
     // Selection of several files for deletion. Nothing in the program
     // connects the first three; a long press (1000 ms) on a file row starts
@@ -51,6 +52,7 @@ public slots:
 private:
     void updateModelPage();
     void updateTitle();
+    QString countTitle() const;
     void clearRows();
     bool isStartFolder() const;
     void startListJob();

@@ -11,12 +11,12 @@
 GuidanceWidget::GuidanceWidget(QWidget* parent) : BaseWidget(WIDGET_GUIDANCE, QString(), parent)
 {
     setObjectName(QStringLiteral("GuidanceWidget"));
-    auto* text = new HLLabel(0, this);
+    auto* text = m_text = new HLLabel(0, this);
     text->setObjectName(QStringLiteral("guidance.text"));
     text->setFontSize(24, true);
     text->setAlignment(Qt::AlignCenter);
     text->setGeometry(QRect(QPoint(0, 60), QPoint(width() - 1, 99)));
-    text->setText(tr("Please scan the QR code for the Guidance"));
+    retranslate();
 
     auto* qr = new QLabel(this);
     qr->setObjectName(QStringLiteral("guidance.qr"));
@@ -25,6 +25,11 @@ GuidanceWidget::GuidanceWidget(QWidget* parent) : BaseWidget(WIDGET_GUIDANCE, QS
     qr->setPixmap(QPixmap(Utils::joinPath(Singleton<PathManager>::instance()->get(PATH_APP),
                                           QStringLiteral("Guidance_QRcode.png"))));
     qr->show();
+}
+
+void GuidanceWidget::retranslate()
+{
+    m_text->setText(tr("Please scan the QR code for the Guidance"));
 }
 
 void GuidanceWidget::slot_btnBackClicked()

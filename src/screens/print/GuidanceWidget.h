@@ -11,4 +11,8 @@ public:
 
 public slots:
     void slot_btnBackClicked() override;
+    void retranslate() override;
+
+private:
+    class HLLabel* m_text = nullptr;
 };

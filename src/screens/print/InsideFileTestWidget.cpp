@@ -72,11 +72,11 @@ InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, QWidget* par
         b->setText(text);
         return b;
     };
-    m_startStop = textButton("layerTest.startStop", tr("Start"), 10, 22);
+    m_startStop = textButton("layerTest.startStop", QString(), 10, 22);
     m_startStop->hide();
-    m_previous = textButton("layerTest.previous", tr("Previous"), 120, 22);
-    m_nextBtn = textButton("layerTest.next", tr("Next"), 230, 22);
-    m_ok = textButton("layerTest.ok", tr("ok"), 340, 30);
+    m_previous = textButton("layerTest.previous", QString(), 120, 22);
+    m_nextBtn = textButton("layerTest.next", QString(), 230, 22);
+    m_ok = textButton("layerTest.ok", QString(), 340, 30);
 
     const QPixmap kb = Utils::scaledPixmap(QStringLiteral(":/icon1/button"), 80, 40);
     const QPixmap kbp = Utils::scaledPixmap(QStringLiteral(":/icon1/button_press"), 80, 40);
@@ -100,6 +100,8 @@ InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, QWidget* par
     m_del->setGeometry(297, top, 80, 81);
     m_del->setPixelSize(20);
     m_del->setText(QStringLiteral("Del"));
+
+    retranslate();
 
     connect(m_ok, &QAbstractButton::clicked, this, &InsideFileTestWidget::slot_btnOkClicked);
     connect(m_del, &QAbstractButton::clicked, this, &InsideFileTestWidget::slot_btnDeleteClicked);
@@ -204,7 +206,7 @@ void InsideFileTestWidget::setNavigationEnabled(bool enabled)
 
 void InsideFileTestWidget::slot_btnStartStopClicked()
 {
-    if (m_startStop->text() == tr("Start")) {
+    if (!m_timer.isActive()) {
         m_timer.start(int(readNumber(m_interval->storedText())));
         m_startStop->setText(tr("Stop"));
         setNavigationEnabled(false);
@@ -230,4 +232,12 @@ void InsideFileTestWidget::slot_btnBackClicked()
     e->closeUVLight();
     m_svgParser.reset();
     changeWidget(WIDGET_FILE_VIEW, m_fileName);
+}
+
+void InsideFileTestWidget::retranslate()
+{
+    m_startStop->setText(m_timer.isActive() ? tr("Stop") : tr("Start"));
+    m_previous->setText(tr("Previous"));
+    m_nextBtn->setText(tr("Next"));
+    m_ok->setText(tr("ok"));
 }

@@ -28,6 +28,7 @@ public:
 
 public slots:
     void slot_btnBackClicked() override;
+    void retranslate() override;
     void slot_btnOkClicked();
     void slot_btnNumbersClicked();
     void slot_btnDeleteClicked();

@@ -19,9 +19,6 @@ PrintDetail::PrintDetail(const QString& printFile, QWidget* parent)
     : BaseWidget(WIDGET_PRINT_DETAIL, QString(), parent), m_printFile(printFile)
 {
     setObjectName(QStringLiteral("PrintDetail"));
-    const QString titles[7] = {tr("Total"),      tr("Estimated Time"), tr("Layer Thickness"),
-                               tr("Base Time"),  tr("Attach Time"),    tr("Attach Layer"),
-                               tr("Gradual Time Layers(s)")};
     const char* placeholders[7] = {"", "", "", "4", "10", "2", "7"};
 
     auto* titleSplit = new QSplitter(Qt::Vertical, this);
@@ -37,7 +34,6 @@ PrintDetail::PrintDetail(const QString& printFile, QWidget* parent)
     for (int i = 0; i < 7; ++i) {
         auto* t = new HLLabel(6, titleSplit);
         t->setObjectName(QStringLiteral("detail.title%1").arg(i));
-        t->setText(titles[i] + QLatin1Char(':'));
         t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setFontSize(kLabelHeight, false);
         titleSplit->addWidget(t);
@@ -52,6 +48,8 @@ PrintDetail::PrintDetail(const QString& printFile, QWidget* parent)
         valueSplit->addWidget(v);
         m_values.push_back(v);
     }
+
+    retranslate();
 
     ModelInfo info;
     if (Singleton<Printer>::instance()->getModelInfo(m_printFile, &info) != 0) {
@@ -82,4 +80,13 @@ void PrintDetail::slot_btnBackClicked()
         changeWidget(WIDGET_PRINT, m_printFile);
     else
         changeWidget(WIDGET_MAIN, QString());
+}
+
+void PrintDetail::retranslate()
+{
+    const QString titles[7] = {tr("Total"),      tr("Estimated Time"), tr("Layer Thickness"),
+                               tr("Base Time"),  tr("Attach Time"),    tr("Attach Layer"),
+                               tr("Gradual Time Layers(s)")};
+    for (int i = 0; i < 7 && i < int(m_titles.size()); ++i)
+        m_titles[i]->setText(titles[i] + QLatin1Char(':'));
 }

@@ -19,6 +19,7 @@ public:
 
 public slots:
     void slot_btnBackClicked() override;
+    void retranslate() override;
 
 private:
     std::vector<HLLabel*> m_titles;

@@ -26,7 +26,6 @@ TankDialog::TankDialog(const QString&, QWidget* parent) : BasePopupWidget(parent
     m_textLabel->setFont(m_textFont);
     m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_textLabel->setGeometry(QRect(QPoint(20, 28), QPoint(int(0.5 * W) + 19, 57)));
-    setText(tr("Choose a tank"));
 
     m_previous = new ImageButton(QStringLiteral(":/icon1/previous"), QStringLiteral(":/icon1/previous_press"),
                                  QStringLiteral(":/icon1/previous_disable"), m_body);
@@ -68,11 +67,12 @@ TankDialog::TankDialog(const QString&, QWidget* parent) : BasePopupWidget(parent
     m_confirm->setGeometry(QRect(QPoint(0, 450), QPoint(W - 1, 519)));
     m_confirm->setTextColors(6, 7);
     m_confirm->setPixelSize(26);
-    m_confirm->setText(tr("Confirm"));
     auto* line = new QFrame(m_confirm);
     line->setGeometry(0, 0, m_confirm->width(), 2);
     line->setStyleSheet(QStringLiteral("background-color: #EBEBEB;"));
     line->setFocusPolicy(Qt::NoFocus);
+
+    retranslate();
 
     connect(m_confirm, &QAbstractButton::clicked, this, &TankDialog::slot_btnYesClicked);
     connect(m_previous, &QAbstractButton::clicked, this, &TankDialog::slot_btnPreviousClicked);
@@ -143,4 +143,10 @@ void TankDialog::slot_btnYesClicked()
 {
     saveCurrentTankIndex(m_selected, m_tanks.size());
     emit sig_popupClosed(true);
+}
+
+void TankDialog::retranslate()
+{
+    setText(tr("Choose a tank"));
+    m_confirm->setText(tr("Confirm"));
 }

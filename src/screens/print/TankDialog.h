@@ -25,6 +25,7 @@ public slots:
     void slot_btnItemClicked();
 
 private:
+    void retranslate() override;
     void updateSelection();
     void updatePage();
 

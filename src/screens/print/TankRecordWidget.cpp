@@ -150,6 +150,11 @@ void TankRecordWidget::updateSelection()
     m_editCount->setEnabled(any);
 }
 
+void TankRecordWidget::retranslate()
+{
+    updateSelection();
+}
+
 void TankRecordWidget::updatePage()
 {
     updateSelection();

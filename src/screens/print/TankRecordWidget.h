@@ -26,6 +26,7 @@ public:
 
 public slots:
     void slot_btnBackClicked() override;
+    void retranslate() override;
     void slot_btnPreviousClicked();
     void slot_btnNextClicked();
     void slot_btnItemClicked();

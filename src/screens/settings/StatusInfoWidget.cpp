@@ -48,6 +48,11 @@ StatusInfoWidget::StatusInfoWidget(QWidget* parent) : BaseWidget(WIDGET_STATUS_I
     connect(m_buttons[3], &QAbstractButton::clicked, this, &StatusInfoWidget::slot_btnBtnClicked);
 }
 
+void StatusInfoWidget::retranslate()
+{
+    m_labels[3]->setText(tr("Send error logs"));
+}
+
 StatusInfoWidget::~StatusInfoWidget()
 {
     LOGI("Leave ServiceWidget");

@@ -84,8 +84,9 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
         b->setPixelSize(pixelSize);
         return b;
     };
-    m_download = makeButton("update.download", tr("Download"));
-    m_update = makeButton("update.update", tr("Update"));
+    m_download = makeButton("update.download", QString());
+    m_update = makeButton("update.update", QString());
+    retranslate();
 
     m_activity = new ImageButton(QStringLiteral(":/icon1/updating_1"), QStringLiteral(":/icon1/updating_1"),
                                  QStringLiteral(":/icon1/updating_1"), this);
@@ -122,19 +123,19 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
         } else {
             // An earlier automatic download failed and none runs: the user
             // may start one, or leave.
-            m_message->setText(tr("Check for updates"));
+            setMessage([=] { return tr("Check for updates"); });
             m_download->show();
             backButton()->setEnabled(true);
         }
     } else if (!sm->usbPath().isEmpty()) {
-        m_message->setText(tr("Checking USB drive for updates..."));
+        setMessage([=] { return tr("Checking USB drive for updates..."); });
         QTimer::singleShot(1000, this, &UpdateWidget::checkUpdate);
     } else {
         const NetStatus net = sm->netStatus();
         if (net == NET_STATUS_WIFI || net == NET_STATUS_ETH_DHCP)
-            m_message->setText(tr("You're up to date"));
+            setMessage([=] { return tr("You're up to date"); });
         else
-            m_message->setText(QStringLiteral("No Udisk, no Internet"));
+            setMessage([=] { return QStringLiteral("No Udisk, no Internet"); });
         backButton()->setEnabled(true);
     }
 
@@ -221,23 +222,42 @@ bool UpdateWidget::findUsbPackages(const QString& dir)
     return !m_packages.empty();
 }
 
+void UpdateWidget::setMessage(std::function<QString()> text)
+{
+    m_messageText = std::move(text);
+    m_message->setText(m_messageText());
+}
+
+void UpdateWidget::retranslate()
+{
+    m_download->setText(tr("Download"));
+    m_update->setText(tr("Update"));
+    if (m_messageText)
+        m_message->setText(m_messageText());
+}
+
 void UpdateWidget::checkUpdate()
 {
     m_mode.clear();
     if (scanUsbDisk()) {
         m_mode = QStringLiteral("UDisk");
-        QString text = tr("U Disk version:\n");
+        std::vector<std::pair<PackageType, std::string>> found;
         for (PackageType type : {kvupserver::PACKAGE_KERNEL, kvupserver::PACKAGE_CONTROL, kvupserver::PACKAGE_LIBRARY,
                                  kvupserver::PACKAGE_SOFTWARE}) {
             auto it = m_packages.find(type);
             if (it != m_packages.end())
-                text += tr(kindLabel(type)) + QString::fromStdString(it->second.version) + QStringLiteral("\n");
+                found.emplace_back(type, it->second.version);
         }
-        m_message->setText(text);
+        setMessage([found] {
+            QString text = tr("U Disk version:\n");
+            for (const auto& f : found)
+                text += tr(kindLabel(f.first)) + QString::fromStdString(f.second) + QStringLiteral("\n");
+            return text;
+        });
         m_download->show();
-        LOGI("%s", text.toUtf8().constData());
+        LOGI("%s", m_message->text().toUtf8().constData());
     } else {
-        m_message->setText(tr("Current version is latest version."));
+        setMessage([=] { return tr("Current version is latest version."); });
     }
     backButton()->setEnabled(true);
 }
@@ -284,17 +304,17 @@ void UpdateWidget::copyFromStick()
 void UpdateWidget::slot_downloadFinished(bool ok)
 {
     if (ok) {
-        m_message->setText(tr("Download successful."));
+        setMessage([=] { return tr("Download successful."); });
     } else {
         LOGE("Download target file fail");
-        m_message->setText(tr("Download error."));
+        setMessage([=] { return tr("Download error."); });
     }
     setReady();
 }
 
 void UpdateWidget::slot_downloadProgress(int percent)
 {
-    m_message->setText(QStringLiteral("%1 (%2%) ...").arg(tr("Loading from U disk")).arg(percent));
+    setMessage([=] { return QStringLiteral("%1 (%2%) ...").arg(tr("Loading from U disk")).arg(percent); });
     m_progress->setValue(percent);
 }
 
@@ -327,16 +347,16 @@ void UpdateWidget::slot_downloadProgressCB(PackageType type, double total, doubl
     m_progress->show();
     switch (type) {
     case kvupserver::PACKAGE_KERNEL:
-        m_message->setText(tr("Downloading kernel"));
+        setMessage([=] { return tr("Downloading kernel"); });
         break;
     case kvupserver::PACKAGE_CONTROL:
-        m_message->setText(tr("Downloading control firmware"));
+        setMessage([=] { return tr("Downloading control firmware"); });
         break;
     case kvupserver::PACKAGE_LIBRARY:
-        m_message->setText(tr("Downloading support library"));
+        setMessage([=] { return tr("Downloading support library"); });
         break;
     case kvupserver::PACKAGE_SOFTWARE:
-        m_message->setText(tr("Downloading firmware"));
+        setMessage([=] { return tr("Downloading firmware"); });
         break;
     }
     m_progress->setValue(static_cast<int>(now / total * 100));
@@ -352,7 +372,7 @@ void UpdateWidget::slot_downloadedRet(bool ok)
         showServerVersions();
     } else {
         LOGE("Download target file fail");
-        m_message->setText(QStringLiteral("Download error."));
+        setMessage([=] { return QStringLiteral("Download error."); });
         m_download->show();
         m_progress->hide();
     }
@@ -366,26 +386,30 @@ void UpdateWidget::slot_downloadErr(int code, std::string msg)
     m_download->hide();
     m_progress->hide();
     backButton()->setEnabled(true);
-    m_message->setText(QStringLiteral("Network Error: %1; code: %2").arg(QString::fromStdString(msg)).arg(code));
+    const QString error = QStringLiteral("Network Error: %1; code: %2").arg(QString::fromStdString(msg)).arg(code);
+    setMessage([error] { return error; });
 }
 
 void UpdateWidget::showServerVersions()
 {
-    QString text = tr("The latest version on the server:\n");
-    for (const kvupserver::PackageInfo& p : system()->updateInfo().packages)
-        text += tr(kindLabel(p.type)) + QString::fromStdString(p.version) + QStringLiteral("\n");
-    m_message->setText(text);
-    LOGI("%s", text.toUtf8().constData());
+    const auto packages = system()->updateInfo().packages;
+    setMessage([packages] {
+        QString text = tr("The latest version on the server:\n");
+        for (const kvupserver::PackageInfo& p : packages)
+            text += tr(kindLabel(p.type)) + QString::fromStdString(p.version) + QStringLiteral("\n");
+        return text;
+    });
+    LOGI("%s", m_message->text().toUtf8().constData());
 }
 
 void UpdateWidget::slot_checkUpdate(bool ok)
 {
     disconnect(system(), &SystemManager::sig_checkUpdate, this, &UpdateWidget::slot_checkUpdate);
     if (ok) {
-        m_message->setText(tr("Check for updates"));
+        setMessage([=] { return tr("Check for updates"); });
         m_download->show();
     } else {
-        m_message->setText(tr("Current version is latest version."));
+        setMessage([=] { return tr("Current version is latest version."); });
         m_download->hide();
         backButton()->show();
     }
@@ -403,7 +427,7 @@ void UpdateWidget::slot_btnUpdateClicked()
     m_download->hide();
     backButton()->setEnabled(false);
     setUpdating(true);
-    m_message->setText(tr("Firmware update in progress, please wait."));
+    setMessage([=] { return tr("Firmware update in progress, please wait."); });
     repaint();
 
     if (m_mode == QLatin1String("Net"))
@@ -461,7 +485,7 @@ void UpdateWidget::installFailed(QString msg, std::string packageName)
     m_progress->hide();
     backButton()->setEnabled(true);
     setUpdating(false);
-    m_message->setText(QStringLiteral("Install Error:") + msg);
+    setMessage([=] { return QString(QStringLiteral("Install Error:") + msg); });
 }
 
 void UpdateWidget::setUpdating(bool updating)

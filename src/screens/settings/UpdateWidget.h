@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "BaseWidget.h"
 #include "UpdatePackages.h"
 
@@ -48,6 +50,7 @@ public:
 
 public slots:
     void slot_btnBackClicked() override;
+    void retranslate() override;
     void slot_btnDownloadClicked();
     void slot_btnUpdateClicked();
     void slot_downloadFinished(bool ok);
@@ -64,12 +67,15 @@ public slots:
     void notifyMsg();
 
 private:
+    void setMessage(std::function<QString()> text);
     void copyFromStick();
     void setReady();
     void setBusy();
 
     PrintJobService& m_jobs;
     WrapLabel* m_message = nullptr;
+    // The message, made again in the current language on a language change.
+    std::function<QString()> m_messageText;
     ImageButton* m_download = nullptr;
     ImageButton* m_update = nullptr;
     ImageButton* m_activity = nullptr;

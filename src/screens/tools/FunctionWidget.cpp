@@ -34,7 +34,7 @@ FunctionWidget::FunctionWidget(int kind, QWidget* parent) : BaseWidget(WIDGET_FU
         row->setStyleSheet(QStringLiteral("QSplitter::handle{background-color:transparent};"));
         auto* box = new CheckBox(0, QStringLiteral(":/icon1/wlan_on"), QStringLiteral(":/icon1/wlan_off"), row);
         box->setObjectName(QLatin1String(kNames[i]));
-        auto* caption = new HLLabel(tr(kCaptions[i]), 0, row);
+        auto* caption = new HLLabel(0, row);
         caption->setFontSize(25, true);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -44,11 +44,18 @@ FunctionWidget::FunctionWidget(int kind, QWidget* parent) : BaseWidget(WIDGET_FU
         m_boxes.append(box);
         m_captions.append(caption);
     }
+    retranslate();
     for (int i : {kDoor, kResinTips}) {
         m_boxes[i]->show();
         m_captions[i]->show();
     }
     LOGI("Enter FunctionWidget");
+}
+
+void FunctionWidget::retranslate()
+{
+    for (int i = 0; i < m_captions.size(); ++i)
+        m_captions[i]->setText(tr(kCaptions[i]));
 }
 
 FunctionWidget::~FunctionWidget()

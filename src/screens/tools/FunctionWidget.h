@@ -23,6 +23,7 @@ public:
 
 public slots:
     void slot_btnBackClicked() override;
+    void retranslate() override;
     void slot_checkBoxClicked();
 
 private:

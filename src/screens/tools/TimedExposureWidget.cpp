@@ -72,7 +72,7 @@ TimedExposureWidget::TimedExposureWidget(WidgetType type, const char* name, cons
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_message->setGeometry(0, m_frame->y() - fs.height() - 4, width(), fs.height());
-    setMessage(text(m_texts.setup), 25, false, 0);
+    setMessage(m_name, m_texts.setup, 25, false, 0);
 
     m_showTimer.setSingleShot(true);
     m_showTimer.setInterval(200);
@@ -104,17 +104,20 @@ int TimedExposureWidget::seconds() const
     return digits.toInt(nullptr, 10);
 }
 
-QString TimedExposureWidget::text(const char* source) const
+void TimedExposureWidget::setMessage(const char* context, const char* source, int pixelSize, bool bold, int colour)
 {
-    return QCoreApplication::translate(m_name, source);
-}
-
-void TimedExposureWidget::setMessage(const QString& text, int pixelSize, bool bold, int colour)
-{
+    m_messageContext = context;
+    m_messageSource = source;
     m_message->setFontSize(pixelSize, bold);
     if (colour >= 0)
         m_message->setTextColor(colour);
-    m_message->setText(text);
+    m_message->setText(QCoreApplication::translate(context, source));
+}
+
+void TimedExposureWidget::retranslate()
+{
+    if (m_messageSource)
+        m_message->setText(QCoreApplication::translate(m_messageContext, m_messageSource));
 }
 
 void TimedExposureWidget::slot_btnUpDownClicked()
@@ -135,7 +138,7 @@ void TimedExposureWidget::slot_btnNextClicked()
     // image closes only one).
     if (!m_showTimer.isActive()) {
         auto* popup =
-            new PopupDialog(POPUP_MESSAGE, text(QT_TRANSLATE_NOOP("TimedExposureWidget", "Lighting up the screen")), this);
+            new PopupDialog(POPUP_MESSAGE, tr("Lighting up the screen"), this);
         showNewPopup(popup);
         popup->setTextPixelSize(30);
     }
@@ -147,7 +150,7 @@ void TimedExposureWidget::slot_showImage()
     showImage(*m_machine);
     deletePopupWidget();
     openUVLight();
-    setMessage(text(m_texts.running), 25, false, -1);
+    setMessage(m_name, m_texts.running, 25, false, -1);
 }
 
 void TimedExposureWidget::openUVLight()
@@ -166,7 +169,7 @@ void TimedExposureWidget::switchOff()
 void TimedExposureWidget::closeUVLight()
 {
     switchOff();
-    setMessage(text(QT_TRANSLATE_NOOP("TimedExposureWidget", "Done")), 30, true, 6);
+    setMessage("TimedExposureWidget", QT_TRANSLATE_NOOP("TimedExposureWidget", "Done"), 30, true, 6);
 }
 
 void TimedExposureWidget::slot_btnBackClicked()
@@ -179,7 +182,7 @@ void TimedExposureWidget::slot_btnBackClicked()
         m_frame->hide();
         // A popup still waiting for the image goes with it.
         deletePopupWidget();
-        setMessage(text(m_texts.afterBack), 25, false, 0);
+        setMessage(m_name, m_texts.afterBack, 25, false, 0);
         return;
     }
     changeWidget(m_back);

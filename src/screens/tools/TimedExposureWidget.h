@@ -49,6 +49,7 @@ public:
 
 public slots:
     void slot_btnBackClicked() override;
+    void retranslate() override;
     void slot_btnNextClicked();
     void slot_btnUpDownClicked();
     void slot_showImage();
@@ -63,9 +64,9 @@ protected:
     virtual void showImage(ToolMachine& machine) = 0;
 
 private:
-    // A text translated in the screen's own context (its class name).
-    QString text(const char* source) const;
-    void setMessage(const QString& text, int pixelSize, bool bold, int colour);
+    // The message from its source text, translated in the given context
+    // (the screen's own, or this class's); a language change sets it again.
+    void setMessage(const char* context, const char* source, int pixelSize, bool bold, int colour);
     void switchOff();
 
     std::unique_ptr<HardwareClaim> m_claim;
@@ -79,6 +80,8 @@ private:
     QTimer m_offTimer;   // the exposure
     QFrame* m_frame = nullptr;
     HLLabel* m_message = nullptr;
+    const char* m_messageContext = nullptr;
+    const char* m_messageSource = nullptr;
     ImageButton* m_field = nullptr;
     ImageButton* m_up = nullptr;
     ImageButton* m_down = nullptr;
