@@ -74,8 +74,3 @@ void StatusInfoWidget::slot_btnBackClicked()
 {
     changeWidget(WIDGET_MAIN_SETTING, QString());
 }
-
-void StatusInfoWidget::retranslate()
-{
-    m_labels[3]->setText(tr("Send error logs"));
-}
