@@ -27,6 +27,7 @@
 #include "PrintWidget.h"
 #include "Printer.h"
 #include "RotatableWidget.h"
+#include "DisplayTaps.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "Utils.h"
@@ -267,13 +268,7 @@ protected:
     int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
     Printer* printer() const { return Singleton<Printer>::instance(); }
 
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { taps::settle(); }
     void closePopups()
     {
         for (BaseWidget* s : w->widgets())

@@ -173,13 +173,7 @@ protected:
     // A finger's tap in the middle of a control; true when the control took it.
     bool tapMiddle(QAbstractButton* b, std::string* why = nullptr) { return taps::tapMiddle(display(), b, why); }
     QAbstractButton* control(QWidget* surface, const char* name) { return taps::control(surface, name); }
-    void tap(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = control(surface, name);
-        ASSERT_NE(b, nullptr) << name;
-        std::string why;
-        ASSERT_TRUE(tapMiddle(b, &why)) << name << ": " << why;
-    }
+    void tap(QWidget* surface, const char* name) { taps::tapNamed(display(), surface, name); }
     // Opens a screen the way a user does: home, then its tile.
     void openByTap(const char* homeTile, WidgetType type)
     {
