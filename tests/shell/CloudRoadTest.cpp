@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "DisplayTaps.h"
 #include "ICloud.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
@@ -23,7 +24,6 @@
 #include "PrintWidget.h"
 #include "RotatableWidget.h"
 #include "Printer.h"
-#include "DisplayTaps.h"
 #include "ShellTestSupport.h"
 #include "SignalRepeater.h"
 #include "Singleton.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The whole program on the simulated board for the tool and factory screens'
-// tests: the program at home with a fixed-address network (the command port
-// listens), a screen opened by its type, taps through the display (a label
-// over a button would take them), and the simulator's journal read as frames.
+// The whole program on the simulated board for the tool, factory, light and
+// motor screens' tests: the program at home with a fixed-address network
+// (the command port listens), a screen opened by its type, taps through the
+// display (a label over a button would take them), and the simulator's
+// journal read as frames.
 
 #include <gtest/gtest.h>
 
