@@ -32,6 +32,16 @@ inline void settle()
     }
 }
 
+// The popups on show, oldest first.
+inline QList<QWidget*> shownPopups()
+{
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
+            out << w;
+    return out;
+}
+
 // Where a point of a widget appears on the display.
 inline QPoint onDisplay(QGraphicsView* display, QWidget* widget, const QPoint& local)
 {

@@ -226,14 +226,7 @@ QStringList textsOf(QWidget* surface)
     return out;
 }
 
-QList<QWidget*> shownPopups()
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
-            out << w;
-    return out;
-}
+using taps::shownPopups;
 
 class Languages : public testing::Test {
 protected:

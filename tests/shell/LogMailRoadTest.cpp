@@ -31,14 +31,7 @@ char* argvPlain[] = {arg0, nullptr};
 const char kQuestion[] = "Do you want to send error log to Korvane?";
 const char kFailed[] = "Error logs sending failed.";
 
-QList<QWidget*> shownPopups()
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
-            out << w;
-    return out;
-}
+using taps::shownPopups;
 
 QString buttonOf(QWidget* popup, const char* name)
 {

@@ -55,14 +55,7 @@ const std::string kScans = std::string(SCANS_DIR) + "/";
 const char kWifiCfg[] = "/data/etc/wifi.cfg";
 const char kHostapd[] = "/data/var/hostapd.conf";
 
-QList<QWidget*> shownPopups()
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
-            out << w;
-    return out;
-}
+using taps::shownPopups;
 
 QWidget* popupSaying(const QString& text)
 {

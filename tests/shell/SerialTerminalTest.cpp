@@ -46,14 +46,7 @@ char* argvPlain[] = {arg0, nullptr};
 
 const char* const kStaticAddress = "10.33.23.230";
 
-QList<QWidget*> shownPopups()
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
-            out << w;
-    return out;
-}
+using taps::shownPopups;
 QString popupText(QWidget* popup)
 {
     auto* l = popup ? popup->findChild<QLabel*>(QStringLiteral("popupText")) : nullptr;

@@ -79,14 +79,7 @@ QString nameOf(const QAbstractButton* b, int index)
 }
 
 // The popups shown over the window, newest last.
-QList<QWidget*> shownPopups()
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
-            out << w;
-    return out;
-}
+using taps::shownPopups;
 
 class Taps : public testing::Test {
 protected:

@@ -90,14 +90,7 @@ inline bool powerLines(const std::vector<std::string>& lines, int value)
     return true;
 }
 
-inline QList<QWidget*> shownPopups()
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
-            out << w;
-    return out;
-}
+using taps::shownPopups;
 
 // The hot-plug monitor listens once its uevent socket is bound.
 inline bool monitorListens()
