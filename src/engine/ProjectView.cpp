@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -42,6 +43,28 @@ std::string dirOf(const std::string& path)
 }
 
 }  // namespace
+
+void PageBuffer::resize(size_t size)
+{
+    if (size <= m_capacity) {
+        m_size = size;
+        return;
+    }
+    release();
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    m_data = static_cast<uint8_t*>(pages);
+    m_size = m_capacity = size;
+}
+
+void PageBuffer::release()
+{
+    if (m_data)
+        ::munmap(m_data, m_capacity);
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+}
 
 ProjectView::ProjectView()
 {
@@ -602,7 +625,7 @@ int ProjectView::sendPrepared()
 void ProjectView::releaseJobBuffers()
 {
     m_prepared = nullptr;
-    std::vector<uint8_t>().swap(m_sendBuffer);
+    m_sendBuffer.release();
     std::vector<uint8_t>().swap(m_decodeWork);
     std::vector<uint8_t>().swap(m_rleWork);
     if (!maskOn())

@@ -12,6 +12,30 @@
 class FPGAControl;
 class QImage;
 
+// A byte buffer of its own pages, mapped when it grows and unmapped when
+// released, so its memory goes back to the system at once (the C library
+// may keep a freed block of an image's size in its heaps). Growing does not
+// keep the contents. Move-only.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    ~PageBuffer() { release(); }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    // Throws std::bad_alloc when the pages cannot be mapped.
+    void resize(size_t size);
+    void release();
+    uint8_t* data() { return m_data; }
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+
+private:
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // Turns each layer into the 8-bit image the LCD mask shows and hands it to
 // the FPGA.
 //
@@ -159,7 +183,7 @@ private:
     cairo_surface_t* m_surface = nullptr;
     mutable std::vector<uint8_t> m_mask;  // empty until used
     std::string m_maskPath;               // the last mask file that loaded
-    std::vector<uint8_t> m_sendBuffer;   // the masked or expanded image
+    PageBuffer m_sendBuffer;             // the masked or expanded image
     const uint8_t* m_prepared = nullptr;  // the image ready to send
     int m_preparedStride = 0;
     bool m_preparedMasked = false;
