@@ -254,8 +254,21 @@ std::string runsOf(const std::vector<uint8_t>& pixels)
 
 // The one-pass preparation of a .qsl layer gives exactly the bytes of the
 // separate passes (decode, then mask), with the mask on and off, and refuses
-// every damaged layer with the decoder's own code.
-TEST(ProjectViewLayer, OnePassEqualsDecodeThenMask)
+// every damaged layer with the decoder's own code, with the run stream
+// inflated whole and a window at a time.
+class ProjectViewInflate : public ::testing::TestWithParam<size_t> {
+protected:
+    void SetUp() override { ProjectView::setWholeInflateLimit(GetParam()); }
+    void TearDown() override { ProjectView::setWholeInflateLimit(ProjectView::kWholeInflateLimit); }
+};
+
+INSTANTIATE_TEST_SUITE_P(ProjectViewLayer, ProjectViewInflate,
+                         ::testing::Values(ProjectView::kWholeInflateLimit, size_t(0)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return info.param ? std::string("Whole") : std::string("Windowed");
+                         });
+
+TEST_P(ProjectViewInflate, OnePassEqualsDecodeThenMask)
 {
     const int w = 240, h = 160;  // a run stream longer than one inflate window
     configure(w, h);
