@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Export</source>
-        <translation>エクスポート</translation>
+        <translation>書き出し</translation>
     </message>
     <message>
         <source>lifting</source>
@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>Export failed</source>
-        <translation>エクスポートに失敗しました</translation>
+        <translation>書き出しに失敗しました</translation>
     </message>
 </context>
 <context>

@@ -670,6 +670,29 @@ TEST_F(FactoryScreens, XYAdjustSavesTheScalesAndSwitchesTheLight)
     EXPECT_EQ(jobs().hardwareOwner(), "ProjectorWidget");
 }
 
+// The XY screen lights the mask again only for the projector screen below
+// it: left home from the factory stack, or opened without the projector,
+// the light ends off.
+TEST_F(FactoryScreens, LeavingTheXYScreenHomeLeavesTheLightOff)
+{
+    plugFactoryStick();
+    Printer* printer = Singleton<Printer>::instance();
+    openProjector();
+    tapTo("projector.adjust", WIDGET_XY_ADJUST);
+    ASSERT_NE(top<XYAdjustWidget>(), nullptr);
+    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    ASSERT_TRUE(waitFor([&] { return !w->findWidget(WIDGET_XY_ADJUST) && !w->findWidget(WIDGET_PROJECTOR); }, 10000));
+    settle();
+    EXPECT_FALSE(printer->isUVLightOpened()) << "home from the factory stack";
+
+    w->slot_widgetChanged(WIDGET_XY_ADJUST, QString());
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_XY_ADJUST; }, 10000));
+    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    ASSERT_TRUE(waitFor([&] { return !w->findWidget(WIDGET_XY_ADJUST); }, 10000));
+    settle();
+    EXPECT_FALSE(printer->isUVLightOpened()) << "the XY screen alone";
+}
+
 // The switches: the mask and correction switches need their files; the door
 // is saved at once; Reverse lives while the factory menu does.
 TEST_F(FactoryScreens, SwitchesSaveTheirFlags)

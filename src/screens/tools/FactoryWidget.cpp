@@ -80,7 +80,6 @@ FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachi
     connect(&m_noFileTimer, &QTimer::timeout, this, &BaseWidget::deletePopupWidget);
 
     retranslate();
-    m_clock->setText(tr("Time"));
     m_clockTimer = startTimer(1000);
     m_machine->enableScreen(1);
     LOGI("Enter FactoryWidget");
@@ -109,11 +108,15 @@ void FactoryWidget::retranslate()
     m_tiles[FpgaBin]->setText(tr("FPGA Bin"));
     if (m_hasAdc)
         m_measurement->setText(tr("LED AD: %1V; PRT AD: %2V").arg(m_adc.first).arg(m_adc.second));
+    // Until the first tick the clock shows its title.
+    if (!m_clockTicked)
+        m_clock->setText(tr("Time"));
 }
 
 void FactoryWidget::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_clockTimer) {
+        m_clockTicked = true;
         m_clock->setText(QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss yyyy-MM-dd")));
         return;
     }

@@ -58,6 +58,7 @@ private:
     HLLabel* m_clock = nullptr;
     HLLabel* m_measurement = nullptr;
     int m_clockTimer = 0;
+    bool m_clockTicked = false;
     std::pair<double, double> m_adc;  // the last LED and PRT readings
     bool m_hasAdc = false;
     QTimer m_upgradeTimer;  // the 500 ms that let "upgrade FPGA" paint

@@ -148,6 +148,7 @@ LightCurrentWidget::LightCurrentWidget(PrintJobService& jobs, std::unique_ptr<To
     auto* popup = new PopupDialog(POPUP_MESSAGE, tr("Lighting up the screen"), this);
     showNewPopup(popup);
     popup->setTextPixelSize(30);
+    m_lightingPopup = popup;
     QTimer::singleShot(300, this, &LightCurrentWidget::slot_showImage);
     select(0);
     LOGI("Enter LightCurrentWidget");
@@ -199,6 +200,8 @@ void LightCurrentWidget::retranslate()
     for (int i = 0; i < 4; ++i)
         showField(i, m_values[size_t(i)]);
     updateLabels();
+    if (m_lightingPopup)
+        m_lightingPopup->setText(tr("Lighting up the screen"));
 }
 
 void LightCurrentWidget::updateLabels()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BasePopupWidget.h"
 #include "BaseWidget.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -91,6 +93,8 @@ private:
     HLLabel* m_frequencyRange = nullptr;
     HLLabel* m_unitTitle = nullptr;
     QPushButton* m_unitButton = nullptr;
+    // The message shown while the light comes up, until it closes.
+    QPointer<BasePopupWidget> m_lightingPopup;
     ImageButton* m_up = nullptr;
     ImageButton* m_down = nullptr;
     ImageButton* m_reset = nullptr;

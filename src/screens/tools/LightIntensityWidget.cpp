@@ -18,7 +18,9 @@ LightIntensityWidget::LightIntensityWidget(QWidget* parent) : BaseWidget(WIDGET_
         const int left = (width() - 2 * s.width() - 20) / 2;
         b->setPosition(left + (s.width() + 20) * (i % 2), 49 + (s.height() + 50) * (i / 2));
         b->setPixelSize(int(0.4 * s.height()));
-        b->setTextAlignment(Qt::AlignCenter);
+        // Two lines where a language's word is long.
+        b->setElideMode(Qt::ElideRight, Qt::TextWordWrap);
+        b->setTextAlignment(Qt::AlignCenter, 2);
         connect(b, &QAbstractButton::clicked, this, &LightIntensityWidget::slot_btnClicked);
         m_buttons.append(b);
     }

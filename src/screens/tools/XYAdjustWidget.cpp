@@ -9,6 +9,7 @@
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "PrintJobService.h"
+#include "ProjectorWidget.h"
 #include "Singleton.h"
 
 #include <QFrame>
@@ -127,13 +128,19 @@ XYAdjustWidget::~XYAdjustWidget()
     m_stepper->cancel();
     save();
     // The projector screen below lights the mask again; a print that took
-    // the machine owns the light and its power.
-    if (!m_jobs.snapshot().printing()) {
+    // the machine owns the light and its power. Without the projector below
+    // (left some other way) the light stays off.
+    if (!m_jobs.snapshot().printing() && projectorBelow()) {
         m_machine->openUVLight();
         m_machine->powerOnUVLight();
     }
     m_machine.reset();
     LOGI("Leave XYAdjustWidget");
+}
+
+bool XYAdjustWidget::projectorBelow() const
+{
+    return parentWidget() && parentWidget()->findChild<ProjectorWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void XYAdjustWidget::retranslate()

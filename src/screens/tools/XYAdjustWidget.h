@@ -52,6 +52,7 @@ private:
     void stepped(int value);
     void refresh();
     void save();
+    bool projectorBelow() const;
 
     std::unique_ptr<HardwareClaim> m_claim;
     std::unique_ptr<FactoryMachine> m_machine;
