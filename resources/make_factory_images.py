@@ -4,13 +4,12 @@ manifest (manifest-factory.csv), in the style of make_images.py.
 
 Run it again after a change: python3 resources/make_factory_images.py
 """
-import os
 import sys
 
 sys.dont_write_bytecode = True
-from make_images import BLUE, GREY_DARK, GREY, WHITE, rrect, svg  # noqa: E402
+import imagekit  # noqa: E402
+from imagekit import BLUE, GREY_DARK, GREY, WHITE, rrect  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 images = []  # (prefix, name, w, h, role, body)
 
 
@@ -26,15 +25,7 @@ add("wifi_off", 100, 50, "factory switch: off",
 
 
 def main():
-    rows = ["# name,width,height,role (written by make_factory_images.py)"]
-    for prefix, name, w, h, role, body in images:
-        d = os.path.join(HERE, "svg", prefix)
-        os.makedirs(d, exist_ok=True)
-        with open(os.path.join(d, name + ".svg"), "w") as f:
-            f.write(svg(w, h, body))
-        rows.append(f"{prefix}/{name},{w},{h},{role}")
-    with open(os.path.join(HERE, "manifest-factory.csv"), "w") as f:
-        f.write("\n".join(rows) + "\n")
+    imagekit.write(images, "manifest-factory.csv", __file__)
 
 
 if __name__ == "__main__":

@@ -8,43 +8,18 @@ manifest.csv and packs them under ":/icon1", ":/bg1" and ":/kb".
 
 Run it again after a change: python3 resources/make_images.py
 """
-import os
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-# Colours (the colour table's blues and red, plus the greys of the panels).
-BLUE = "#3E86FE"        # code 6: normal
-BLUE_DARK = "#0556DD"   # code 7: pressed
-LIGHT_BLUE = "#16A6EB"  # code 1: titles, highlights
-RED = "#C2172D"         # code 5
-AMBER = "#F5A623"
-WHITE = "#FFFFFF"
-GLYPH = "#F2F2F2"
-GREY = "#8A8A8A"
-GREY_DARK = "#4A4A4A"
-PANEL = "#1C1C1E"
-PANEL_PRESS = "#2C2C30"
-PANEL_LINE = "#3A3A3E"
-KEY = "#2A2A2E"
-KEY_PRESS = "#0556DD"
-KEY_TEXT_AREA = "#16161A"
+sys.dont_write_bytecode = True
+import imagekit  # noqa: E402
+from imagekit import BLUE, BLUE_DARK, LIGHT_BLUE, RED, AMBER, WHITE, GLYPH, GREY, GREY_DARK, PANEL, \
+    PANEL_PRESS, PANEL_LINE, KEY, KEY_PRESS, KEY_TEXT_AREA, rrect  # noqa: E402
 
 images = []  # (prefix, name, w, h, role, body)
 
 
 def add(prefix, name, w, h, role, body):
     images.append((prefix, name, w, h, role, body))
-
-
-def svg(w, h, body):
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
-            f'viewBox="0 0 {w} {h}">\n{body}\n</svg>\n')
-
-
-def rrect(x, y, w, h, r, fill, extra=""):
-    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" ry="{r}" '
-            f'fill="{fill}" {extra}/>')
 
 
 def key(w, h, fill, stroke=None, r=10):
@@ -482,15 +457,7 @@ key_set("kb3_space", 235, 88, ("", "_press", "_disable"), space_glyph)
 
 
 def main():
-    rows = ["# name,width,height,role (written by make_images.py)"]
-    for prefix, name, w, h, role, body in images:
-        d = os.path.join(HERE, "svg", prefix)
-        os.makedirs(d, exist_ok=True)
-        with open(os.path.join(d, name + ".svg"), "w") as f:
-            f.write(svg(w, h, body))
-        rows.append(f"{prefix}/{name},{w},{h},{role}")
-    with open(os.path.join(HERE, "manifest.csv"), "w") as f:
-        f.write("\n".join(rows) + "\n")
+    imagekit.write(images, "manifest.csv", __file__)
 
 
 if __name__ == "__main__":

@@ -5,13 +5,12 @@ length editor's up, down and point.
 
 Run it again after a change: python3 resources/make_motor_images.py
 """
-import os
 import sys
 
 sys.dont_write_bytecode = True
-from make_images import BLUE, BLUE_DARK, GREY_DARK, GREY, WHITE, rrect, svg  # noqa: E402
+import imagekit  # noqa: E402
+from imagekit import WHITE, rrect  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 images = []  # (prefix, name, w, h, role, body)
 
 
@@ -19,7 +18,7 @@ def add(name, w, h, role, body):
     images.append(("icon", name, w, h, role, body))
 
 
-STATES = (("", BLUE, WHITE), ("_press", BLUE_DARK, WHITE), ("_disable", GREY_DARK, GREY))
+STATES = imagekit.BUTTON_STATES
 
 
 # --- axis length editor: a narrow up and down between the two fields ----------
@@ -43,15 +42,7 @@ add("move_dot", 24, 24, "range decimal point", f'<circle cx="12" cy="16" r="5" f
 
 
 def main():
-    rows = ["# name,width,height,role (written by make_motor_images.py)"]
-    for prefix, name, w, h, role, body in images:
-        d = os.path.join(HERE, "svg", prefix)
-        os.makedirs(d, exist_ok=True)
-        with open(os.path.join(d, name + ".svg"), "w") as f:
-            f.write(svg(w, h, body))
-        rows.append(f"{prefix}/{name},{w},{h},{role}")
-    with open(os.path.join(HERE, "manifest-motor.csv"), "w") as f:
-        f.write("\n".join(rows) + "\n")
+    imagekit.write(images, "manifest-motor.csv", __file__)
 
 
 if __name__ == "__main__":

@@ -5,14 +5,12 @@ the Wi-Fi list and the hotspot screen) and their manifest
 
 Run it again after a change: python3 resources/make_network_images.py
 """
-import os
 import sys
 
 sys.dont_write_bytecode = True
-from make_images import BLUE, BLUE_DARK, GREY_DARK, GREY, WHITE, GLYPH, PANEL, PANEL_PRESS, PANEL_LINE, \
-    LIGHT_BLUE, rrect, svg  # noqa: E402
+import imagekit  # noqa: E402
+from imagekit import BLUE, GREY_DARK, WHITE, GLYPH, PANEL, PANEL_PRESS, LIGHT_BLUE, rrect  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 images = []  # (prefix, name, w, h, role, body)
 
 
@@ -97,15 +95,7 @@ add("wlan_select", 32, 32, "Wi-Fi network joined",
 
 
 def main():
-    rows = ["# name,width,height,role (written by make_network_images.py)"]
-    for prefix, name, w, h, role, body in images:
-        d = os.path.join(HERE, "svg", prefix)
-        os.makedirs(d, exist_ok=True)
-        with open(os.path.join(d, name + ".svg"), "w") as f:
-            f.write(svg(w, h, body))
-        rows.append(f"{prefix}/{name},{w},{h},{role}")
-    with open(os.path.join(HERE, "manifest-network.csv"), "w") as f:
-        f.write("\n".join(rows) + "\n")
+    imagekit.write(images, "manifest-network.csv", __file__)
 
 
 if __name__ == "__main__":

@@ -6,14 +6,13 @@ while pressed); the screen writes its text right of the square.
 
 Run it again after a change: python3 resources/make_settings_images.py
 """
-import os
 import sys
 
 sys.dont_write_bytecode = True
-from make_images import BLUE, BLUE_DARK, GREY_DARK, GREY, WHITE, PANEL, PANEL_PRESS, PANEL_LINE, \
-    LIGHT_BLUE, rrect, svg  # noqa: E402
+import imagekit  # noqa: E402
+from imagekit import BLUE, GREY_DARK, GREY, WHITE, PANEL, PANEL_PRESS, PANEL_LINE, \
+    LIGHT_BLUE, rrect  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 images = []  # (prefix, name, w, h, role, body)
 
 
@@ -161,15 +160,7 @@ add("item2_check", W, H, "language item: the current language",
 
 
 def main():
-    rows = ["# name,width,height,role (written by make_settings_images.py)"]
-    for prefix, name, w, h, role, body in images:
-        d = os.path.join(HERE, "svg", prefix)
-        os.makedirs(d, exist_ok=True)
-        with open(os.path.join(d, name + ".svg"), "w") as f:
-            f.write(svg(w, h, body))
-        rows.append(f"{prefix}/{name},{w},{h},{role}")
-    with open(os.path.join(HERE, "manifest-settings.csv"), "w") as f:
-        f.write("\n".join(rows) + "\n")
+    imagekit.write(images, "manifest-settings.csv", __file__)
 
 
 if __name__ == "__main__":

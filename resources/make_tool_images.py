@@ -5,14 +5,13 @@ glyphs, the blue of the colour table for what can be pressed.
 
 Run it again after a change: python3 resources/make_tool_images.py
 """
-import os
 import sys
 
 sys.dont_write_bytecode = True
-from make_images import BLUE, BLUE_DARK, GREY_DARK, GREY, WHITE, PANEL, PANEL_PRESS, PANEL_LINE, \
-    LIGHT_BLUE, RED, rrect, svg  # noqa: E402
+import imagekit  # noqa: E402
+from imagekit import BLUE, BLUE_DARK, GREY_DARK, GREY, WHITE, PANEL, PANEL_PRESS, PANEL_LINE, \
+    LIGHT_BLUE, RED, rrect  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 images = []  # (prefix, name, w, h, role, body)
 
 
@@ -20,7 +19,7 @@ def add(name, w, h, role, body):
     images.append(("icon1", name, w, h, role, body))
 
 
-STATES = (("", BLUE, WHITE), ("_press", BLUE_DARK, WHITE), ("_disable", GREY_DARK, GREY))
+STATES = imagekit.BUTTON_STATES
 
 
 def round_set(name, size, glyph, role, states=STATES):
@@ -130,15 +129,7 @@ add("wlan_off", 80, 40, "switch: off",
 
 
 def main():
-    rows = ["# name,width,height,role (written by make_tool_images.py)"]
-    for prefix, name, w, h, role, body in images:
-        d = os.path.join(HERE, "svg", prefix)
-        os.makedirs(d, exist_ok=True)
-        with open(os.path.join(d, name + ".svg"), "w") as f:
-            f.write(svg(w, h, body))
-        rows.append(f"{prefix}/{name},{w},{h},{role}")
-    with open(os.path.join(HERE, "manifest-tools.csv"), "w") as f:
-        f.write("\n".join(rows) + "\n")
+    imagekit.write(images, "manifest-tools.csv", __file__)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "DisplayTaps.h"
 #include "ICloud.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
@@ -325,11 +326,8 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
         ImageButton* detail = print->findChild<ImageButton*>(QStringLiteral("print.detail"));
         ASSERT_NE(detail, nullptr);
         QSignalSpy clicked(detail, &QAbstractButton::clicked);
-        QWidget* top = detail->window();
-        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
-        ASSERT_NE(proxy, nullptr);
-        const QPoint at = view->viewport()->mapTo(
-            view, view->mapFromScene(proxy->mapToScene(QPointF(detail->mapTo(top, detail->rect().center())))));
+        ASSERT_NE(detail->window()->graphicsProxyWidget(), nullptr);
+        const QPoint at = taps::onDisplay(view, detail, detail->rect().center());
         // The tap waits in the event queue like a finger's.
         QElapsedTimer t;
         t.start();

@@ -5,6 +5,8 @@
 // has there. A label lying over half a button shows up here, not in a click
 // sent to the button itself.
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsProxyWidget>
@@ -63,12 +65,12 @@ inline void tapAt(QGraphicsView* display, const QPoint& at)
     waitUntil([] { return false; }, 30);
 }
 
-// Taps the middle of a control; true when the control itself took it, else
+// Taps a point of a control; true when the control itself took it, else
 // `why` says what the finger reached.
-inline bool tapMiddle(QGraphicsView* display, QAbstractButton* b, std::string* why = nullptr)
+inline bool tapOn(QGraphicsView* display, QAbstractButton* b, const QPoint& local, std::string* why = nullptr)
 {
     settle();
-    const QPoint at = onDisplay(display, b, b->rect().center());
+    const QPoint at = onDisplay(display, b, local);
     const QString under = underFinger(display, at);
     QSignalSpy clicked(b, &QAbstractButton::clicked);
     tapAt(display, at);
@@ -77,6 +79,12 @@ inline bool tapMiddle(QGraphicsView* display, QAbstractButton* b, std::string* w
     if (why)
         *why = QStringLiteral("tap at %1,%2 reached %3").arg(at.x()).arg(at.y()).arg(under).toStdString();
     return false;
+}
+
+// Taps the middle of a control; true when the control itself took it.
+inline bool tapMiddle(QGraphicsView* display, QAbstractButton* b, std::string* why = nullptr)
+{
+    return tapOn(display, b, b->rect().center(), why);
 }
 
 // The named control of the surface once it is shown and enabled, or null.
@@ -88,6 +96,16 @@ inline QAbstractButton* control(QWidget* surface, const char* name, int ms = 200
         return b && b->isVisible() && b->isEnabled();
     }, ms);
     return (b && b->isVisible() && b->isEnabled()) ? b : nullptr;
+}
+
+// A finger's tap in the middle of the named control of the surface, which
+// must be there and take it.
+inline void tapNamed(QGraphicsView* display, QWidget* surface, const char* name)
+{
+    QAbstractButton* b = control(surface, name);
+    ASSERT_NE(b, nullptr) << name;
+    std::string why;
+    ASSERT_TRUE(tapMiddle(display, b, &why)) << name << ": " << why;
 }
 
 }  // namespace taps

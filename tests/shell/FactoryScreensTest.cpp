@@ -6,13 +6,8 @@
 // command lines); the settings each writes; the machine held while any of
 // them is open (a slicer's ~M23 is refused, and a print asked for while
 // they are being deleted starts only after they have gone).
-#include <gtest/gtest.h>
-
-#include "Application.h"
-#include "BoardClient.h"
 #include "CheckBox.h"
 #include "CommServer.h"
-#include "DisplayTaps.h"
 #include "FactoryWidget.h"
 #include "GrayImageWidget.h"
 #include "HLLabel.h"
@@ -20,66 +15,27 @@
 #include "ICloud.h"
 #include "ImageButton.h"
 #include "LineEdit.h"
-#include "MachineConfig.h"
-#include "MachineFixtures.h"
-#include "MainWindow.h"
-#include "PortClient.h"
 #include "PrintFileFixtures.h"
-#include "PrintJobService.h"
 #include "PrintScreenTestSupport.h"
-#include "Printer.h"
 #include "ProjectorWidget.h"
-#include "RotatableWidget.h"
-#include "ShellTestSupport.h"
-#include "Singleton.h"
 #include "SwitchWidget.h"
-#include "SystemManager.h"
+#include "ToolScreenFixture.h"
 #include "XYAdjustWidget.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsView>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QSignalSpy>
-#include <QTest>
 
-#include <functional>
-#include <memory>
-#include <sstream>
+#include <map>
 
 using namespace portclient;
 
 namespace {
-char arg0[] = "printer";
-char* argvPlain[] = {arg0, nullptr};
 
-const std::string kUvOn = "light 27 27 27 27";
-const std::string kUvOff = "light 17 17 17 17";
-const std::string kScreenOn = "screen on";
-const std::string kScreenOff = "screen off";
-
-std::vector<std::string> fpgaOf(const std::vector<std::string>& lines)
-{
-    return BoardClient::only(lines, "fpga");
-}
-bool has(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-int indexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0)
-{
-    for (int i = from; i < int(lines.size()); ++i)
-        if (lines[i] == text)
-            return i;
-    return -1;
-}
 // The "show ..." lines: each image the simulator put on the mask.
 std::vector<std::string> showsOf(const std::vector<std::string>& lines)
 {
@@ -88,15 +44,6 @@ std::vector<std::string> showsOf(const std::vector<std::string>& lines)
         if (l.rfind("show ", 0) == 0)
             out.push_back(l);
     return out;
-}
-// The UV power lines (201, 202, 196): all written with the value.
-bool powerLines(const std::vector<std::string>& lines, int value)
-{
-    const auto gpio = BoardClient::only(lines, "gpio");
-    for (const char* line : {"201", "202", "196"})
-        if (!has(gpio, std::string(line) + " " + std::to_string(value)))
-            return false;
-    return true;
 }
 bool anyPowerLine(const std::vector<std::string>& lines)
 {
@@ -107,14 +54,6 @@ bool anyPowerLine(const std::vector<std::string>& lines)
     return false;
 }
 
-QList<QWidget*> shownPopups()
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
-            out << w;
-    return out;
-}
 QString shownPopupText()
 {
     const QList<QWidget*> popups = shownPopups();
@@ -140,19 +79,6 @@ QJsonObject general()
     return json(QStringLiteral("/data/etc/General.json"));
 }
 
-// The hot-plug monitor listens once its uevent socket is bound.
-bool monitorListens()
-{
-    for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-        std::istringstream in(l);
-        std::string sk, groups;
-        unsigned family = 0, pid = 0;
-        if ((in >> sk >> family >> pid >> groups) && family == 15 && groups == "00000001")
-            return true;
-    }
-    return false;
-}
-
 // The installed FPGA programming tool, played by a script: its arguments
 // noted one run a line, the identity and status it prints chosen here.
 const char* const kToolRuns = "/tmp/jtag-runs";
@@ -165,68 +91,14 @@ void installFpgaTool(const std::string& id, const std::string& status)
     ::chmod(tool.c_str(), 0755);
 }
 
-class FactoryScreens : public testing::Test {
+class FactoryScreens : public ToolScreens {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        ASSERT_EQ("ok", BoardClient::command("height 8000"));
-        installVme(0);
-        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
-        QSettings().clear();
-        freshFilm();
-        app = std::make_unique<Application>(argc, argvPlain);
-        w = app->mainWindow();
-        w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
-        fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
-        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-        ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
-    }
-    void TearDown() override
-    {
-        if (app && printer()->isPrinting()) {
-            printer()->abortPrint();
-            waitFor([&] { return !printer()->isPrinting() && !w->isPrintPollRunning(); }, 60000);
-        }
-        app.reset();
-    }
-
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
-    template <class T>
-    T* top() const
-    {
-        return qobject_cast<T*>(w->topWidget());
-    }
-    static Printer* printer() { return Singleton<Printer>::instance(); }
-    QGraphicsView* display() const { return w->scene()->view(); }
-    PrintJobService& jobs() const { return app->printJobs(); }
-
-    void settle() { taps::settle(); }
-    void request(WidgetType type)
-    {
-        w->slot_widgetChanged(type, QString());
-        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
-        settle();
-    }
-
-    QPoint onDisplay(QWidget* widget, const QPoint& local) const { return taps::onDisplay(display(), widget, local); }
-    QWindow* window() const { return display()->window()->windowHandle(); }
-    void tap(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = taps::control(surface, name);
-        ASSERT_NE(b, nullptr) << name;
-        std::string why;
-        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
-    }
     void tapTo(const char* name, WidgetType type)
     {
         tap(w->topWidget(), name);
         ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000)) << name;
         settle();
     }
-
     // A stick carrying "factory_flag" (and the given files) plugged through
     // the board; the home screen then shows its Factory button.
     std::string plugFactoryStick(const std::map<std::string, std::string>& files = {})
@@ -253,10 +125,6 @@ protected:
         openFactory();
         tapTo("factory.projection", WIDGET_PROJECTOR);
     }
-
-    int argc = 1;
-    std::unique_ptr<Application> app;
-    MainWindow* w = nullptr;
 };
 
 }  // namespace

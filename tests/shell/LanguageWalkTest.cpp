@@ -12,6 +12,7 @@
 #include "Application.h"
 #include "BoardClient.h"
 #include "CheckBox.h"
+#include "DisplayTaps.h"
 #include "FileViewWidget.h"
 #include "HLLabel.h"
 #include "IconButton.h"
@@ -267,13 +268,7 @@ protected:
     int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
     Printer* printer() const { return Singleton<Printer>::instance(); }
 
-    void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { taps::settle(); }
     void closePopups()
     {
         for (BaseWidget* s : w->widgets())

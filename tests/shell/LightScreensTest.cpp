@@ -4,12 +4,7 @@
 // changes while a value is held, the white image, the spot pattern the
 // simulator received), the settings written and read back, the machine held
 // while one of them drives the light, and the light off after each.
-#include <gtest/gtest.h>
-
-#include "Application.h"
-#include "BoardClient.h"
 #include "CommServer.h"
-#include "DisplayTaps.h"
 #include "HLLabel.h"
 #include "HoldStepper.h"
 #include "ImageButton.h"
@@ -17,50 +12,25 @@
 #include "LightIntensityWidget.h"
 #include "LightStdWidget.h"
 #include "LineEdit.h"
-#include "MachineConfig.h"
-#include "MachineFixtures.h"
-#include "MainWindow.h"
 #include "MaskIIWidget.h"
-#include "PortClient.h"
 #include "PrintFileFixtures.h"
-#include "PrintJobService.h"
 #include "PrintScreenTestSupport.h"
-#include "Printer.h"
-#include "RotatableWidget.h"
-#include "ShellTestSupport.h"
-#include "Singleton.h"
 #include "SvgParser.h"
-#include "SystemManager.h"
+#include "ToolScreenFixture.h"
 
-#include <QAbstractButton>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QGraphicsProxyWidget>
-#include <QGraphicsView>
 #include <QPushButton>
-#include <QSettings>
-#include <QSignalSpy>
 #include <QSpinBox>
-#include <QTest>
 
-#include <functional>
-#include <memory>
+#include <cstdio>
 
 using namespace portclient;
 
 namespace {
-char arg0[] = "printer";
-char* argvPlain[] = {arg0, nullptr};
 
-const std::string kUvOn = "light 27 27 27 27";
-const std::string kUvOff = "light 17 17 17 17";
-
-std::vector<std::string> fpgaOf(const std::vector<std::string>& lines)
-{
-    return BoardClient::only(lines, "fpga");
-}
 // The light's own lines (period, duty, on and off), without the images.
 std::vector<std::string> lightOf(const std::vector<std::string>& lines)
 {
@@ -78,31 +48,10 @@ std::vector<std::string> showsOf(const std::vector<std::string>& lines)
             out.push_back(l);
     return out;
 }
-bool has(const std::vector<std::string>& lines, const std::string& text)
-{
-    return std::find(lines.begin(), lines.end(), text) != lines.end();
-}
-// The UV power lines (201, 202, 196) all set to the value, by the journal.
-bool powerLines(const std::vector<std::string>& lines, int value)
-{
-    const auto gpio = BoardClient::only(lines, "gpio");
-    for (const char* line : {"201", "202", "196"})
-        if (!has(gpio, std::string(line) + " " + std::to_string(value)))
-            return false;
-    return true;
-}
 // The power lines reach the journal a little after the program set them.
 bool powered(const std::string& since, int value)
 {
     return waitFor([&] { return powerLines(BoardClient::journalSince(since), value); }, 5000);
-}
-QList<QWidget*> shownPopups()
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("BasePopupWidget") && w->isVisible())
-            out << w;
-    return out;
 }
 std::string hex2(int v)
 {
@@ -116,69 +65,28 @@ std::string dutyLine(int a, int b, int c, int d)
     return "light duty " + hex2(a) + " " + hex2(b) + " " + hex2(c) + " " + hex2(d);
 }
 
-class LightScreens : public testing::Test {
+class LightScreens : public ToolScreens {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        installVme(0);
-        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
-        QSettings().clear();
-        freshFilm();
-        app = std::make_unique<Application>(argc, argvPlain);
-        w = app->mainWindow();
-        w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
-    }
     void TearDown() override
     {
         printer()->setLightClock(nullptr);
-        app.reset();
+        ToolScreens::TearDown();
     }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
-    template <class T>
-    T* top() const
-    {
-        return qobject_cast<T*>(w->topWidget());
-    }
-    static Printer* printer() { return Singleton<Printer>::instance(); }
     static MachineConfig* config() { return Singleton<MachineConfig>::instance(); }
-    QGraphicsView* display() const { return w->scene()->view(); }
-    QWindow* window() const { return display()->window()->windowHandle(); }
 
-    void settle() { taps::settle(); }
-    void request(WidgetType type)
-    {
-        w->slot_widgetChanged(type, QString());
-        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
-        settle();
-    }
-    // Where the middle of a control appears on the display.
-    QPoint middleOnDisplay(QWidget* widget) const
-    {
-        return taps::onDisplay(display(), widget, widget->rect().center());
-    }
-    // A finger's tap in the middle of a control, which must take it.
-    void tap(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = taps::control(surface, name);
-        ASSERT_NE(b, nullptr) << name << " is not there to tap";
-        std::string why;
-        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
-    }
+    // A finger held on a control and lifted (the steppers repeat while held).
     void press(QWidget* surface, const char* name)
     {
         auto* b = surface->findChild<QAbstractButton*>(QLatin1String(name));
         ASSERT_NE(b, nullptr) << name;
-        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, middleOnDisplay(b));
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, onDisplay(b, b->rect().center()));
     }
     void release(QWidget* surface, const char* name)
     {
         auto* b = surface->findChild<QAbstractButton*>(QLatin1String(name));
         ASSERT_NE(b, nullptr) << name;
-        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, middleOnDisplay(b));
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, onDisplay(b, b->rect().center()));
         settle();
     }
     // The light current screen the way a technician opens it: the light
@@ -212,10 +120,6 @@ protected:
         c->initialize("/data/etc");
         return c;
     }
-
-    int argc = 1;
-    std::unique_ptr<Application> app;
-    MainWindow* w = nullptr;
 };
 
 }  // namespace
@@ -639,8 +543,6 @@ TEST_F(LightScreens, LightScreensHoldTheMachine)
 {
     const QString path = QStringLiteral("/data/model/cube.svgx");
     ASSERT_TRUE(fixtures::writeSvgx(path.toStdString(), fixtures::SvgxFile::withLayers(3)));
-    Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-    ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
     PortClient client;
     ASSERT_TRUE(client.open());
     request(WIDGET_LIGHT_INTENSITY);

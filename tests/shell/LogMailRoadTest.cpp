@@ -93,13 +93,7 @@ protected:
 
     QGraphicsView* display() const { return w->scene()->view(); }
     // A finger's tap on the named control of the surface.
-    void tap(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = taps::control(surface, name);
-        ASSERT_NE(b, nullptr) << name;
-        std::string why;
-        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
-    }
+    void tap(QWidget* surface, const char* name) { taps::tapNamed(display(), surface, name); }
     QWidget* waitPopup(const char* text)
     {
         QWidget* p = nullptr;

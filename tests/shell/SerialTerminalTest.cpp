@@ -155,13 +155,7 @@ protected:
         request(WIDGET_FACTORY);
         request(type);
     }
-    void tap(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = taps::control(surface, name);
-        ASSERT_NE(b, nullptr) << name;
-        std::string why;
-        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
-    }
+    void tap(QWidget* surface, const char* name) { taps::tapNamed(display(), surface, name); }
     void tap(QAbstractButton* b)
     {
         ASSERT_NE(b, nullptr);

@@ -207,25 +207,10 @@ protected:
     // A finger's tap at a point of a control; true when the control took it.
     bool tapAt(QAbstractButton* b, QPoint local, std::string* why = nullptr)
     {
-        settle();
-        const QPoint at = taps::onDisplay(display(), b, local);
-        const QString under = taps::underFinger(display(), at);
-        QSignalSpy clicked(b, &QAbstractButton::clicked);
-        taps::tapAt(display(), at);
-        if (clicked.count() == 1)
-            return true;
-        if (why)
-            *why = QStringLiteral("tap at %1,%2 reached %3").arg(at.x()).arg(at.y()).arg(under).toStdString();
-        return false;
+        return taps::tapOn(display(), b, local, why);
     }
     QAbstractButton* control(QWidget* surface, const char* name) { return taps::control(surface, name); }
-    void tap(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = control(surface, name);
-        ASSERT_NE(b, nullptr) << name;
-        std::string why;
-        ASSERT_TRUE(taps::tapMiddle(display(), b, &why)) << name << ": " << why;
-    }
+    void tap(QWidget* surface, const char* name) { taps::tapNamed(display(), surface, name); }
     void tapTop(const char* name) { tap(w->topWidget(), name); }
     void tapUntil(const char* name, int type)
     {

@@ -1,8 +1,9 @@
 #pragma once
-// The whole program on the simulated board for the tool and factory screens'
-// tests: the program at home with a fixed-address network (the command port
-// listens), a screen opened by its type, taps through the display (a label
-// over a button would take them), and the simulator's journal read as frames.
+// The whole program on the simulated board for the tool, factory, light and
+// motor screens' tests: the program at home with a fixed-address network
+// (the command port listens), a screen opened by its type, taps through the
+// display (a label over a button would take them), and the simulator's
+// journal read as frames.
 
 #include <gtest/gtest.h>
 
@@ -173,13 +174,7 @@ protected:
     // A finger's tap in the middle of a control; true when the control took it.
     bool tapMiddle(QAbstractButton* b, std::string* why = nullptr) { return taps::tapMiddle(display(), b, why); }
     QAbstractButton* control(QWidget* surface, const char* name) { return taps::control(surface, name); }
-    void tap(QWidget* surface, const char* name)
-    {
-        QAbstractButton* b = control(surface, name);
-        ASSERT_NE(b, nullptr) << name;
-        std::string why;
-        ASSERT_TRUE(tapMiddle(b, &why)) << name << ": " << why;
-    }
+    void tap(QWidget* surface, const char* name) { taps::tapNamed(display(), surface, name); }
     // Opens a screen the way a user does: home, then its tile.
     void openByTap(const char* homeTile, WidgetType type)
     {

@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "BoardClient.h"
 #include "BoardLan.h"
+#include "DisplayTaps.h"
 #include "ImageButton.h"
 #include "InstalledTree.h"
 #include "MainWindow.h"
@@ -106,12 +107,8 @@ protected:
     void tap(QAbstractButton* b)
     {
         ASSERT_TRUE(waitFor([&] { return b->isVisible() && b->isEnabled(); })) << b->objectName().toStdString();
-        QWidget* top = b->window();
-        QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
         QGraphicsView* view = w->scene()->view();
-        QPoint at = b->mapTo(top, b->rect().center());
-        if (proxy)
-            at = view->viewport()->mapTo(view, view->mapFromScene(proxy->mapToScene(QPointF(at))));
+        const QPoint at = taps::onDisplay(view, b, b->rect().center());
         QSignalSpy clicked(b, &QAbstractButton::clicked);
         waitFor([] { return false; }, 100);
         QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);

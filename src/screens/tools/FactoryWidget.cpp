@@ -2,6 +2,7 @@
 
 #include "FactoryMachine.h"
 #include "FactoryStyle.h"
+#include "FactoryTiles.h"
 #include "HLLabel.h"
 #include "ImageButton.h"
 #include "LogWrite.h"
@@ -21,13 +22,6 @@ const char* const kNames[FactoryWidget::TileCount] = {
     "factory.switch",     "factory.terminal", "factory.fpgaBin", "factory.tile8",
 };
 const char* const kFirmware = "lattice.vme";
-
-int tileTextSize(int tileHeight)
-{
-    // Worked out once, from the first tile, for the life of the process.
-    static const int size = int(0.3 * tileHeight);
-    return size;
-}
 }  // namespace
 
 FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent)
@@ -39,22 +33,11 @@ FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachi
     FactoryStyle::applyBackground(this);
     useSecondaryBackButton();
 
-    for (int i = 0; i < TileCount; ++i) {
-        auto* tile = new ImageButton(QStringLiteral(":/icon1/text_button2"), QStringLiteral(":/icon1/text_button2_press"),
-                                     QString(), this);
-        tile->setObjectName(QLatin1String(kNames[i]));
-        m_tiles.append(tile);
-    }
-    const QSize ts = m_tiles.first()->normalPixmap().size();
-    const int left = (width() - (3 * ts.width() + 2 * 5)) / 2;
-    for (int i = 0; i < TileCount; ++i) {
-        ImageButton* tile = m_tiles[i];
-        tile->setGeometry(left + (i % 3) * (ts.width() + 5), 59 + (i / 3) * (ts.height() + 2), ts.width(),
-                          ts.height());
-        tile->setPixelSize(tileTextSize(ts.height()));
-        tile->setTextAlignment(Qt::AlignCenter);
+    m_tiles = FactoryTiles::build(this, kNames, TileCount);
+    for (ImageButton* tile : m_tiles)
         connect(tile, &QAbstractButton::clicked, this, &FactoryWidget::slot_btnClicked);
-    }
+    const QSize ts = m_tiles.first()->size();
+    const int left = m_tiles.first()->x();
     m_tiles[8]->hide();
 
     m_clock = new HLLabel(0, this);

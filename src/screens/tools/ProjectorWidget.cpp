@@ -2,6 +2,7 @@
 
 #include "FactoryMachine.h"
 #include "FactoryStyle.h"
+#include "FactoryTiles.h"
 #include "HLLabel.h"
 #include "ImageButton.h"
 #include "LogWrite.h"
@@ -20,13 +21,6 @@ const char* const kNames[ProjectorWidget::TileCount] = {
     "projector.midpoint",  "projector.uDiskImg", "projector.280Point",  "projector.calibration",
 };
 
-int tileTextSize(int tileHeight)
-{
-    // Worked out once, from the first tile, for the life of the process.
-    static const int size = int(0.3 * tileHeight);
-    return size;
-}
-
 // The ABC image's swap lives for the whole process, not per screen.
 bool g_abcInverse = false;
 }  // namespace
@@ -40,28 +34,16 @@ ProjectorWidget::ProjectorWidget(PrintJobService& jobs, std::unique_ptr<FactoryM
     FactoryStyle::applyBackground(this);
     useSecondaryBackButton();
 
-    for (int i = 0; i < TileCount; ++i) {
-        auto* tile = new ImageButton(QStringLiteral(":/icon1/text_button2"), QStringLiteral(":/icon1/text_button2_press"),
-                                     QString(), this);
-        tile->setObjectName(QLatin1String(kNames[i]));
-        m_tiles.append(tile);
-    }
-    const QSize ts = m_tiles.first()->normalPixmap().size();
-    const int left = (width() - (3 * ts.width() + 2 * 5)) / 2;
-    for (int i = 0; i < TileCount; ++i) {
-        ImageButton* tile = m_tiles[i];
-        tile->setGeometry(left + (i % 3) * (ts.width() + 5), 59 + (i / 3) * (ts.height() + 2), ts.width(),
-                          ts.height());
-        tile->setPixelSize(i == Switch ? 30 : tileTextSize(ts.height()));
-        tile->setTextAlignment(Qt::AlignCenter);
+    m_tiles = FactoryTiles::build(this, kNames, TileCount);
+    m_tiles[Switch]->setPixelSize(30);
+    for (ImageButton* tile : m_tiles)
         connect(tile, &QAbstractButton::clicked, this, &ProjectorWidget::slot_btnClicked);
-    }
 
     m_state = new HLLabel(3, this);
     m_state->setObjectName(QStringLiteral("projector.state"));
     m_state->setFontSize(25, true);
     m_state->setAlignment(Qt::AlignCenter);
-    m_state->setGeometry(0, 59 - 30, width(), 30);
+    m_state->setGeometry(0, FactoryTiles::kTop - 30, width(), 30);
     m_state->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_correct = Singleton<MachineConfig>::instance()->CorrectFlag;
 
