@@ -10,9 +10,12 @@
 // then stored as a ".qsl" layer.
 //
 // (a) ".qsl" preparation, mask on and off: the one fused pass
-//     (ProjectView::prepareLayer) against the separate passes the job made
-//     before (inflate and expand into an image, then multiply by the mask
-//     into the send buffer)
+//     (ProjectView::prepareLayer, the run stream inflated whole by
+//     libdeflate), the same pass with zlib inflating a window at a time (as
+//     it did before, and still does for long run streams), and the separate
+//     passes the job made before that (inflate and expand into an image,
+//     then multiply by the mask into the send buffer); the floor of any of
+//     them, inflating the run stream alone, with zlib and with libdeflate
 // (b) the ".svgx" layer drawn (parse, clear, draw) for comparison
 // (c) on the simulated board only (board/run -- layer_bench): one frame over
 //     the SPI link, batched messages (FPGAControl::sendImage) against one
@@ -42,6 +45,7 @@
 
 #include <QImage>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace {
@@ -151,6 +155,37 @@ int main(int argc, char** argv)
         char label[96];
         std::snprintf(label, sizeof label, "    zlib inflate alone (%.1f MB of runs)", streamLength / 1e6);
         inflateOnly.print(label, "memcpy");
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        Paired whole;
+        for (int i = 0; i < runs; ++i) {
+            const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            whole.add(ms([&] {
+                          libdeflate_zlib_decompress(d, layer.data() + 4, layer.size() - 4, stream.data(),
+                                                     streamLength, nullptr);
+                      }),
+                      m);
+        }
+        libdeflate_free_decompressor(d);
+        whole.print("    libdeflate inflate alone", "memcpy");
+        // What the runs are: most are an edge pixel or two, the rest the
+        // longest a run can be.
+        size_t count = 0, upTo2 = 0, upTo16 = 0, full = 0;
+        for (size_t i = 0; i + 1 < streamLength; i += 2) {
+            const size_t run = size_t(stream[i + 1]) + 1;
+            ++count;
+            upTo2 += run <= 2;
+            upTo16 += run <= 16;
+            full += run == 256;
+        }
+        std::printf("    %zu runs: %.0f %% of 1-2 pixels, %.0f %% of up to 16, %.0f %% of 256\n", count,
+                    100.0 * upTo2 / count, 100.0 * upTo16 / count, 100.0 * full / count);
+        // The floor of writing the image at all.
+        Paired fill;
+        for (int i = 0; i < runs; ++i) {
+            const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            fill.add(ms([&] { std::memset(send.data(), 0x33, size); }), m);
+        }
+        fill.print("    memset of the image", "memcpy");
     }
 
     std::vector<uint8_t> work;
@@ -162,10 +197,14 @@ int main(int argc, char** argv)
     };
     for (bool masked : {true, false}) {
         config->MaskFlag = masked;
-        Paired fused, before;
+        Paired fused, windowed, before;
         for (int i = 0; i < runs; ++i) {
             const double m1 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
             fused.add(ms([&] { view.prepareLayer(layer, ComprRleZlib); }), m1);
+            ProjectView::setWholeInflateLimit(0);
+            const double m3 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            windowed.add(ms([&] { view.prepareLayer(layer, ComprRleZlib); }), m3);
+            ProjectView::setWholeInflateLimit(ProjectView::kWholeInflateLimit);
             const double m2 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
             before.add(ms([&] { separate(masked); }), m2);
         }
@@ -179,6 +218,8 @@ int main(int argc, char** argv)
         std::snprintf(label, sizeof label, "(a) .qsl prepared, one pass, %s", tag);
         fused.print(label, "memcpy");
         std::printf("    %s\n", same ? "byte-identical to the separate passes" : "DIFFERS from the separate passes");
+        std::snprintf(label, sizeof label, "    .qsl prepared, one pass, zlib windows, %s", tag);
+        windowed.print(label, "memcpy");
         std::snprintf(label, sizeof label, "    .qsl prepared, separate passes, %s", tag);
         before.print(label, "memcpy");
     }

@@ -7,13 +7,16 @@
 //     at home over 30 s
 //   resident size: idle at home, then the peak during a print of a real-size
 //     dense 5760 x 3600 ".qsl" started over the command port (VmHWM, reset
-//     just before the job, and VmRSS sampled every 20 ms)
+//     just before the job, and VmRSS sampled every 20 ms), and what is still
+//     resident after the job with the large mappings that hold it
 //
-//   board/run --speed 20 -- program_bench [layers [idle-seconds [mask]]]
-//   default 6 30; the link runs at the board's 50 MHz. "mask" prints with
-//   the light-uniformity mask on (a 5760 x 3600 mask in /data/etc); run it
-//   once without and once with for the two peaks side by side.
+//   board/run --speed 20 -- program_bench [layers [idle-seconds [off|mask|both]]]
+//   default 6 30 both; the link runs at the board's 50 MHz. The program is
+//   started once per mode with the same light-uniformity mask file (5760 x
+//   3600 in /data/etc) and "MaskFlag" off, then on, so the two peaks stand
+//   side by side from one run.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <cstdio>
@@ -45,7 +48,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string slurp(const std::string& path)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -53,7 +56,7 @@ std::string slurp(const std::string& path)
 
 void spit(const std::string& path, const std::string& text)
 {
-    std::ofstream(path) << text;
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 long statusField(const std::string& path, const std::string& key)
@@ -103,13 +106,136 @@ bool waitFor(const std::function<bool()>& cond, int seconds)
     return true;
 }
 
+const char* const kJob = "/data/bench-job.qsl";
+
+// Large mappings (4 MB resident or more) of the process: where its memory is.
+void printLargeMappings(pid_t pid)
+{
+    std::istringstream in(slurp("/proc/" + std::to_string(pid) + "/smaps"));
+    std::string line, range, name;
+    long size = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+            line.find(':') > line.find(' ')) {
+            std::istringstream fields(line);
+            std::string perms, offset, dev, inode;
+            fields >> range >> perms >> offset >> dev >> inode;
+            std::getline(fields, name);
+            name.erase(0, name.find_first_not_of(' '));
+            if (name.empty())
+                name = "(anonymous)";
+        } else if (line.compare(0, 5, "Size:") == 0) {
+            size = std::atol(line.c_str() + 5);
+        } else if (line.compare(0, 4, "Rss:") == 0) {
+            const long rss = std::atol(line.c_str() + 4);
+            if (rss >= 4096)
+                std::printf("        %6.1f MB resident of %6.1f MB  %s\n", rss / 1024.0, size / 1024.0, name.c_str());
+        }
+    }
+}
+
+struct Figures {
+    double animation = 0, idle = 0, seconds = 0;
+    long rssIdle = 0, hwm = 0, rssMax = 0, rssAfter = 0;
+    bool ended = false, refused = false;
+};
+
+// One start of the program, one job, the figures; false when it failed.
+bool runProgram(bool masked, int layers, int idleSeconds, bool wakeups, Figures& f)
+{
+    const std::string log = "/data/var/Tessel6K.log";
+    ::unlink(log.c_str());
+    // A job printed from the command port may be gone afterwards: each
+    // start gets its own copy.
+    ::mkdir("/data/model", 0755);
+    spit("/data/model/bench.qsl", slurp(kJob));
+    ::unlink("/tmp/vme-go");
+    spit("/data/etc/PrinterConfig.json", masked ? "{\"MaskFlag\": true}\n" : "{\"MaskFlag\": false}\n");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int fd = ::open(masked ? "/tmp/program-bench-mask.out" : "/tmp/program-bench.out",
+                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
+        const char* program = std::getenv("PRINTER_PROGRAM");
+        if (!program || !*program)
+            program = PRINTER_PROGRAM;
+        char* args[] = {const_cast<char*>(program), nullptr};
+        ::execv(program, args);
+        ::_exit(127);
+    }
+    bool ok = false;
+    do {
+        if (!waitFor([&] { return slurp(log).find("Enter StartupMovie") != std::string::npos; }, 60)) {
+            std::fprintf(stderr, "the program did not start\n");
+            break;
+        }
+        if (wakeups) {
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            f.animation = wakeupsPerSecond(pid, 10);
+        }
+        spit("/tmp/vme-go", "");
+        portclient::PortClient client;
+        if (!client.open(portclient::kPort, 60000) || client.command("~M115\r\n").find("ok") == std::string::npos) {
+            std::fprintf(stderr, "the command port did not answer\n");
+            break;
+        }
+        client.close();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        if (wakeups)
+            f.idle = wakeupsPerSecond(pid, idleSeconds);
+
+        const std::string status = "/proc/" + std::to_string(pid) + "/status";
+        f.rssIdle = statusField(status, "VmRSS");
+        std::printf("mask %s: large mappings idle at home\n", masked ? "on " : "off");
+        printLargeMappings(pid);
+        spit("/proc/" + std::to_string(pid) + "/clear_refs", "5");  // resets VmHWM
+        const std::string reply =
+            client.open(portclient::kPort, 20000) ? client.command("~M23 0:/user/bench.qsl\r\n") : "no connection";
+        if (reply.find("File selected") == std::string::npos) {
+            std::fprintf(stderr, "the job did not start: %s\n", reply.c_str());
+            break;
+        }
+        client.close();
+        const auto t0 = Clock::now();
+        f.ended = waitFor(
+            [&] {
+                f.rssMax = std::max(f.rssMax, statusField(status, "VmRSS"));
+                return slurp(log).find("printFinished") != std::string::npos;
+            },
+            600);
+        f.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        f.hwm = statusField(status, "VmHWM");
+        f.refused = slurp(log).find("Printer set mask failed") != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        f.rssAfter = statusField(status, "VmRSS");
+        std::printf("mask %s%s: large mappings 3 s after the job\n", masked ? "on " : "off",
+                    f.refused ? " (the program refused the mask)" : "");
+        printLargeMappings(pid);
+        ok = f.ended;
+    } while (false);
+    ::kill(pid, SIGTERM);
+    int st = 0;
+    if (!waitFor([&] { return ::waitpid(pid, &st, WNOHANG) == pid; }, 30)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &st, 0);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int layers = argc > 1 ? std::atoi(argv[1]) : 6;
     const int idleSeconds = argc > 2 ? std::atoi(argv[2]) : 30;
-    const bool masked = argc > 3 && std::string(argv[3]) == "mask";
+    const std::string mode = argc > 3 ? argv[3] : "both";
+    if (mode != "off" && mode != "mask" && mode != "both") {
+        std::fprintf(stderr, "usage: program_bench [layers [idle-seconds [off|mask|both]]]\n");
+        return 2;
+    }
     if (!BoardClient::onBoard()) {
         std::fprintf(stderr, "run inside board/run\n");
         return 2;
@@ -135,11 +261,12 @@ int main(int argc, char** argv)
         s.sync();
     }
 
-    // The job: dense 6K layers, each different.
+    // The light-uniformity mask, there in both modes (a printer keeps its
+    // mask file whether the mask is switched on or not).
     const int w = 5760, h = 3600;
-    if (masked) {
-        ::mkdir("/data", 0755);
-        ::mkdir("/data/etc", 0755);
+    ::mkdir("/data", 0755);
+    ::mkdir("/data/etc", 0755);
+    {
         QImage mask(w, h, QImage::Format_Grayscale8);
         for (int y = 0; y < h; ++y) {
             uint8_t* row = mask.scanLine(y);
@@ -150,8 +277,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the mask\n");
             return 1;
         }
-        spit("/data/etc/PrinterConfig.json", "{\"MaskFlag\": true}\n");
     }
+    // The job: dense 6K layers, each different.
     {
         const std::vector<uint8_t> picture = benchdata::densePicture(w, h);
         fixtures::QslFile f;
@@ -164,83 +291,31 @@ int main(int argc, char** argv)
         f.block.baseTime = 100;
         f.withThumbnails = false;
         f.layerData = [&](int n) { return fixtures::encodeLayer(benchdata::jobLayer(picture, w, h, n)); };
-        ::mkdir("/data/model", 0755);
-        if (!fixtures::writeQsl("/data/model/bench.qsl", f)) {
+        if (!fixtures::writeQsl(kJob, f)) {
             std::fprintf(stderr, "cannot write the job\n");
             return 1;
         }
     }
 
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int fd = ::open("/tmp/program-bench.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }
-        const char* program = std::getenv("PRINTER_PROGRAM");
-        if (!program || !*program)
-            program = PRINTER_PROGRAM;
-        char* args[] = {const_cast<char*>(program), nullptr};
-        ::execv(program, args);
-        ::_exit(127);
-    }
-    int rc = 1;
-    do {
-        const std::string log = "/data/var/Tessel6K.log";
-        if (!waitFor([&] { return slurp(log).find("Enter StartupMovie") != std::string::npos; }, 60)) {
-            std::fprintf(stderr, "the program did not start\n");
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const double animation = wakeupsPerSecond(pid, 10);
-        spit("/tmp/vme-go", "");
-        portclient::PortClient client;
-        if (!client.open(portclient::kPort, 60000) || client.command("~M115\r\n").find("ok") == std::string::npos) {
-            std::fprintf(stderr, "the command port did not answer\n");
-            break;
-        }
-        client.close();
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const double idle = wakeupsPerSecond(pid, idleSeconds);
-        std::printf("wake-ups per second: %.1f while the start-up animation runs, %.1f idle at home over %d s "
-                    "(goal <= 5)\n",
-                    animation, idle, idleSeconds);
-
-        const std::string status = "/proc/" + std::to_string(pid) + "/status";
-        const long rssIdle = statusField(status, "VmRSS");
-        spit("/proc/" + std::to_string(pid) + "/clear_refs", "5");  // resets VmHWM
-        if (!client.open(portclient::kPort, 20000) ||
-            client.command("~M23 0:/user/bench.qsl\r\n").find("File selected") == std::string::npos) {
-            std::fprintf(stderr, "the job did not start\n");
-            break;
-        }
-        client.close();
-        long rssMax = 0;
-        const auto t0 = Clock::now();
-        const bool ended = waitFor(
-            [&] {
-                rssMax = std::max(rssMax, statusField(status, "VmRSS"));
-                return slurp(log).find("printFinished") != std::string::npos;
-            },
-            600);
-        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        const long hwm = statusField(status, "VmHWM");
-        const std::string programLog = slurp(log);
-        std::printf("mask %s%s\n", masked ? "on" : "off",
-                    programLog.find("Printer set mask failed") != std::string::npos ? " (the program refused the mask)" : "");
-        std::printf("resident size: %.1f MB idle at home; during the %d-layer 5760 x 3600 job (%.0f s%s): peak %.1f MB "
-                    "(VmHWM), %.1f MB (largest sample) (goal <= 80 MB); after the job %.1f MB\n",
-                    rssIdle / 1024.0, layers, seconds, ended ? "" : ", did not end", hwm / 1024.0, rssMax / 1024.0,
-                    statusField(status, "VmRSS") / 1024.0);
-        rc = ended ? 0 : 1;
-    } while (false);
-    ::kill(pid, SIGTERM);
-    int st = 0;
-    if (!waitFor([&] { return ::waitpid(pid, &st, WNOHANG) == pid; }, 30)) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
+    int rc = 0;
+    bool first = true;
+    for (bool masked : {false, true}) {
+        if ((masked && mode == "off") || (!masked && mode == "mask"))
+            continue;
+        Figures f;
+        if (!runProgram(masked, layers, idleSeconds, first, f))
+            rc = 1;
+        if (first)
+            std::printf("wake-ups per second: %.1f while the start-up animation runs, %.1f idle at home over %d s "
+                        "(goal <= 5)\n",
+                        f.animation, f.idle, idleSeconds);
+        first = false;
+        std::printf("mask %s: resident size %.1f MB idle at home; during the %d-layer 5760 x 3600 job (%.0f s%s): "
+                    "peak %.1f MB (VmHWM), %.1f MB (largest sample) (goal <= 80 MB); %.1f MB 3 s after the job\n",
+                    masked ? "on " : "off", f.rssIdle / 1024.0, layers, f.seconds, f.ended ? "" : ", did not end",
+                    f.hwm / 1024.0, f.rssMax / 1024.0, f.rssAfter / 1024.0);
+        std::fflush(stdout);
     }
     BoardClient::command("spi-hz 0");
     return rc;

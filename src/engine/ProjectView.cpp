@@ -9,7 +9,9 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <QByteArray>
@@ -43,6 +45,28 @@ std::string dirOf(const std::string& path)
 
 }  // namespace
 
+void PageBuffer::resize(size_t size)
+{
+    if (size <= m_capacity) {
+        m_size = size;
+        return;
+    }
+    release();
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    m_data = static_cast<uint8_t*>(pages);
+    m_size = m_capacity = size;
+}
+
+void PageBuffer::release()
+{
+    if (m_data)
+        ::munmap(m_data, m_capacity);
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+}
+
 ProjectView::ProjectView()
 {
     MachineConfig* config = Singleton<MachineConfig>::instance();
@@ -66,6 +90,8 @@ ProjectView::ProjectView()
 
 ProjectView::~ProjectView()
 {
+    if (m_inflater)
+        libdeflate_free_decompressor(m_inflater);
     if (m_surface)
         cairo_surface_destroy(m_surface);
     LOGI("Leave ProjectView");
@@ -455,21 +481,12 @@ int ProjectView::expandLayer(const uint8_t* data, int length, bool masked)
     const size_t total = m_sendBuffer.size();
     if (streamLength == 0 || uint64_t(streamLength) > 2 * uint64_t(total) + 1)
         return -1;
-    z_stream z;
-    std::memset(&z, 0, sizeof z);
-    if (inflateInit(&z) != Z_OK)
-        return -1;
-    z.next_in = const_cast<Bytef*>(data + 4);
-    z.avail_in = static_cast<uInt>(length - 4);
-    // A window of the run stream at a time; runs never need the whole of it.
-    uint8_t window[64 * 1024];
     uint8_t* out = m_sendBuffer.data();
     const uint8_t* mask = masked ? m_mask.data() : nullptr;
     size_t pos = 0;
-    uint64_t produced = 0;
-    int carry = -1;  // a value whose count is in the next window
+    int carry = -1;  // a value whose count is in the next piece of the stream
     bool overrun = false;
-    int zr = Z_OK;
+    // Writes the runs of the next piece of the run stream.
     auto expand = [&](const uint8_t* p, size_t n) {
         size_t i = 0;
         if (carry >= 0 && n > 0) {
@@ -501,6 +518,41 @@ int ProjectView::expandLayer(const uint8_t* data, int length, bool masked)
         if (i < n)
             carry = p[i];
     };
+
+    if (streamLength <= s_wholeInflateLimit) {
+        // The whole run stream at once: libdeflate's whole-buffer inflate is
+        // several times zlib's, and a stream this size costs little memory.
+        try {
+            m_runs.resize(streamLength);
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        if (!m_inflater)
+            m_inflater = libdeflate_alloc_decompressor();
+        if (!m_inflater)
+            return -1;
+        size_t got = 0;
+        // Taken only when it holds exactly the stated length (a longer
+        // stream does not fit), its checksum included, as zlib takes it.
+        if (libdeflate_zlib_decompress(m_inflater, data + 4, static_cast<size_t>(length) - 4, m_runs.data(),
+                                       streamLength, &got) != LIBDEFLATE_SUCCESS ||
+            got != streamLength)
+            return -1;
+        expand(m_runs.data(), streamLength);
+        // A lone last value without a count is ignored, as the decoder does.
+        return overrun || pos != total ? -1 : 0;
+    }
+
+    // A long stream a window at a time; runs never need the whole of it.
+    z_stream z;
+    std::memset(&z, 0, sizeof z);
+    if (inflateInit(&z) != Z_OK)
+        return -1;
+    z.next_in = const_cast<Bytef*>(data + 4);
+    z.avail_in = static_cast<uInt>(length - 4);
+    uint8_t window[64 * 1024];
+    uint64_t produced = 0;
+    int zr = Z_OK;
     while (!overrun) {
         const uint64_t left = streamLength - produced;
         if (left == 0)
@@ -529,6 +581,13 @@ int ProjectView::expandLayer(const uint8_t* data, int length, bool masked)
     if (overrun || zr != Z_STREAM_END || produced != streamLength || pos != total)
         return -1;
     return 0;
+}
+
+size_t ProjectView::s_wholeInflateLimit = ProjectView::kWholeInflateLimit;
+
+void ProjectView::setWholeInflateLimit(size_t bytes)
+{
+    s_wholeInflateLimit = bytes;
 }
 
 int ProjectView::prepareSurface(cairo_surface_t* surface)
@@ -602,7 +661,8 @@ int ProjectView::sendPrepared()
 void ProjectView::releaseJobBuffers()
 {
     m_prepared = nullptr;
-    std::vector<uint8_t>().swap(m_sendBuffer);
+    m_sendBuffer.release();
+    m_runs.release();
     std::vector<uint8_t>().swap(m_decodeWork);
     std::vector<uint8_t>().swap(m_rleWork);
     if (!maskOn())
@@ -611,7 +671,8 @@ void ProjectView::releaseJobBuffers()
 
 size_t ProjectView::bufferBytes() const
 {
-    return m_mask.capacity() + m_sendBuffer.capacity() + m_decodeWork.capacity() + m_rleWork.capacity();
+    return m_mask.capacity() + m_sendBuffer.capacity() + m_runs.capacity() + m_decodeWork.capacity() +
+           m_rleWork.capacity();
 }
 
 int ProjectView::fillImage(int value)

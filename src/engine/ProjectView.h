@@ -11,6 +11,31 @@
 
 class FPGAControl;
 class QImage;
+struct libdeflate_decompressor;
+
+// A byte buffer of its own pages, mapped when it grows and unmapped when
+// released, so its memory goes back to the system at once (the C library
+// may keep a freed block of an image's size in its heaps). Growing does not
+// keep the contents. Not copyable.
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    ~PageBuffer() { release(); }
+    PageBuffer(const PageBuffer&) = delete;
+    PageBuffer& operator=(const PageBuffer&) = delete;
+    // Throws std::bad_alloc when the pages cannot be mapped.
+    void resize(size_t size);
+    void release();
+    uint8_t* data() { return m_data; }
+    const uint8_t* data() const { return m_data; }
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+
+private:
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
 
 // Turns each layer into the 8-bit image the LCD mask shows and hands it to
 // the FPGA.
@@ -91,6 +116,12 @@ public:
     // The prepared image's rows (null when none), preparedStride() apart.
     const uint8_t* preparedImage() const { return m_prepared; }
     int preparedStride() const { return m_preparedStride; }
+    // Run streams up to this length are inflated whole (libdeflate), longer
+    // ones a window at a time (zlib), so a layer of noise never needs a run
+    // buffer twice the image's size. The bytes are the same either way; the
+    // limit is settable so tests and benchmarks can take either path.
+    static constexpr size_t kWholeInflateLimit = 8u << 20;
+    static void setWholeInflateLimit(size_t bytes);
     // Sends the prepared image (not shown): 0, or -1 when none is prepared.
     int sendPrepared();
     // Frees what only a job needs (send buffer, decode buffers; the
@@ -159,7 +190,10 @@ private:
     cairo_surface_t* m_surface = nullptr;
     mutable std::vector<uint8_t> m_mask;  // empty until used
     std::string m_maskPath;               // the last mask file that loaded
-    std::vector<uint8_t> m_sendBuffer;   // the masked or expanded image
+    PageBuffer m_sendBuffer;             // the masked or expanded image
+    PageBuffer m_runs;                   // a .qsl layer's run stream, inflated whole
+    libdeflate_decompressor* m_inflater = nullptr;
+    static size_t s_wholeInflateLimit;
     const uint8_t* m_prepared = nullptr;  // the image ready to send
     int m_preparedStride = 0;
     bool m_preparedMasked = false;

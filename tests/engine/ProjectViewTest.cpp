@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <zlib.h>
 
@@ -252,8 +254,21 @@ std::string runsOf(const std::vector<uint8_t>& pixels)
 
 // The one-pass preparation of a .qsl layer gives exactly the bytes of the
 // separate passes (decode, then mask), with the mask on and off, and refuses
-// every damaged layer with the decoder's own code.
-TEST(ProjectViewLayer, OnePassEqualsDecodeThenMask)
+// every damaged layer with the decoder's own code, with the run stream
+// inflated whole and a window at a time.
+class ProjectViewInflate : public ::testing::TestWithParam<size_t> {
+protected:
+    void SetUp() override { ProjectView::setWholeInflateLimit(GetParam()); }
+    void TearDown() override { ProjectView::setWholeInflateLimit(ProjectView::kWholeInflateLimit); }
+};
+
+INSTANTIATE_TEST_SUITE_P(ProjectViewLayer, ProjectViewInflate,
+                         ::testing::Values(ProjectView::kWholeInflateLimit, size_t(0)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return info.param ? std::string("Whole") : std::string("Windowed");
+                         });
+
+TEST_P(ProjectViewInflate, OnePassEqualsDecodeThenMask)
 {
     const int w = 240, h = 160;  // a run stream longer than one inflate window
     configure(w, h);
@@ -359,4 +374,56 @@ TEST(ProjectViewLayer, MaskBytesAreHeldOnlyWhileTheMaskIsOn)
     Singleton<MachineConfig>::instance()->MaskFlag = false;
     view.releaseJobBuffers();
     EXPECT_EQ(0u, view.bufferBytes());
+}
+
+namespace {
+
+long residentKb()
+{
+    FILE* f = std::fopen("/proc/self/status", "re");
+    char line[256];
+    long kb = -1;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kb = std::atol(line + 6);
+    if (f)
+        std::fclose(f);
+    return kb;
+}
+
+}  // namespace
+
+// A job's buffers go back to the system when the job ends, also after a
+// block of an image's size was freed before (as the mask's PNG image is at
+// start-up) and with the layers prepared on a thread of their own, as the
+// image thread does.
+TEST(ProjectViewLayer, JobBuffersGoBackToTheSystemAfterTheJob)
+{
+    const int w = 5760, h = 3600;
+    const size_t size = static_cast<size_t>(w) * h;
+    configure(w, h);
+    {
+        std::vector<uint8_t> image(size + 4096, 1);  // touched, then freed
+        ASSERT_EQ(1, image[size / 2]);
+    }
+    ProjectView view;
+    std::vector<uint8_t> noise(size);
+    uint32_t seed = 3;
+    for (size_t i = 0; i < size; i += 7) {
+        seed = seed * 1664525u + 1013904223u;
+        std::memset(&noise[i], seed >> 24, std::min<size_t>(7, size - i));
+    }
+    const std::string runs = runsOf(noise);
+    const std::string layer = storeRuns(runs, static_cast<uint32_t>(runs.size()));
+    const long before = residentKb();
+    long during = 0;
+    std::thread([&] {
+        ASSERT_EQ(0, view.prepareLayer(layer, ComprRleZlib));
+        during = residentKb();
+        view.releaseJobBuffers();
+    }).join();
+    const long after = residentKb();
+    EXPECT_GE(during - before, static_cast<long>(size / 1024 * 9 / 10)) << "the send buffer was not resident";
+    EXPECT_LT(after - before, 2048) << "before " << before << " kB, during " << during << " kB, after " << after
+                                    << " kB";
 }
