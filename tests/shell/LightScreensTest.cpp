@@ -19,6 +19,7 @@
 #include "ToolScreenFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -588,23 +589,38 @@ TEST_F(LightScreens, LightScreensHoldTheMachine)
 
     // The light current screen released (home) and, before the event loop
     // has deleted it, a print asked for: the screen stores and switches off
-    // first, then the job powers the light, and nothing undoes that.
+    // first, then the job powers the light, and nothing undoes that. The
+    // power lines are read while the job lights its layers (the
+    // simulator's journal of them is polled and may merge a quick off and
+    // on).
     fixtures::fastMotion(config()->printingPara);
     openLightCurrent();
     const std::string start = BoardClient::mark("start");
     w->slot_widgetChanged(WIDGET_MAIN, QString());
     w->slot_CMD(CMD_SELECT_FILE, path);
     ASSERT_TRUE(app->printJobs().snapshot().printing()) << "the print did not start";
-    ASSERT_TRUE(waitFor([&] { return !app->printJobs().snapshot().active(); }, 120000));
-    const std::vector<std::string> gpio = BoardClient::only(BoardClient::journalSince(start), "gpio");
-    const auto at = [&](const std::string& line, size_t from) {
-        const auto it = std::find(gpio.begin() + std::ptrdiff_t(from), gpio.end(), line);
-        return it == gpio.end() ? -1 : int(it - gpio.begin());
+    const auto powered = [] {
+        for (const char* line : {"201", "202", "196"}) {
+            QFile f(QStringLiteral("/sys/class/gpio/gpio%1/value").arg(QLatin1String(line)));
+            if (!f.open(QIODevice::ReadOnly) || !f.readAll().startsWith('1'))
+                return false;
+        }
+        return true;
     };
-    const int screenOff = at("201 0", 0);
-    ASSERT_NE(screenOff, -1) << "the screen did not switch the power off";
-    const int jobOn = at("201 1", size_t(screenOff));
-    ASSERT_NE(jobOn, -1) << "the job did not power the light";
+    bool litPowered = false;
+    bool litUnpowered = false;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            // Lit before and after the power is read: the same exposure.
+            const bool litBefore = printer()->isUVLightOpened();
+            const bool power = powered();
+            if (litBefore && printer()->isUVLightOpened())
+                (power ? litPowered : litUnpowered) = true;
+            return !app->printJobs().snapshot().active();
+        },
+        120000));
+    EXPECT_TRUE(litPowered) << "no layer was seen lit with its power on";
+    EXPECT_FALSE(litUnpowered) << "a layer was lit with the power off";
     const std::vector<std::string> light = lightOf(BoardClient::journalSince(start));
     EXPECT_GE(std::count(light.begin(), light.end(), kUvOn), 3) << "three layers lit";
     EXPECT_TRUE(logHas("Leave LightCurrentWidget"));
