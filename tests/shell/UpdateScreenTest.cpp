@@ -239,6 +239,8 @@ TEST_F(UpdateScreen, MembersAfterTheArchiveEndRefuseThePackage)
     EXPECT_EQ(listing, CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output);
     EXPECT_TRUE(listDir("/data/Tessel6K-package/tmp-software").empty()) << "unpacked before the check";
     EXPECT_EQ("", CommandRunner::run({"/bin/sh", "-c", "find /opt /data -name hidden -o -type l -name etc"}).output);
+    tap(screen()->backButton());
+    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 }
 
 // The check the program makes by itself 5 s after the Ethernet cable brings
