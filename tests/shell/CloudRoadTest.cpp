@@ -347,9 +347,16 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     EXPECT_GT(taps, 20);
     EXPECT_FALSE(w->isCloudStatusRunning()) << "the lost connection stops the reports";
     EXPECT_GT(w->printJobs().snapshot().progress.currentLayer, layerBefore + 2) << "the print went on meanwhile";
-    const auto t0 = std::chrono::steady_clock::now();
+    // Switched off while a post hangs: switch-off comes back before that
+    // post's own time-out (on the service's monotonic clock, which is the
+    // test's), so it did not wait for the service.
+    const size_t hanging = posts().size();
+    ASSERT_TRUE(waitFor([&] { return posts().size() > hanging; }, 60000));
+    const double hungAt = service->requestsTo("/printer/status").back()["time"].asDouble();
     cloudSwitch(false);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "switch-off waited for the service";
+    const double back = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    EXPECT_LT(back, hungAt + 10.0) << "switch-off waited for the service";
+    EXPECT_FALSE(w->isCloudStatusRunning());
 }
 
 // A job whose download failed: the service's repeats of that sending are
