@@ -521,11 +521,12 @@ int main(int argc, char** argv)
     ::setenv("HOME", "/root", 1);
     ::setenv("TMPDIR", "/tmp", 1);
     // The board's shell tools are BusyBox: its ps prints whole command lines,
-    // which the network tear-down commands rely on.
+    // which the network tear-down commands rely on; its tar unpacks the
+    // update packages.
     std::string path = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
     if (::access("/usr/bin/busybox", X_OK) == 0) {
         ::mkdir("/board/bin", 0755);
-        for (const char* applet : {"ps", "killall", "ifconfig", "udhcpd"})
+        for (const char* applet : {"ps", "killall", "ifconfig", "udhcpd", "tar"})
             ::symlink("/usr/bin/busybox", (std::string("/board/bin/") + applet).c_str());
         // udhcpc: the stand-in plays wlan0 and hands other links to BusyBox.
         ::symlink((toolDir + "/board-standin").c_str(), "/board/bin/udhcpc");

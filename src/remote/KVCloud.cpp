@@ -340,20 +340,31 @@ void KVCloud::handleCommand(const CloudReply& reply)
         LOGE("Cloud Error:%s", logSafe(reply.Message).c_str());
         return;
     }
+    {
+        // A failed job is forgotten once a reply comes without it.
+        const std::string sent = reply.Command == "newjob" ? reply.Data.JobID : std::string();
+        std::lock_guard<std::mutex> lock(m_statusLock);
+        if (m_failedJob != sent)
+            m_failedJob.clear();
+        m_sentJob = sent;
+    }
     if (reply.Command.empty()) {
         // The service has nothing more to say: the next command is new.
         m_lastCommand.clear();
         return;
     }
     if (reply.Command == "newjob") {
-        // A job is fetched once, however often the service repeats it.
-        if (m_handledJobs.count(reply.Data.JobID))
-            return;
+        // A job that printed is never fetched again, however often the
+        // service repeats it; a failed one only when sent anew.
+        {
+            std::lock_guard<std::mutex> lock(m_statusLock);
+            if (m_handledJobs.count(reply.Data.JobID) || m_failedJob == reply.Data.JobID)
+                return;
+        }
         if (m_lastCommand != "newjob")
             LOGI("Cloud get command[%s]", "newjob");
         m_lastCommand = reply.Command;
-        if (startJob(reply.Data) == 0)
-            m_handledJobs.insert(reply.Data.JobID);
+        startJob(reply.Data);
         return;
     }
     // The same command in the following replies is the one already obeyed.
@@ -404,6 +415,7 @@ int KVCloud::startJob(const kvsdk::CloudJobData& job)
         // is ready for the next job.
         LOGE("Cloud job refused: name \"%s\", path \"%s\"", logSafe(job.JobName).c_str(),
              logSafe(job.SlicePath).c_str());
+        jobFailed(job.JobID);
         std::lock_guard<std::mutex> lock(m_statusLock);
         m_status.Detail.JobStatus = "error";
         m_status.Detail.JobErrorCode = 1;
@@ -427,6 +439,7 @@ int KVCloud::startJob(const kvsdk::CloudJobData& job)
     m_lastPercent = -1;
     if (create(false, kBridgeStack) != 0) {
         LOGE("KVCloud: the download thread could not start");
+        jobFailed(job.JobID);
         std::lock_guard<std::mutex> s2(m_statusLock);
         clearJob(m_status);
         post(m_status);
@@ -453,12 +466,13 @@ int KVCloud::onProgress(void* user, double total, double now)
 
 void KVCloud::downloadJob()
 {
-    std::string jobPath, slicePath, dir;
+    std::string jobPath, slicePath, dir, jobId;
     {
         std::lock_guard<std::mutex> lock(m_statusLock);
         jobPath = m_jobPath;
         slicePath = m_status.Detail.SlicePath;
         dir = m_downloadDir;
+        jobId = m_status.Detail.JobID;
     }
     const std::string name = jobPath.substr(jobPath.find_last_of('/') + 1);
     // Written under a hidden name, renamed when whole; a piece of another
@@ -478,6 +492,7 @@ void KVCloud::downloadJob()
         unlink(hidden.c_str());
         unlink((hidden + ".part").c_str());
         LOGE("Cloud job download %s: %s", rc == 1 ? "cancelled" : "failed", logSafe(name).c_str());
+        jobFailed(jobId);
         {
             std::lock_guard<std::mutex> lock(m_statusLock);
             m_status.Status = "busy";
@@ -497,6 +512,14 @@ void KVCloud::downloadJob()
     deliverCommand(CLOUD_EVENT_PRINT, QString::fromUtf8(jobPath.c_str()));
 }
 
+void KVCloud::jobFailed(const std::string& jobId)
+{
+    std::lock_guard<std::mutex> lock(m_statusLock);
+    // Sent anew after the service stopped sending it: a new try.
+    if (!jobId.empty() && m_sentJob == jobId)
+        m_failedJob = jobId;
+}
+
 int KVCloud::syncLocalPrinterStatus(int event)
 {
     LOGI("%s %d", "syncLocalPrinterStatus", event);
@@ -505,6 +528,9 @@ int KVCloud::syncLocalPrinterStatus(int event)
     switch (event) {
     case 1: {
         LOGI("%s: H %d", "int KVCloud::startPrint(std::string)", __LINE__);
+        // The cloud's job (if this is one) is handled from now on.
+        if (!s.Detail.JobID.empty())
+            m_handledJobs.insert(s.Detail.JobID);
         s.Status = "busy";
         s.Detail.JobStatus = "printing";
         s.ErrorCode = 0;
@@ -529,6 +555,9 @@ int KVCloud::syncLocalPrinterStatus(int event)
     case 4:
     case 5:
         LOGI("%s: H %d", event == 4 ? "int KVCloud::doCmdCancel()" : "int KVCloud::completePrint()", __LINE__);
+        // A job that ends before it printed is over for this sending.
+        if (!s.Detail.JobID.empty() && !m_handledJobs.count(s.Detail.JobID) && m_sentJob == s.Detail.JobID)
+            m_failedJob = s.Detail.JobID;
         s.Status = "busy";
         s.Detail.JobStatus = event == 4 ? "canceled" : "completed";
         s.Detail.JobErrorCode = 0;

@@ -31,8 +31,12 @@ class PrintJobService;
 //   arrives after it is not obeyed (commands reach the window through the
 //   GUI thread, where the switch is checked);
 // - a command is acted on when it appears: the same "pause", "resume" or
-//   "cancel" repeated by the following replies is the one already obeyed,
-//   and a job ("newjob") is downloaded once per JobID;
+//   "cancel" repeated by the following replies is the one already obeyed;
+// - a job ("newjob") counts as handled once it has started printing: the
+//   service's repeats of its JobID are never fetched again. A job whose
+//   download failed (or was cancelled, or that never started printing) is
+//   not fetched again while the service's replies go on carrying it, and is
+//   fetched anew when the service sends it again after a reply without it;
 // - a job is written to a hidden file in the download folder and renamed
 //   when whole; after a failed download the bridge reports the error and is
 //   ready again;
@@ -71,6 +75,8 @@ private:
 
     void registration();
     void downloadJob();
+    // The job did not get to print: its repeats are the same sending.
+    void jobFailed(const std::string& jobId);
     void handleCommand(const kvsdk::CloudReply& reply);
     int startJob(const kvsdk::CloudJobData& job);
     // Hands a command to the window on the GUI thread, while the cloud is
@@ -108,7 +114,11 @@ private:
     std::atomic<unsigned> m_session{0};
     // The command acted on last, until a reply comes without it.
     std::string m_lastCommand;
+    // Under the status lock: the jobs that started printing, the job the
+    // service's replies carry now, and that job when it failed here.
     std::set<std::string> m_handledJobs;
+    std::string m_sentJob;
+    std::string m_failedJob;
     int m_lastPercent = -1;
 };
 

@@ -141,14 +141,43 @@ int sntpGetTime(const char* host, struct timeval* now, int timeoutMs)
     if (::send(fd, packet, sizeof packet, 0) != static_cast<ssize_t>(sizeof packet))
         return fail("ERROR writing to socket", fd);
 
+    // Only the server asked answers: a datagram from any other address or
+    // port is dropped, and the wait goes on until its deadline.
     uint8_t reply[512];
-    struct pollfd p = {fd, POLLIN, 0};
-    int ready;
-    while ((ready = ::poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {
+    ssize_t got = -1;
+    struct timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        struct timespec at;
+        ::clock_gettime(CLOCK_MONOTONIC, &at);
+        const long long spent = (at.tv_sec - start.tv_sec) * 1000LL + (at.tv_nsec - start.tv_nsec) / 1000000;
+        if (spent >= timeoutMs) {
+            errno = ETIMEDOUT;
+            break;
+        }
+        struct pollfd p = {fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(timeoutMs - spent));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            if (ready == 0)
+                errno = ETIMEDOUT;
+            break;
+        }
+        struct sockaddr_in from;
+        socklen_t fromSize = sizeof from;
+        got = ::recvfrom(fd, reply, sizeof reply, 0, reinterpret_cast<struct sockaddr*>(&from), &fromSize);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            break;
+        }
+        if (fromSize >= sizeof from && from.sin_family == AF_INET && from.sin_addr.s_addr == server.sin_addr.s_addr
+            && from.sin_port == server.sin_port)
+            break;
+        std::fprintf(stderr, "sntp: %s: a reply from another address ignored\n", host);
+        got = -1;
     }
-    if (ready == 0)
-        errno = ETIMEDOUT;
-    ssize_t got = ready > 0 ? ::recv(fd, reply, sizeof reply, 0) : -1;
     if (got < 0)
         return fail("ERROR reading from socket", fd);
     ::close(fd);

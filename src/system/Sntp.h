@@ -7,8 +7,9 @@
 
 // One SNTP exchange with one time server (UDP port 123): 0 with now set to
 // the corrected current time, or -1 after printing the reason with perror.
-// The reply is used only when it is a whole server answer to this very
-// request (see sntp::checkReply); the receive waits at most timeoutMs.
+// The reply is used only when it comes from the server asked (its address
+// and port; anything else is dropped) and is a whole server answer to this
+// very request (see sntp::checkReply); the receive waits at most timeoutMs.
 int sntpGetTime(const char* host, struct timeval* now);
 int sntpGetTime(const char* host, struct timeval* now, int timeoutMs);
 

@@ -204,6 +204,16 @@ bool listTar(const QString& tarPath, std::vector<Member>& members, QString* why)
             return fail(QStringLiteral("cut-short header"));
         const char* h = block.constData();
         if (allZero(h)) {
+            // The end: only zeros may follow. BusyBox tar reads on past a
+            // lone zero block and would extract what comes after it.
+            while (!f.atEnd()) {
+                const QByteArray rest = f.read(64 * 1024);
+                if (rest.isEmpty())
+                    return fail(QStringLiteral("unreadable archive"));
+                for (char c : rest)
+                    if (c)
+                        return fail(QStringLiteral("data after the end of the archive"));
+            }
             sawEnd = true;
             break;
         }
@@ -285,6 +295,16 @@ bool listTar(const QString& tarPath, std::vector<Member>& members, QString* why)
         longLink.clear();
         pax.clear();
         m.size = (m.type == '0') ? size : 0;
+        m.offset = static_cast<unsigned long long>(f.pos());
+        unsigned long long value = 0;
+        if (number(h + 100, 8, value))
+            m.mode = static_cast<unsigned>(value & 07777);
+        if (number(h + 108, 8, value))
+            m.uid = value;
+        if (number(h + 116, 8, value))
+            m.gid = value;
+        if (number(h + 136, 12, value))
+            m.mtime = value;
         members.push_back(m);
         if (m.type == '0') {
             const qint64 skip = static_cast<qint64>((size + kBlock - 1) / kBlock * kBlock);

@@ -8,7 +8,10 @@
 // - the archive's members are listed before anything is extracted: an
 //   absolute path, a ".." step, a link that leads out of the unpack folder,
 //   a member beneath a link, a device or any other special member refuses
-//   the package;
+//   the package, and so does anything but zeros after the archive's end (a
+//   tar that reads on past a lone zero block would extract it);
+// - tar extracts a copy that holds exactly the listed members (see
+//   TarRepack.h), never the archive as it came;
 // - every file of the package must be listed in "md5sum.list" (a file the
 //   list does not name would be installed unchecked), and the list may only
 //   name files inside the package.
@@ -48,10 +51,15 @@ struct Member {
     char type = '0';   // tar type flag: '0' file, '1' hard link, '2' symbolic link, '5' folder
     std::string link;  // link target for '1' and '2'
     unsigned long long size = 0;
+    // Where a file's data starts in the archive, and the stored attributes.
+    unsigned long long offset = 0;
+    unsigned mode = 0644;
+    unsigned long long uid = 0, gid = 0, mtime = 0;
 };
 
 // Lists the members of an uncompressed tar archive: true, or false with the
-// reason in why (unreadable, damaged header, unsupported record).
+// reason in why (unreadable, damaged header, unsupported record, anything
+// but zeros after the first zero block).
 bool listTar(const QString& tarPath, std::vector<Member>& members, QString* why);
 
 // A member path made relative and plain ("./a//b" -> "a/b"); "" for the top

@@ -16,6 +16,7 @@
 #include "PathManager.h"
 #include "Singleton.h"
 #include "SystemManager.h"
+#include "TarRepack.h"
 #include "Utils.h"
 
 using kvupserver::DownloadItem;
@@ -293,6 +294,15 @@ UpdateWork::Unpack UpdateWork::unpackPackage(const QString& package, const QStri
         LOGE("Update: package %s refused: %s", str(package).c_str(), str(why).c_str());
         step("tar -tf " + quoted(str(tar)) + ": refused, " + str(why), 1, true);
         return Unpack::Refused;
+    }
+    // tar extracts a copy of exactly the members checked, put in place of
+    // the archive as it came.
+    const QString checked = tar + QStringLiteral(".checked");
+    if (!UpdatePackages::repackTar(tar, members, checked, &why)
+        || ::rename(str(checked).c_str(), str(tar).c_str()) != 0) {
+        LOGE("Update: package %s not copied: %s", str(package).c_str(), str(why).c_str());
+        Utils::removeFile(checked);
+        return Unpack::Failed;
     }
     if (!run({"tar", "-xf", str(tar), "-C", str(dir)}))
         return Unpack::Failed;

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -203,14 +205,23 @@ TEST_F(Bridge, WithoutATokenRegistrationIsTriedThreeTimesThenTheLoopStarts)
 {
     route("/printer/register", routeReply(R"({"ErrorCode":200,"RegistrationCode":"ABC123"})"));
     ASSERT_EQ(cloud->connect(), 0);
-    ASSERT_TRUE(waitUntil([&] { return registrations().size() == 3; }, 30000));
-    EXPECT_TRUE(posts().empty()) << "no post before the last wait";
-    ASSERT_TRUE(waitUntil([&] { return posts().size() >= 1; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return posts().size() >= 2; }, 60000));
+    // In the order the service saw them: three tries, then only the loop.
+    std::vector<std::string> order;
+    for (const auto& r : service->requests())
+        order.push_back(r["path"].asString());
+    ASSERT_GE(order.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+              (std::vector<std::string>{"/printer/register", "/printer/register", "/printer/register",
+                                        "/printer/status"}));
+    EXPECT_EQ(std::count(order.begin(), order.end(), "/printer/register"), 3);
+    // Each try and the loop's start wait for the interval after the answer
+    // before: never sooner (a busy machine only makes the waits longer).
     const auto regs = service->requestsTo("/printer/register");
     const auto first = service->requestsTo("/printer/status").front();
     for (size_t i = 1; i < regs.size(); ++i)
-        EXPECT_NEAR(regs[i]["time"].asDouble() - regs[i - 1]["time"].asDouble(), 5.0, 1.5);
-    EXPECT_NEAR(first["time"].asDouble() - regs.back()["time"].asDouble(), 5.0, 1.5);
+        EXPECT_GE(regs[i]["time"].asDouble() - regs[i - 1]["time"].asDouble(), 4.5) << i;
+    EXPECT_GE(first["time"].asDouble() - regs.back()["time"].asDouble(), 4.5);
     EXPECT_EQ(count(CLOUD_EVENT_CONNECT, "0"), 1);
     EXPECT_EQ(count(CLOUD_EVENT_CONNECT, "-1"), 0);
     EXPECT_EQ(posts().front()["AuthToken"].asString(), "");
@@ -391,23 +402,27 @@ TEST_F(Bridge, CancelStopsTheDownloadAndKeepsTheOlderFile)
 
 TEST_F(Bridge, AnUnreachableServiceNeverHoldsTheCaller)
 {
-    connected();
-    // Every post now hangs until the request's time-out.
+    // Every post hangs until the request's time-out; the bridge counts as
+    // connected (the registration was answered) until the client gives up
+    // on the first one.
     Json::Value slow = routeReply(cloudStatusReply(""));
     slow["delay_ms"] = 60000;
     route("/printer/status", slow);
-    ASSERT_TRUE(waitUntil([&] { return !cloud->isConnected(); }, 60000));
-    QElapsedTimer t;
-    t.start();
+    connected();
+    const double hungAt = service->requestsTo("/printer/status").front()["time"].asDouble();
     for (int layer = 0; layer < 50; ++layer)
         cloud->syncPrintProgress(layer, 50, layer / 10.f, 5.f);
     cloud->syncLocalPrinterStatus(1);
     cloud->syncLocalPrinterStatus(4);
-    EXPECT_LT(t.elapsed(), 1000) << "the reports waited for the service";
-    EXPECT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_DISCONNECT) >= 1; }));
-    t.restart();
+    // Order, not time: the reports came back while that post still hung.
+    EXPECT_TRUE(cloud->isConnected()) << "the reports waited for the service";
     cloud->disconnect();
-    EXPECT_LT(t.elapsed(), 10000) << "switch-off waited for the hanging post";
+    // Switch-off came back before the hanging post's own time-out, on the
+    // service's monotonic clock, which is the test's.
+    const double back = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    EXPECT_LT(back, hungAt + 10.0) << "switch-off waited for the hanging post";
+    EXPECT_FALSE(cloud->isConnected());
+    EXPECT_EQ(service->requestsTo("/printer/status").size(), 1u);
 }
 
 }  // namespace

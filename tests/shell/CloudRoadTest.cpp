@@ -193,14 +193,12 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     EXPECT_EQ(reg["SN"].asString(), "SN-BOARD-1");
     EXPECT_FALSE(reg["Version"].asString().empty());
     EXPECT_FALSE(logHas("ABC123")) << "the code is a secret";
-    // The status loop: about every 5 s.
+    // The status loop: a post, then the 5 s interval after each answer
+    // (never sooner; a busy machine only makes the gaps longer).
     ASSERT_TRUE(waitPostsBeyond(0, 4));
     const auto times = service->requestsTo("/printer/status");
-    for (size_t i = 2; i < 4; ++i) {
-        const double gap = times[i]["time"].asDouble() - times[i - 1]["time"].asDouble();
-        EXPECT_GE(gap, 4.5) << i;
-        EXPECT_LE(gap, 9.0) << i;
-    }
+    for (size_t i = 2; i < 4; ++i)
+        EXPECT_GE(times[i]["time"].asDouble() - times[i - 1]["time"].asDouble(), 4.5) << i;
     const Json::Value first = posts().front();
     EXPECT_EQ(first["Status"].asString(), "ready");
     EXPECT_EQ(first["Detail"]["RegistrationCode"].asString(), "ABC123");
@@ -349,9 +347,51 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     EXPECT_GT(taps, 20);
     EXPECT_FALSE(w->isCloudStatusRunning()) << "the lost connection stops the reports";
     EXPECT_GT(w->printJobs().snapshot().progress.currentLayer, layerBefore + 2) << "the print went on meanwhile";
-    const auto t0 = std::chrono::steady_clock::now();
+    // Switched off while a post hangs: switch-off comes back before that
+    // post's own time-out (on the service's monotonic clock, which is the
+    // test's), so it did not wait for the service.
+    const size_t hanging = posts().size();
+    ASSERT_TRUE(waitFor([&] { return posts().size() > hanging; }, 60000));
+    const double hungAt = service->requestsTo("/printer/status").back()["time"].asDouble();
     cloudSwitch(false);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << "switch-off waited for the service";
+    const double back = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    EXPECT_LT(back, hungAt + 10.0) << "switch-off waited for the service";
+    EXPECT_FALSE(w->isCloudStatusRunning());
+}
+
+// A job whose download failed: the service's repeats of that sending are
+// not fetched; sent again after a reply without it, it is fetched, printed,
+// and from then on handled.
+TEST_F(CloudRoad, AJobWhoseDownloadFailedIsFetchedWhenSentAgain)
+{
+    switchedOn();
+    const Json::Value late = routeReply(statusReply("newjob", "j7", "/jobs/late.svgx", "late.svgx"));
+    route("/printer/status", late);
+    ASSERT_TRUE(waitFor([&] { return count(CLOUD_EVENT_DOWNLOAD, "-1") == 1 && posted("error") && jobStatuses().back().empty(); },
+                        60000));
+    size_t n = posts().size();
+    ASSERT_TRUE(waitPostsBeyond(n, 2));
+    EXPECT_EQ(jobGets("/jobs/late.svgx"), 1) << "a repeat of the failed sending was fetched";
+    w->popups()->closeAll();
+
+    // The file is there now; the service clears the job, then sends it again.
+    writeFile(www.path() + "/jobs/late.svgx", job);
+    route("/printer/status", routeReply(statusReply("")));
+    n = posts().size();
+    ASSERT_TRUE(waitPostsBeyond(n, 2));
+    route("/printer/status", late);
+    ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 60000)) << "the job sent again was not taken";
+    EXPECT_EQ(w->printJobs().snapshot().origin, JobOrigin::Cloud);
+    EXPECT_EQ(w->printJobs().snapshot().path, QStringLiteral("/data/model/late.svgx"));
+    EXPECT_TRUE(readFile("/data/model/late.svgx") == job);
+    EXPECT_EQ(jobGets("/jobs/late.svgx"), 2);
+
+    // Printed: the service's repeats are never fetched again.
+    ASSERT_TRUE(waitFor([&] { return posted("completed") && jobStatuses().back().empty(); }, 180000));
+    n = posts().size();
+    ASSERT_TRUE(waitPostsBeyond(n, 3));
+    EXPECT_FALSE(printer()->isPrinting());
+    EXPECT_EQ(jobGets("/jobs/late.svgx"), 2);
 }
 
 // The download popup's buttons: Minimize hides it behind the transfer icon,

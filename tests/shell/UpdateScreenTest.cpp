@@ -210,6 +210,39 @@ TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
     ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 }
 
+// A package with members stored after its archive's end (one zero block,
+// then a file and a link to /etc): the printer's tar (BusyBox) reads on past
+// a lone zero block. The package is refused and nothing of it is unpacked.
+TEST_F(UpdateScreen, MembersAfterTheArchiveEndRefuseThePackage)
+{
+    const std::string media = BoardClient::stickMedia("sdb1");
+    ASSERT_FALSE(media.empty());
+    updatepkg::Package p;
+    softwarePackage(p, "1.2.4");
+    p.afterTheEnd("hidden", "never checked\n").linkAfterTheEnd("etc", "/etc");
+    ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
+    start();
+    plugStick();
+    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+    const std::string listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
+    tap(screen()->downloadButton());
+    ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
+    tap(screen()->updateButton());
+    ASSERT_TRUE(waitFor([&] {
+        return message().startsWith(QLatin1String("Install Error:"))
+               || popupTexts(w).contains(QStringLiteral("Update complete! Please restart the printer"));
+    }, 60000)) << message().toStdString();
+    EXPECT_EQ(QStringLiteral("Install Error:check software failed"), message());
+    EXPECT_EQ("1.2.3", installed::linkOf("/opt/software/sof"));
+    EXPECT_EQ(listing, CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output);
+    EXPECT_TRUE(listDir("/data/Tessel6K-package/tmp-software").empty()) << "unpacked before the check";
+    EXPECT_EQ("", CommandRunner::run({"/bin/sh", "-c", "find /opt /data -name hidden -o -type l -name etc"}).output);
+    tap(screen()->backButton());
+    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+}
+
 // The check the program makes by itself 5 s after the Ethernet cable brings
 // a network up: the update service's replies and the package from nginx (a
 // real server; the replies are fixed files it answers POSTs with).

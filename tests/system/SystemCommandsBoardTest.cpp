@@ -448,6 +448,21 @@ TEST_F(SystemCommands, ClockJobSetsTheClockThenTheHardwareClock)
     EXPECT_NEAR(1893456000.0, rtc, 2.0);
 }
 
+// Whole answers to this very request, a year ahead, come first from another
+// port of the server's address and from another address: only the server
+// asked (address and port) is heard.
+TEST_F(SystemCommands, ClockTakesTheReplyOnlyFromTheServerAsked)
+{
+    auto peer = startScriptedPeer("127.0.0.3", "decoys", "4102444800");  // 2030-01-01
+    ASSERT_TRUE(peer->ok());
+    sm->setTimeServers({QStringLiteral("127.0.0.3")}, 1000);
+    const std::string m = BoardClient::mark("decoys");
+    ASSERT_EQ(0, sm->updateNTPTime());
+    const auto sets = clockSets(BoardClient::journalSince(m));
+    ASSERT_EQ(1u, sets.size());
+    EXPECT_NEAR(1893456000.0, sets[0].first, 0.2) << "a decoy's time was set";
+}
+
 TEST_F(SystemCommands, NoServerAnsweringLogsNineFailuresAndLeavesTheHardwareClock)
 {
     // Nine servers: refused ports, silent ones, bad answers, a name that

@@ -1,8 +1,10 @@
-// Update packages: stick file names, and the checks every package passes
-// before anything of it is extracted, on archives built with tar, xz and
-// md5sum.
+// Update packages: stick file names, the checks every package passes before
+// anything of it is extracted, and the copy tar extracts, on archives built
+// with tar, xz and md5sum (and records written by hand where the tools write
+// none), extracted by GNU tar and by BusyBox tar, the printer's.
 #include <gtest/gtest.h>
 
+#include "TarRepack.h"
 #include "UpdatePackageFixtures.h"
 #include "UpdatePackages.h"
 
@@ -158,6 +160,159 @@ TEST(UpdatePackages, EveryFileMustBeInTheChecksumList)
     ASSERT_TRUE(readChecksumList("d41d8cd98f00b204e9800998ecf8427e  ./a b\nd41d8cd98f00b204e9800998ecf8427e *c\n",
                                  names, &why));
     EXPECT_EQ((std::vector<std::string>{"a b", "c"}), names);
+}
+
+// A ustar header written by hand, for records the tools do not write.
+std::string rawHeader(const std::string& name, char type, size_t size, const std::string& link = "")
+{
+    std::string h(512, '\0');
+    h.replace(0, name.size(), name);
+    h.replace(100, 8, std::string("0000644") + '\0');
+    h.replace(108, 8, std::string("0000000") + '\0');
+    h.replace(116, 8, std::string("0000000") + '\0');
+    char text[16];
+    std::snprintf(text, sizeof text, "%011zo", size);
+    h.replace(124, 12, std::string(text) + '\0');
+    h.replace(136, 12, std::string("00000000000") + '\0');
+    h.replace(148, 8, std::string(8, ' '));
+    h[156] = type;
+    h.replace(157, link.size(), link);
+    h.replace(257, 8, std::string("ustar\0" "00", 8));
+    unsigned sum = 0;
+    for (char c : h)
+        sum += static_cast<unsigned char>(c);
+    std::snprintf(text, sizeof text, "%06o", sum);
+    h.replace(148, 7, std::string(text) + '\0');
+    return h;
+}
+
+std::string padded(const std::string& data)
+{
+    return data + std::string((512 - data.size() % 512) % 512, '\0');
+}
+
+// What a tar leaves in a fresh folder: one line per path with its kind, its
+// mode and its link target or checksum.
+std::string extractedBy(const std::vector<std::string>& tar, const std::string& archive)
+{
+    TempDir d;
+    std::vector<std::string> argv = tar;
+    argv.insert(argv.end(), {"-xf", archive, "-C", d.path()});
+    if (CommandRunner::run(argv, 60000).status != 0)
+        return "tar failed";
+    return CommandRunner::run({"/bin/sh", "-c",
+                               "cd \"$1\" && find . -mindepth 1 | sort | while read -r p; do "
+                               "if [ -L \"$p\" ]; then echo \"$p -> $(readlink \"$p\")\"; "
+                               "elif [ -d \"$p\" ]; then echo \"$p/ $(stat -c %a \"$p\")\"; "
+                               "else echo \"$p $(stat -c '%a %h' \"$p\") $(md5sum < \"$p\")\"; fi; done",
+                               "list", d.path()})
+        .output;
+}
+
+const std::vector<std::string> kGnuTar{"/usr/bin/tar"};
+const std::vector<std::string> kBusyBoxTar{"/usr/bin/busybox", "tar"};
+
+TEST(UpdatePackages, NothingButZerosMayFollowTheEnd)
+{
+    updatepkg::Package plain;
+    plain.file("bin/printer", std::string(3000, 'p'));
+    TempDir out;
+    ASSERT_TRUE(plain.build(out.file("plain.tar.xz")));
+    ASSERT_EQ(0, CommandRunner::run({"unxz", out.file("plain.tar.xz")}).status);
+    const std::string tar = readFile(out.file("plain.tar"));
+    std::string oneByte = tar;
+    oneByte[oneByte.size() - 1] = 'x';
+    struct Row {
+        const char* what;
+        std::string archive;
+        bool listed;
+    } rows[] = {
+        {"the zeros GNU tar pads with", tar, true},
+        {"a member after the archive", tar + tar, false},
+        {"one byte at the very end", oneByte, false},
+    };
+    for (const Row& r : rows) {
+        writeFile(out.file("row.tar"), r.archive);
+        std::vector<Member> members;
+        QString why;
+        EXPECT_EQ(r.listed, listTar(QString::fromStdString(out.file("row.tar")), members, &why)) << r.what;
+        if (!r.listed) {
+            EXPECT_EQ("data after the end of the archive", why.toStdString()) << r.what;
+        }
+    }
+
+    // A file and a link to /etc after a lone zero block: BusyBox tar
+    // extracts them, the check refuses the package.
+    updatepkg::Package hidden;
+    hidden.file("bin/printer", "p").afterTheEnd("hidden", "h").linkAfterTheEnd("etc", "/etc");
+    ASSERT_TRUE(hidden.build(out.file("hidden.tar.xz")));
+    ASSERT_EQ(0, CommandRunner::run({"unxz", out.file("hidden.tar.xz")}).status);
+    EXPECT_NE(std::string::npos, extractedBy(kBusyBoxTar, out.file("hidden.tar")).find("./etc -> /etc"));
+    std::vector<Member> members;
+    QString why;
+    EXPECT_FALSE(listTar(QString::fromStdString(out.file("hidden.tar")), members, &why));
+    EXPECT_EQ("data after the end of the archive", why.toStdString());
+}
+
+// The copy tar extracts: each tar gives from it what GNU tar gives from a
+// well-formed package, and only the members the check saw from a record a
+// tar reads otherwise.
+TEST(UpdatePackages, TheCopyHoldsExactlyTheCheckedMembers)
+{
+    TempDir out;
+    updatepkg::Package p;
+    p.file("bin/printer", std::string(70000, 'p'))
+        .file("lib/libx.so.1", "lib")
+        .file(std::string(120, 'n') + "/" + std::string(110, 'f'), "long")
+        .link("lib/libx.so", "libx.so.1")
+        .link("far", std::string(120, 'n') + "/" + std::string(110, 'f'));
+    ::chmod((p.root() + "/bin/printer").c_str(), 0755);
+    ::link((p.root() + "/lib/libx.so.1").c_str(), (p.root() + "/lib/hard").c_str());
+    p.tarOptions({}, {"lib/hard"});
+    ASSERT_TRUE(p.build(out.file("p.tar.xz")));
+    ASSERT_EQ(0, CommandRunner::run({"unxz", out.file("p.tar.xz")}).status);
+    std::vector<Member> members;
+    QString why;
+    ASSERT_TRUE(listTar(QString::fromStdString(out.file("p.tar")), members, &why)) << why.toStdString();
+    ASSERT_TRUE(membersStayInside(members, &why)) << why.toStdString();
+    ASSERT_TRUE(repackTar(QString::fromStdString(out.file("p.tar")), members,
+                          QString::fromStdString(out.file("copy.tar")), &why))
+        << why.toStdString();
+    const std::string original = extractedBy(kGnuTar, out.file("p.tar"));
+    EXPECT_NE(std::string::npos, original.find("./bin/printer 755 1 ")) << original;
+    EXPECT_NE(std::string::npos, original.find("./lib/hard 644 2 ")) << original;
+    EXPECT_EQ(original, extractedBy(kGnuTar, out.file("copy.tar")));
+    EXPECT_EQ(original, extractedBy(kBusyBoxTar, out.file("copy.tar")));
+    // The same members, in their order, under their plain paths.
+    auto plain = [](const std::vector<Member>& list) {
+        std::vector<std::string> out;
+        for (const Member& m : list) {
+            std::string path;
+            plainMemberPath(m.name, path);
+            if (!path.empty())
+                out.push_back(path + " " + m.type + " " + m.link + " " + std::to_string(m.size));
+        }
+        return out;
+    };
+    std::vector<Member> again;
+    ASSERT_TRUE(listTar(QString::fromStdString(out.file("copy.tar")), again, &why));
+    EXPECT_EQ(plain(members), plain(again));
+
+    // A file record whose name ends in "/": GNU tar takes it for a folder and
+    // reads its data as the next records (here a link to /etc); the check
+    // saw one file, and the copy holds one file.
+    const std::string inner = rawHeader("etc", '2', 0, "/etc") + std::string(1024, '\0');
+    writeFile(out.file("slash.tar"), rawHeader("d/", '0', inner.size()) + padded(inner) + std::string(1024, '\0'));
+    EXPECT_NE(std::string::npos, extractedBy(kGnuTar, out.file("slash.tar")).find("./etc -> /etc"));
+    ASSERT_TRUE(listTar(QString::fromStdString(out.file("slash.tar")), members, &why)) << why.toStdString();
+    ASSERT_TRUE(membersStayInside(members, &why)) << why.toStdString();
+    ASSERT_TRUE(repackTar(QString::fromStdString(out.file("slash.tar")), members,
+                          QString::fromStdString(out.file("slash-copy.tar")), &why));
+    for (const auto& tar : {kGnuTar, kBusyBoxTar}) {
+        const std::string tree = extractedBy(tar, out.file("slash-copy.tar"));
+        EXPECT_EQ(0u, tree.find("./d 644 1 ")) << tree;
+        EXPECT_EQ(std::string::npos, tree.find("etc")) << tree;
+    }
 }
 
 TEST(UpdatePackages, DamagedArchivesAreNotListed)

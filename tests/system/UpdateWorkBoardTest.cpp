@@ -120,6 +120,9 @@ TEST_F(Installer, PackagesThatFailTheirCheckLeaveTheTreeAsItWas)
         {"a '..' member", [](updatepkg::Package& p) { p.tarOptions({"-P"}, {"bin/../../files/bin/readme"}); }, "1.2.4",
          "check software failed"},
         {"a link out", [](updatepkg::Package& p) { p.link("etc", "/etc"); }, "1.2.4", "check software failed"},
+        {"members after the archive's end",
+         [](updatepkg::Package& p) { p.afterTheEnd("hidden", "h").linkAfterTheEnd("etc", "/etc"); }, "1.2.4",
+         "check software failed"},
         {"an absolute member",
          [&](updatepkg::Package& p) {
              writeFile(outside.file("evil"), "evil");

@@ -6,7 +6,9 @@ ADDRESS:123 in one way, mostly wrong ones.
 
 MODE: good (receive and transmit time NTP_SECONDS, default the PC's time),
 short (20 bytes), client (mode 3), stratum0, stratum16, leap3,
-zero-transmit, wrong-originate, silent (never answers).
+zero-transmit, wrong-originate, silent (never answers), decoys (a good
+reply a year ahead from another port of ADDRESS and from 127.0.0.254:123,
+then the good reply from ADDRESS:123).
 Prints "ready" once it listens.
 """
 import socket
@@ -22,6 +24,12 @@ def main():
     seconds = int(sys.argv[3]) if len(sys.argv) > 3 else None
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.bind((address, 123))
+    decoys = []
+    if mode == "decoys":
+        for where in ((address, 0), ("127.0.0.254", 123)):
+            d = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            d.bind(where)
+            decoys.append(d)
     print("ready", flush=True)
     while True:
         request, peer = s.recvfrom(512)
@@ -48,6 +56,11 @@ def main():
         reply += originate + stamp + transmit
         if mode == "short":
             reply = reply[:20]
+        if decoys:
+            later = struct.pack("!II", (now + 365 * 86400) & 0xFFFFFFFF, 0x10000000)
+            decoy = reply[:32] + later + later
+            for d in decoys:
+                d.sendto(decoy, peer)
         s.sendto(reply, peer)
 
 
