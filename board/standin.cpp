@@ -158,6 +158,37 @@ int runIp(const std::vector<std::string>& words)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The network keys of a wpa_supplicant configuration, read as the real one
+// reads them: "psk=" takes a passphrase of 8 to 63 characters between
+// double quotes (the first quote after the opening one ends it) or a key
+// of exactly 64 hex digits. A bad one is named on standard error.
+bool validPsks(const std::string& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    int number = 0;
+    bool ok = true;
+    while (std::getline(in, line)) {
+        ++number;
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, 4, "psk=") != 0)
+            continue;
+        const std::string value = line.substr(start + 4);
+        bool good;
+        if (!value.empty() && value[0] == '"') {
+            const size_t end = value.find('"', 1);
+            good = end != std::string::npos && end == value.size() - 1 && end - 1 >= 8 && end - 1 <= 63;
+        } else {
+            good = value.size() == 64 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        }
+        if (!good) {
+            std::fprintf(stderr, "Line %d: Invalid PSK '%s'.\n", number, value.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 // What each program does when no rule says otherwise.
 int defaultRun(const std::vector<std::string>& args)
 {
@@ -175,6 +206,10 @@ int defaultRun(const std::vector<std::string>& args)
             if (!file.empty() && !isRegularFile(file)) {
                 std::fprintf(stderr, "Failed to open config file '%s', error: %s\n", file.c_str(),
                              std::strerror(ENOENT));
+                std::fprintf(stderr, "Failed to read or parse configuration '%s'.\n", file.c_str());
+                return 255;
+            }
+            if (!file.empty() && !validPsks(file)) {
                 std::fprintf(stderr, "Failed to read or parse configuration '%s'.\n", file.c_str());
                 return 255;
             }

@@ -1377,6 +1377,22 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
 <context>
     <name>UpdateWidget</name>
     <message>
+        <source>Checking for updates...</source>
+        <translation>Suche nach Updates...</translation>
+    </message>
+    <message>
+        <source>The update check failed. Please try again later.</source>
+        <translation>Die Suche nach Updates ist fehlgeschlagen. Bitte später erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>No update server is set: updates come from a USB drive.</source>
+        <translation>Kein Update-Server eingestellt: Updates kommen von einem USB-Laufwerk.</translation>
+    </message>
+    <message>
+        <source>Installed version: %1</source>
+        <translation>Installierte Version: %1</translation>
+    </message>
+    <message>
         <source>kernel: </source>
         <translation>Kernel: </translation>
     </message>
@@ -1502,6 +1518,14 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
 </context>
 <context>
     <name>WlanWidget</name>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>Das Passwort darf nur englische Buchstaben, Ziffern und Zeichen enthalten</translation>
+    </message>
+    <message>
+        <source>Password must contain 8 to 63 characters</source>
+        <translation>Das Passwort muss 8 bis 63 Zeichen enthalten</translation>
+    </message>
     <message>
         <source>WiFi network not found</source>
         <translation>WLAN-Netz nicht gefunden</translation>

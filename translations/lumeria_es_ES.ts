@@ -1377,6 +1377,22 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
 <context>
     <name>UpdateWidget</name>
     <message>
+        <source>Checking for updates...</source>
+        <translation>Buscando actualizaciones...</translation>
+    </message>
+    <message>
+        <source>The update check failed. Please try again later.</source>
+        <translation>La búsqueda de actualizaciones ha fallado. Inténtelo de nuevo más tarde.</translation>
+    </message>
+    <message>
+        <source>No update server is set: updates come from a USB drive.</source>
+        <translation>No hay ningún servidor de actualizaciones configurado: las actualizaciones llegan desde una unidad USB.</translation>
+    </message>
+    <message>
+        <source>Installed version: %1</source>
+        <translation>Versión instalada: %1</translation>
+    </message>
+    <message>
         <source>kernel: </source>
         <translation>kernel: </translation>
     </message>
@@ -1502,6 +1518,14 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
 </context>
 <context>
     <name>WlanWidget</name>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>La contraseña solo admite letras inglesas, cifras y signos</translation>
+    </message>
+    <message>
+        <source>Password must contain 8 to 63 characters</source>
+        <translation>La contraseña debe tener entre 8 y 63 caracteres</translation>
+    </message>
     <message>
         <source>WiFi network not found</source>
         <translation>No se encontró la red WiFi</translation>

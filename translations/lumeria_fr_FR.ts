@@ -1377,6 +1377,22 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
 <context>
     <name>UpdateWidget</name>
     <message>
+        <source>Checking for updates...</source>
+        <translation>Recherche de mises à jour...</translation>
+    </message>
+    <message>
+        <source>The update check failed. Please try again later.</source>
+        <translation>La recherche de mises à jour a échoué. Veuillez réessayer plus tard.</translation>
+    </message>
+    <message>
+        <source>No update server is set: updates come from a USB drive.</source>
+        <translation>Aucun serveur de mise à jour n&apos;est défini : les mises à jour viennent d&apos;une clé USB.</translation>
+    </message>
+    <message>
+        <source>Installed version: %1</source>
+        <translation>Version installée : %1</translation>
+    </message>
+    <message>
         <source>kernel: </source>
         <translation>noyau : </translation>
     </message>
@@ -1502,6 +1518,14 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
 </context>
 <context>
     <name>WlanWidget</name>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>Le mot de passe ne peut contenir que des lettres anglaises, des chiffres et des signes</translation>
+    </message>
+    <message>
+        <source>Password must contain 8 to 63 characters</source>
+        <translation>Le mot de passe doit contenir de 8 à 63 caractères</translation>
+    </message>
     <message>
         <source>WiFi network not found</source>
         <translation>Réseau WiFi introuvable</translation>

@@ -1377,6 +1377,22 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
 <context>
     <name>UpdateWidget</name>
     <message>
+        <source>Checking for updates...</source>
+        <translation>Ricerca aggiornamenti in corso...</translation>
+    </message>
+    <message>
+        <source>The update check failed. Please try again later.</source>
+        <translation>Il controllo degli aggiornamenti non è riuscito. Riprovare più tardi.</translation>
+    </message>
+    <message>
+        <source>No update server is set: updates come from a USB drive.</source>
+        <translation>Nessun server di aggiornamento impostato: gli aggiornamenti arrivano da un&apos;unità USB.</translation>
+    </message>
+    <message>
+        <source>Installed version: %1</source>
+        <translation>Versione installata: %1</translation>
+    </message>
+    <message>
         <source>kernel: </source>
         <translation>kernel: </translation>
     </message>
@@ -1502,6 +1518,14 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
 </context>
 <context>
     <name>WlanWidget</name>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>La password può contenere solo lettere inglesi, cifre e segni</translation>
+    </message>
+    <message>
+        <source>Password must contain 8 to 63 characters</source>
+        <translation>La password deve contenere da 8 a 63 caratteri</translation>
+    </message>
     <message>
         <source>WiFi network not found</source>
         <translation>Rete WiFi non trovata</translation>

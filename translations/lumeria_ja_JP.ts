@@ -1377,6 +1377,22 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
 <context>
     <name>UpdateWidget</name>
     <message>
+        <source>Checking for updates...</source>
+        <translation>アップデートを確認しています...</translation>
+    </message>
+    <message>
+        <source>The update check failed. Please try again later.</source>
+        <translation>アップデートの確認に失敗しました。しばらくしてから再度お試しください。</translation>
+    </message>
+    <message>
+        <source>No update server is set: updates come from a USB drive.</source>
+        <translation>アップデートサーバーが設定されていません。アップデートはUSBドライブから行います。</translation>
+    </message>
+    <message>
+        <source>Installed version: %1</source>
+        <translation>インストール済みのバージョン: %1</translation>
+    </message>
+    <message>
         <source>kernel: </source>
         <translation>カーネル: </translation>
     </message>
@@ -1502,6 +1518,14 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
 </context>
 <context>
     <name>WlanWidget</name>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>パスワードには英字・数字・記号のみ使用できます</translation>
+    </message>
+    <message>
+        <source>Password must contain 8 to 63 characters</source>
+        <translation>パスワードは8～63文字で入力してください</translation>
+    </message>
     <message>
         <source>WiFi network not found</source>
         <translation>WiFi ネットワークが見つかりません</translation>

@@ -1377,6 +1377,22 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
 <context>
     <name>UpdateWidget</name>
     <message>
+        <source>Checking for updates...</source>
+        <translation>A procurar atualizações...</translation>
+    </message>
+    <message>
+        <source>The update check failed. Please try again later.</source>
+        <translation>A verificação de atualizações falhou. Tente novamente mais tarde.</translation>
+    </message>
+    <message>
+        <source>No update server is set: updates come from a USB drive.</source>
+        <translation>Nenhum servidor de atualizações definido: as atualizações vêm de uma unidade USB.</translation>
+    </message>
+    <message>
+        <source>Installed version: %1</source>
+        <translation>Versão instalada: %1</translation>
+    </message>
+    <message>
         <source>kernel: </source>
         <translation>kernel: </translation>
     </message>
@@ -1502,6 +1518,14 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
 </context>
 <context>
     <name>WlanWidget</name>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>A palavra-passe só pode ter letras inglesas, algarismos e sinais</translation>
+    </message>
+    <message>
+        <source>Password must contain 8 to 63 characters</source>
+        <translation>A palavra-passe deve ter entre 8 e 63 caracteres</translation>
+    </message>
     <message>
         <source>WiFi network not found</source>
         <translation>Rede WiFi não encontrada</translation>

@@ -1377,6 +1377,22 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
 <context>
     <name>UpdateWidget</name>
     <message>
+        <source>Checking for updates...</source>
+        <translation>正在检查更新...</translation>
+    </message>
+    <message>
+        <source>The update check failed. Please try again later.</source>
+        <translation>检查更新失败，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>No update server is set: updates come from a USB drive.</source>
+        <translation>未设置更新服务器：更新通过U盘进行。</translation>
+    </message>
+    <message>
+        <source>Installed version: %1</source>
+        <translation>已安装版本：%1</translation>
+    </message>
+    <message>
         <source>kernel: </source>
         <translation>内核：</translation>
     </message>
@@ -1502,6 +1518,14 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
 </context>
 <context>
     <name>WlanWidget</name>
+    <message>
+        <source>Password may only hold English letters, digits and signs</source>
+        <translation>密码只能包含英文字母、数字和符号</translation>
+    </message>
+    <message>
+        <source>Password must contain 8 to 63 characters</source>
+        <translation>密码必须为8到63个字符</translation>
+    </message>
     <message>
         <source>WiFi network not found</source>
         <translation>未找到 WiFi 网络</translation>

@@ -28,6 +28,8 @@ UpdateServer::~UpdateServer() = default;
 
 void UpdateServer::setErrorCallback(ErrorCallback cb) { m_impl->setErrorCallback(std::move(cb)); }
 
+bool UpdateServer::hasServers() const { return m_impl->hasServers(); }
+
 int UpdateServer::checkUpdate(const CheckUpdateParams& params, CheckCallback cb)
 {
     return m_impl->checkUpdate(params, std::move(cb));

@@ -102,6 +102,10 @@ public:
     ~UpdateServer();
 
     void setErrorCallback(ErrorCallback cb);
+    // True when the settings name a server to ask (by the test-net flag:
+    // the test server, else the production server or its twin). Without
+    // one every check fails at once; callers make none.
+    bool hasServers() const;
 
     // Asynchronous check: 0 when a check thread was started or one is already
     // running (it then reports to the callback stored now).

@@ -25,6 +25,8 @@ public:
 
     // Base URL of the server the last check chose (feedback goes there).
     std::string chosenServer() const;
+    // At least one server is set for the check (fixed at construction).
+    bool hasServers() const { return !m_servers.empty(); }
 
 private:
     struct Answer {

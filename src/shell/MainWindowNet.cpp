@@ -70,6 +70,11 @@ void MainWindow::autoConnectWifi()
         std::fflush(stdout);
         return;
     }
+    if (WorkThread::wifiJoinRunning()) {
+        // A network is being joined from the screen: that join decides.
+        LOGI("A Wi-Fi join runs: no automatic join");
+        return;
+    }
     m_autoConnectSsid =
         WorkThread::storedWifiSsid(Singleton<PathManager>::instance()->get(PATH_WIFI_CFG));
     if (m_autoConnectSsid.isEmpty())
@@ -223,9 +228,12 @@ void MainWindow::slot_netStatusChanged(NetStatus status, NetStatus previous)
         m_statusBar->setStatus(BUTTON_HOTSPOT, false);
         break;
     case NET_STATUS_WIFI:
+        // wlan0 runs one of the two at a time.
+        m_statusBar->setStatus(BUTTON_HOTSPOT, false);
         m_statusBar->setStatus(BUTTON_WIFI, true);
         break;
     case NET_STATUS_HOTSPOT:
+        m_statusBar->setStatus(BUTTON_WIFI, false);
         m_statusBar->setStatus(BUTTON_HOTSPOT, true);
         break;
     case NET_STATUS_ETH_DHCP:

@@ -3,9 +3,15 @@
 //
 // Everything typed or received from the air stays a single value of the
 // daemons' configuration files: an SSID that is not plain text is written
-// in hex, passwords that a quoted value cannot hold are refused, and the
-// fixed Ethernet address is parsed and printed back before it reaches the
-// shell line of the system-call helper.
+// in hex, a WPA passphrase is stored as the network key derived from it
+// (WifiKeys), and the fixed Ethernet address is parsed and printed back
+// before it reaches the shell line of the system-call helper. The files
+// that hold a key or a passphrase are the owner's only (PrivateFile).
+//
+// A Wi-Fi join touches wlan0 alone: Ethernet, its address and whatever the
+// network state says about it stay as they are. A join that fails puts
+// wlan0 back as it was before (the network joined before, or the hotspot)
+// and keeps the stored configuration of the network that worked.
 #include "WorkThread.h"
 
 #include "CommandRunner.h"
@@ -13,24 +19,34 @@
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "PathManager.h"
+#include "PrivateFile.h"
 #include "Singleton.h"
 #include "SystemManager.h"
 #include "Utils.h"
+#include "WifiKeys.h"
 #include "WifiScanner.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QTextStream>
 
 #include <arpa/inet.h>
 #include <glob.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
 
 std::mutex g_settingsMutex;
+// Held by a Wi-Fi join for its whole run; the count says one runs or waits.
+std::mutex g_wifiJoin;
+std::atomic<int> g_wifiJoins{0};
+
+struct JoinTurn {
+    JoinTurn() { ++g_wifiJoins; g_wifiJoin.lock(); }
+    ~JoinTurn() { g_wifiJoin.unlock(); --g_wifiJoins; }
+};
 QString g_staticAddress = QStringLiteral("10.33.23.230");
 QString g_staticNetmask = QStringLiteral("255.255.255.0");
 QString g_scanTool = QStringLiteral("/sbin/iwlist");
@@ -88,6 +104,11 @@ NetResult dhcpFailure() { return NET_RESULT_TIMEOUT; }
 
 }  // namespace
 
+bool WorkThread::wifiJoinRunning()
+{
+    return g_wifiJoins.load() > 0;
+}
+
 void WorkThread::setStaticAddress(const QString& address, const QString& netmask)
 {
     std::lock_guard<std::mutex> lock(g_settingsMutex);
@@ -140,15 +161,25 @@ QStringList WorkThread::wifiConfigLines(const QString& ssid, const QString& pass
     if (kind == QLatin1String("open")) {
         lines << QStringLiteral("key_mgmt=NONE");
     } else if (kind == QLatin1String("wep")) {
-        if (!quotableText(pass))
+        // A key a quoted value cannot hold goes as the hex of its bytes,
+        // which wpa_supplicant takes as the same key.
+        QString key;
+        if (quotableText(pass))
+            key = QStringLiteral("\"%1\"").arg(password);
+        else if (printableAscii(pass))
+            key = QString::fromLatin1(pass.toHex());
+        else
             return QStringList();
-        lines << QStringLiteral("key_mgmt=NONE") << QStringLiteral("wep_key0=\"%1\"").arg(password)
+        lines << QStringLiteral("key_mgmt=NONE") << QStringLiteral("wep_key0=") + key
               << QStringLiteral("wep_tx_keyidx=0");
     } else {
-        // A WPA passphrase is 8 to 63 printable characters.
-        if (pass.size() < 8 || pass.size() > 63 || !quotableText(pass))
+        // The network key derived from the passphrase (8 to 63 printable
+        // characters) and the name: read back exactly, whatever the
+        // passphrase holds.
+        const QString psk = WifiKeys::wpaPsk(name, password);
+        if (psk.isEmpty())
             return QStringList();
-        lines << QStringLiteral("psk=\"%1\"").arg(password) << QStringLiteral("key_mgmt=WPA-PSK WPA-EAP NONE")
+        lines << QStringLiteral("psk=") + psk << QStringLiteral("key_mgmt=WPA-PSK WPA-EAP NONE")
               << QStringLiteral("group=CCMP TKIP WEP104 WEP40") << QStringLiteral("pairwise=CCMP TKIP");
     }
     lines << QStringLiteral("}");
@@ -213,44 +244,118 @@ void WorkThread::scanWifi()
     emit sig_wifiListDetected(result, list);
 }
 
+namespace {
+
+// The commands that join the network of the stored Wi-Fi client
+// configuration on wlan0 and take a lease: 0, or the failure's result.
+NetResult joinWith(WorkThread& job, const QString& configPath)
+{
+    const QString wpa = QStringLiteral("wpa_supplicant -d -Dnl80211 -i wlan0 -c %1 -B").arg(configPath);
+    qDebug() << "wifiConnect =" << wpa;
+    if (job.runCommand(QStringLiteral("ifconfig wlan0 up")) != 0 || job.runCommand(wpa) != 0)
+        return NET_RESULT_ERROR;
+    const QString dhcp = WorkThread::dhcpCommand(QStringLiteral("wlan0"));
+    if (job.runCommand(dhcp) == 0 || job.runCommand(dhcp) == 0)
+        return NET_RESULT_OK;
+    return dhcpFailure();
+}
+
+// The hotspot's commands over its stored configuration: true when all ran.
+bool hotspotWith(WorkThread& job, const QString& configPath)
+{
+    const QString hostapd = QStringLiteral("hostapd %1 -B").arg(configPath);
+    qDebug() << hostapd;
+    for (const QString& cmd : {QStringLiteral("ifconfig wlan0 up"), QStringLiteral("ifconfig wlan0 192.168.0.1"),
+                               QStringLiteral("udhcpd /etc/udhcpd.conf"), hostapd}) {
+        if (job.runCommand(cmd) != 0)
+            return false;
+    }
+    return true;
+}
+
+QString hotspotConfigPath()
+{
+    return Utils::joinPath(Singleton<PathManager>::instance()->get(PATH_DATA_VAR), QStringLiteral("hostapd.conf"));
+}
+
+// wlan0 freed for a join: the hotspot and the Wi-Fi client stopped, after
+// every stop of the network tools asked before (so none of those lands on
+// the new link). Ethernet is left alone.
+void freeWlan()
+{
+    Singleton<SystemManager>::instance()->waitNetToolsStopped();
+    Utils::disableWiFiAP();
+    Utils::disableWiFi();
+}
+
+}  // namespace
+
 int WorkThread::writeWifiConfig()
 {
     const QStringList lines = wifiConfigLines(m_ssid, m_password, m_security);
     LOGD("wifiName=%s", m_ssid.toUtf8().constData());
     if (lines.isEmpty()) {
         // Nothing is written and nothing runs: the stored configuration
-        // stays as it was.
+        // and every link stay as they were.
         LOGE("wifi config refused: the name or the password cannot be stored");
         emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
         return -1;
     }
-    QFile f(wifiConfigPath());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QTextStream out(&f);
-        out.setCodec("UTF-8");
-        for (const QString& l : lines)
-            out << l << '\n';
-        out.flush();
-        f.flush();
-        ::fsync(f.handle());
-        f.close();
+    JoinTurn turn;
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    const NetStatus before = sm->netStatus();
+    const QString path = wifiConfigPath();
+    QFile old(path);
+    const bool hadOld = old.open(QIODevice::ReadOnly);
+    const QByteArray oldBytes = hadOld ? old.readAll() : QByteArray();
+    old.close();
+
+    QByteArray text;
+    for (const QString& l : lines)
+        text += l.toUtf8() + '\n';
+    if (!PrivateFile::write(path, text)) {
+        LOGE("wifi config not written: nothing changed");
+        emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
+        return -1;
     }
-    return connectWifi();
+    freeWlan();
+    const NetResult result = joinWith(*this, path);
+    if (result == NET_RESULT_OK) {
+        emit sig_NetConnectResult(NET_RESULT_OK, m_netType);
+        return 0;
+    }
+
+    // The new network did not come up: wlan0 back as it was, and the
+    // configuration of the network that worked stays the one joined at the
+    // next start.
+    Utils::disableWiFi();
+    if (hadOld)
+        PrivateFile::write(path, oldBytes);
+    else
+        Utils::removeFile(path);
+    bool restored = true;
+    if (before == NET_STATUS_WIFI) {
+        restored = hadOld && joinWith(*this, path) == NET_RESULT_OK;
+        if (!restored)
+            Utils::disableWiFi();
+    } else if (before == NET_STATUS_HOTSPOT) {
+        restored = hotspotWith(*this, hotspotConfigPath());
+        if (!restored)
+            Utils::disableWiFiAP();
+    }
+    LOGI("wifi join failed (%i); wlan0 %s", static_cast<int>(result), restored ? "as before" : "lost");
+    if (!restored)
+        sm->setNetStatus(QString(), NET_TYPE_NONE);
+    emit sig_NetConnectResult(result, m_netType);
+    return -1;
 }
 
 int WorkThread::connectWifi()
 {
-    Singleton<SystemManager>::instance()->setNetStatus(QString(), NET_TYPE_NONE);
-    const QString wpa = QStringLiteral("wpa_supplicant -d -Dnl80211 -i wlan0 -c %1 -B").arg(wifiConfigPath());
-    qDebug() << "wifiConnect =" << wpa;
-    NetResult result = NET_RESULT_ERROR;
-    if (runCommand(QStringLiteral("ifconfig wlan0 up")) == 0 && runCommand(wpa) == 0) {
-        const QString dhcp = dhcpCommand(QStringLiteral("wlan0"));
-        if (runCommand(dhcp) == 0 || runCommand(dhcp) == 0)
-            result = NET_RESULT_OK;
-        else
-            result = dhcpFailure();
-    }
+    // The stored network, joined at start: wlan0 only.
+    JoinTurn turn;
+    freeWlan();
+    const NetResult result = joinWith(*this, wifiConfigPath());
     if (result == NET_RESULT_OK) {
         emit sig_NetConnectResult(NET_RESULT_OK, m_netType);
         return 0;
@@ -272,27 +377,11 @@ int WorkThread::startHotspot()
     Singleton<SystemManager>::instance()->setNetStatus(QString(), NET_TYPE_NONE);
     runCommand(QStringLiteral("ifconfig wlan0 up"));
     qDebug() << "hotspot info: ssid(" << m_ssid << ")";
-    const QString path = Utils::joinPath(Singleton<PathManager>::instance()->get(PATH_DATA_VAR),
-                                         QStringLiteral("hostapd.conf"));
-    if (Utils::isFileExist(path))
+    const QString path = hotspotConfigPath();
+    // The passphrase's file: the owner's only, replaced in one step.
+    if (!PrivateFile::write(path, text.toUtf8()))
         Utils::removeFile(path);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        f.write(text.toUtf8());
-        f.flush();
-        f.close();
-    }
-    const QString hostapd = QStringLiteral("hostapd %1 -B").arg(path);
-    qDebug() << hostapd;
-    bool ok = true;
-    for (const QString& cmd : {QStringLiteral("ifconfig wlan0 up"), QStringLiteral("ifconfig wlan0 192.168.0.1"),
-                               QStringLiteral("udhcpd /etc/udhcpd.conf"), hostapd}) {
-        if (runCommand(cmd) != 0) {
-            ok = false;
-            break;
-        }
-    }
-    if (ok) {
+    if (hotspotWith(*this, path)) {
         emit sig_NetConnectResult(NET_RESULT_OK, m_netType);
         return 0;
     }

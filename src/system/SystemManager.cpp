@@ -747,8 +747,23 @@ std::string SystemManager::uniqueId() const
 
 // ---------------------------------------------------------------- update client
 
+bool SystemManager::hasUpdateServer() const
+{
+    return m_update->hasServers();
+}
+
+SystemManager::UpdateCheck SystemManager::lastUpdateCheck() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_lastCheck;
+}
+
 int SystemManager::checkUpdate(bool autoDownload)
 {
+    if (!hasUpdateServer()) {
+        LOGD("No update server set: no update check");
+        return 0;
+    }
     kvupserver::CheckUpdateParams params;
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -756,8 +771,11 @@ int SystemManager::checkUpdate(bool autoDownload)
         params = m_checkParams;
     }
     int rc = m_update->checkUpdate(params, [this](PackageUpdateInfo info) { onCheckUpdate(info); });
-    if (rc == 0)
+    if (rc == 0) {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_lastCheck = CHECK_RUNNING;
         return 1;
+    }
     qDebug() << "checkUpdate error: " << rc;
     LOGE("checkUpdate error: %i", rc);
     return 0;
@@ -776,14 +794,13 @@ void SystemManager::handleCheckUpdate(const PackageUpdateInfo& info)
     LOGI("updated package: result(%i), message(%s), count(%i)", info.errorCode, info.message.c_str(),
          count);
     bool startDownload = false;
+    const bool offered = info.errorCode == 0 && count > 0;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        if (info.errorCode != 0) {
-            m_packageCount = count;
-            return;
-        }
         m_packageCount = count;
-        if (count > 0) {
+        // A failure is not "up to date": the screen tells them apart.
+        m_lastCheck = info.errorCode != 0 ? CHECK_FAILED : offered ? CHECK_OFFERED : CHECK_UP_TO_DATE;
+        if (offered) {
             m_updateInfo = info;
             startDownload = m_autoDownload;
         }
@@ -792,7 +809,7 @@ void SystemManager::handleCheckUpdate(const PackageUpdateInfo& info)
         LOGI("Auto Download");
         download();
     }
-    emit sig_checkUpdate(count > 0);
+    emit sig_checkUpdate(offered);
 }
 
 QString SystemManager::packageFileName(const std::string& url)

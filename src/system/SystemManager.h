@@ -147,7 +147,17 @@ public:
     static QString packageFileName(const std::string& url);
 
     // ---- update client ----
-    // 1 when the check was started, 0 when the client refused.
+    // An update server is set to ask (the build's settings; the default
+    // build sets none). Without one no check is ever made.
+    bool hasUpdateServer() const;
+    // What the last check found, for the update screen: none made yet, one
+    // running, it failed (no answer, or an error answer), no package newer
+    // than the installed ones, packages offered. sig_checkUpdate follows
+    // every end of a check (true when packages were offered).
+    enum UpdateCheck { CHECK_NONE, CHECK_RUNNING, CHECK_FAILED, CHECK_UP_TO_DATE, CHECK_OFFERED };
+    UpdateCheck lastUpdateCheck() const;
+    // 1 when the check was started, 0 when the client refused or no
+    // server is set.
     int checkUpdate(bool autoDownload);
     // 0 when the download was started, -1 when it was refused.
     int download();
@@ -266,6 +276,7 @@ private:
     bool m_autoDownload = false;
     bool m_downloadOk = false;
     bool m_downloading = false;
+    UpdateCheck m_lastCheck = CHECK_NONE;
     std::atomic<int> m_netStatus{NET_STATUS_NONE};
     QString m_usbPath;
     QString m_wifiName;

@@ -65,6 +65,9 @@ public:
     // The SSID of the first usable "ssid=" line of a stored Wi-Fi client
     // configuration (quoted or hex form); "" when there is none.
     static QString storedWifiSsid(const QString& configPath);
+    // A Wi-Fi join (job 2 or 3) runs. Joins run one after another: a second
+    // one waits for the first to end.
+    static bool wifiJoinRunning();
     // The commands of the connection jobs that bring up a DHCP lease; the
     // client gives up after a bounded number of tries.
     static QString dhcpCommand(const QString& iface);

@@ -23,7 +23,9 @@
 #include "RotatableWidget.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
+#include "StatusBar.h"
 #include "SystemManager.h"
+#include "Utils.h"
 #include "WlanWidget.h"
 #include "HLLabel.h"
 
@@ -73,16 +75,18 @@ int count(const std::string& text, const std::string& what)
     return n;
 }
 
-// A slicer in the air behind wlan0 (the network namespace "air").
+// A slicer in the air behind wlan0 (the network namespace "air"), or on
+// the LAN behind eth0 ("lan").
 struct AirSlicer {
     std::string address;
     std::string broadcast;
+    const char* network = "air";
 
     // One discovery query (multicast or broadcast): the status, or -1 when
     // nothing answered.
     int ask(bool multicast, int ms = 150) const
     {
-        const int fd = BoardLan::socketIn("air", SOCK_DGRAM);
+        const int fd = BoardLan::socketIn(network, SOCK_DGRAM);
         if (fd < 0)
             return -1;
         sockaddr_in self{};
@@ -115,7 +119,7 @@ struct AirSlicer {
     // A command client on host:8899, -1 when refused or unreachable.
     int connect(const std::string& host) const
     {
-        const int fd = BoardLan::socketIn("air", SOCK_STREAM);
+        const int fd = BoardLan::socketIn(network, SOCK_STREAM);
         if (fd < 0)
             return -1;
         sockaddr_in a{};
@@ -148,6 +152,23 @@ std::string command(int fd, const std::string& line)
     }
     return reply;
 }
+
+unsigned modeOf(const char* path)
+{
+    struct stat st{};
+    return ::stat(path, &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+// The Wi-Fi client configuration of a WPA network, as written for a join.
+std::string wpaConfig(const std::string& ssid, const std::string& psk)
+{
+    return "ctrl_interface=/var/run/wpa_supplicant\nupdate_config=1\nctrl_interface_group=root\nap_scan=1\n"
+           "fast_reauth=1\nnetwork={\nssid=\"" + ssid + "\"\npsk=" + psk + "\nkey_mgmt=WPA-PSK WPA-EAP NONE\n"
+           "group=CCMP TKIP WEP104 WEP40\npairwise=CCMP TKIP\n}\n";
+}
+
+// PBKDF2-HMAC-SHA1 keys worked out beside the program (Python's hashlib).
+const char kLabsecretKey[] = "0ffc1a5f76d947093329073e7aa3cf601bfb5fce5482dad8d27d2d06b6298f4b";
 
 bool portOpenOnTheBoard()
 {
@@ -242,6 +263,20 @@ protected:
     {
         auto* l = list->findChild<HLLabel*>(QStringLiteral("wlan.ssid%1").arg(r));
         return l ? l->text() : QString();
+    }
+    // The row showing the network, -1 when none does.
+    int rowOf(WlanWidget* list, const char* name) const
+    {
+        for (int r = 0; r < WlanWidget::kRows; ++r)
+            if (rowText(list, r) == QLatin1String(name))
+                return r;
+        return -1;
+    }
+    void tapNetwork(WlanWidget* list, const char* name)
+    {
+        const int r = rowOf(list, name);
+        ASSERT_GE(r, 0) << name;
+        tap(list, QStringLiteral("wlan.row%1").arg(r));
     }
     QString pageText(WlanWidget* list) const
     {
@@ -379,9 +414,10 @@ TEST_F(NetScreens, JoinByKeyboardServeSlicersThenForget)
     type("labsecret");
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
     EXPECT_EQ("ctrl_interface=/var/run/wpa_supplicant\nupdate_config=1\nctrl_interface_group=root\nap_scan=1\n"
-              "fast_reauth=1\nnetwork={\nssid=\"OfficeWPA\"\npsk=\"labsecret\"\nkey_mgmt=WPA-PSK WPA-EAP NONE\n"
-              "group=CCMP TKIP WEP104 WEP40\npairwise=CCMP TKIP\n}\n",
+              "fast_reauth=1\nnetwork={\nssid=\"OfficeWPA\"\npsk=" + std::string(kLabsecretKey) +
+                  "\nkey_mgmt=WPA-PSK WPA-EAP NONE\ngroup=CCMP TKIP WEP104 WEP40\npairwise=CCMP TKIP\n}\n",
               readFile(kWifiCfg));
+    EXPECT_EQ(0600u, modeOf(kWifiCfg));
     EXPECT_EQ("labsecret", sm()->loadWifiPassword("OfficeWPA").toStdString());
     EXPECT_EQ("OfficeWPA", sm()->currentWifi().ssid);
     EXPECT_EQ("OfficeWPA", sm()->wifiName().toStdString());
@@ -533,6 +569,7 @@ TEST_F(NetScreens, HotspotServesSlicersUntilSwitchedOff)
               "ignore_broadcast_ssid=0\nmacaddr_acl=0\nwpa_passphrase=" + passphrase +
                   "\nwpa=2\nwpa_key_mgmt=WPA-PSK\n#wpa_pairwise=TKIP CCMP\nrsn_pairwise=TKIP CCMP\n",
               readFile(kHostapd));
+    EXPECT_EQ(0600u, modeOf(kHostapd)) << "the passphrase's file is readable by others";
     const std::string json = readFile("/data/etc/WiFiConfig.json");
     EXPECT_NE(std::string::npos, json.find("\"HotspotSSID\" : \"printerap\"")) << json;
     EXPECT_NE(std::string::npos, json.find("\"HotspotPWD\" : \"" + passphrase + "\"")) << json;
@@ -778,4 +815,150 @@ TEST_F(NetScreens, SwitchOffWhileJoinedAtStart)
     EXPECT_FALSE(Singleton<MachineConfig>::instance()->WifiFlag);
     for (int r = 0; r < WlanWidget::kRows; ++r)
         EXPECT_FALSE(list->findChild<QAbstractButton*>(QStringLiteral("wlan.row%1").arg(r))->isVisible()) << r;
+}
+
+// With the cable in, a Wi-Fi join that is refused (a passphrase no access
+// point takes) or fails (wpa_supplicant gives up) leaves Ethernet as it
+// was: its address, the command port and the discovery answer on the LAN,
+// the Ethernet icon and the network state.
+TEST_F(NetScreens, RefusedOrFailedJoinLeavesEthernetUp)
+{
+    BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
+    ASSERT_TRUE(BoardLan::cable(true));
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
+    const std::string address = BoardLan::boardAddress();
+    const AirSlicer lan{BoardLan::lanAddress(), BoardLan::broadcastAddress(), "lan"};
+    ASSERT_EQ(0, waitStatus(lan, true, 0));
+    auto ethernetAsItWas = [&](const char* after) {
+        SCOPED_TRACE(after);
+        sm()->waitNetToolsStopped();
+        EXPECT_EQ(NET_STATUS_ETH_DHCP, status());
+        EXPECT_EQ(address, Utils::getEthIp().toStdString());
+        EXPECT_NE(nullptr, w->statusBar()->icon(BUTTON_ETH));
+        EXPECT_TRUE(MainWindow::discoveryResponder().isRunning());
+        EXPECT_EQ(0, waitStatus(lan, true, 0));
+        const int client = lan.connect(address);
+        ASSERT_GE(client, 0) << "port 8899 closed to the LAN";
+        EXPECT_NE(std::string::npos, command(client, "~M115\r\n").find("ok\r\n"));
+        ::close(client);
+    };
+    WlanWidget* list = openWifiList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(scanned(list));
+
+    // Six characters: refused with the reason before anything runs.
+    std::string mark = BoardClient::mark("six characters");
+    tapNetwork(list, "OfficeWPA");
+    type("abcdef");
+    QWidget* refused = waitPopup(QStringLiteral("Password must contain 8 to 63 characters"));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(nullptr, popupSaying(QStringLiteral("WiFi connection failed")));
+    EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(mark)).empty());
+    EXPECT_NE(0, ::access(kWifiCfg, F_OK));
+    ethernetAsItWas("six characters");
+    tap(refused, QStringLiteral("popupButtonI"));
+
+    // A character outside printable ASCII, as the keyboard hands it back.
+    mark = BoardClient::mark("umlaut");
+    tapNetwork(list, "OfficeWPA");
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_INPUT; }));
+    w->slot_widgetChanged(WIDGET_WLAN, QString::fromUtf8("pässwörter"));
+    refused = waitPopup(QStringLiteral("Password may only hold English letters, digits and signs"));
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(mark)).empty());
+    ethernetAsItWas("umlaut");
+    tap(refused, QStringLiteral("popupButtonI"));
+
+    // A valid passphrase the network does not take.
+    BoardClient::rule("wpa_supplicant", "*", "exit=1");
+    tapNetwork(list, "OfficeWPA");
+    type("labsecret");
+    QWidget* failed = waitPopup(QStringLiteral("WiFi connection failed"));
+    ASSERT_NE(failed, nullptr);
+    ethernetAsItWas("failed join");
+    EXPECT_NE(0, ::access(kWifiCfg, F_OK));
+    EXPECT_TRUE(sm()->loadWifiPassword("OfficeWPA").isEmpty());
+    EXPECT_EQ(nullptr, w->statusBar()->icon(BUTTON_WIFI));
+}
+
+// Joined to one network, a join of another that fails gives the first one
+// back: its address, its configuration for the next start, the command
+// port and the discovery answer in its air.
+TEST_F(NetScreens, FailedJoinGivesBackTheNetworkJoinedBefore)
+{
+    BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
+    air("192.168.50.1/24");
+    start(true);
+    WlanWidget* list = openWifiList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(scanned(list));
+    tapNetwork(list, "CafeOpen");
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
+    ASSERT_TRUE(scanned(list));
+    const std::string joined = readFile(kWifiCfg);
+    ASSERT_NE(std::string::npos, joined.find("ssid=\"CafeOpen\"")) << joined;
+
+    BoardClient::rule("wpa_supplicant", "*", "exit=1 once");
+    tapNetwork(list, "OfficeWPA");
+    type("labsecret");
+    QWidget* failed = waitPopup(QStringLiteral("WiFi connection failed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(NET_STATUS_WIFI, status());
+    EXPECT_EQ("CafeOpen", sm()->currentWifi().ssid);
+    EXPECT_EQ("CafeOpen", sm()->wifiName().toStdString());
+    EXPECT_EQ("192.168.50.2", Utils::getWlanIp().toStdString());
+    EXPECT_EQ(joined, readFile(kWifiCfg)) << "the working network would not be joined at the next start";
+    EXPECT_NE(nullptr, w->statusBar()->icon(BUTTON_WIFI));
+    tap(failed, QStringLiteral("popupButtonI"));
+    EXPECT_EQ("CafeOpen", rowText(list, 0).toStdString());
+    EXPECT_TRUE(list->findChild<QLabel*>(QStringLiteral("wlan.mark0"))->isVisible());
+    slicerMeetsThePrinter(AirSlicer{"192.168.50.1", "192.168.50.255"}, "192.168.50.2");
+}
+
+// Any legal passphrase joins, quotes and backslashes included: the file
+// holds the network key worked out from it, readable by root only, which
+// the board's wpa_supplicant takes. The network is joined again from that
+// file at the next start, and from the password store after the switch was
+// off and on.
+TEST_F(NetScreens, EveryLegalPassphraseJoinsAndIsJoinedAgain)
+{
+    BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
+    air("192.168.50.1/24");
+    start(true);
+    WlanWidget* list = openWifiList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(scanned(list));
+    const QString passphrase = QStringLiteral("a\"b\\c d~1");
+    const std::string file =
+        wpaConfig("OfficeWPA", "a49585f11e7fc75aad1bea36d474efc7012f6693ece980097b93a669ece4363f");
+    tapNetwork(list, "OfficeWPA");
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_INPUT; }));
+    w->slot_widgetChanged(WIDGET_WLAN, passphrase);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
+    EXPECT_EQ(file, readFile(kWifiCfg));
+    EXPECT_EQ(0600u, modeOf(kWifiCfg));
+    EXPECT_EQ(passphrase, sm()->loadWifiPassword("OfficeWPA"));
+    EXPECT_EQ(std::string::npos, readFile("/data/var/Tessel6K.log").find("d~1")) << "the passphrase was logged";
+
+    // The next start joins it from the file.
+    app.reset();
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
+    EXPECT_EQ("192.168.50.2", Utils::getWlanIp().toStdString());
+
+    // Off and on: the stored passphrase joins it again after a yes.
+    list = openWifiList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(scanned(list));
+    tap(list, QStringLiteral("wlan.switch"));
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_NONE; }, 20000));
+    tap(list, QStringLiteral("wlan.switch"));
+    ASSERT_TRUE(scanned(list));
+    tapNetwork(list, "OfficeWPA");
+    QWidget* question = waitPopup(QStringLiteral("connection to OfficeWPA ?"));
+    ASSERT_NE(question, nullptr);
+    tap(question, QStringLiteral("popupButtonI"));
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
+    EXPECT_EQ(file, readFile(kWifiCfg));
 }

@@ -19,6 +19,7 @@
 #include "PopupManager.h"
 #include "PortClient.h"
 #include "PrintFileFixtures.h"
+#include "PrintJobService.h"
 #include "PrintWidget.h"
 #include "Printer.h"
 #include "ShellTestSupport.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSet>
 #include <QSettings>
@@ -863,4 +865,38 @@ TEST_F(RemoteRoad, DebugModeOfADepartedClientEnds)
     // Another client finds the mode off.
     ASSERT_TRUE(client.send("~M916\r\n"));
     EXPECT_EQ(client.readUntil("mode\r\n", 5000), "CMD M916 Received.\r\nNo DEBUG mode\r\n");
+}
+
+// scripts/send-print as a user runs it against the printer: status 0 when
+// the print started; 1 when the printer refused it (a tool screen holds the
+// machine: "It's busy"; a job runs: "It's printing"), and when it cannot be
+// reached.
+TEST_F(RemoteRoad, SendPrintSaysWhetherThePrinterTookThePrint)
+{
+    TempDir tmp;
+    const std::string file = tmp.file("cube.qsl");
+    writeFile(file, qslFile(300));
+    std::string output;
+    auto sendPrint = [&](const char* address) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("python3"), {QStringLiteral(SEND_PRINT), QString::fromStdString(file),
+                                            QLatin1String(address)});
+        EXPECT_TRUE(waitFor([&] { return p.state() == QProcess::NotRunning; }, 60000));
+        output = p.readAll().toStdString();
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+
+    {
+        HardwareClaim tool(w->printJobs(), QStringLiteral("a tool screen"));
+        EXPECT_EQ(1, sendPrint("127.0.0.1:8899")) << output;
+        EXPECT_NE(std::string::npos, output.find("It's busy")) << output;
+        EXPECT_FALSE(printer()->isPrinting());
+    }
+    EXPECT_EQ(0, sendPrint("127.0.0.1:8899")) << output;
+    ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 30000));
+    EXPECT_EQ(1, sendPrint("127.0.0.1:8899")) << output;
+    EXPECT_NE(std::string::npos, output.find("It's printing")) << output;
+    // Nobody listens there.
+    EXPECT_EQ(1, sendPrint("127.0.0.1:1")) << output;
 }

@@ -243,6 +243,31 @@ TEST_F(UpdateScreen, MembersAfterTheArchiveEndRefuseThePackage)
     ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 }
 
+// The default build names no update server: the program makes no check,
+// neither at start nor when a link comes up, and the screen says where
+// updates come from, and which version runs.
+TEST_F(UpdateScreen, WithoutAnUpdateServerNoCheckIsMadeAndTheScreenSaysSo)
+{
+    SystemManager::setDefaultServers(kvupserver::ServerSettings());
+    start();
+    ASSERT_TRUE(BoardLan::cable(true));
+    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->netStatus() == NET_STATUS_ETH_DHCP; },
+                        60000));
+    // Past the time of the check after the link (5 s).
+    waitFor([] { return false; }, 7000);
+    EXPECT_FALSE(logHas("updated package")) << "a check was made";
+
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
+    EXPECT_EQ(QStringLiteral("No update server is set: updates come from a USB drive."), message());
+    auto* installed = screen()->findChild<WrapLabel*>(QStringLiteral("update.installed"));
+    ASSERT_NE(nullptr, installed);
+    EXPECT_TRUE(installed->isVisible());
+    EXPECT_EQ(QStringLiteral("Installed version: 1.2.3"), installed->text());
+    EXPECT_TRUE(screen()->backButton()->isEnabled());
+    EXPECT_FALSE(logHas("updated package")) << "the screen made a check";
+}
+
 // The check the program makes by itself 5 s after the Ethernet cable brings
 // a network up: the update service's replies and the package from nginx (a
 // real server; the replies are fixed files it answers POSTs with).
@@ -422,6 +447,43 @@ TEST_F(UpdateFromServer, OfferedPackageIsDownloadedAskedForAndInstalled)
     expectInstalled("1.2.5");
     EXPECT_EQ(readFile(www.file("Tessel6K-software-1.2.5-40.tar.xz")),
               readFile("/opt/software2/Tessel6K-software-1.2.5-40.tar.xz"));
+}
+
+// A check that fails (the service answers an error) is not "up to date";
+// once the service answers that nothing is newer, it is.
+TEST_F(UpdateFromServer, AFailedCheckIsNotReportedAsUpToDate)
+{
+    Json::Value routes, check;
+    check["status"] = 500;
+    check["body"] = "{\"ErrorCode\":500,\"Message\":\"maintenance\"}";
+    routes["/update"] = check;
+    fake->setRoutes(routes);
+    start();
+    linkUp();
+    ASSERT_TRUE(waitFor([] { return logHas("updated package: result("); }, 60000));
+    EXPECT_EQ(1u, fake->requestsTo("/update").size());
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
+    EXPECT_EQ(QStringLiteral("The update check failed. Please try again later."), message());
+    EXPECT_FALSE(screen()->downloadButton()->isVisible());
+    EXPECT_TRUE(screen()->backButton()->isEnabled());
+    auto* installed = screen()->findChild<WrapLabel*>(QStringLiteral("update.installed"));
+    ASSERT_NE(nullptr, installed);
+    EXPECT_EQ(QStringLiteral("Installed version: 1.2.3"), installed->text());
+    tap(screen()->backButton());
+    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+
+    // Nothing newer: up to date.
+    check["status"] = 200;
+    check["body"] = "{\"ErrorCode\":200,\"Message\":\"\",\"SessionID\":\"s-2\"}";
+    routes["/update"] = check;
+    fake->setRoutes(routes);
+    QSignalSpy ended(Singleton<SystemManager>::instance(), &SystemManager::sig_checkUpdate);
+    w->findNewVersionInWeb();
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
+    EXPECT_EQ(QStringLiteral("You're up to date"), message());
 }
 
 TEST_F(UpdateFromServer, AFailedDownloadLeavesDownloadAndAWorkingBackButton)

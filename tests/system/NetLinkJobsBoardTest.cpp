@@ -140,20 +140,37 @@ TEST_F(NetLinkJobs, WifiConfigurationFormsBySecurityKind)
         QString ssid, pass, security;
         std::string body;  // the lines after the fixed head
     };
-    const std::string wpa = "psk=\"password123\"\nkey_mgmt=WPA-PSK WPA-EAP NONE\ngroup=CCMP TKIP WEP104 WEP40\n"
-                            "pairwise=CCMP TKIP\n}\n";
+    // The network key of "password123" on each name (worked out beside the
+    // program with Python's hashlib.pbkdf2_hmac).
+    auto wpa = [](const char* psk) {
+        return std::string("psk=") + psk +
+               "\nkey_mgmt=WPA-PSK WPA-EAP NONE\ngroup=CCMP TKIP WEP104 WEP40\npairwise=CCMP TKIP\n}\n";
+    };
+    const char* home = "74dfa27d6f7e778056bc49bf723a36a9231df7024f73dcc69e84ece1c94e0a5b";
     const Case cases[] = {
-        {"HomeNet", "password123", "WPA2", "ssid=\"HomeNet\"\n" + wpa},
-        {"HomeNet", "password123", "", "ssid=\"HomeNet\"\n" + wpa},
+        {"HomeNet", "password123", "WPA2", "ssid=\"HomeNet\"\n" + wpa(home)},
+        {"HomeNet", "password123", "", "ssid=\"HomeNet\"\n" + wpa(home)},
+        // The IEEE 802.11i test vector.
+        {"IEEE", "password", "wpa",
+         "ssid=\"IEEE\"\n" + wpa("f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e")},
+        // Any printable passphrase: the key holds no character of it.
+        {"OfficeWPA", "a\"b\\c d~1", "wpa",
+         "ssid=\"OfficeWPA\"\n" + wpa("a49585f11e7fc75aad1bea36d474efc7012f6693ece980097b93a669ece4363f")},
         {"Cafe Open", "ignored", "open", "ssid=\"Cafe Open\"\nkey_mgmt=NONE\n}\n"},
         {"Cafe", "", "OpEn", "ssid=\"Cafe\"\nkey_mgmt=NONE\n}\n"},
         {"Old", "12345", "WeP", "ssid=\"Old\"\nkey_mgmt=NONE\nwep_key0=\"12345\"\nwep_tx_keyidx=0\n}\n"},
         {"Old", "", "wep", "ssid=\"Old\"\nkey_mgmt=NONE\nwep_key0=\"\"\nwep_tx_keyidx=0\n}\n"},
+        // A WEP key a quoted value cannot hold: the hex of the same bytes.
+        {"Old", "a\"b\\c", "wep", "ssid=\"Old\"\nkey_mgmt=NONE\nwep_key0=6122625c63\nwep_tx_keyidx=0\n}\n"},
         // Names a quoted value cannot hold go in hex: no added lines.
-        {"a\"b", "password123", "wpa", "ssid=612262\n" + wpa},
-        {"x\"\nkey_mgmt=NONE", "password123", "wpa", "ssid=78220a6b65795f6d676d743d4e4f4e45\n" + wpa},
-        {QString::fromUtf8("Caf\xc3\xa9"), "password123", "wpa", "ssid=436166c3a9\n" + wpa},
-        {"back\\slash", "password123", "wpa", "ssid=6261636b5c736c617368\n" + wpa},
+        {"a\"b", "password123", "wpa",
+         "ssid=612262\n" + wpa("551e7045cd5161806d1f9650e3ca832536a7868252415721e00e1376582cba86")},
+        {"x\"\nkey_mgmt=NONE", "password123", "wpa",
+         "ssid=78220a6b65795f6d676d743d4e4f4e45\n" + wpa("10cd7735505a2d762986ae334758c6eabec303015d1ff0813235581c4d42c918")},
+        {QString::fromUtf8("Caf\xc3\xa9"), "password123", "wpa",
+         "ssid=436166c3a9\n" + wpa("110a83b162759f7d49ef00ad91ff9e4c88b1c2af571e0004c3b20a419d075098")},
+        {"back\\slash", "password123", "wpa",
+         "ssid=6261636b5c736c617368\n" + wpa("970c48925d25aa136d2f797c81b243689d0e8df7ced47ae3ba9b9631832e242d")},
     };
     for (const Case& c : cases) {
         const QStringList lines = WorkThread::wifiConfigLines(c.ssid, c.pass, c.security);
@@ -174,9 +191,13 @@ TEST_F(NetLinkJobs, WifiConnectWritesTheFileRunsTheCommandsAndGetsALease)
         "ifconfig wlan0 up", "wpa_supplicant -d -Dnl80211 -i wlan0 -c /data/etc/wifi.cfg -B", kDhcpWlan};
     EXPECT_EQ(want, r.helper);
     const std::string file = kWpaHead +
-                             "ssid=\"HomeNet\"\npsk=\"password123\"\nkey_mgmt=WPA-PSK WPA-EAP NONE\n"
+                             "ssid=\"HomeNet\"\npsk=74dfa27d6f7e778056bc49bf723a36a9231df7024f73dcc69e84ece1c94e0a5b\n"
+                             "key_mgmt=WPA-PSK WPA-EAP NONE\n"
                              "group=CCMP TKIP WEP104 WEP40\npairwise=CCMP TKIP\n}\n";
     EXPECT_EQ(file, readFile(kWifiCfg));
+    struct stat st{};
+    ASSERT_EQ(0, ::stat(kWifiCfg.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777) << "the key is readable by others";
     EXPECT_NE(std::string::npos, addressOf("wlan0").find("192.168.50.2/24"));
     // The password never reaches the log.
     for (const std::string& l : log.take())
@@ -210,6 +231,8 @@ TEST_F(NetLinkJobs, WifiOutcomesOfTheDaemonAndTheDhcpClient)
         {"client never ends", {{"udhcpc", "hang"}}, NET_RESULT_TIMEOUT, 1, false},
     };
     for (const Case& c : cases) {
+        // No network joined before: a failure leaves no configuration.
+        ::unlink(kWifiCfg.c_str());
         BoardClient::command("rules clear");
         for (const auto& rule : c.rules)
             ASSERT_EQ(0u, BoardClient::rule(rule.first, "*", rule.second).find("ok")) << c.name;
@@ -226,11 +249,11 @@ TEST_F(NetLinkJobs, WifiOutcomesOfTheDaemonAndTheDhcpClient)
     }
 }
 
-TEST_F(NetLinkJobs, PasswordsAQuotedValueCannotHoldAreRefusedWithoutTouchingAnything)
+TEST_F(NetLinkJobs, PassphrasesNoAccessPointTakesAreRefusedWithoutTouchingAnything)
 {
     writeFile(kWifiCfg, "the old configuration\n");
-    const QString refused[] = {"pass\"word1", "pass\\word1", "pass\nword1", "pass\tword1", "short7!",
-                               QString(64, 'a'), ""};
+    const QString refused[] = {"pass\nword1", "pass\tword1", "short7!", QString(64, 'a'), "",
+                               QString::fromUtf8("p\xc3\xa4sswort")};
     for (const QString& p : refused) {
         const JobRun r = wifiConfig("HomeNet", p, "WPA2");
         EXPECT_EQ(1, r.results) << p.toStdString();
@@ -238,9 +261,10 @@ TEST_F(NetLinkJobs, PasswordsAQuotedValueCannotHoldAreRefusedWithoutTouchingAnyt
         EXPECT_TRUE(r.helper.empty()) << p.toStdString();
         EXPECT_EQ("the old configuration\n", readFile(kWifiCfg));
     }
-    EXPECT_TRUE(WorkThread::wifiConfigLines("HomeNet", "x\"y", "wep").isEmpty());
+    EXPECT_TRUE(WorkThread::wifiConfigLines("HomeNet", "x\ny", "wep").isEmpty());
     EXPECT_FALSE(WorkThread::wifiConfigLines("HomeNet", QString(63, 'a'), "wpa").isEmpty());
     EXPECT_FALSE(WorkThread::wifiConfigLines("HomeNet", "12345678", "wpa").isEmpty());
+    EXPECT_FALSE(WorkThread::wifiConfigLines("HomeNet", "pass\"word\\1", "wpa").isEmpty());
 }
 
 // ---- hotspot ----

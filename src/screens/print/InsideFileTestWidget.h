@@ -2,7 +2,7 @@
 
 #include "BaseWidget.h"
 
-#include <QTime>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -54,5 +54,5 @@ private:
     ImageButton* m_digits[10] = {};
     ImageButton* m_del = nullptr;
     QTimer m_timer;
-    QTime m_time;
+    QElapsedTimer m_time;
 };

@@ -86,6 +86,11 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
     };
     m_download = makeButton("update.download", QString());
     m_update = makeButton("update.update", QString());
+    m_installed = new WrapLabel(0, this);
+    m_installed->setObjectName(QStringLiteral("update.installed"));
+    m_installed->setGeometry(20, 10, 420, 40);
+    m_installed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_installed->setPixelSize(pixelSize);
     retranslate();
 
     m_activity = new ImageButton(QStringLiteral(":/icon1/updating_1"), QStringLiteral(":/icon1/updating_1"),
@@ -113,27 +118,16 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
 
     SystemManager* sm = system();
     if (sm->packageCount() > 0) {
-        m_mode = QStringLiteral("Net");
-        if (sm->isDownloaded()) {
-            m_update->show();
-            backButton()->setEnabled(true);
-            showServerVersions();
-        } else if (sm->isDownloading()) {
-            m_progress->show();
-        } else {
-            // An earlier automatic download failed and none runs: the user
-            // may start one, or leave.
-            setMessage([=] { return tr("Check for updates"); });
-            m_download->show();
-            backButton()->setEnabled(true);
-        }
+        showServerPackages();
     } else if (!sm->usbPath().isEmpty()) {
         setMessage([=] { return tr("Checking USB drive for updates..."); });
         QTimer::singleShot(1000, this, &UpdateWidget::checkUpdate);
     } else {
         const NetStatus net = sm->netStatus();
-        if (net == NET_STATUS_WIFI || net == NET_STATUS_ETH_DHCP)
-            setMessage([=] { return tr("You're up to date"); });
+        if (!sm->hasUpdateServer())
+            setMessage([=] { return tr("No update server is set: updates come from a USB drive."); });
+        else if (net == NET_STATUS_WIFI || net == NET_STATUS_ETH_DHCP)
+            showCheckResult();
         else
             setMessage([=] { return QStringLiteral("No Udisk, no Internet"); });
         backButton()->setEnabled(true);
@@ -143,12 +137,64 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
     connect(m_update, &QAbstractButton::clicked, this, &UpdateWidget::slot_btnUpdateClicked);
     connect(m_copier, &FileDownloador::sig_downloadFinished, this, &UpdateWidget::slot_downloadFinished);
     connect(m_copier, &FileDownloador::sig_downloadProgress, this, &UpdateWidget::slot_downloadProgress);
-    if (m_mode == QLatin1String("Net")) {
-        connect(sm, &SystemManager::sig_downloadProgress, this, &UpdateWidget::slot_downloadProgressCB);
-        connect(sm, &SystemManager::sig_downloadedRet, this, &UpdateWidget::slot_downloadedRet);
-        connect(sm, &SystemManager::sig_downloadErr, this, &UpdateWidget::slot_downloadErr);
-    }
     LOGI("Enter UpdateWidget");
+}
+
+void UpdateWidget::followServer()
+{
+    SystemManager* sm = system();
+    connect(sm, &SystemManager::sig_downloadProgress, this, &UpdateWidget::slot_downloadProgressCB,
+            Qt::UniqueConnection);
+    connect(sm, &SystemManager::sig_downloadedRet, this, &UpdateWidget::slot_downloadedRet, Qt::UniqueConnection);
+    connect(sm, &SystemManager::sig_downloadErr, this, &UpdateWidget::slot_downloadErr, Qt::UniqueConnection);
+}
+
+void UpdateWidget::showServerPackages()
+{
+    SystemManager* sm = system();
+    m_mode = QStringLiteral("Net");
+    followServer();
+    if (sm->isDownloaded()) {
+        m_update->show();
+        backButton()->setEnabled(true);
+        showServerVersions();
+    } else if (sm->isDownloading()) {
+        m_progress->show();
+    } else {
+        // An earlier automatic download failed and none runs: the user
+        // may start one, or leave.
+        setMessage([=] { return tr("Check for updates"); });
+        m_download->show();
+        backButton()->setEnabled(true);
+    }
+}
+
+void UpdateWidget::showCheckResult()
+{
+    SystemManager* sm = system();
+    SystemManager::UpdateCheck check = sm->lastUpdateCheck();
+    if (check == SystemManager::CHECK_NONE && sm->checkUpdate(false) == 1)
+        check = SystemManager::CHECK_RUNNING;
+    switch (check) {
+    case SystemManager::CHECK_OFFERED:
+        if (sm->packageCount() > 0) {
+            showServerPackages();
+            break;
+        }
+        // Nothing left of the offer.
+        [[fallthrough]];
+    case SystemManager::CHECK_UP_TO_DATE:
+        setMessage([=] { return tr("You're up to date"); });
+        break;
+    case SystemManager::CHECK_RUNNING:
+        setMessage([=] { return tr("Checking for updates..."); });
+        connect(sm, &SystemManager::sig_checkUpdate, this, &UpdateWidget::slot_checkUpdate, Qt::UniqueConnection);
+        break;
+    case SystemManager::CHECK_NONE:
+    case SystemManager::CHECK_FAILED:
+        setMessage([=] { return tr("The update check failed. Please try again later."); });
+        break;
+    }
 }
 
 UpdateWidget::~UpdateWidget()
@@ -230,6 +276,7 @@ void UpdateWidget::setMessage(std::function<QString()> text)
 
 void UpdateWidget::retranslate()
 {
+    m_installed->setText(tr("Installed version: %1").arg(system()->firmwareVersion()));
     m_download->setText(tr("Download"));
     m_update->setText(tr("Update"));
     if (m_messageText)
@@ -402,17 +449,10 @@ void UpdateWidget::showServerVersions()
     LOGI("%s", m_message->text().toUtf8().constData());
 }
 
-void UpdateWidget::slot_checkUpdate(bool ok)
+void UpdateWidget::slot_checkUpdate(bool)
 {
     disconnect(system(), &SystemManager::sig_checkUpdate, this, &UpdateWidget::slot_checkUpdate);
-    if (ok) {
-        setMessage([=] { return tr("Check for updates"); });
-        m_download->show();
-    } else {
-        setMessage([=] { return tr("Current version is latest version."); });
-        m_download->hide();
-        backButton()->show();
-    }
+    showCheckResult();
 }
 
 // ---------------------------------------------------------------- the install

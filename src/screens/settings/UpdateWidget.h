@@ -42,6 +42,8 @@ public:
     QString mode() const { return m_mode; }
     const UpdatePackages::PackageSet& packages() const { return m_packages; }
     WrapLabel* message() const { return m_message; }
+    // "Installed version: x.y.z": the software that runs.
+    WrapLabel* installedVersion() const { return m_installed; }
     ImageButton* downloadButton() const { return m_download; }
     ImageButton* updateButton() const { return m_update; }
     ProgressBar* progress() const { return m_progress; }
@@ -68,12 +70,19 @@ public slots:
 
 private:
     void setMessage(std::function<QString()> text);
+    // The server's packages: downloaded, downloading, or offered.
+    void showServerPackages();
+    // What the last check of the update server found; a check is started
+    // when none was made, and followed while one runs.
+    void showCheckResult();
+    void followServer();
     void copyFromStick();
     void setReady();
     void setBusy();
 
     PrintJobService& m_jobs;
     WrapLabel* m_message = nullptr;
+    WrapLabel* m_installed = nullptr;
     // The message, made again in the current language on a language change.
     std::function<QString()> m_messageText;
     ImageButton* m_download = nullptr;

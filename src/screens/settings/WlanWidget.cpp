@@ -9,6 +9,7 @@
 #include "Singleton.h"
 #include "SystemManager.h"
 #include "Utils.h"
+#include "WifiKeys.h"
 #include "WorkThread.h"
 
 #include <QFile>
@@ -426,6 +427,22 @@ void WlanWidget::setInputText(const QString& text)
 {
     if (text.isEmpty())
         return;
+    // A WPA passphrase that no access point takes is refused here, before
+    // anything is written or any link touched, with the reason.
+    const QString security = QString::fromStdString(m_selected.security).toLower();
+    if (security != QLatin1String("open") && security != QLatin1String("wep")) {
+        switch (WifiKeys::checkWpaPassphrase(text)) {
+        case WifiKeys::PassphraseLength:
+            showNewPopup(new PopupDialog(POPUP_OK, tr("Password must contain 8 to 63 characters"), this));
+            return;
+        case WifiKeys::PassphraseCharacters:
+            showNewPopup(
+                new PopupDialog(POPUP_OK, tr("Password may only hold English letters, digits and signs"), this));
+            return;
+        case WifiKeys::PassphraseOk:
+            break;
+        }
+    }
     m_password = text;
     connectWifi();
 }
@@ -471,14 +488,20 @@ void WlanWidget::slot_wifiConnectResult(NetResult result, NetType type)
         updateWifi();
         return;
     }
+    // Not joined: the job put wlan0 back as it was (the network joined
+    // before, if any) and left every other link alone; the network state
+    // says what is up.
     const std::string raw = m_selected.ssid;
     const bool secured = isSecured(m_selected);
-    m_selected.ssid.clear();
-    wifi_ap_t none;
-    none.encryptionKey = true;
-    sm->setCurrentWifi(none);
-    sm->setNetStatus(QString(), NET_TYPE_NONE);
-    if (secured)
+    if (sm->netStatus() == NET_STATUS_WIFI) {
+        m_selected = sm->currentWifi();
+    } else {
+        m_selected.ssid.clear();
+        wifi_ap_t none;
+        none.encryptionKey = true;
+        sm->setCurrentWifi(none);
+    }
+    if (secured && raw != sm->currentWifi().ssid)
         sm->removeWifiPassword(raw);
     showNewPopup(new PopupDialog(POPUP_OK, result == NET_RESULT_TIMEOUT ? tr("WiFi connection timed out")
                                                                          : tr("WiFi connection failed"),
