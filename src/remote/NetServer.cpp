@@ -186,7 +186,8 @@ void _Session::handleReceived(const char* data, int length)
             // rest at its end: a stream of junk does not flood the log.
             if (m_invalidBlocks++ == 0)
                 LOGW("Invalid Command: %s", loggable(block.constData(), block.size(), 64).c_str());
-            return;
+            // What came after it (a command line) is read on at once.
+            continue;
         }
         m_lastProgress = std::chrono::steady_clock::now();
         processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
