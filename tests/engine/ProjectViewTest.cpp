@@ -430,7 +430,8 @@ TEST(ProjectViewLayer, JobBuffersGoBackToTheSystemAfterTheJob)
         view.releaseJobBuffers();
     }).join();
     const long after = residentKb();
-    EXPECT_GE(during - before, static_cast<long>(size / 1024 * 9 / 10)) << "the send buffer was not resident";
+    // The layer is held as its run stream (no frame until it is sent).
+    EXPECT_GE(during - before, static_cast<long>(runs.size() / 1024 * 9 / 10)) << "the run stream was not resident";
     EXPECT_LT(after - before, 2048) << "before " << before << " kB, during " << during << " kB, after " << after
                                     << " kB";
 }
