@@ -231,9 +231,22 @@ int main(int argc, char** argv)
             const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
             whole.add(ms(fileToTransfers), m);
         }
+        // Its parts: the expansion into the transfers alone (the layer
+        // prepared before the clock starts).
+        Paired rows;
+        for (int i = 0; i < runs; ++i) {
+            view.prepareLayer(layer, ComprRleZlib);
+            const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            rows.add(ms([&] {
+                         for (int y = 0; y < yres; y += batchRows)
+                             view.writePreparedRows(batch.data(), chunk, y, std::min(batchRows, yres - y));
+                     }),
+                     m);
+        }
         char label[96];
         std::snprintf(label, sizeof label, "(a) .qsl file to transfer layout, %s", masked ? "mask on " : "mask off");
         whole.print(label, "memcpy");
+        rows.print("    of which expanding into the transfers", "memcpy");
         std::printf("    per iteration: ");
         for (size_t i = 0; i < whole.ratio.size(); ++i)
             std::printf("%.2f ", whole.ratio[i]);

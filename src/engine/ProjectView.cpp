@@ -29,6 +29,8 @@
 #include "SvgParser.h"
 #include "Utils.h"
 
+static_assert(RunExpander::kSlack <= FPGAControl::kRowSlack, "the transfer batches must hold the expander's spill");
+
 namespace {
 
 // Counts every image sent since the program started (names the debug files).

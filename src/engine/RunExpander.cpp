@@ -112,35 +112,71 @@ void RunExpander::write(uint8_t* out, size_t count)
         m_pos += n;
         m_left -= n;
     }
+    // Locals, not members: a store through out may alias any byte, so the
+    // compiler would reload members after every store.
+    const uint8_t* next = m_next;
+    const uint8_t* const end = m_end;
     if (!m_mask) {
-        // Whole runs: one store for the short ones, the common case.
-        while (count > 0 && m_next < m_end) {
-            const uint8_t value = m_next[0];
-            const size_t run = size_t(m_next[1]) + 1;
+        // Whole runs: four unconditional stores cover every run up to 64
+        // pixels (most are one or two), the next run overwriting the spill;
+        // only longer runs take a branch to memset.
+        uint8_t* const start = out;
+        while (count > 0 && next < end) {
+            const uint8_t value = next[0];
+            const size_t run = size_t(next[1]) + 1;
             if (run > count)
                 break;
-            m_next += 2;
-            if (run <= 16)
-                store16(out, splat(value));
-            else
-                fill(out, value, run);
+            next += 2;
+            const Bytes16 b = splat(value);
+            store16(out, b);
+            store16(out + 16, b);
+            store16(out + 32, b);
+            store16(out + 48, b);
+            if (run > 64)
+                std::memset(out + 64, value, run - 64);
             out += run;
             count -= run;
-            m_pos += run;
         }
+        m_pos += static_cast<size_t>(out - start);
     } else {
-        while (count > 0 && m_next < m_end) {
-            const uint8_t value = m_next[0];
-            const size_t run = size_t(m_next[1]) + 1;
+        const uint8_t* const mask = m_mask;
+        size_t pos = m_pos;
+        const size_t total = m_total;
+        while (count > 0 && next < end) {
+            const uint8_t value = next[0];
+            const size_t run = size_t(next[1]) + 1;
             if (run > count)
                 break;
-            m_next += 2;
-            fill(out, value, run);
+            next += 2;
+            if (value == 0) {
+                // (m * 0 + 254) / 255 == 0: black needs no mask.
+                const Bytes16 z = {};
+                store16(out, z);
+                store16(out + 16, z);
+                store16(out + 32, z);
+                store16(out + 48, z);
+                if (run > 64)
+                    std::memset(out + 64, 0, run - 64);
+            } else if (run <= 16 && total - pos >= 16) {
+                if (value == 255) {
+                    // (m * 255 + 254) / 255 == m
+                    Bytes16 b;
+                    std::memcpy(&b, mask + pos, 16);
+                    store16(out, b);
+                } else {
+                    store16(out, product16(mask + pos, value));
+                }
+            } else {
+                m_pos = pos;
+                fill(out, value, run);
+            }
             out += run;
+            pos += run;
             count -= run;
-            m_pos += run;
         }
+        m_pos = pos;
     }
+    m_next = next;
     // A run that goes on into the next piece.
     if (count > 0 && m_next < m_end) {
         m_value = m_next[0];

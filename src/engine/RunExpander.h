@@ -11,8 +11,8 @@
 //   such a stream may be expanded; write() and skip() then never read past
 //   it as long as their counts add up to at most `total`.
 // - write(out, n) writes the next n pixels at out and may also store up to
-//   kSlack - 1 bytes after them (a short run is one unconditional 16-byte
-//   store). Every byte out[n .. n + kSlack) must be writable, and the caller
+//   kSlack - 1 bytes after them (a short run is a few unconditional 16-byte
+//   stores). Every byte out[n .. n + kSlack) must be writable, and the caller
 //   either writes it again afterwards (the next piece) or puts it back.
 // - With a mask (total bytes, one per pixel in stream order) each pixel is
 //   (mask * value + 254) / 255, as ProjectView::multiplyMask gives it.
@@ -24,7 +24,7 @@
 
 class RunExpander {
 public:
-    static constexpr size_t kSlack = 16;
+    static constexpr size_t kSlack = 64;
 
     static bool coversExactly(const uint8_t* runs, size_t length, size_t total);
 
