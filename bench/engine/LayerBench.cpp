@@ -195,6 +195,65 @@ int main(int argc, char** argv)
         if (masked)
             ProjectView::multiplyMask(maskBytes.data(), image.data(), send.data(), size);
     };
+    // The whole cost of a layer as a job pays it: read from its file,
+    // inflated, expanded (and masked) straight into the SPI transfers of
+    // 256 rows each, header bytes included, as the send loop does.
+    const std::string layerPath = "/tmp/layer-bench-layer.bin";
+    {
+        FILE* f = std::fopen(layerPath.c_str(), "wb");
+        if (f) {
+            std::fwrite(layer.data(), 1, layer.size(), f);
+            std::fclose(f);
+        }
+    }
+    const unsigned half = static_cast<unsigned>(xres / 2);
+    const size_t chunk = half + 4;
+    const int batchRows = 256;
+    std::vector<uint8_t> batch(static_cast<size_t>(batchRows) * 2 * chunk + FPGAControl::kRowSlack);
+    std::string read;
+    auto fileToTransfers = [&] {
+        FILE* f = std::fopen(layerPath.c_str(), "rb");
+        if (!f)
+            return;
+        read.resize(layer.size());
+        const size_t got = std::fread(&read[0], 1, read.size(), f);
+        std::fclose(f);
+        read.resize(got);
+        if (view.prepareLayer(read, ComprRleZlib) != 0)
+            return;
+        for (int y = 0; y < yres; y += batchRows)
+            view.writePreparedRows(batch.data(), chunk, y, std::min(batchRows, yres - y));
+    };
+    for (bool masked : {false, true}) {
+        config->MaskFlag = masked;
+        Paired whole;
+        for (int i = 0; i < runs; ++i) {
+            const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            whole.add(ms(fileToTransfers), m);
+        }
+        // Its parts: the expansion into the transfers alone (the layer
+        // prepared before the clock starts).
+        Paired rows;
+        for (int i = 0; i < runs; ++i) {
+            view.prepareLayer(layer, ComprRleZlib);
+            const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            rows.add(ms([&] {
+                         for (int y = 0; y < yres; y += batchRows)
+                             view.writePreparedRows(batch.data(), chunk, y, std::min(batchRows, yres - y));
+                     }),
+                     m);
+        }
+        char label[96];
+        std::snprintf(label, sizeof label, "(a) .qsl file to transfer layout, %s", masked ? "mask on " : "mask off");
+        whole.print(label, "memcpy");
+        rows.print("    of which expanding into the transfers", "memcpy");
+        std::printf("    per iteration: ");
+        for (size_t i = 0; i < whole.ratio.size(); ++i)
+            std::printf("%.2f ", whole.ratio[i]);
+        std::printf("(min %.2f, max %.2f)\n", *std::min_element(whole.ratio.begin(), whole.ratio.end()),
+                    *std::max_element(whole.ratio.begin(), whole.ratio.end()));
+    }
+
     for (bool masked : {true, false}) {
         config->MaskFlag = masked;
         Paired fused, windowed, before;

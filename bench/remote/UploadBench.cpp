@@ -1,9 +1,14 @@
 // Upload throughput of the command server over loopback: a file sent with
-// the protocol's stop-and-wait packets, next to a plain TCP copy of the same
-// bytes in the same run. Also prints the resident memory before and after,
-// which stays flat (nothing buffers the whole file).
+// the protocol's stop-and-wait packets beside a bare stop-and-wait exchange
+// of the same 4112-byte blocks (each written to a file and answered with one
+// short line, fsync at the end of both), alternated pair by pair so a busy
+// machine slows both alike; the figure is bare time / protocol time per
+// pair (1.0: the protocol costs nothing beyond the exchange). Also a plain
+// TCP copy of the same bytes once, and the resident memory before, during
+// and after, which stays flat (nothing buffers the whole file).
 //
-//   upload_bench [MiB=100] [dir=/tmp]
+//   upload_bench [MiB per run=32] [pairs=5] [dir=/tmp]
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +18,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -113,8 +119,9 @@ void putBe(char* p, uint32_t v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const long long mib = argc > 1 ? std::atoll(argv[1]) : 100;
-    const std::string base = argc > 2 ? argv[2] : "/tmp";
+    const long long mib = argc > 1 ? std::atoll(argv[1]) : 32;
+    const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string base = argc > 3 ? argv[3] : "/tmp";
     const long long total = mib * 1024 * 1024;
 
     char tmpl[4096];
@@ -134,67 +141,136 @@ int main(int argc, char** argv)
         return 1;
     }
     const uint16_t port = server.port();
-
-    // --- protocol upload
     const long rssBefore = statusKb("VmRSS:");
-    double uploadSeconds = 0;
-    bool uploadOk = false;
     long rssDuring = 0;
-    std::atomic<bool> clientDone{false};
-    std::thread client([&] {
-        struct Done {
-            std::atomic<bool>& flag;
-            ~Done() { flag.store(true); }
-        } done{clientDone};
-        TcpSocket s;
-        if (s.connect(InetAddress("127.0.0.1", port)) != 0)
-            return;
-        std::string reply;
-        auto t0 = Clock::now();
-        std::string m28 = "~M28 " + std::to_string(total) + " 0:/user/bench.svgx\r\n";
-        s.send(m28.data(), static_cast<int>(m28.size()));
-        if (!readUntilOk(s, reply) || reply.find("Writing") == std::string::npos)
-            return;
-        Source source;
-        char packet[PACKET_SIZE];
-        std::string line;
-        uint32_t number = 1;
-        for (long long sent = 0; sent < total; ++number) {
-            const int n = static_cast<int>(std::min<long long>(PACKET_PAYLOAD, total - sent));
-            std::memset(packet, 0, sizeof packet);
-            source.fill(packet + PACKET_HEADER, n);
-            putBe(packet + 4, number);
-            putBe(packet + 8, static_cast<uint32_t>(n));
-            putBe(packet + 12, Crc32::compute(packet + PACKET_HEADER, n));
-            for (int off = 0; off < PACKET_SIZE;) {
-                int w = s.send(packet + off, PACKET_SIZE - off);
-                if (w <= 0)
-                    return;
-                off += w;
-            }
-            if (!readLine(s, line) || line.find(" ok.") == std::string::npos)
+
+    // --- one protocol upload: seconds, or -1 when it failed
+    auto protocolRun = [&]() -> double {
+        double uploadSeconds = -1;
+        std::atomic<bool> clientDone{false};
+        std::thread client([&] {
+            struct Done {
+                std::atomic<bool>& flag;
+                ~Done() { flag.store(true); }
+            } done{clientDone};
+            TcpSocket s;
+            if (s.connect(InetAddress("127.0.0.1", port)) != 0)
                 return;
-            sent += n;
-            if (number == 12800)
-                rssDuring = statusKb("VmRSS:");
+            int one = 1;
+            ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            std::string reply;
+            auto t0 = Clock::now();
+            std::string m28 = "~M28 " + std::to_string(total) + " 0:/user/bench.svgx\r\n";
+            s.send(m28.data(), static_cast<int>(m28.size()));
+            if (!readUntilOk(s, reply) || reply.find("Writing") == std::string::npos)
+                return;
+            Source source;
+            char packet[PACKET_SIZE];
+            std::string line;
+            uint32_t number = 1;
+            for (long long sent = 0; sent < total; ++number) {
+                const int n = static_cast<int>(std::min<long long>(PACKET_PAYLOAD, total - sent));
+                std::memset(packet, 0, sizeof packet);
+                source.fill(packet + PACKET_HEADER, n);
+                putBe(packet + 4, number);
+                putBe(packet + 8, static_cast<uint32_t>(n));
+                putBe(packet + 12, Crc32::compute(packet + PACKET_HEADER, n));
+                if (s.send(packet, PACKET_SIZE) != PACKET_SIZE)
+                    return;
+                if (!readLine(s, line) || line.find(" ok.") == std::string::npos)
+                    return;
+                sent += n;
+                if (number == 4096)
+                    rssDuring = std::max(rssDuring, statusKb("VmRSS:"));
+            }
+            s.send("~M29\r\n", 6);
+            readUntilOk(s, reply);
+            if (reply.find("Done saving file.") != std::string::npos)
+                uploadSeconds = seconds(t0);
+            s.close();
+        });
+        // The window's side: forwarded progress codes are consumed as they come.
+        while (!clientDone.load())
+            app.processEvents(QEventLoop::AllEvents, 5);
+        client.join();
+        app.processEvents();
+        return uploadSeconds;
+    };
+
+    // --- the same stop-and-wait exchange with no protocol work at all: each
+    // 4112-byte block written to a file and answered with one short line.
+    auto bareRun = [&]() -> double {
+        TcpSocket listener;
+        listener.bind(InetAddress("127.0.0.1", 0), true);
+        listener.listen(1);
+        InetAddress addr;
+        listener.getSockName(addr);
+        std::thread echo([&] {
+            TcpSocket conn;
+            if (listener.accept(conn) != 0)
+                return;
+            int one = 1;
+            ::setsockopt(conn.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            int fd = ::open((dir + "/pingpong.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            char buf[PACKET_SIZE];
+            while (conn.recv(buf, PACKET_SIZE, true) == PACKET_SIZE) {
+                if (::write(fd, buf + PACKET_HEADER, PACKET_PAYLOAD) < 0)
+                    break;
+                conn.send("N00012 ok.\r\n", 12);
+            }
+            ::fsync(fd);
+            ::close(fd);
+            conn.send("k", 1);
+            conn.close();
+        });
+        TcpSocket s;
+        s.connect(addr);
+        int one = 1;
+        ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        Source source;
+        char packet[PACKET_SIZE] = {0};
+        std::string line;
+        auto t0 = Clock::now();
+        for (long long sent = 0; sent < total; sent += PACKET_PAYLOAD) {
+            source.fill(packet + PACKET_HEADER, PACKET_PAYLOAD);
+            if (s.send(packet, PACKET_SIZE) != PACKET_SIZE || !readLine(s, line))
+                break;
         }
-        s.send("~M29\r\n", 6);
-        readUntilOk(s, reply);
-        uploadSeconds = seconds(t0);
-        uploadOk = reply.find("Done saving file.") != std::string::npos;
+        ::shutdown(s.fd(), SHUT_WR);
+        readLine(s, line);  // "k" and the close after the fsync
+        const double t = seconds(t0);
         s.close();
-    });
-    // The window's side: forwarded progress codes are consumed as they come.
-    while (!clientDone.load()) {
-        app.processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        echo.join();
+        listener.close();
+        return t;
+    };
+
+    std::vector<double> ratios, protocolTimes, bareTimes;
+    bool ok = true;
+    for (int i = 0; i < pairs; ++i) {
+        double p, b;
+        // Alternate which goes first, so neither always gets the warm cache.
+        if (i % 2 == 0) {
+            p = protocolRun();
+            b = bareRun();
+        } else {
+            b = bareRun();
+            p = protocolRun();
+        }
+        if (p <= 0) {
+            ok = false;
+            std::printf("  pair %d: upload FAILED\n", i + 1);
+            continue;
+        }
+        protocolTimes.push_back(p);
+        bareTimes.push_back(b);
+        ratios.push_back(b / p);
+        std::printf("  pair %d: protocol %.3f s, bare stop-and-wait %.3f s, ratio %.3f\n", i + 1, p, b, b / p);
     }
-    client.join();
-    app.processEvents();
     const long rssAfter = statusKb("VmRSS:");
     server.stopComm();
 
-    // --- raw loopback copy of the same bytes into a file
+    // --- raw loopback copy of the same bytes into a file, once
     TcpSocket listener;
     listener.bind(InetAddress("127.0.0.1", 0), true);
     listener.listen(1);
@@ -242,62 +318,27 @@ int main(int argc, char** argv)
     sink.join();
     listener.close();
 
-    // --- the same stop-and-wait exchange with no protocol work at all: each
-    // 4112-byte block written to a file and answered with one short line.
-    // This is the floor the packet protocol itself sets on this machine.
-    TcpSocket echoListener;
-    echoListener.bind(InetAddress("127.0.0.1", 0), true);
-    echoListener.listen(1);
-    InetAddress echoAddr;
-    echoListener.getSockName(echoAddr);
-    double pingPongSeconds = 0;
-    std::thread echo([&] {
-        TcpSocket conn;
-        if (echoListener.accept(conn) != 0)
-            return;
-        int fd = ::open((dir + "/pingpong.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char buf[PACKET_SIZE];
-        while (conn.recv(buf, PACKET_SIZE, true) == PACKET_SIZE) {
-            if (::write(fd, buf + PACKET_HEADER, PACKET_PAYLOAD) < 0)
-                break;
-            conn.send("N00012 ok.\r\n", 12);
-        }
-        ::fsync(fd);
-        ::close(fd);
-        conn.close();
-    });
-    {
-        TcpSocket s;
-        s.connect(echoAddr);
-        int one = 1;
-        ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        Source source;
-        char packet[PACKET_SIZE] = {0};
-        std::string line;
-        auto t0 = Clock::now();
-        for (long long sent = 0; sent < total; sent += PACKET_PAYLOAD) {
-            source.fill(packet + PACKET_HEADER, PACKET_PAYLOAD);
-            if (s.send(packet, PACKET_SIZE) != PACKET_SIZE || !readLine(s, line))
-                break;
-        }
-        s.close();
-        echo.join();
-        pingPongSeconds = seconds(t0);
-    }
-    echoListener.close();
-
+    auto stats = [](std::vector<double> v, double& lo, double& mid, double& hi) {
+        std::sort(v.begin(), v.end());
+        lo = v.empty() ? 0 : v.front();
+        mid = v.empty() ? 0 : v[v.size() / 2];
+        hi = v.empty() ? 0 : v.back();
+    };
+    double lo, mid, hi, plo, pmid, phi, blo, bmid, bhi;
+    stats(ratios, lo, mid, hi);
+    stats(protocolTimes, plo, pmid, phi);
+    stats(bareTimes, blo, bmid, bhi);
     const double mb = static_cast<double>(total) / (1024.0 * 1024.0);
-    std::printf("upload of %.0f MiB over loopback (%s)\n", mb, uploadOk ? "Done saving file." : "FAILED");
-    std::printf("  protocol, stop-and-wait 4112-byte packets: %8.1f MiB/s  (%.2f s)\n", mb / uploadSeconds,
-                uploadSeconds);
-    std::printf("  raw TCP copy of the same bytes to a file:  %8.1f MiB/s  (%.2f s)\n", mb / rawSeconds, rawSeconds);
-    std::printf("  bare stop-and-wait exchange, no protocol:  %8.1f MiB/s  (%.2f s)\n", mb / pingPongSeconds,
-                pingPongSeconds);
-    std::printf("  protocol / raw copy: %.2f   protocol / bare stop-and-wait: %.2f\n", rawSeconds / uploadSeconds,
-                pingPongSeconds / uploadSeconds);
+    std::printf("upload of %.0f MiB over loopback, %d alternated pairs (%s)\n", mb, pairs, ok ? "all saved" : "FAILED");
+    std::printf("  protocol:               %7.1f MiB/s median (%.3f / %.3f / %.3f s min/median/max)\n", mb / pmid, plo,
+                pmid, phi);
+    std::printf("  bare stop-and-wait:     %7.1f MiB/s median (%.3f / %.3f / %.3f s)\n", mb / bmid, blo, bmid, bhi);
+    std::printf("  protocol / bare, paired: min %.3f  median %.3f  max %.3f\n", lo, mid, hi);
+    std::printf("  raw TCP copy of the same bytes to a file (once): %.1f MiB/s (%.2f s)\n", mb / rawSeconds,
+                rawSeconds);
     std::printf("  resident memory: before %ld KiB, mid-upload %ld KiB, after %ld KiB\n", rssBefore, rssDuring,
                 rssAfter);
 
     QDir(QString::fromStdString(dir)).removeRecursively();
-    return uploadOk ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -308,13 +308,13 @@ int main(int argc, char** argv)
             rc = 1;
         if (first)
             std::printf("wake-ups per second: %.1f while the start-up animation runs, %.1f idle at home over %d s "
-                        "(goal <= 5)\n",
+                        "(goal <= 2)\n",
                         f.animation, f.idle, idleSeconds);
         first = false;
         std::printf("mask %s: resident size %.1f MB idle at home; during the %d-layer 5760 x 3600 job (%.0f s%s): "
-                    "peak %.1f MB (VmHWM), %.1f MB (largest sample) (goal <= 80 MB); %.1f MB 3 s after the job\n",
+                    "peak %.1f MB (VmHWM), %.1f MB (largest sample) (goal <= %d MB); %.1f MB 3 s after the job\n",
                     masked ? "on " : "off", f.rssIdle / 1024.0, layers, f.seconds, f.ended ? "" : ", did not end",
-                    f.hwm / 1024.0, f.rssMax / 1024.0, f.rssAfter / 1024.0);
+                    f.hwm / 1024.0, f.rssMax / 1024.0, masked ? 80 : 64, f.rssAfter / 1024.0);
         std::fflush(stdout);
     }
     BoardClient::command("spi-hz 0");

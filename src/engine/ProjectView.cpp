@@ -4,9 +4,11 @@
 #include "ProjectView.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <sys/mman.h>
@@ -23,8 +25,11 @@
 #include "MachineConfig.h"
 #include "OutlineOffset.h"
 #include "PathManager.h"
+#include "RunExpander.h"
 #include "SvgParser.h"
 #include "Utils.h"
+
+static_assert(RunExpander::kSlack <= FPGAControl::kRowSlack, "the transfer batches must hold the expander's spill");
 
 namespace {
 
@@ -438,49 +443,92 @@ int ProjectView::decodeImageShow(const std::string& data, ComprFormat format)
     return -1;
 }
 
+void ProjectView::clearPrepared()
+{
+    m_rowExpander.reset();
+    m_preparedKind = Prepared::None;
+    m_prepared = nullptr;
+    m_runLength = 0;
+}
+
 int ProjectView::prepareLayer(const std::string& data, ComprFormat format)
 {
-    m_prepared = nullptr;
+    clearPrepared();
     if (format != ComprRleZlib)
         return decodeImageShow(data, format);  // logs and fails as that does
     const bool masked = maskOn() && ensureMask();
     const size_t size = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    const int length = static_cast<int>(data.size());
     try {
+        if (expandLayer(bytes, length, masked, size) == 0) {
+            m_preparedStride = m_width;
+            m_preparedMasked = masked;
+            return 0;
+        }
+        clearPrepared();
         m_sendBuffer.resize(size);
     } catch (const std::bad_alloc&) {
+        clearPrepared();
         LOGE("%s failed(%i)", "decodeImageShow", -5);
         return -5;
     }
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
-    const int length = static_cast<int>(data.size());
-    if (expandLayer(bytes, length, masked) != 0) {
-        // A damaged layer: the plain decoder names the fault exactly.
-        int r = PrintFileParser::decodeLayer(m_sendBuffer.data(), static_cast<int>(size), m_rleWork, bytes, length);
-        if (r != 0) {
-            LOGE("%s failed(%i)", "decodeImageShow", r);
-            return r;
-        }
-        // The plain decoder took a layer the one pass did not: its image
-        // stands, masked as the one pass would have.
-        LOGW("%s: layer taken by the plain decoder", "prepareLayer");
-        if (masked)
-            multiplyMask(m_mask.data(), m_sendBuffer.data(), m_sendBuffer.data(), size);
+    // A damaged layer: the plain decoder names the fault exactly.
+    int r = PrintFileParser::decodeLayer(m_sendBuffer.data(), static_cast<int>(size), m_rleWork, bytes, length);
+    if (r != 0) {
+        LOGE("%s failed(%i)", "decodeImageShow", r);
+        return r;
     }
+    // The plain decoder took a layer the one pass did not: its image
+    // stands, masked as the one pass would have.
+    LOGW("%s: layer taken by the plain decoder", "prepareLayer");
+    if (masked)
+        multiplyMask(m_mask.data(), m_sendBuffer.data(), m_sendBuffer.data(), size);
+    m_preparedKind = Prepared::Frame;
     m_prepared = m_sendBuffer.data();
     m_preparedStride = m_width;
     m_preparedMasked = masked;
     return 0;
 }
 
-int ProjectView::expandLayer(const uint8_t* data, int length, bool masked)
+int ProjectView::expandLayer(const uint8_t* data, int length, bool masked, size_t total)
 {
     if (!data || length < 4)
         return -1;
     uint32_t streamLength;
     std::memcpy(&streamLength, data, 4);
-    const size_t total = m_sendBuffer.size();
     if (streamLength == 0 || uint64_t(streamLength) > 2 * uint64_t(total) + 1)
         return -1;
+
+    if (streamLength <= s_wholeInflateLimit) {
+        // The whole run stream at once: libdeflate's whole-buffer inflate is
+        // several times zlib's, and a stream this size costs little memory.
+        // It is kept and expanded as the rows are sent.
+        m_runs.resize(streamLength);
+        if (!m_inflater)
+            m_inflater = libdeflate_alloc_decompressor();
+        if (!m_inflater)
+            return -1;
+        size_t got = 0;
+        // Taken only when it holds exactly the stated length (a longer
+        // stream does not fit, a shorter one leaves bytes it never wrote),
+        // its checksum included, as zlib takes it.
+        if (libdeflate_zlib_decompress(m_inflater, data + 4, static_cast<size_t>(length) - 4, m_runs.data(),
+                                       streamLength, &got) != LIBDEFLATE_SUCCESS ||
+            got != streamLength)
+            return -1;
+        // Its runs must fill the image exactly (a lone last value without a
+        // count is ignored, as the decoder does).
+        if (!RunExpander::coversExactly(m_runs.data(), streamLength, total))
+            return -1;
+        m_runLength = streamLength;
+        m_preparedKind = Prepared::Runs;
+        return 0;
+    }
+
+    // A long stream (a layer of noise) a window at a time into a frame:
+    // runs never need the whole of it.
+    m_sendBuffer.resize(total);
     uint8_t* out = m_sendBuffer.data();
     const uint8_t* mask = masked ? m_mask.data() : nullptr;
     size_t pos = 0;
@@ -519,31 +567,6 @@ int ProjectView::expandLayer(const uint8_t* data, int length, bool masked)
             carry = p[i];
     };
 
-    if (streamLength <= s_wholeInflateLimit) {
-        // The whole run stream at once: libdeflate's whole-buffer inflate is
-        // several times zlib's, and a stream this size costs little memory.
-        try {
-            m_runs.resize(streamLength);
-        } catch (const std::bad_alloc&) {
-            return -1;
-        }
-        if (!m_inflater)
-            m_inflater = libdeflate_alloc_decompressor();
-        if (!m_inflater)
-            return -1;
-        size_t got = 0;
-        // Taken only when it holds exactly the stated length (a longer
-        // stream does not fit), its checksum included, as zlib takes it.
-        if (libdeflate_zlib_decompress(m_inflater, data + 4, static_cast<size_t>(length) - 4, m_runs.data(),
-                                       streamLength, &got) != LIBDEFLATE_SUCCESS ||
-            got != streamLength)
-            return -1;
-        expand(m_runs.data(), streamLength);
-        // A lone last value without a count is ignored, as the decoder does.
-        return overrun || pos != total ? -1 : 0;
-    }
-
-    // A long stream a window at a time; runs never need the whole of it.
     z_stream z;
     std::memset(&z, 0, sizeof z);
     if (inflateInit(&z) != Z_OK)
@@ -580,6 +603,8 @@ int ProjectView::expandLayer(const uint8_t* data, int length, bool masked)
     // A lone last value without a count is ignored, as the decoder does.
     if (overrun || zr != Z_STREAM_END || produced != streamLength || pos != total)
         return -1;
+    m_preparedKind = Prepared::Frame;
+    m_prepared = m_sendBuffer.data();
     return 0;
 }
 
@@ -592,7 +617,7 @@ void ProjectView::setWholeInflateLimit(size_t bytes)
 
 int ProjectView::prepareSurface(cairo_surface_t* surface)
 {
-    m_prepared = nullptr;
+    clearPrepared();
     if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_A8 ||
         cairo_image_surface_get_width(surface) != m_width || cairo_image_surface_get_height(surface) != m_height) {
@@ -600,67 +625,117 @@ int ProjectView::prepareSurface(cairo_surface_t* surface)
         return -1;
     }
     cairo_surface_flush(surface);
-    const uint8_t* pixels = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    m_prepared = pixels;
-    m_preparedStride = stride;
-    m_preparedMasked = false;
-    if (maskOn() && ensureMask()) {
-        m_timer.start();
-        // The product goes to the send buffer: the surface keeps the image
-        // as drawn, so a second send of it is masked once again, not twice.
-        try {
-            m_sendBuffer.resize(static_cast<size_t>(stride) * m_height);
-        } catch (const std::bad_alloc&) {
-            m_prepared = nullptr;
-            LOGE("%s failed(%i)", "sendImageData", -5);
-            return -5;
-        }
-        for (int y = 0; y < m_height; ++y) {
-            const size_t row = static_cast<size_t>(y) * stride;
-            multiplyMask(m_mask.data() + static_cast<size_t>(y) * m_width, pixels + row, m_sendBuffer.data() + row,
-                         static_cast<size_t>(m_width));
-        }
-        m_prepared = m_sendBuffer.data();
-        m_preparedMasked = true;
-        LOGI("Add Mask Image Time: %i ms", static_cast<int>(m_timer.elapsedMs()));
-    }
+    m_preparedKind = Prepared::Surface;
+    m_prepared = cairo_image_surface_get_data(surface);
+    m_preparedStride = cairo_image_surface_get_stride(surface);
+    // The product is made as the rows are sent: the surface keeps the image
+    // as drawn, so a second send of it is masked once again, not twice.
+    m_preparedMasked = maskOn() && ensureMask();
     return 0;
+}
+
+const uint8_t* ProjectView::preparedImage()
+{
+    if (m_preparedKind == Prepared::None)
+        return nullptr;
+    if (m_preparedKind == Prepared::Frame || (m_preparedKind == Prepared::Surface && !m_preparedMasked))
+        return m_prepared;
+    const size_t stride = static_cast<size_t>(m_preparedStride);
+    try {
+        m_sendBuffer.resize(stride * m_height + RunExpander::kSlack);
+    } catch (const std::bad_alloc&) {
+        LOGE("%s failed(%i)", "preparedImage", -5);
+        return nullptr;
+    }
+    uint8_t* frame = m_sendBuffer.data();
+    if (m_preparedKind == Prepared::Surface) {
+        for (int y = 0; y < m_height; ++y)
+            multiplyMask(m_mask.data() + static_cast<size_t>(y) * m_width, m_prepared + y * stride, frame + y * stride,
+                         static_cast<size_t>(m_width));
+    } else {
+        const size_t total = static_cast<size_t>(m_width) * m_height;
+        RunExpander(m_runs.data(), m_runLength, m_preparedMasked ? m_mask.data() : nullptr, total).write(frame, total);
+    }
+    m_preparedKind = Prepared::Frame;
+    m_prepared = frame;
+    return frame;
+}
+
+void ProjectView::writePreparedRows(uint8_t* batch, size_t chunk, int first, int count)
+{
+    const size_t half = static_cast<size_t>(m_width / 2);
+    if (m_preparedKind == Prepared::Runs) {
+        // Rows come in order: the expander goes on where the last batch ended.
+        if (first == 0 || !m_rowExpander)
+            m_rowExpander.reset(new RunExpander(m_runs.data(), m_runLength, m_preparedMasked ? m_mask.data() : nullptr,
+                                                static_cast<size_t>(m_width) * m_height));
+        for (int b = 0; b < count; ++b) {
+            m_rowExpander->write(batch + 2 * b * chunk + 2, half);
+            m_rowExpander->write(batch + (2 * b + 1) * chunk + 2, half);
+            m_rowExpander->skip(static_cast<size_t>(m_width) - 2 * half);
+        }
+        return;
+    }
+    const size_t stride = static_cast<size_t>(m_preparedStride);
+    const bool masked = m_preparedKind == Prepared::Surface && m_preparedMasked;
+    for (int b = 0; b < count; ++b) {
+        const size_t y = static_cast<size_t>(first + b);
+        const uint8_t* row = m_prepared + y * stride;
+        uint8_t* a = batch + 2 * b * chunk + 2;
+        uint8_t* c = batch + (2 * b + 1) * chunk + 2;
+        if (masked) {
+            const uint8_t* mask = m_mask.data() + y * m_width;
+            multiplyMask(mask, row, a, half);
+            multiplyMask(mask + half, row + half, c, half);
+        } else {
+            std::memcpy(a, row, half);
+            std::memcpy(c, row + half, half);
+        }
+    }
 }
 
 int ProjectView::sendPrepared()
 {
-    if (!m_prepared)
+    if (m_preparedKind == Prepared::None)
         return -1;
-    const uint8_t* send = m_prepared;
-    const int stride = m_preparedStride;
-    m_prepared = nullptr;
     if (!m_fpga) {
+        clearPrepared();
         LOGW("%s, NO FPGA", "sendImageData");
         return 0;
     }
+    const bool maskedSurface = m_preparedKind == Prepared::Surface && m_preparedMasked;
+    // Debug images only where their folder exists: the whole frame is built
+    // for them then.
     if (m_preparedMasked) {
         const std::string merge =
             Singleton<PathManager>::instance()->get(PATH_DATA_VAR).toStdString() + "/printTest/maskmerge.png";
-        writeDebugImage(send, stride, merge);
+        if (isDirectory(dirOf(merge)) && preparedImage())
+            writeDebugImage(m_prepared, m_preparedStride, merge);
     }
     const int number = g_imageNumber.fetch_add(1);
     // Onto a mounted stick only: without one the folder would be "/printTest".
     const QString usb = Utils::usbPath();
-    if (!usb.isEmpty())
-        writeDebugImage(send, stride, usb.toStdString() + "/printTest/" + std::to_string(number) + ".png");
+    if (!usb.isEmpty()) {
+        const std::string path = usb.toStdString() + "/printTest/" + std::to_string(number) + ".png";
+        if (isDirectory(dirOf(path)) && preparedImage())
+            writeDebugImage(m_prepared, m_preparedStride, path);
+    }
 
     m_timer.start();
     // Rows are stride bytes apart; the FPGA gets width bytes of each.
-    m_fpga->sendImage(send, stride * m_height, static_cast<unsigned>(m_width / 2), static_cast<unsigned>(stride),
-                      m_height);
+    m_fpga->sendImageBatches([this](uint8_t* batch, size_t chunk, int first, int count) {
+        writePreparedRows(batch, chunk, first, count);
+    }, static_cast<unsigned>(m_width / 2), m_height);
+    clearPrepared();
+    if (maskedSurface)
+        LOGI("Add Mask Image Time: %i ms", static_cast<int>(m_timer.elapsedMs()));
     LOGI("SPI Image Time: %d ms", static_cast<int>(m_timer.elapsedMs()));
     return 0;
 }
 
 void ProjectView::releaseJobBuffers()
 {
-    m_prepared = nullptr;
+    clearPrepared();
     m_sendBuffer.release();
     m_runs.release();
     std::vector<uint8_t>().swap(m_decodeWork);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "PthreadUtil.h"
 
 class FPGAControl;
+class RunExpander;
 class QImage;
 struct libdeflate_decompressor;
 
@@ -44,10 +46,16 @@ private:
 // last image drawn: a ".svgx" layer rendered with librsvg through the
 // machine's transform, a ".qsl" layer decoded straight into it, a grey fill
 // or a PNG file. Before sending, the image is multiplied by the
-// light-uniformity mask when "MaskFlag" is set. The product goes to a send
-// buffer of its own, so the surface keeps the unmasked image and sending it
-// again never masks it twice. Rows go to the FPGA with the surface's own
-// stride, so a width that is not a multiple of 4 still arrives unsheared.
+// light-uniformity mask when "MaskFlag" is set. The product is made row by
+// row as the rows go into the SPI transfers, so the surface keeps the
+// unmasked image and sending it again never masks it twice. Rows go to the
+// FPGA with the surface's own stride, so a width that is not a multiple of 4
+// still arrives unsheared.
+//
+// A ".qsl" layer is kept as its inflated run stream and expanded (and
+// masked) straight into the transfers while it is sent: no whole frame is
+// held besides the drawing surface. The frame is built only when asked for
+// (preparedImage) or when a debug image is to be written.
 //
 // Results: 0 success, negative failure; renderSvg also returns the SVG
 // status codes below. Nothing is locked: one thread at a time draws and
@@ -97,7 +105,7 @@ public:
     // Sends a caller's width x height byte image unchanged: 0, or -1 for a
     // null image or a non-positive size.
     int sendRawImage(const void* data, int width, int height);
-    // Mask multiply (into the send buffer), debug files, SPI transfer.
+    // Mask multiply (as the rows are sent), debug files, SPI transfer.
     void sendImageData(cairo_surface_t* surface);
 
     // A print job prepares each layer while the one before is exposed and
@@ -106,16 +114,24 @@ public:
     //
     // A ".svgx" layer drawn and masked, ready to send: renderSvg's results.
     int prepareSvg(const std::string& svg);
-    // A ".qsl" layer in one pass: inflated a window at a time, its runs
-    // expanded row by row straight into the send buffer and multiplied by
-    // the mask as they are written (black runs need no multiply). The bytes
-    // are those decodeImageShow sends; the drawing surface is left as it
-    // was. decodeImageShow's results.
+    // A ".qsl" layer: its run stream inflated and checked to fill the image
+    // exactly, then kept to be expanded and masked as it is sent (black runs
+    // need no multiply). A stream longer than the whole-inflate limit is
+    // expanded a window at a time into a frame instead. The bytes sent are
+    // those decodeImageShow sends; the drawing surface is left as it was.
+    // decodeImageShow's results.
     int prepareLayer(const std::string& data, ComprFormat format);
-    bool hasPrepared() const { return m_prepared != nullptr; }
-    // The prepared image's rows (null when none), preparedStride() apart.
-    const uint8_t* preparedImage() const { return m_prepared; }
+    bool hasPrepared() const { return m_preparedKind != Prepared::None; }
+    // The prepared image's rows as they will be sent, mask included (null
+    // when none or out of memory), preparedStride() apart. Builds the whole
+    // frame when the layer is held as runs or still to be masked.
+    const uint8_t* preparedImage();
     int preparedStride() const { return m_preparedStride; }
+    // Writes rows [first, first + count) of the prepared image into SPI
+    // transfers as FPGAControl::sendImageBatches asks of its writer. Rows
+    // are asked for in order from row 0 (a layer held as runs is expanded as
+    // it goes).
+    void writePreparedRows(uint8_t* batch, size_t chunk, int first, int count);
     // Run streams up to this length are inflated whole (libdeflate), longer
     // ones a window at a time (zlib), so a layer of noise never needs a run
     // buffer twice the image's size. The bytes are the same either way; the
@@ -162,12 +178,15 @@ private:
     // The mask's bytes, loaded when first needed. False when out of memory.
     bool ensureMask() const;
     static bool maskOn();
-    // Points the prepared image at the surface, or at its masked copy.
+    // Points the prepared image at the surface (masked as it is sent).
     int prepareSurface(cairo_surface_t* surface);
     int drawSvg(const std::string& svg);
-    // The fused .qsl pass into m_sendBuffer: 0, or nonzero when the layer
-    // must go through decodeLayer for its exact error code.
-    int expandLayer(const uint8_t* data, int length, bool masked);
+    // Inflates a .qsl layer: its runs kept (whole inflate) or expanded into
+    // m_sendBuffer (windowed). 0, or nonzero when the layer must go through
+    // decodeLayer for its exact error code. Throws std::bad_alloc when the
+    // frame cannot be had.
+    int expandLayer(const uint8_t* data, int length, bool masked, size_t total);
+    void clearPrepared();
 
     int m_width = 0;
     int m_height = 0;
@@ -194,9 +213,15 @@ private:
     PageBuffer m_runs;                   // a .qsl layer's run stream, inflated whole
     libdeflate_decompressor* m_inflater = nullptr;
     static size_t s_wholeInflateLimit;
-    const uint8_t* m_prepared = nullptr;  // the image ready to send
+    // What is ready to send: a frame (masked already), the surface (mask
+    // still to apply when m_preparedMasked) or the run stream in m_runs.
+    enum class Prepared { None, Frame, Surface, Runs };
+    Prepared m_preparedKind = Prepared::None;
+    const uint8_t* m_prepared = nullptr;  // the frame or the surface's pixels
     int m_preparedStride = 0;
     bool m_preparedMasked = false;
+    size_t m_runLength = 0;               // the kept run stream's bytes
+    std::unique_ptr<RunExpander> m_rowExpander;  // where the rows sent so far ended
     std::vector<uint8_t> m_decodeWork;   // packed decode target when stride != width
     std::vector<uint8_t> m_rleWork;      // the decoder's run-length stream, kept between layers
     TimeCounter m_timer;

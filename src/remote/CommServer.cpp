@@ -432,8 +432,21 @@ int CommServer::processPacket(const char* block, bool cancelRequested)
     } else {
         LOGW("Bad packet length: %d", h.length);
     }
-    if (accepted && writeUploadData(block + PACKET_HEADER, h.length) != 0)
+    if (accepted && !uploadFile.isOpen()) {
+        LOGE("File Not Open");
         accepted = false;
+    }
+    if (accepted && writeUploadData(block + PACKET_HEADER, h.length) != 0) {
+        // The payload could not be stored (a full disk): sending it again
+        // cannot help. The upload ends here with the reply that tells the
+        // peer so, once; the part received goes, as after a cancel.
+        discardUpload();
+        std::snprintf(reply, sizeof reply, "N000%u cancel.\r\n", h.number);
+        qDebug() << "ack = " << reply;
+        LOGW("%s", reply);
+        replyInfo(reply);
+        return -1;
+    }
     if (!accepted) {
         std::snprintf(reply, sizeof reply, "N000%u error.\r\n", h.number);
         qDebug() << "ack = " << reply;

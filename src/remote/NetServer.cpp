@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <netinet/in.h>
@@ -186,7 +187,8 @@ void _Session::handleReceived(const char* data, int length)
             // rest at its end: a stream of junk does not flood the log.
             if (m_invalidBlocks++ == 0)
                 LOGW("Invalid Command: %s", loggable(block.constData(), block.size(), 64).c_str());
-            return;
+            // What came after it (a command line) is read on at once.
+            continue;
         }
         m_lastProgress = std::chrono::steady_clock::now();
         processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
@@ -206,6 +208,7 @@ void* _Session::threadMain()
         ::setsockopt(m_client->fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 
     char area[RECEIVE_AREA];
+    int armedMs = -1;  // the receive time-out set on the socket
     m_lastProgress = std::chrono::steady_clock::now();
     while (m_client && !m_stop.load()) {
         const int idleLeft =
@@ -220,27 +223,30 @@ void* _Session::threadMain()
             m_client->send("timeout", 7);
             break;
         }
-        int r = m_client->waitReadable(m_held ? std::min(HELD_COMMAND_MS, idleLeft) : idleLeft);
-        if (r < 0) {
-            std::fprintf(stderr, "session: wait failed: %s\n", std::strerror(errno));
-            break;
+        // The wait is the receive's own time-out: data that is already there
+        // (the next packet of an upload) is taken at once, without a poll
+        // first. The time-out is set again only when it is far off.
+        const int waitMs = m_held ? std::min(HELD_COMMAND_MS, idleLeft) : idleLeft;
+        if (armedMs < 0 || std::abs(armedMs - waitMs) > 50) {
+            m_client->setRecvTimeout(waitMs);
+            armedMs = waitMs;
         }
-        if (m_stop.load())
-            break;
-        if (r == 0 && m_held) {
-            // Nothing more came: the command had no line end. Run it.
-            m_flushHeld = true;
-            handleReceived(area, 0);
-            m_flushHeld = false;
-            continue;
-        }
-        if (r == 0)
-            continue;  // the idle limit is checked above
         const int want = receiveLength(debugMode, isUploadOpen(), host()->xRes());
         int n;
         do {
             n = m_client->recv(area, want, false);
         } while (n < 0 && errno == EINTR);
+        if (m_stop.load())
+            break;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (m_held) {
+                // Nothing more came: the command had no line end. Run it.
+                m_flushHeld = true;
+                handleReceived(area, 0);
+                m_flushHeld = false;
+            }
+            continue;  // the idle limit is checked above
+        }
         if (n == 0) {
             if (m_held) {
                 // The peer has said all it will: answer its last command.
@@ -262,6 +268,14 @@ void* _Session::threadMain()
             // a raw transfer expects them, else commands.
             if (handleDebugBlock(area, n))
                 m_lastProgress = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (n == PACKET_SIZE && area[0] == '\0' && receiveBuffer.isEmpty() && isUploadOpen()) {
+            // A whole upload packet in one read (the usual case): handled
+            // where it lies, as handleReceived would after copying it.
+            m_held = false;
+            m_lastProgress = std::chrono::steady_clock::now();
+            processPacket(area, cancelRequested.exchange(false));
             continue;
         }
         handleReceived(area, n);

@@ -286,6 +286,50 @@ TEST_F(ViewOnBoard, RowsArriveUnshearedWhenTheWidthIsNoMultipleOfFour)
     EXPECT_EQ(image, shown(202, 100).pixels);
 }
 
+// Without a debug folder no frame is built: a drawn layer is masked row by
+// row into the transfers and a .qsl layer expanded there from its runs.
+// Both arrive as the whole masked frame would, also with halves of an odd
+// length and rows padded on the surface.
+TEST_F(ViewOnBoard, LayersAreMaskedAndExpandedStraightIntoTheTransfers)
+{
+    TempDir dir;
+    Machine m;
+    m.xres = 202;  // halves of 101 bytes, surface rows of 204
+    m.width = 20.2f;
+    m.mask = true;
+    auto view = makeView(m);
+    QImage maskImage(202, 100, QImage::Format_Grayscale8);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 202; ++x)
+            maskImage.scanLine(y)[x] = static_cast<uint8_t>(90 + (x * 7 + y * 13) % 166);
+    ASSERT_TRUE(maskImage.save(QString::fromStdString(dir.file("mask.png")), "PNG"));
+    ASSERT_EQ(0, view->loadMaskImage(dir.file("mask.png")));
+
+    std::vector<uint8_t> image(202 * 100, 0);
+    for (int y = 10; y < 90; ++y)
+        for (int x = 3 + y; x < 190; ++x)
+            image[y * 202 + x] = (x + y) % 9 == 0 ? 255 : static_cast<uint8_t>(x);
+    std::vector<uint8_t> masked(image.size());
+    ProjectView::multiplyMask(view->mask().data(), image.data(), masked.data(), image.size());
+    const std::string layer = fixtures::encodeLayer(image);
+
+    ASSERT_EQ(0, view->decodeImageShow(layer, ComprRleZlib));
+    EXPECT_EQ(masked, shown(202, 100).pixels) << "drawn surface";
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(0, view->prepareLayer(layer, ComprRleZlib));
+        ASSERT_EQ(0, view->sendPrepared());
+        ASSERT_EQ(8, view->showImage());
+        EXPECT_EQ(masked, shown(202, 100).pixels) << "runs, send " << n;
+    }
+    EXPECT_EQ(-1, view->sendPrepared()) << "sent once";
+
+    Singleton<MachineConfig>::instance()->MaskFlag = false;
+    ASSERT_EQ(0, view->prepareLayer(layer, ComprRleZlib));
+    ASSERT_EQ(0, view->sendPrepared());
+    ASSERT_EQ(8, view->showImage());
+    EXPECT_EQ(image, shown(202, 100).pixels) << "runs, no mask";
+}
+
 // A grey mask image of the machine's size: left half left, right half right.
 std::string writeMask(const TempDir& dir, int left, int right, QImage::Format format = QImage::Format_Grayscale8)
 {

@@ -324,6 +324,10 @@ TEST_P(ProjectViewInflate, OnePassEqualsDecodeThenMask)
         {"image not filled", storeRuns(shortRuns, static_cast<uint32_t>(shortRuns.size()))},
         {"stated length too short", storeRuns(good, static_cast<uint32_t>(good.size() - 2))},
         {"stated length too long", storeRuns(good, static_cast<uint32_t>(good.size() + 2))},
+        // The stream lacks its last runs while its stated length is whole: the
+        // bytes the inflater never wrote must not be expanded (they hold the
+        // last layer's runs, which would fill the image exactly).
+        {"last runs missing, stated length whole", storeRuns(shortRuns, static_cast<uint32_t>(good.size()))},
         {"stated length past any image", storeRuns(good, static_cast<uint32_t>(4 * w * h))},
         {"stream cut short", wholeStored.substr(0, wholeStored.size() / 2)},
         {"stream damaged", [&] { std::string b = wholeStored; b[b.size() / 2] ^= 0x55; b[b.size() / 2 + 1] ^= 0x33; return b; }()},
@@ -332,6 +336,9 @@ TEST_P(ProjectViewInflate, OnePassEqualsDecodeThenMask)
     };
     ProjectView view;
     for (const Case& c : cases) {
+        // A whole layer first, as in a job: its runs are what a damaged
+        // layer's unwritten bytes would hold.
+        ASSERT_EQ(0, view.prepareLayer(wholeStored, ComprRleZlib)) << c.name;
         std::vector<uint8_t> image(static_cast<size_t>(w) * h), work;
         const int expected = PrintFileParser::decodeLayer(image.data(), static_cast<int>(image.size()), work,
                                                           reinterpret_cast<const uint8_t*>(c.layer.data()),
@@ -423,7 +430,8 @@ TEST(ProjectViewLayer, JobBuffersGoBackToTheSystemAfterTheJob)
         view.releaseJobBuffers();
     }).join();
     const long after = residentKb();
-    EXPECT_GE(during - before, static_cast<long>(size / 1024 * 9 / 10)) << "the send buffer was not resident";
+    // The layer is held as its run stream (no frame until it is sent).
+    EXPECT_GE(during - before, static_cast<long>(runs.size() / 1024 * 9 / 10)) << "the run stream was not resident";
     EXPECT_LT(after - before, 2048) << "before " << before << " kB, during " << during << " kB, after " << after
                                     << " kB";
 }

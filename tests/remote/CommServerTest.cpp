@@ -471,7 +471,7 @@ TEST_F(UploadTest, RefusalsCreateNothing)
     EXPECT_EQ(1, host.printStatus());
 }
 
-TEST_F(UploadTest, WriteFailureAnswersErrorAndAResendContinuesExactly)
+TEST_F(UploadTest, WriteFailureEndsTheUploadOnceAndLeavesNothing)
 {
     // A file size limit makes the third block's write fail like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -487,16 +487,19 @@ TEST_F(UploadTest, WriteFailureAnswersErrorAndAResendContinuesExactly)
     EXPECT_EQ(0, ep.processPacket(makePacket(2, data.substr(4096, 4096)).data(), false));
     ep.replies.clear();
     events.clear();
+    // Not the CRC error (the peer would send the block again): the upload
+    // ends, and the part received goes.
     EXPECT_EQ(-1, ep.processPacket(makePacket(3, data.substr(8192)).data(), false));
-    EXPECT_EQ(std::vector<std::string>{"N0003 error.\r\n"}, ep.replies);
-    EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(ep.isUploadOpen());
-
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
-    EXPECT_EQ(0, ep.processPacket(makePacket(3, data.substr(8192)).data(), false));
+    EXPECT_EQ(std::vector<std::string>{"N0003 cancel.\r\n"}, ep.replies);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(ep.isUploadOpen());
+    EXPECT_TRUE(modelFiles().empty());
+    EXPECT_EQ(1, host.printStatus());
+
     ep.feed("~M29\r\n");
-    EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
-    EXPECT_EQ(data, readFile(dir.file("w.svgx")));
+    EXPECT_EQ("CMD M29 Received.\r\nfailed\r\n", ep.last());
+    EXPECT_TRUE(modelFiles().empty());
 }
 
 TEST_F(UploadTest, PacketWithoutOpenUploadIsNotWritten)

@@ -42,6 +42,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -545,6 +546,48 @@ TEST_F(RemoteRoad, AbortInTheDialogCancelsTheUpload)
     EXPECT_EQ(client.send("~M29\r\n") ? client.readUntil("failed\r\n") : std::string(),
               "CMD M29 Received.\r\nfailed\r\n");
     EXPECT_TRUE(modelFolder().empty());
+}
+
+// The disk fills up in the middle of an upload (here a small file system
+// over the model folder, filled by another writer): the packet that cannot be
+// written is answered once with the failure that ends the upload, not with
+// the CRC error that makes the client send it again, and no part of the file
+// stays behind.
+TEST_F(RemoteRoad, FullDiskEndsTheUploadOnceAndLeavesNothing)
+{
+    ASSERT_EQ(0, ::mount("tmpfs", "/data/model", "tmpfs", 0, "size=64k")) << std::strerror(errno);
+    struct Unmount {
+        ~Unmount() { ::umount2("/data/model", MNT_DETACH); }
+    } unmount;
+
+    const std::string name = "full.svgx";
+    const std::string data = printFile(3, 600);
+    ASSERT_GT(packetCount(data), 4);
+    ASSERT_LT(data.size(), 60000u);
+    ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
+    sendPackets(client, data, 1, 2);
+    // Another writer takes the rest of the space.
+    {
+        FILE* f = std::fopen("/data/model/filler", "we");
+        ASSERT_NE(f, nullptr);
+        const std::string block(1024, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+        }
+        std::fclose(f);
+    }
+    const std::string filler = fileBytes("/data/model/filler");
+
+    ASSERT_TRUE(client.send(packet(3, chunkOf(data, 3))));
+    EXPECT_EQ(client.line(), "N0003 cancel.\r\n");
+    // The upload is over: a further packet is no packet (no reply), and the
+    // end of the upload fails.
+    ASSERT_TRUE(client.send(packet(4, chunkOf(data, 4))));
+    EXPECT_EQ(client.send("~M29\r\n") ? client.readUntil("failed\r\n") : std::string(),
+              "CMD M29 Received.\r\nfailed\r\n");
+    EXPECT_EQ(modelFolder(), std::vector<std::string>{"filler"});
+    EXPECT_TRUE(fileBytes("/data/model/filler") == filler);
+    EXPECT_TRUE(logHas("Write To File Fail"));
+    EXPECT_TRUE(waitFor([] { return printer()->getPrintStatus() == 1; }, 5000));
 }
 
 // Selecting a file that is not there or cannot be printed: the window logs

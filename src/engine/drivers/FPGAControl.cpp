@@ -445,40 +445,43 @@ int FPGAControl::exchangeRaw(const uint8_t* data, int count)
 
 int FPGAControl::sendImage(const uint8_t* image, int /*total*/, unsigned half, unsigned stride, int rows)
 {
+    return sendImageBatches(
+        [&](uint8_t* batch, size_t chunk, int first, int count) {
+            const uint8_t* row = image + static_cast<size_t>(first) * stride;
+            for (int b = 0; b < count; ++b, row += stride) {
+                std::memcpy(batch + 2 * b * chunk + 2, row, half);
+                std::memcpy(batch + (2 * b + 1) * chunk + 2, row + half, half);
+            }
+        },
+        half, rows);
+}
+
+int FPGAControl::sendImageBatches(const RowWriter& writer, unsigned half, int rows)
+{
     if (rows <= 0)
         return 0;
     const size_t chunk = half + 4;
-    // Rows are staged a batch at a time and go out as few messages as the
+    // Rows are written a batch at a time and go out as few messages as the
     // device takes: the same transfers, far fewer system calls.
     const int perMessage = m_spi.transfersPerMessage(static_cast<int>(chunk));
     const int batchRows = std::max(1, std::min(256, perMessage / 2));
-    std::vector<uint8_t> buffer(static_cast<size_t>(batchRows) * 2 * chunk, 0);
-    for (int b = 0; b < batchRows; ++b) {
-        uint8_t* second = buffer.data() + (2 * b + 1) * chunk;
-        buffer[2 * b * chunk] = 0xF5;
-        buffer[2 * b * chunk + 1] = 0x5F;
-        second[0] = 0xF5;
-        second[1] = 0x5F;
-    }
-    buffer[0] = 0xFA;
-    buffer[1] = 0xAF;
+    std::vector<uint8_t> buffer(static_cast<size_t>(batchRows) * 2 * chunk + kRowSlack, 0);
     int failed = 0;
-    const uint8_t* row = image;
     for (int y = 0; y < rows;) {
         const int n = std::min(batchRows, rows - y);
-        for (int b = 0; b < n; ++b) {
-            uint8_t* first = buffer.data() + 2 * b * chunk;
-            std::memcpy(first + 2, row, half);
-            std::memcpy(first + chunk + 2, row + half, half);
-            row += stride;
-        }
+        writer(buffer.data(), chunk, y, n);
+        // Each transfer: a header, half a row, two zero bytes. The zero
+        // bytes of one and the header of the next are contiguous.
+        buffer[0] = y == 0 ? 0xFA : 0xF5;
+        buffer[1] = y == 0 ? 0xAF : 0x5F;
+        static const uint8_t kBetween[4] = {0x00, 0x00, 0xF5, 0x5F};
+        for (int t = 1; t < 2 * n; ++t)
+            std::memcpy(buffer.data() + t * chunk - 2, kBetween, 4);
+        buffer[2 * n * chunk - 2] = 0;
+        buffer[2 * n * chunk - 1] = 0;
         int r = m_spi.writeTransfers(buffer.data(), static_cast<int>(chunk), 2 * n);
         if (r < 0 && failed == 0)
             failed = r;
-        if (y == 0) {
-            buffer[0] = 0xF5;
-            buffer[1] = 0x5F;
-        }
         y += n;
     }
     return failed < 0 ? failed : static_cast<int>(chunk);

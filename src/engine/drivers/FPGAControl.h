@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "HardwareInterface.h"
@@ -73,6 +75,16 @@ public:
     // in one SPI message. half + 4 when every transfer went out, else the
     // first failure (minus the errno); 0 when rows <= 0.
     int sendImage(const uint8_t* image, int total, unsigned half, unsigned stride, int rows);
+    // The same transfers with the rows written by the caller straight into
+    // the batch that goes out, so no image needs to exist whole: the writer
+    // gets the batch, the transfer size (half + 4), the first row and the
+    // row count, and puts row b's halves at batch + 2*b*chunk + 2 and
+    // batch + (2*b+1)*chunk + 2. It may store up to kRowSlack - 1 bytes past
+    // each half: the headers and zero bytes between the halves are put back
+    // after it returns, and the batch has that much room after its end.
+    static constexpr size_t kRowSlack = 64;
+    using RowWriter = std::function<void(uint8_t* batch, size_t chunk, int first, int count)>;
+    int sendImageBatches(const RowWriter& writer, unsigned half, int rows);
     // Rows of width bytes cut into width / chunk transfers of chunk + 4 bytes;
     // layout 2 interleaves the two halves of the row.
     int sendImageRows(const uint8_t* image, unsigned chunk, unsigned width, int rows, int layout);

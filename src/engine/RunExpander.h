@@ -1,0 +1,47 @@
+#pragma once
+
+// Expands a layer's run stream (pairs of value and count - 1, the inflated
+// ".qsl" layer) into pixels, optionally multiplied by the light-uniformity
+// mask, piece by piece wherever the caller wants them: whole images, or the
+// halves of rows inside the SPI transfers that carry them.
+//
+// Contract:
+// - coversExactly() tells whether a stream's pairs stand for exactly `total`
+//   pixels (an odd last byte, a value without its count, is ignored). Only
+//   such a stream may be expanded; write() and skip() then never read past
+//   it as long as their counts add up to at most `total`.
+// - write(out, n) writes the next n pixels at out and may also store up to
+//   kSlack - 1 bytes after them (a short run is a few unconditional 16-byte
+//   stores). Every byte out[n .. n + kSlack) must be writable, and the caller
+//   either writes it again afterwards (the next piece) or puts it back.
+// - With a mask (total bytes, one per pixel in stream order) each pixel is
+//   (mask * value + 254) / 255, as ProjectView::multiplyMask gives it.
+// - An expander reads the stream and the mask it was given; it owns nothing
+//   and is used by one thread.
+
+#include <cstddef>
+#include <cstdint>
+
+class RunExpander {
+public:
+    static constexpr size_t kSlack = 64;
+
+    static bool coversExactly(const uint8_t* runs, size_t length, size_t total);
+
+    // mask may be null (no mask); otherwise it holds total bytes.
+    RunExpander(const uint8_t* runs, size_t length, const uint8_t* mask, size_t total);
+
+    void write(uint8_t* out, size_t count);
+    void skip(size_t count);
+
+private:
+    void fill(uint8_t* out, uint8_t value, size_t count);
+
+    const uint8_t* m_next;  // the next pair
+    const uint8_t* m_end;   // past the last whole pair
+    const uint8_t* m_mask;
+    size_t m_total;
+    size_t m_pos = 0;       // pixels written or skipped
+    uint8_t m_value = 0;    // the current run's value
+    size_t m_left = 0;      // pixels of the current run not yet written
+};

@@ -1,0 +1,119 @@
+// The run expander against the plain meaning of a run stream: every piece
+// size (a run split across pieces, a piece ending inside a run), with and
+// without the mask, the bytes it may spill past a piece and no further, and
+// which streams count as filling an image exactly.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProjectView.h"
+#include "RunExpander.h"
+
+namespace {
+
+std::vector<uint8_t> randomRuns(size_t total, uint32_t seed)
+{
+    std::vector<uint8_t> runs;
+    size_t left = total;
+    while (left > 0) {
+        seed = seed * 1664525u + 1013904223u;
+        // Mostly short runs, some of the longest, values 0, 255 and between.
+        size_t run = (seed >> 28) < 11 ? 1 + (seed >> 8) % 3 : (seed >> 28) < 14 ? 1 + (seed >> 8) % 40 : 256;
+        run = std::min(run, left);
+        const uint8_t values[] = {0, 255, static_cast<uint8_t>(seed >> 16), 1, 128};
+        runs.push_back(values[(seed >> 4) % 5]);
+        runs.push_back(static_cast<uint8_t>(run - 1));
+        left -= run;
+    }
+    return runs;
+}
+
+std::vector<uint8_t> plainExpand(const std::vector<uint8_t>& runs, size_t total)
+{
+    std::vector<uint8_t> image;
+    for (size_t i = 0; i + 1 < runs.size(); i += 2)
+        image.insert(image.end(), size_t(runs[i + 1]) + 1, runs[i]);
+    image.resize(total);
+    return image;
+}
+
+TEST(RunExpander, PiecesOfAnySizeGiveThePlainImageMaskedOrNot)
+{
+    const size_t total = 6007;
+    const std::vector<uint8_t> runs = randomRuns(total, 11);
+    ASSERT_TRUE(RunExpander::coversExactly(runs.data(), runs.size(), total));
+    const std::vector<uint8_t> plain = plainExpand(runs, total);
+    std::vector<uint8_t> mask(total);
+    for (size_t i = 0; i < total; ++i)
+        mask[i] = static_cast<uint8_t>(i * 37 + 11);
+    std::vector<uint8_t> masked(total);
+    ProjectView::multiplyMask(mask.data(), plain.data(), masked.data(), total);
+
+    for (bool withMask : {false, true}) {
+        for (size_t piece : {size_t(1), size_t(2), size_t(7), size_t(16), size_t(17), size_t(255), size_t(1000),
+                             total}) {
+            // Pieces laid out with a gap of kSlack marked bytes between them:
+            // a write may spill into the gap, never past it.
+            RunExpander expander(runs.data(), runs.size(), withMask ? mask.data() : nullptr, total);
+            std::vector<uint8_t> out;
+            std::vector<uint8_t> area(piece + 2 * RunExpander::kSlack, 0xEE);
+            for (size_t done = 0; done < total; done += piece) {
+                const size_t n = std::min(piece, total - done);
+                std::fill(area.begin(), area.end(), 0xEE);
+                expander.write(area.data(), n);
+                for (size_t k = n + RunExpander::kSlack; k < area.size(); ++k)
+                    ASSERT_EQ(0xEE, area[k]) << "spilled past the slack, piece " << piece << " at " << done;
+                out.insert(out.end(), area.begin(), area.begin() + n);
+            }
+            EXPECT_EQ(withMask ? masked : plain, out) << "piece " << piece << " mask " << withMask;
+        }
+    }
+}
+
+TEST(RunExpander, SkippedPixelsAreLeftOut)
+{
+    // Rows of 5 pixels of which 4 are written (an odd width sends 2 x 2).
+    const size_t width = 5, rows = 300, total = width * rows;
+    const std::vector<uint8_t> runs = randomRuns(total, 5);
+    const std::vector<uint8_t> plain = plainExpand(runs, total);
+    RunExpander expander(runs.data(), runs.size(), nullptr, total);
+    std::vector<uint8_t> area(4 + RunExpander::kSlack);
+    for (size_t y = 0; y < rows; ++y) {
+        expander.write(area.data(), 2);
+        expander.write(area.data() + 2, 2);
+        expander.skip(1);
+        ASSERT_EQ(0, std::memcmp(area.data(), plain.data() + y * width, 4)) << "row " << y;
+    }
+}
+
+TEST(RunExpander, OnlyAStreamThatFillsTheImageExactlyCovers)
+{
+    const std::vector<uint8_t> runs = {7, 255, 0, 3, 9, 0};  // 256 + 4 + 1 pixels
+    struct Case {
+        const char* name;
+        size_t length;
+        size_t total;
+        bool covers;
+    } cases[] = {
+        {"exact", runs.size(), 261, true},
+        {"an odd last byte is ignored", runs.size() - 1, 260, true},
+        {"one pixel short", runs.size(), 262, false},
+        {"one pixel too many", runs.size(), 260, false},
+        {"last run missing", runs.size() - 2, 261, false},
+        {"empty stream, empty image", 0, 0, true},
+        {"empty stream", 0, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.covers, RunExpander::coversExactly(runs.data(), c.length, c.total)) << c.name;
+    // Counts that would overflow a narrow sum.
+    std::vector<uint8_t> longRuns(2 * 70000);
+    for (size_t i = 0; i < longRuns.size(); i += 2)
+        longRuns[i + 1] = 255;
+    EXPECT_TRUE(RunExpander::coversExactly(longRuns.data(), longRuns.size(), size_t(70000) * 256));
+    EXPECT_FALSE(RunExpander::coversExactly(longRuns.data(), longRuns.size(), size_t(70000) * 256 - 1));
+}
+
+}  // namespace
