@@ -60,8 +60,14 @@ public:
 
     // ---- what the control commands drive ----
     virtual bool isUVLightOpened() { return m_lightOn.load(); }
-    // Light on, then its power lines on (and the reverse).
-    virtual void uvLightOn() { m_lightOn.store(true); }
+    // Light on, then its power lines on (and the reverse). uvLightOn
+    // answers false and lights nothing when the machine is held by a job
+    // or a tool screen; the light holds the machine until uvLightOff.
+    virtual bool uvLightOn()
+    {
+        m_lightOn.store(true);
+        return true;
+    }
     virtual void uvLightOff() { m_lightOn.store(false); }
     virtual void showGrayImage(unsigned level) { m_grayLevel.store(level); }
     // Stores the four UV LED currents in the configuration, saves it and

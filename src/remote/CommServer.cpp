@@ -806,7 +806,14 @@ int CommServer::cmdLightOn(const QString&)
     // The light would spoil the layer on the mask.
     if (refusedWhilePrinting(901))
         return -1;
-    m_host->uvLightOn();
+    // A tool screen drives the light itself.
+    if (!m_host->uvLightOn()) {
+        ReplyText reply(901);
+        reply.line("It's busy");
+        reply.ok();
+        sendReply(reply.c_str());
+        return -1;
+    }
     m_lightOnBySession = true;
     replyPlain(901);
     return 0;

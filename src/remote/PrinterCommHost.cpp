@@ -74,12 +74,19 @@ bool PrinterCommHost::isUVLightOpened()
     return p && p->isUVLightOpened();
 }
 
-void PrinterCommHost::uvLightOn()
+bool PrinterCommHost::uvLightOn()
 {
+    // The light holds the machine through the job service, as a tool screen
+    // does: no job starts under it, and it is not lit under a job or a tool.
+    if (!m_lightClaim.exchange(true) && !m_jobs.tryClaimHardware(QStringLiteral("command port light"))) {
+        m_lightClaim.store(false);
+        return false;
+    }
     if (Printer* p = printer()) {
         p->openUVLight();
         p->powerOnUVLight();
     }
+    return true;
 }
 
 void PrinterCommHost::uvLightOff()
@@ -88,6 +95,8 @@ void PrinterCommHost::uvLightOff()
         p->closeUVLight();
         p->powerOffUVLight();
     }
+    if (m_lightClaim.exchange(false))
+        m_jobs.releaseHardware(QStringLiteral("command port light"));
 }
 
 void PrinterCommHost::showGrayImage(unsigned level)

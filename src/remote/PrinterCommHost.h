@@ -26,7 +26,7 @@ public:
     MachineIdentity identity() const override;
 
     bool isUVLightOpened() override;
-    void uvLightOn() override;
+    bool uvLightOn() override;
     void uvLightOff() override;
     void showGrayImage(unsigned level) override;
     void setLightCurrents(int c0, int c1, int c2, int c3) override;
@@ -39,4 +39,6 @@ public:
 
 private:
     PrintJobService& m_jobs;
+    // The command port's light holds the machine (see uvLightOn).
+    std::atomic<bool> m_lightClaim{false};
 };

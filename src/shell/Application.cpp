@@ -11,6 +11,7 @@
 #include "PrintJobService.h"
 #include "Printer.h"
 #include "PrinterJobEngine.h"
+#include "RemoteJobBridge.h"
 #include "Singleton.h"
 #include "SvgSliceTime.h"
 #include "TankTable.h"
@@ -41,13 +42,18 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     KeyTone::setHandler([](int ms) { Singleton<KeyToneBuzzer>::instance()->keyTone(ms); });
     m_jobEngine = std::make_unique<PrinterJobEngine>();
     m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, [](int layers) { updateTankCount(layers, true); });
-    m_mainWindow = new MainWindow(*m_jobs, nullptr);
+    // The command port and the cloud steer the job through their bridge.
+    m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
+    m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
+    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, nullptr);
 }
 
 Application::~Application()
 {
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    m_remoteJobs.reset();
+    m_steering.reset();
     m_jobs.reset();
     m_jobEngine.reset();
     KeyTone::setHandler(KeyTone::Handler());

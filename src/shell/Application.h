@@ -7,6 +7,8 @@
 class MainWindow;
 class PrintJobService;
 class PrinterJobEngine;
+class PrintJobSteering;
+class RemoteJobBridge;
 
 // The process: brings up configuration and logs in a fixed order, creates
 // the long-lived services (the print-job service) and the main window, and
@@ -45,6 +47,8 @@ private:
 private:
     std::unique_ptr<PrinterJobEngine> m_jobEngine;
     std::unique_ptr<PrintJobService> m_jobs;
+    std::unique_ptr<PrintJobSteering> m_steering;
+    std::unique_ptr<RemoteJobBridge> m_remoteJobs;
     MainWindow* m_mainWindow = nullptr;
     class QSocketNotifier* m_stopNotifier = nullptr;
     int m_stopSignal = 0;

@@ -45,6 +45,7 @@
 #include "MulticastResponder.h"
 #include "PathManager.h"
 #include "PlaceholderWidget.h"
+#include "RemoteJobBridge.h"
 #include "NetWorkSelectWidget.h"
 #include "WlanWidget.h"
 #include "HotspotDefaults.h"
@@ -140,8 +141,8 @@ bool widgetTypeLess(BaseWidget* a, BaseWidget* b)
     return a->widgetType() < b->widgetType();
 }
 
-MainWindow::MainWindow(PrintJobService& jobs, QWidget* parent)
-    : QWidget(parent), m_jobs(jobs), m_commHost(jobs), m_popupManager(new PopupManager())
+MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidget* parent)
+    : QWidget(parent), m_jobs(jobs), m_remoteJobs(remoteJobs), m_commHost(jobs), m_popupManager(new PopupManager())
 {
     qRegisterMetaType<WidgetType>("WidgetType");
     qRegisterMetaType<NetResult>("NetResult");
@@ -470,10 +471,12 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
 {
     BaseWidget* screen = nullptr;
     switch (type) {
-    case WIDGET_STARTUP_MOVIE:
-        screen = new StartupMovie(this);
+    case WIDGET_STARTUP_MOVIE: {
+        auto* movie = new StartupMovie(this);
+        connect(movie, &StartupMovie::sig_configured, this, &MainWindow::initPrinter);
         startupHooks();
-        return screen;
+        return movie;
+    }
     case WIDGET_INPUT: {
         if (!top)
             return nullptr;
@@ -709,6 +712,8 @@ void MainWindow::startupHooks()
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_netStatusChanged, this,
             &MainWindow::slot_netStatusChanged, Qt::UniqueConnection);
     connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
+    connect(&m_netServer, &CommServer::sig_CMD, &m_remoteJobs, &RemoteJobBridge::slot_portCommand,
+            Qt::UniqueConnection);
     if (m_monitor)
         connect(m_monitor, &Monitor::emit_GetEth, this, &MainWindow::slot_ethNetworkDetected,
                 Qt::UniqueConnection);
@@ -1004,13 +1009,6 @@ void MainWindow::slot_coverPop(bool)
 // ---------------------------------------------------------------------------
 // Remote commands
 
-void MainWindow::controlPrint(void (PrintWidget::*action)())
-{
-    // Without a print screen there is no job to steer.
-    if (PrintWidget* print = printScreen())
-        (print->*action)();
-}
-
 bool MainWindow::remotePrint(const QString& path, JobOrigin origin)
 {
     // Screens already dropped from the stack go first: a tool screen's
@@ -1090,13 +1088,9 @@ void MainWindow::slot_CMD(int cmd, QString text)
         remotePrint(text, JobOrigin::Network);
         break;
     case CMD_RESUME_PRINT:
-        controlPrint(&PrintWidget::resumePrint);
-        break;
     case CMD_PAUSE_PRINT:
-        controlPrint(&PrintWidget::pausePrint);
-        break;
     case CMD_STOP_PRINT:
-        controlPrint(&PrintWidget::abortPrint);
+        // The remote-job bridge steers the job.
         break;
     case CMD_BEGIN_WRITE:
         beginTransfer(text);
@@ -1225,6 +1219,7 @@ void MainWindow::createCloud()
     m_cloud->setDownloadDir(paths->get(PATH_MODEL).toUtf8().toStdString());
     m_cloud->setRegCodeDir(paths->get(PATH_ETC).toUtf8().toStdString());
     connect(m_cloud, &ICloud::sig_cloud_event, this, &MainWindow::slot_cloud_event);
+    connect(m_cloud, &ICloud::sig_cloud_event, &m_remoteJobs, &RemoteJobBridge::slot_cloudEvent);
 }
 
 bool MainWindow::isCloudOnline() const
@@ -1252,13 +1247,9 @@ void MainWindow::slot_cloud_event(int event, QString text)
             m_cloud->syncLocalPrinterStatus(4);
         break;
     case CLOUD_EVENT_PAUSE:
-        controlPrint(&PrintWidget::pausePrint);
-        break;
     case CLOUD_EVENT_RESUME:
-        controlPrint(&PrintWidget::resumePrint);
-        break;
     case CLOUD_EVENT_CANCEL:
-        controlPrint(&PrintWidget::abortPrint);
+        // The remote-job bridge steers the job.
         break;
     case CLOUD_EVENT_DOWNLOAD: {
         const int percent = text.toInt();

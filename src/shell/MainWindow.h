@@ -22,6 +22,7 @@
 class ICloud;
 class PopupDialog;
 class PrintJobService;
+class RemoteJobBridge;
 class PrintWidget;
 class PopupManager;
 class RotatableWidget;
@@ -41,7 +42,7 @@ class MulticastResponder;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(PrintJobService& jobs, QWidget* parent = nullptr);
+    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
@@ -185,7 +186,6 @@ private:
     PrintWidget* printScreen() const;
     // False when the file cannot print (the user is not asked).
     bool remotePrint(const QString& path, JobOrigin origin);
-    void controlPrint(void (PrintWidget::*action)());
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
     void releaseTankDialog();
@@ -198,6 +198,7 @@ private:
     static QString updateQuestion(const QString& kinds);
 
     PrintJobService& m_jobs;
+    RemoteJobBridge& m_remoteJobs;
     // The command server answers from the machine; declared first so it
     // outlives the server.
     PrinterCommHost m_commHost;

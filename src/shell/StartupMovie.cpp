@@ -3,7 +3,6 @@
 #include "ImageButton.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
-#include "MainWindow.h"
 #include "Singleton.h"
 #include "Utils.h"
 #include "WorkThread.h"
@@ -59,7 +58,6 @@ void StartupMovie::slot_hardwareConfig(int result)
     // program for every frame for as long as it runs.
     m_animation->stop();
     const std::string code = result == 0 ? std::string() : std::string("00020015");
-    if (auto* window = qobject_cast<MainWindow*>(parentWidget()))
-        window->initPrinter(code);
+    emit sig_configured(code);
     changeWidget(WIDGET_MAIN);
 }

@@ -6,6 +6,8 @@
 #include <QGraphicsScene>
 #include <QTimer>
 
+#include <string>
+
 class QGraphicsView;
 
 // A pixmap item whose rotation an animation can drive.
@@ -19,7 +21,9 @@ public:
 };
 
 // The first screen of a normal start: a spinner while the FPGA is configured
-// on a background job, then the machine starts and the home screen opens.
+// on a background job. When the job is done it emits sig_configured with
+// "" (configured) or the error code, and then asks for the home screen;
+// its owner starts the machine from the signal.
 class StartupMovie : public BaseWidget {
     Q_OBJECT
 public:
@@ -27,6 +31,9 @@ public:
     ~StartupMovie() override;
 
     PixmapItem* spinner() const { return m_spinner; }
+
+signals:
+    void sig_configured(const std::string& errorCode);
 
 public slots:
     void slot_hardwareConfig(int result);

@@ -18,7 +18,7 @@
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "PathManager.h"
-#include "SvgParser.h"
+#include "JobRules.h"
 #include "Utils.h"
 
 #ifndef PRINTER_UPDATE_VENDOR_ID
@@ -988,22 +988,9 @@ kvupserver::CheckUpdateParams SystemManager::checkUpdateParams() const
 
 int SystemManager::isModelOutOfRange(const QString& path)
 {
-    SvgParser parser(path.toUtf8().toStdString(), 4048);
-    if (parser.open() != 0) {
-        // A model that cannot be read cannot be shown to fit.
-        LOGE("isModelOutOfRange: cannot open %s", path.toUtf8().constData());
-        return 1;
-    }
-    const SvgPrintParams& p = parser.params();
-    const MachineConfig* cfg = Singleton<MachineConfig>::instance();
-    const float halfW = cfg->Width / 2;
-    const float halfH = cfg->Height / 2;
-    const float zLimit = (cfg->ZLength + cfg->ZOffset)
-                         - (cfg->printingPara.LiftI.X + cfg->printingPara.LiftII.X);
-    if (p.minX < -halfW || p.minY < -halfH || p.minZ < 0.0f || p.maxX > halfW || p.maxY > halfH
-        || p.maxZ > zLimit)
-        return 1;
-    return 0;
+    // The rule is the print job's; a model that cannot be read cannot be
+    // shown to fit.
+    return JobRules::modelFileOutOfRange(path, *Singleton<MachineConfig>::instance());
 }
 
 QString SystemManager::machineSizeText() const

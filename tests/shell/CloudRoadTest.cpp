@@ -284,6 +284,26 @@ TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
     EXPECT_EQ(machine(), MachineState::Printing);
 }
 
+// The service's cancel reaches the job with no print screen anywhere: the
+// user has gone home and into the settings.
+TEST_F(CloudRoad, CancelReachesTheJobWithoutAPrintScreen)
+{
+    switchedOn();
+    route("/printer/status", routeReply(statusReply("newjob", "j3", "/jobs/other.svgx", "other.svgx")));
+    ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
+    route("/printer/status", routeReply(statusReply("")));
+    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    w->slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w->findChildren<PrintWidget*>().isEmpty()) << "a print screen is still there";
+
+    route("/printer/status", routeReply(statusReply("cancel")));
+    ASSERT_TRUE(waitFor([&] { return !printer()->isPrinting(); }, 120000)) << "the cancel was dropped";
+    EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Aborted);
+    ASSERT_TRUE(waitFor([&] { return posted("canceled"); }, 30000));
+    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN_SETTING);
+}
+
 TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
 {
     switchedOn();

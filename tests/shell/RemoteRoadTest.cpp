@@ -401,6 +401,34 @@ TEST_F(RemoteRoad, PrintStartedAndAbortedFromThePort)
     EXPECT_FALSE(printer()->isPrinting());
 }
 
+// The port steers the job itself, not a screen: with the print screen gone
+// (the user went home and into the settings), "~M25", "~M24" and "~M26"
+// still pause, resume and abort the running job.
+TEST_F(RemoteRoad, PortSteersTheJobWithoutAPrintScreen)
+{
+    const std::string name = "steer.qsl";
+    const std::string data = qslFile(300);
+    upload(client, name, data);
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
+    ASSERT_EQ(client.command("~M23 0:/user/" + name + "\r\n").rfind("CMD M23 Received.", 0), 0u);
+    ASSERT_TRUE(waitFor([&] { return printer()->getPrintProgress()->currentLayer >= 1; }, 60000));
+
+    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    w->slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN_SETTING);
+    ASSERT_TRUE(w->findChildren<PrintWidget*>().isEmpty()) << "a print screen is still there";
+
+    EXPECT_EQ(client.command("~M25\r\n"), "CMD M25 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return w->printJobs().snapshot().machine == MachineState::Paused; }, 120000));
+    EXPECT_EQ(client.command("~M24\r\n"), "CMD M24 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return w->printJobs().snapshot().machine == MachineState::Printing; }, 120000));
+    EXPECT_EQ(client.command("~M26\r\n"), "CMD M26 Received.\r\nok\r\n");
+    ASSERT_TRUE(waitFor([&] { return !printer()->isPrinting(); }, 120000));
+    EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Aborted);
+    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN_SETTING) << "the settings stay where the user is";
+}
+
 // An upload that stops making progress: after 10 s the dialog goes, the
 // transfer icon is off and the window says the transfer failed; nothing of
 // the file stays behind.
@@ -699,6 +727,41 @@ TEST_F(RemoteRoad, LightOfADepartedClientGoesOff)
     lamp.close();
     spin(500);
     EXPECT_EQ(logCount("Session ended with the UV light"), before);
+}
+
+// The port's light holds the machine as a tool screen does: it is not lit
+// while a tool screen drives the devices, and no print starts under it.
+TEST_F(RemoteRoad, PortLightAndToolScreensHoldTheMachineInTurn)
+{
+    ASSERT_TRUE(waitFor([&] { return printer()->isInitialized(); }, 30000));
+    const std::string name = "held.qsl";
+    upload(client, name, qslFile(20));
+    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
+
+    // A tool screen holds the machine: the light is refused and stays off.
+    w->slot_widgetChanged(WIDGET_MAIN_TOOLING, QString());
+    w->slot_widgetChanged(WIDGET_Z_MOVE, QString());
+    ASSERT_FALSE(w->printJobs().hardwareOwner().isEmpty());
+    EXPECT_EQ(client.command("~M901\r\n"), "CMD M901 Received.\r\nIt's busy\r\nok\r\n");
+    EXPECT_TRUE(lightOnBoard(false));
+    EXPECT_NE(client.command("~M903\r\n").find("UVLignt Status: 0"), std::string::npos);
+
+    // Back home the light is the port's, and a print waits for it.
+    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w->printJobs().hardwareOwner().isEmpty());
+    EXPECT_EQ(client.command("~M901\r\n"), "CMD M901 Received.\r\nok\r\n");
+    EXPECT_TRUE(lightOnBoard(true));
+    EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nIt's busy\r\nok\r\n");
+    EXPECT_EQ(w->printJobs().start(QString::fromStdString("/data/model/" + name), JobOrigin::Screen, false).reason,
+              JobRefusal::ToolInUse);
+    EXPECT_FALSE(printer()->isPrinting());
+
+    // Off again: the machine is free for a print.
+    EXPECT_EQ(client.command("~M902\r\n"), "CMD M902 Received.\r\nok\r\n");
+    EXPECT_TRUE(w->printJobs().hardwareOwner().isEmpty());
+    EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n").find("It's busy"), std::string::npos);
+    ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 30000));
 }
 
 // Bytes from the port reach the log escaped and bounded: a block holding a

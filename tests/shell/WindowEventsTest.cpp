@@ -113,14 +113,16 @@ protected:
         app.reset();
         MainWindow::setCloudFactory(nullptr);
     }
+    // The codes and events come as the command server and the cloud client
+    // send them: to every receiver the program connected.
     void cmd(int code, const QString& text = QString())
     {
-        w->slot_CMD(code, text);
+        emit w->netServer().sig_CMD(code, text);
         QApplication::processEvents();
     }
     void cloudEvent(int event, const QString& text = QString())
     {
-        w->slot_cloud_event(event, text);
+        emit cloud->sig_cloud_event(event, text);
         QApplication::processEvents();
     }
     bool iconOn(ButtonType t) const { return w->statusBar()->icon(t) != nullptr; }

@@ -1,5 +1,9 @@
 #include "JobRules.h"
 
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "SvgParser.h"
+
 const char* jobEventName(JobEvent event)
 {
     switch (event) {
@@ -89,3 +93,21 @@ StartResult check(const PrintFileFacts& f, bool busy, bool confirmed)
 }
 
 }  // namespace JobRules
+
+bool JobRules::modelOutOfRange(const SvgPrintParams& p, const MachineConfig& cfg)
+{
+    const float halfW = cfg.Width / 2;
+    const float halfH = cfg.Height / 2;
+    const float zLimit = (cfg.ZLength + cfg.ZOffset) - (cfg.printingPara.LiftI.X + cfg.printingPara.LiftII.X);
+    return p.minX < -halfW || p.minY < -halfH || p.minZ < 0.0f || p.maxX > halfW || p.maxY > halfH || p.maxZ > zLimit;
+}
+
+int JobRules::modelFileOutOfRange(const QString& path, const MachineConfig& config)
+{
+    SvgParser parser(path.toUtf8().toStdString(), 4048);
+    if (parser.open() != 0) {
+        LOGE("isModelOutOfRange: cannot open %s", path.toUtf8().constData());
+        return 1;
+    }
+    return modelOutOfRange(parser.params(), config) ? 1 : 0;
+}

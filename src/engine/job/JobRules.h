@@ -3,6 +3,9 @@
 #include "JobEngine.h"
 #include "JobState.h"
 
+class MachineConfig;
+struct SvgPrintParams;
+
 // The print job's rules as pure functions: how each event moves the job
 // phase, and the checks before a print as one ordered list. The print-job
 // service applies them; nothing else changes a phase.
@@ -63,5 +66,17 @@ JobStep next(JobPhase phase, JobEvent event);
 // layer format, (".svgx") the build volume. A model out of range needs the
 // user's confirmation; everything else refuses. Started means "may start".
 StartResult check(const PrintFileFacts& facts, bool busy, bool confirmed);
+
+// Whether a ".svgx" model's print range reaches beyond the build volume of
+// the configuration: beyond -Width/2 or +Width/2, -Height/2 or +Height/2,
+// below Z 0, or above the usable height (ZLength + ZOffset less the X
+// distances of the lift stages LiftI and LiftII). Single-precision
+// comparisons; a value equal to a bound is in range.
+bool modelOutOfRange(const SvgPrintParams& model, const MachineConfig& config);
+
+// The same for a model file, read with the ".svgx" reader (4048-byte line
+// buffer): 1 out of range, 0 inside. A file that cannot be read never
+// counts as fitting (1).
+int modelFileOutOfRange(const QString& path, const MachineConfig& config);
 
 }  // namespace JobRules

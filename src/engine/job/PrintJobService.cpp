@@ -205,6 +205,17 @@ void PrintJobService::releaseHardware(const QString& owner)
     LOGI("PrintJob: %s leaves the machine", owner.toUtf8().constData());
 }
 
+bool PrintJobService::tryClaimHardware(const QString& owner)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    followEngine();
+    if (m_phase != JobPhase::Idle || !m_claims.isEmpty())
+        return false;
+    m_claims.append(owner);
+    LOGI("PrintJob: %s holds the machine", owner.toUtf8().constData());
+    return true;
+}
+
 QString PrintJobService::hardwareOwner() const
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -3,10 +3,10 @@
 #include "MachineConfig.h"
 #include "PrintFileParser.h"
 #include "Printer.h"
+#include "JobRules.h"
 #include "PrintThread.h"
 #include "Singleton.h"
 #include "SvgParser.h"
-#include "SystemManager.h"
 #include "Utils.h"
 
 namespace {
@@ -47,7 +47,7 @@ PrintFileFacts inspectPrintFile(const QString& path)
     // A file cut short (its SVG end missing) would home and fail at a layer
     // it does not have.
     f.readable = reader.open() == 0 && reader.params().layerCount > 0 && Utils::checkSvgxFile(path);
-    f.outOfRange = f.readable && Singleton<SystemManager>::instance()->isModelOutOfRange(path) != 0;
+    f.outOfRange = f.readable && JobRules::modelFileOutOfRange(path, *cfg) != 0;
     return f;
 }
 
