@@ -32,6 +32,7 @@ struct JobStep {
 // Why a start was not made.
 enum class JobRefusal {
     None,
+    Fault,         // the machine failed to start (a device fault)
     Busy,          // a job is running
     NotFound,
     NotPrintable,  // neither ".svgx" nor ".qsl"
@@ -58,10 +59,11 @@ namespace JobRules {
 // (a command refused, an engine event that does not apply).
 JobStep next(JobPhase phase, JobEvent event);
 
-// The checks before a print, in their order: a running job, the file is
+// The checks before a print, in their order: a machine that failed to
+// start (it stays uninitialised: nothing may reach its devices), a running job, the file is
 // there, its type, its model information, (".qsl") resolution, version and
 // layer format, (".svgx") the build volume. A model out of range needs the
 // user's confirmation; everything else refuses. Started means "may start".
-StartResult check(const PrintFileFacts& facts, bool busy, bool confirmed);
+StartResult check(const PrintFileFacts& facts, bool busy, bool confirmed, bool fault = false);
 
 }  // namespace JobRules
