@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -109,6 +110,65 @@ public:
         member = value;
     }
 
+    // A real setting that reaches a device: a value that is not finite or
+    // lies outside lo..hi falls back to the key's default (and is logged).
+    void rangedReal(const Json::Value& obj, const char* key, float& member, double lo, double hi, float fallback)
+    {
+        double value = member;
+        if (!convert(obj, key, [&](const Json::Value& v) {
+                value = v.asDouble();
+                return true;
+            }))
+            return;
+        if (!std::isfinite(value) || value < lo || value > hi) {
+            LOGW("Config %s: value of \"%s%s\" is out of range (%g..%g), default %g used", m_path.c_str(),
+                 m_prefix.c_str(), key, lo, hi, static_cast<double>(fallback));
+            member = fallback;
+            return;
+        }
+        member = static_cast<float>(value);
+    }
+
+    // The signed counterpart of ranged().
+    void rangedInt(const Json::Value& obj, const char* key, int& member, int lo, int hi, int fallback)
+    {
+        int value = member;
+        if (!convert(obj, key, [&](const Json::Value& v) {
+                value = v.asInt();
+                return true;
+            }))
+            return;
+        if (value < lo || value > hi) {
+            LOGW("Config %s: value of \"%s%s\" is out of range (%d..%d), default %d used", m_path.c_str(),
+                 m_prefix.c_str(), key, lo, hi, fallback);
+            value = fallback;
+        }
+        member = value;
+    }
+
+    // A text cut to at most maxBytes of UTF-8, whole characters kept.
+    void cappedText(const Json::Value& obj, const char* key, ConfigText& member, size_t maxBytes)
+    {
+        std::string s;
+        if (!convert(obj, key, [&](const Json::Value& v) {
+                if (v.isArray() || v.isObject())
+                    return false;
+                s = v.asString();
+                return true;
+            }))
+            return;
+        if (s.size() > maxBytes) {
+            size_t cut = maxBytes;
+            // Back to the start of a character: never keep half of one.
+            while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+                --cut;
+            s.resize(cut);
+            LOGW("Config %s: value of \"%s%s\" is longer than %u bytes, cut to %u", m_path.c_str(),
+                 m_prefix.c_str(), key, static_cast<unsigned>(maxBytes), static_cast<unsigned>(cut));
+        }
+        member = s;
+    }
+
     void sint(const Json::Value& obj, const char* key, int& member)
     {
         convert(obj, key, [&](const Json::Value& v) {
@@ -146,18 +206,6 @@ public:
         });
     }
 
-    // A length: a real number of at least 0 (a negative one is refused).
-    void length(const Json::Value& obj, const char* key, float& member)
-    {
-        convert(obj, key, [&](const Json::Value& v) {
-            const double d = v.asDouble();
-            if (!(d >= 0.0))
-                return false;
-            member = static_cast<float>(d);
-            return true;
-        });
-    }
-
     // A whole number kept in a float member: the fraction is dropped.
     void whole(const Json::Value& obj, const char* key, float& member)
     {
@@ -178,6 +226,25 @@ public:
         real(*g, "D", member.D);
         real(*g, "V", member.V);
         real(*g, "X", member.X);
+        m_prefix = outer;
+    }
+
+    // A motion block of the Z motor itself: each of A, D and V within what
+    // the axis can do, X at most maxX millimetres; a field outside its
+    // range takes the field of the default block.
+    void axisMotion(const Json::Value& obj, const char* key, MotorPara& member, const MotorPara& fallback,
+                    double maxX)
+    {
+        const Json::Value* g = group(obj, key);
+        if (!g)
+            return;
+        std::string outer = m_prefix;
+        m_prefix = outer + key + ".";
+        using C = MachineConfig;
+        rangedReal(*g, "A", member.A, C::kMinMotion, C::kMaxAcceleration, fallback.A);
+        rangedReal(*g, "D", member.D, C::kMinMotion, C::kMaxAcceleration, fallback.D);
+        rangedReal(*g, "V", member.V, C::kMinMotion, C::kMaxVelocity, fallback.V);
+        rangedReal(*g, "X", member.X, C::kMinMotion, maxX, fallback.X);
         m_prefix = outer;
     }
 
@@ -268,13 +335,20 @@ int parseFile(const std::string& path, Json::Value& root)
     return 0;
 }
 
+// A real number as JSON can hold it: infinity and NaN have no JSON form
+// (a reader would refuse the whole file), so they are written as 0.
+Json::Value number(double v)
+{
+    return Json::Value(std::isfinite(v) ? v : 0.0);
+}
+
 Json::Value motionValue(const MotorPara& m)
 {
     Json::Value v(Json::objectValue);
-    v["A"] = static_cast<double>(m.A);
-    v["D"] = static_cast<double>(m.D);
-    v["V"] = static_cast<double>(m.V);
-    v["X"] = static_cast<double>(m.X);
+    v["A"] = number(m.A);
+    v["D"] = number(m.D);
+    v["V"] = number(m.V);
+    v["X"] = number(m.X);
     return v;
 }
 
@@ -306,6 +380,16 @@ MotorPara motion(float a, float d, float v, float x)
 }
 
 }  // namespace
+
+MotorPara MachineConfig::defaultHomingMotion()
+{
+    return motion(2.0f, 2.0f, 5.0f, 210.0f);
+}
+
+MotorPara MachineConfig::defaultBackOffMotion()
+{
+    return motion(0.2f, 0.2f, 1.5f, 5.0f);
+}
 
 MachineConfig::MachineConfig()
 {
@@ -344,14 +428,14 @@ void MachineConfig::setGeneralDefaults()
 
 void MachineConfig::setPrinterConfigDefaults()
 {
-    Width = 198.14f;
-    Height = 128.84f;
+    Width = kDefaultWidth;
+    Height = kDefaultHeight;
     XRes = kDefaultXRes;
     YRes = kDefaultYRes;
     Rotate = 0.0f;
     XMirror = false;
     YMirror = false;
-    ZLength = 200.0f;
+    ZLength = kDefaultZLength;
     ZOffset = 0.0f;
     XScale = 10000;
     YScale = 10000;
@@ -361,20 +445,20 @@ void MachineConfig::setPrinterConfigDefaults()
     LightCurrentII = kDefaultLightCurrent;
     LightCurrentIII = kDefaultLightCurrent;
     LightCurrentScale = 10000;
-    LightFrequency = 1000;
+    LightFrequency = kDefaultLightFrequency;
     MaskFlag = false;
     CorrectFlag = false;
     ImageChannel = 1;
     OutlineGrayOffset = 0;
     Reverse = false;
-    ZMotor.Pitch = 2000;
-    ZMotor.MotorParaI = motion(2.0f, 2.0f, 5.0f, 210.0f);
-    ZMotor.MotorParaII = motion(0.2f, 0.2f, 1.5f, 5.0f);
+    ZMotor.Pitch = kDefaultPitch;
+    ZMotor.MotorParaI = defaultHomingMotion();
+    ZMotor.MotorParaII = defaultBackOffMotion();
     ZMotor.locatorCount = 1;
     ZMotor.locatorDistance = 0;
     ZMotor.locatorAlgo = 1;
     LimitValue.PrintLayerLimit = 15000;
-    PWMSource = 2;
+    PWMSource = kDefaultPWMSource;
 }
 
 void MachineConfig::setPrintingParaDefaults()
@@ -440,10 +524,10 @@ int MachineConfig::loadGeneral(const std::string& path)
         return -1;
     KeyReader r(path);
     r.text(root, "Language", Language);
-    r.text(root, "MachineName", MachineName);
+    r.cappedText(root, "MachineName", MachineName, kMaxMachineNameBytes);
     r.text(root, "MachineType", MachineType);
     r.text(root, "CloudServerAddr", CloudServerAddr);
-    r.sint(root, "LogLevel", LogLevel);
+    r.rangedInt(root, "LogLevel", LogLevel, 0, kMaxLogLevel, 1);
     r.boolean(root, "ConsoleOutput", ConsoleOutput);
     r.boolean(root, "KeyToneFlag", KeyToneFlag);
     r.boolean(root, "TestNetFlag", TestNetFlag);
@@ -460,18 +544,18 @@ int MachineConfig::loadPrinterConfig(const std::string& path)
     if (parseFile(path, root) != 0)
         return -1;
     KeyReader r(path);
-    r.real(root, "Width", Width);
-    r.real(root, "Height", Height);
+    r.rangedReal(root, "Width", Width, kMinMaskSize, kMaxMaskSize, kDefaultWidth);
+    r.rangedReal(root, "Height", Height, kMinMaskSize, kMaxMaskSize, kDefaultHeight);
     // The mask resolution sizes the frame buffers; the currents are duties
     // in percent of the light's PWM period.
     r.ranged(root, "XRes", XRes, 1, kMaxResolution, kDefaultXRes);
     r.ranged(root, "YRes", YRes, 1, kMaxResolution, kDefaultYRes);
-    r.real(root, "Rotate", Rotate);
+    r.rangedReal(root, "Rotate", Rotate, -kMaxRotate, kMaxRotate, 0.0f);
     r.boolean(root, "XMirror", XMirror);
     r.boolean(root, "YMirror", YMirror);
     // The axis length is set to the hundredth (the axis length editor):
     // kept as a real number.
-    r.length(root, "ZLength", ZLength);
+    r.rangedReal(root, "ZLength", ZLength, kMinZLength, kMaxZLength, kDefaultZLength);
     r.whole(root, "ZOffset", ZOffset);
     r.uint(root, "XScale", XScale);
     r.uint(root, "YScale", YScale);
@@ -481,17 +565,23 @@ int MachineConfig::loadPrinterConfig(const std::string& path)
     r.ranged(root, "LightCurrentII", LightCurrentII, 0, kMaxLightCurrent, kDefaultLightCurrent);
     r.ranged(root, "LightCurrentIII", LightCurrentIII, 0, kMaxLightCurrent, kDefaultLightCurrent);
     r.uint(root, "LightCurrentScale", LightCurrentScale);
-    r.uint(root, "PWMSource", PWMSource);
-    r.uint(root, "LightFrequency", LightFrequency);
+    r.ranged(root, "PWMSource", PWMSource, 0, kMaxPWMSource, kDefaultPWMSource);
+    r.ranged(root, "LightFrequency", LightFrequency, kMinLightFrequency, kMaxLightFrequency,
+             kDefaultLightFrequency);
     r.boolean(root, "MaskFlag", MaskFlag);
     r.boolean(root, "CorrectFlag", CorrectFlag);
     r.sint(root, "OutlineGrayOffset", OutlineGrayOffset);
     r.boolean(root, "Reverse", Reverse);
     if (const Json::Value* z = r.group(root, "ZMotor")) {
         r.setGroup("ZMotor");
-        r.uint(*z, "Pitch", ZMotor.Pitch);
-        r.motion(*z, "MotorParaI", ZMotor.MotorParaI);
-        r.motion(*z, "MotorParaII", ZMotor.MotorParaII);
+        // The pitch sets the steps per millimetre; with the axis length it
+        // gives the position and travel handed to the FPGA at set-up. The
+        // homing move (MotorParaI) runs at most the travel the FPGA allows
+        // before homing (twice the axis length); the back-off and its
+        // return (MotorParaII, X and then 2X) stay within the axis.
+        r.ranged(*z, "Pitch", ZMotor.Pitch, kMinPitch, kMaxPitch, kDefaultPitch);
+        r.axisMotion(*z, "MotorParaI", ZMotor.MotorParaI, defaultHomingMotion(), 2.0 * ZLength);
+        r.axisMotion(*z, "MotorParaII", ZMotor.MotorParaII, defaultBackOffMotion(), ZLength / 2.0);
         r.uint(*z, "locatorCount", ZMotor.locatorCount);
         r.uint(*z, "locatorDistance", ZMotor.locatorDistance);
         r.uint(*z, "locatorAlgo", ZMotor.locatorAlgo);
@@ -618,15 +708,15 @@ std::string MachineConfig::generalText() const
 std::string MachineConfig::printerConfigText() const
 {
     Json::Value root(Json::objectValue);
-    root["Width"] = static_cast<double>(Width);
-    root["Height"] = static_cast<double>(Height);
+    root["Width"] = number(Width);
+    root["Height"] = number(Height);
     root["XRes"] = XRes;
     root["YRes"] = YRes;
-    root["Rotate"] = static_cast<double>(Rotate);
+    root["Rotate"] = number(Rotate);
     root["XMirror"] = XMirror;
     root["YMirror"] = YMirror;
-    root["ZLength"] = static_cast<double>(ZLength);
-    root["ZOffset"] = static_cast<double>(ZOffset);
+    root["ZLength"] = number(ZLength);
+    root["ZOffset"] = number(ZOffset);
     root["XScale"] = XScale;
     root["YScale"] = YScale;
     root["ZScale"] = ZScale;
@@ -687,8 +777,8 @@ std::string MachineConfig::printingParaText() const
     n["DropII"] = motionValue(p.DropII);
     root["NormalLayerSpeed"] = n;
     Json::Value b(Json::objectValue);
-    b["Lift_V"] = p.Lift_V;
-    b["Drop_V"] = p.Drop_V;
+    b["Lift_V"] = number(p.Lift_V);
+    b["Drop_V"] = number(p.Drop_V);
     root["BaseLayerSpeed"] = b;
     return render(root, kPrintingParaComment);
 }

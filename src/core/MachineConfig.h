@@ -20,15 +20,54 @@
 // Loading never throws: a file that cannot be parsed leaves every member of
 // that file as it was, and a key of the wrong type (or a negative number
 // where only a non-negative one makes sense) keeps its member's value; the
-// file and the key are logged. Saving writes a temporary file beside the
-// real one, flushes it to disk and renames it over the real one, so a power
-// cut leaves either the old or the new file, never a partial one.
+// file and the key are logged. Settings that drive the motor, the light,
+// the log or the screen have ranges (below): a value outside its range, or
+// a real number that is not finite, falls back to the key's default with a
+// warning naming file and key; the machine name is cut to its cap. The
+// writer never writes a number JSON cannot hold (a non-finite one is
+// written as 0). Saving writes a temporary file beside the real one, flushes
+// it to disk and renames it over the real one, so a power cut leaves either
+// the old or the new file, never a partial one.
 class MachineConfig {
 public:
     // Limits of the settings that size buffers or drive the light; a file
     // value outside them falls back to the default with a warning.
     static constexpr unsigned int kMaxResolution = 8192;   // XRes, YRes (pixels)
     static constexpr unsigned int kMaxLightCurrent = 100;  // LightCurrent* (percent)
+    // The light's PWM: its frequency (the light screen's range) and source.
+    static constexpr unsigned int kMinLightFrequency = 1000;   // Hz
+    static constexpr unsigned int kMaxLightFrequency = 25000;  // Hz
+    static constexpr unsigned int kDefaultLightFrequency = 1000;
+    static constexpr unsigned int kMaxPWMSource = 3;  // PWM0..PWM3
+    static constexpr unsigned int kDefaultPWMSource = 2;
+    // The Z axis. The pitch (µm per motor turn) sets the micro-steps per
+    // millimetre (16 x 200000 / Pitch); with these limits the position and
+    // travel handed to the FPGA (axis length and twice it, in micro-steps)
+    // stay far inside its 32-bit registers.
+    static constexpr unsigned int kMinPitch = 500;
+    static constexpr unsigned int kMaxPitch = 20000;
+    static constexpr unsigned int kDefaultPitch = 2000;
+    static constexpr float kMinZLength = 1.0f;     // mm
+    static constexpr float kMaxZLength = 1000.0f;  // mm (the axis length editor's top)
+    static constexpr float kDefaultZLength = 200.0f;
+    // The Z motor's own motion blocks (MotorParaI, MotorParaII): A and D
+    // (no unit), V (mm/s) and X (mm) above zero; a D of zero would turn the
+    // block into a preset move the moment it is set.
+    static constexpr float kMinMotion = 0.01f;
+    static constexpr float kMaxAcceleration = 20.0f;
+    static constexpr float kMaxVelocity = 20.0f;
+    static MotorPara defaultHomingMotion();   // MotorParaI
+    static MotorPara defaultBackOffMotion();  // MotorParaII
+    // The mask's size (mm) and the rotation of layer images (degrees).
+    static constexpr float kMinMaskSize = 1.0f;
+    static constexpr float kMaxMaskSize = 1000.0f;
+    static constexpr float kDefaultWidth = 198.14f;
+    static constexpr float kDefaultHeight = 128.84f;
+    static constexpr float kMaxRotate = 360.0f;
+    // The log: DBUG (0) to TEST (4); and the machine name, capped as the
+    // command port's name command caps it (bytes of UTF-8).
+    static constexpr int kMaxLogLevel = 4;
+    static constexpr size_t kMaxMachineNameBytes = 128;
 
     MachineConfig();
     ~MachineConfig();

@@ -51,6 +51,9 @@ public:
     virtual bool isPrinting() const;
     // A tool screen drives the machine's devices itself: no print may start.
     virtual bool isHeldByTool() const { return false; }
+    // The 8-digit code of a device fault at start-up, "" without one: the
+    // machine stays uninitialised and no print starts.
+    virtual QString startFault() const { return QString(); }
     // Layers of the current job; 0 of 1 without one.
     virtual void printProgress(int* current, int* total);
     // File name of the current print job ("" without one).

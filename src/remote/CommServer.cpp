@@ -663,6 +663,17 @@ int CommServer::cmdSelectFile(const QString& args)
         name = modelFileName(rx.cap(3).trimmed());
 
     ReplyText reply(23);
+    // A machine that failed to start prints nothing: the job service
+    // refuses the start (the selection still goes to it); the client
+    // learns why here.
+    const QString fault = m_host->startFault();
+    if (!fault.isEmpty()) {
+        reply.line("Error Code [%s]", fault.toLatin1().constData());
+        reply.ok();
+        sendReply(reply.c_str());
+        emit sig_CMD(CMD_SELECT_FILE, Utils::joinPath(dir, name));
+        return 0;
+    }
     if (m_host->isPrinting()) {
         reply.line("It's printing");
         reply.ok();

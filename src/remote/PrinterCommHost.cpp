@@ -44,6 +44,11 @@ bool PrinterCommHost::isPrinting() const
     return m_jobs.snapshot().printing();
 }
 
+QString PrinterCommHost::startFault() const
+{
+    return QString::fromStdString(m_jobs.faultCode());
+}
+
 bool PrinterCommHost::isHeldByTool() const
 {
     return !m_jobs.hardwareOwner().isEmpty();

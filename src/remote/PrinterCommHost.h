@@ -21,6 +21,7 @@ public:
 
     bool isPrinting() const override;
     bool isHeldByTool() const override;
+    QString startFault() const override;
     void printProgress(int* current, int* total) override;
     QString printFileName() const override;
     MachineIdentity identity() const override;

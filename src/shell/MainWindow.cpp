@@ -459,6 +459,9 @@ int MainWindow::startPrint(BaseWidget* printScreen, const QString& file)
 {
     auto* print = qobject_cast<PrintWidget*>(printScreen);
     const int result = print ? print->startPrint(file) : -1;
+    // A machine that failed to start: its error code again, as at start-up.
+    if (result == -3)
+        addWindowPopup(POPUP_OK, tr("Error Code [%1]").arg(QString::fromStdString(m_jobs.faultCode())));
     if (result != 0)
         return result;
     m_popupManager->closeAll();
@@ -1026,6 +1029,11 @@ bool MainWindow::remotePrint(const QString& path, JobOrigin origin)
     case JobRefusal::Undecodable:
     case JobRefusal::EngineFailed:
         break;
+    case JobRefusal::Fault:
+        // The machine failed to start; the error popup is already shown.
+        LOGW("MainWindow: machine fault %s, remote print of %s refused", m_jobs.faultCode().c_str(),
+             path.toUtf8().constData());
+        return false;
     case JobRefusal::Busy:
         // Going home would take the running job's print screen away.
         LOGW("MainWindow: a job is running, remote print of %s refused", path.toUtf8().constData());

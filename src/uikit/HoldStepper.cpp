@@ -8,6 +8,7 @@
 HoldStepper::HoldStepper(QObject* parent) : QObject(parent)
 {
     m_timer.setInterval(kTickMs);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &HoldStepper::tick);
     auto monotonic = std::make_shared<QElapsedTimer>();
     monotonic->start();
@@ -45,13 +46,14 @@ void HoldStepper::press(bool up)
     m_up = up;
     m_held = true;
     m_pressedAt = m_clock();
+    m_startValue = m_value;
     m_timer.start();
 }
 
 void HoldStepper::tick()
 {
     if (m_held)
-        apply();
+        apply(false);
 }
 
 void HoldStepper::release()
@@ -61,7 +63,7 @@ void HoldStepper::release()
     if (!m_held)
         return;
     m_timer.stop();
-    apply();
+    apply(true);
     m_held = false;
     emit released(m_value);
 }
@@ -72,11 +74,22 @@ void HoldStepper::cancel()
     m_held = false;
 }
 
-void HoldStepper::apply()
+void HoldStepper::apply(bool release)
 {
     const qint64 held = std::max<qint64>(0, m_clock() - m_pressedAt);
-    const long long change = static_cast<long long>(stepsAfter(held)) * m_step;
-    const long long next = m_up ? m_value + change : m_value - change;
-    m_value = static_cast<int>(std::clamp<long long>(next, m_min, m_max));
+    // The ticks due so far, each with its own size; then the release's.
+    long long steps = 0;
+    const qint64 due = held / kTickMs;
+    for (qint64 k = 1; k <= due; ++k)
+        steps += stepsAfter(k * kTickMs);
+    if (release)
+        steps += stepsAfter(held);
+    const long long change = steps * m_step;
+    const long long next = m_up ? m_startValue + change : m_startValue - change;
+    const int value = static_cast<int>(std::clamp<long long>(next, m_min, m_max));
+    // A wake-up before the next tick was due changes nothing.
+    if (value == m_value && !release)
+        return;
+    m_value = value;
     emit valueChanged(m_value);
 }

@@ -11,13 +11,16 @@ class QAbstractButton;
 // Press-and-hold stepping, shared by every screen that steps a value with an
 // up and a down button (Z move, light current, motor range, XY size).
 //
-// A press starts the hold clock and a 250 ms repeating timer. Every tick,
-// and one more at the release, changes the value by
-//     (milliseconds held / 500 + 1) x step
-// up or down, and clamps it to [minimum, maximum] after each change. So a
-// tap shorter than a tick moves by exactly one step, and a hold of 1.1 s
-// moves by 1 + 2 + 2 + 3 (ticks at 250, 500, 750, 1000 ms) + 3 (release)
-// = 11 steps. Only the number changes while the button is held: the screen
+// A press starts the hold clock and a 250 ms repeating timer. Every tick
+// due (at 250, 500, 750 ms ... of holding), and one more at the release,
+// changes the value by
+//     (milliseconds held at that tick / 500 + 1) x step
+// up or down, clamped to [minimum, maximum]. So a tap shorter than a tick
+// moves by exactly one step, and a hold of 1.1 s moves by 1 + 2 + 2 + 3
+// (ticks at 250, 500, 750, 1000 ms) + 3 (release) = 11 steps. The value is
+// a function of the time held on the clock, not of the timer events that
+// arrived: a tick that comes late, or two merged into one on a busy
+// machine, steps exactly as the ticks that were due. Only the number changes while the button is held: the screen
 // shows it on valueChanged() and acts once on released() (a move, a save).
 //
 // The clock is a monotonic millisecond count; tests give their own and call
@@ -64,11 +67,13 @@ signals:
     void released(int value);
 
 private:
-    void apply();
+    // Sets the value for heldMs of holding; release adds the last step.
+    void apply(bool release);
 
     Clock m_clock;
     QTimer m_timer;
     qint64 m_pressedAt = 0;
+    int m_startValue = 0;  // the value at the press
     int m_value = 0;
     int m_min = 0;
     int m_max = 0;

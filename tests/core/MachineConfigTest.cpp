@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -346,6 +347,144 @@ TEST(MachineConfig, OutOfRangeDeviceSettingsFallBackToTheirDefaults)
         // The file now holds the value in use.
         EXPECT_NE(std::string::npos,
                   readFile(dir.file("PrinterConfig.json")).find("\"" + std::string(c.key) + "\" : " + std::to_string(c.kept)));
+    }
+}
+
+// Settings that drive the motor, the light, the log or the screen: a value
+// outside its range (or not finite) falls back to the key's default with a
+// warning naming file and key; a value at a limit is kept.
+TEST(MachineConfig, OutOfRangeMotorLightLogAndScreenSettingsFallBackToTheirDefaults)
+{
+    using Get = double (*)(const MachineConfig&);
+    struct Case {
+        const char* file;
+        const char* document;
+        const char* key;  // as the warning names it
+        Get get;
+        double kept;
+        bool warned;
+    } cases[] = {
+        {"General.json", R"({"LogLevel": 99})", "LogLevel", [](const MachineConfig& c) { return double(c.LogLevel); }, 1, true},
+        {"General.json", R"({"LogLevel": -1})", "LogLevel", [](const MachineConfig& c) { return double(c.LogLevel); }, 1, true},
+        {"General.json", R"({"LogLevel": 4})", "LogLevel", [](const MachineConfig& c) { return double(c.LogLevel); }, 4, false},
+        {"PrinterConfig.json", R"({"LightFrequency": 0})", "LightFrequency",
+         [](const MachineConfig& c) { return double(c.LightFrequency); }, 1000, true},
+        {"PrinterConfig.json", R"({"LightFrequency": 25001})", "LightFrequency",
+         [](const MachineConfig& c) { return double(c.LightFrequency); }, 1000, true},
+        {"PrinterConfig.json", R"({"LightFrequency": 25000})", "LightFrequency",
+         [](const MachineConfig& c) { return double(c.LightFrequency); }, 25000, false},
+        {"PrinterConfig.json", R"({"PWMSource": 99})", "PWMSource",
+         [](const MachineConfig& c) { return double(c.PWMSource); }, 2, true},
+        {"PrinterConfig.json", R"({"PWMSource": 3})", "PWMSource",
+         [](const MachineConfig& c) { return double(c.PWMSource); }, 3, false},
+        {"PrinterConfig.json", R"({"Width": 1e308})", "Width", [](const MachineConfig& c) { return double(c.Width); },
+         double(198.14f), true},
+        {"PrinterConfig.json", R"({"Width": 0})", "Width", [](const MachineConfig& c) { return double(c.Width); },
+         double(198.14f), true},
+        {"PrinterConfig.json", R"({"Height": -128})", "Height", [](const MachineConfig& c) { return double(c.Height); },
+         double(128.84f), true},
+        {"PrinterConfig.json", R"({"Rotate": 1e308})", "Rotate", [](const MachineConfig& c) { return double(c.Rotate); },
+         0, true},
+        {"PrinterConfig.json", R"({"Rotate": -90})", "Rotate", [](const MachineConfig& c) { return double(c.Rotate); },
+         -90, false},
+        {"PrinterConfig.json", R"({"ZLength": 0})", "ZLength", [](const MachineConfig& c) { return double(c.ZLength); },
+         200, true},
+        {"PrinterConfig.json", R"({"ZLength": 400000})", "ZLength",
+         [](const MachineConfig& c) { return double(c.ZLength); }, 200, true},
+        {"PrinterConfig.json", R"({"ZLength": 1000})", "ZLength",
+         [](const MachineConfig& c) { return double(c.ZLength); }, 1000, false},
+        {"PrinterConfig.json", R"({"ZMotor": {"Pitch": 1}})", "ZMotor.Pitch",
+         [](const MachineConfig& c) { return double(c.ZMotor.Pitch); }, 2000, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"Pitch": 4000000000}})", "ZMotor.Pitch",
+         [](const MachineConfig& c) { return double(c.ZMotor.Pitch); }, 2000, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"Pitch": 8000}})", "ZMotor.Pitch",
+         [](const MachineConfig& c) { return double(c.ZMotor.Pitch); }, 8000, false},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaI": {"A": 0}}})", "ZMotor.MotorParaI.A",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaI.A); }, 2, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaI": {"D": 1e30}}})", "ZMotor.MotorParaI.D",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaI.D); }, 2, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaI": {"V": 1000000}}})", "ZMotor.MotorParaI.V",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaI.V); }, 5, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaI": {"V": -5}}})", "ZMotor.MotorParaI.V",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaI.V); }, 5, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaI": {"X": 2000000}}})", "ZMotor.MotorParaI.X",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaI.X); }, 210, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaI": {"X": 400}}})", "ZMotor.MotorParaI.X",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaI.X); }, 400, false},
+        // The homing move is bounded by the axis length read before it.
+        {"PrinterConfig.json", R"({"ZLength": 100, "ZMotor": {"MotorParaI": {"X": 250}}})", "ZMotor.MotorParaI.X",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaI.X); }, 210, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaII": {"D": 0}}})", "ZMotor.MotorParaII.D",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaII.D); }, double(0.2f), true},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaII": {"V": 21}}})", "ZMotor.MotorParaII.V",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaII.V); }, 1.5, true},
+        {"PrinterConfig.json", R"({"ZMotor": {"MotorParaII": {"X": 150}}})", "ZMotor.MotorParaII.X",
+         [](const MachineConfig& c) { return double(c.ZMotor.MotorParaII.X); }, 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.document);
+        TempDir dir;
+        writeFile(dir.file(c.file), c.document);
+        std::unique_ptr<MachineConfig> cfg;
+        const std::string err = stderrOf([&] { cfg = start(dir.path()); });
+        EXPECT_FLOAT_EQ(float(c.kept), float(c.get(*cfg)));
+        bool warned = false;
+        for (const std::string& line : splitLines(err))
+            warned = warned || (line.find("[WARN]") != std::string::npos
+                                && line.find(dir.file(c.file)) != std::string::npos
+                                && line.find(std::string("\"") + c.key + "\" is out of range") != std::string::npos);
+        EXPECT_EQ(c.warned, warned) << err;
+    }
+}
+
+// A machine name in General.json gets the command port's cap (128 bytes of
+// UTF-8, whole characters), in memory and in the file written back.
+TEST(MachineConfig, LongMachineNameIsCutToTheNameCap)
+{
+    TempDir dir;
+    std::string name = "Printer ";
+    for (int i = 0; i < 100000; ++i)
+        name += "\xC3\xA9";  // é, two bytes
+    writeFile(dir.file("General.json"), "{\"MachineName\": \"" + name + "\"}");
+    std::unique_ptr<MachineConfig> cfg;
+    const std::string err = stderrOf([&] { cfg = start(dir.path()); });
+    const std::string kept = cfg->MachineName.get();
+    EXPECT_EQ(name.substr(0, 128), kept);  // 8 + 60 whole characters
+    EXPECT_NE(std::string::npos, err.find("\"MachineName\""));
+    EXPECT_LT(readFile(dir.file("General.json")).size(), 1024u);
+
+    TempDir odd;
+    writeFile(odd.file("General.json"), "{\"MachineName\": \"P" + name + "\"}");
+    auto cut = start(odd.path());
+    EXPECT_EQ(("P" + name).substr(0, 127), cut->MachineName.get());  // half a character dropped
+}
+
+// What the store holds at run time reaches the file as valid JSON, even a
+// real number that is not finite.
+TEST(MachineConfig, NumbersJsonCannotHoldAreNeverWritten)
+{
+    TempDir dir;
+    auto cfg = start(dir.path());
+    cfg->Width = std::numeric_limits<float>::infinity();
+    cfg->Rotate = std::numeric_limits<float>::quiet_NaN();
+    cfg->ZMotor.MotorParaI.X = -std::numeric_limits<float>::infinity();
+    cfg->printingPara.Lift_V = std::numeric_limits<double>::infinity();
+    cfg->savePrinterConfig();
+    cfg->savePrintingPara();
+    for (const char* file : {"PrinterConfig.json", "PrintingPara.json"}) {
+        SCOPED_TRACE(file);
+        const std::string text = readFile(dir.file(file));
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        builder["rejectDupKeys"] = true;
+        std::string errors;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        // A strict reader: no 1e+9999, no nan.
+        Json::Value parsed;
+        EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) << errors;
+        EXPECT_EQ(std::string::npos, text.find("9999")) << text;
+        EXPECT_EQ(std::string::npos, text.find("nan")) << text;
+        EXPECT_EQ(std::string::npos, text.find("inf")) << text;
     }
 }
 

@@ -632,6 +632,52 @@ TEST_F(FactoryScreens, SwitchesSaveTheirFlags)
     EXPECT_TRUE(top<SwitchWidget>()->box(SwitchWidget::Mask)->isChecked());
 }
 
+// Quick taps (50 ms apart) on the switches whose files are missing: the
+// screen stores only what it shows; the mask switch shows off beside
+// "NO Mask Image", and off is what is saved.
+TEST_F(FactoryScreens, QuickTapsOnTheSwitchesStoreOnlyWhatTheyShow)
+{
+    plugFactoryStick();
+    QDir etc(QStringLiteral("/data/etc"));
+    for (const QString& f : etc.entryList({QStringLiteral("mask-*.png"), QStringLiteral("*.brellis"),
+                                           QStringLiteral("*.BRELLIS")},
+                                          QDir::Files))
+        etc.remove(f);
+    MachineConfig* c = Singleton<MachineConfig>::instance();
+    c->MaskFlag = false;
+    c->CorrectFlag = false;
+    c->savePrinterConfig();
+    openFactory();
+    tapTo("factory.switch", WIDGET_SWITCH);
+    auto* s = top<SwitchWidget>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->maskLabel()->text(), "NO Mask Image");
+
+    // A finger at each box, whatever lies over it by then (the first
+    // refusal's message does).
+    const auto finger = [&](SwitchWidget::Box box) {
+        CheckBox* b = s->box(box);
+        taps::tapAt(display(), taps::onDisplay(display(), b, b->rect().center()));
+    };
+    finger(SwitchWidget::Mask);
+    waitFor([] { return false; }, 20);
+    finger(SwitchWidget::ProjectCorrect);
+    waitFor([] { return false; }, 20);
+    finger(SwitchWidget::Mask);
+    ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 3000));
+    waitFor([] { return false; }, 500);
+
+    EXPECT_EQ(s->maskLabel()->text(), "NO Mask Image");
+    EXPECT_FALSE(s->box(SwitchWidget::Mask)->isChecked());
+    EXPECT_FALSE(s->box(SwitchWidget::ProjectCorrect)->isChecked());
+    EXPECT_FALSE(c->MaskFlag);
+    EXPECT_FALSE(c->CorrectFlag);
+    EXPECT_FALSE(printerConfig().value(QStringLiteral("MaskFlag")).toBool());
+    EXPECT_FALSE(printerConfig().value(QStringLiteral("CorrectFlag")).toBool());
+    tapTo("btnBack", WIDGET_FACTORY);
+    EXPECT_FALSE(printerConfig().value(QStringLiteral("MaskFlag")).toBool());
+}
+
 // X1: while any factory screen is open a slicer's ~M23 and a cloud print
 // are refused and the screens keep the light; a print asked for while the
 // whole stack (XY adjustment, projector, menu) is released but not yet

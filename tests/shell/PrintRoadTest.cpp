@@ -12,12 +12,14 @@
 #include "FileViewWidget.h"
 #include "FilmLifeRows.h"
 #include "HLLabel.h"
+#include "ICloud.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "PortClient.h"
 #include "PrintFileFixtures.h"
 #include "PrintScreenTestSupport.h"
 #include "PrintWidget.h"
@@ -37,6 +39,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -402,6 +405,74 @@ TEST_F(PrintRoad, AbortAsksThenKeepsTheFileAndShowsTheCanceledPopup)
     const PrintJobRecord job = expectEnding(PrintJobRecord::Aborted, "/data/model/long.svgx", before);
     EXPECT_GT(job.lastLayer, 0);
     EXPECT_LT(job.lastLayer, 29);
+}
+
+// An abort while a layer is lit switches the light and its power lines off
+// at once, before the platform moves, whichever client asks: the screen,
+// the command port (~M26) or the cloud.
+TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
+{
+    Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+    ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
+    // Every layer lit for two minutes: an abort always meets a lit layer,
+    // and a light that goes off within the wait below went off for it.
+    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(4);
+    fixtures::setAttribute(f.printParams, "slicetime", "2023-01-13 15:27:11");
+    fixtures::setAttribute(*f.projectionTime, "attachlayer", "1");
+    fixtures::setAttribute(*f.projectionTime, "buildinlayer", "1");
+    fixtures::setAttribute(*f.projectionTime, "attachtime", "120");
+    fixtures::setAttribute(*f.projectionTime, "basetime", "120");
+    ASSERT_TRUE(fixtures::writeSvgx("/data/model/lit.svgx", f));
+
+    const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    for (const char* route : {"screen", "port", "cloud"}) {
+        SCOPED_TRACE(route);
+        w->popups()->closeAll();
+        w->slot_widgetChanged(WIDGET_MAIN, QString());
+        expectTop(WIDGET_MAIN);
+        const std::string start = BoardClient::mark(std::string("start ") + route);
+        openFirstFile("disk.queue", "lit.svgx");
+        ASSERT_NE(tapPrint(), nullptr);
+        ASSERT_TRUE(waitFor([&] { return has(BoardClient::only(BoardClient::journalSince(start), "fpga"),
+                                             "light 27 27 27 27"); }, 60000));
+        const std::string abort = BoardClient::mark(std::string("abort ") + route);
+        if (std::string(route) == "screen") {
+            tap("print.abort");
+            answerQuestion("Are you sure you want to cancel the print job?", true);
+        } else if (std::string(route) == "port") {
+            portclient::PortClient port;
+            ASSERT_TRUE(port.open());
+            EXPECT_EQ(port.command("~M26\r\n"), "CMD M26 Received.\r\nok\r\n");
+        } else {
+            w->slot_cloud_event(CLOUD_EVENT_CANCEL, QString());
+        }
+        // The light and its three power lines go off, and before anything
+        // else the job does on its way out moves the platform.
+        ASSERT_TRUE(waitFor([&] {
+            const auto after = BoardClient::journalSince(abort);
+            const auto gpio = BoardClient::only(after, "gpio");
+            return has(BoardClient::only(after, "fpga"), "light 17 17 17 17") && has(gpio, "201 0") &&
+                   has(gpio, "202 0") && has(gpio, "196 0");
+        }, 30000)) << "the light or its power stayed on";
+        const auto after = BoardClient::journalSince(abort);
+        bool lightOff = false, powerOff = false;
+        int powerLines = 0;
+        for (const std::string& l : after) {
+            if (l.find(" fpga light 17 17 17 17") != std::string::npos)
+                lightOff = true;
+            for (const char* line : {" gpio 201 0", " gpio 202 0", " gpio 196 0"})
+                if (l.size() >= std::strlen(line) && l.compare(l.size() - std::strlen(line), std::string::npos, line) == 0)
+                    powerOff = ++powerLines >= 3;
+            if (l.find(" motor ") != std::string::npos) {
+                EXPECT_TRUE(lightOff && powerOff) << "the platform moved first: " << l;
+                break;
+            }
+        }
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Aborted);
+    }
 }
 
 TEST_F(PrintRoad, LightFaultEndsWithTheErrorPopupAndNoCompletion)

@@ -166,6 +166,47 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopDuringExposure, testing::Values(SIGKILL, S
                              }
                          });
 
+// The board's launcher outlives the program: however the program ends, even
+// by a kill that it cannot catch, the light and its power lines go off as
+// soon as it has gone, with no new start.
+TEST(ProgramStart, LauncherSwitchesTheLightOffWhenTheProgramIsKilled)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    ASSERT_TRUE(BoardLan::cable(true));
+    ASSERT_EQ("ok", BoardClient::command("height 8000"));
+    installVme(0);
+    freshFilm();
+
+    Program launched;
+    ASSERT_TRUE(launched.start("/tmp/printer-launched.out", BOARD_LAUNCHER));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << launched.output();
+    const std::string job = BoardClient::mark("job");
+    upload(client, "long.svgx", longExposureJob());
+    EXPECT_NE(client.command("~M23 0:/user/long.svgx\r\n").find("File selected"), std::string::npos);
+    ASSERT_TRUE(eventually([&] { return contains(fpgaSince(job), kLightOn); }, 120000))
+        << readFile("/data/var/Tessel6K.log");
+    ASSERT_EQ("27,27,27,27", BoardClient::stateField("light"));
+
+    const pid_t program = launched.childPid();
+    ASSERT_GT(program, 0);
+    const std::string killed = BoardClient::mark("kill");
+    ASSERT_EQ(0, ::kill(program, SIGKILL));
+    const int status = launched.waitEnd(30000);
+    client.close();
+    ASSERT_NE(-1, status) << "the launcher did not end after the program";
+    const auto after = BoardClient::journalSince(killed);
+    EXPECT_TRUE(contains(BoardClient::only(after, "fpga"), kLightOff)) << launched.output();
+    EXPECT_EQ("17,17,17,17", BoardClient::stateField("light"));
+    EXPECT_TRUE(eventually(
+        [&] {
+            const auto gpio = BoardClient::only(BoardClient::journalSince(killed), "gpio");
+            return contains(gpio, "201 0") && contains(gpio, "202 0") && contains(gpio, "196 0");
+        },
+        5000))
+        << "the light's power lines stayed on";
+}
+
 // Settings that would size the mask beyond any memory or drive the light
 // past its period fall back to their defaults; the warnings, written before
 // the log opened, are in the log. A crashed upload's hidden file is gone.
@@ -199,6 +240,54 @@ TEST(ProgramStart, DamagedSettingsAndUploadLeftoversAtStart)
     EXPECT_FALSE(fileExists("/data/model/.cloud-job.svgx.part"));
     EXPECT_EQ("not touched", readFile("/data/model/kept.svgx"));
     client.close();
+    program.signal(SIGTERM);
+    EXPECT_NE(-1, program.waitEnd(30000));
+}
+
+// Motion settings written by hand far beyond what the axis can do: the
+// machine gets the default motion (position, travel, speeds of the homing
+// block), not the numbers of the file.
+TEST(ProgramStart, BadMotionBlocksGiveTheDefaultMotionOnTheMachine)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    ASSERT_TRUE(BoardLan::cable(true));
+    installVme(0);
+    ::mkdir("/data/etc", 0755);
+    writeFile("/data/etc/PrinterConfig.json",
+              "{\"ZLength\": 400000, \"ZMotor\": {\"Pitch\": 1,"
+              " \"MotorParaI\": {\"A\": 1e9, \"D\": 0, \"V\": 1e9, \"X\": 1e9},"
+              " \"MotorParaII\": {\"A\": -1, \"D\": 1e30, \"V\": 0, \"X\": 1e6}}}");
+    const std::string start = BoardClient::mark("start");
+
+    Program program;
+    ASSERT_TRUE(program.start("/tmp/printer.out"));
+    ASSERT_TRUE(eventually([] { return logHas("Open Device Success"); }, 60000)) << program.output();
+    const auto after = BoardClient::journalSince(start);
+    std::vector<std::string> positions;
+    for (const std::string& m : BoardClient::only(after, "fpga"))
+        if (m.rfind("motor position set ", 0) == 0 || m.rfind("motor limit ", 0) == 0)
+            positions.push_back(m);
+    // 1600 micro-steps per mm (Pitch 2000) on a 200 mm axis: at the top
+    // until homed, twice the axis as travel.
+    EXPECT_EQ(positions, (std::vector<std::string>{"motor position set 320000", "motor limit 640000"}));
+    // The homing block's speed, acceleration and deceleration: 5 mm/s, 2, 2.
+    const auto uart = BoardClient::only(after, "uart");
+    const auto sent = [&uart](const std::string& frame) {
+        for (const std::string& u : uart)
+            if (u.compare(0, frame.size(), frame) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(sent("5A21000000001F40")) << "velocity 8000";
+    EXPECT_TRUE(sent("5A22000000000C80")) << "acceleration 3200";
+    EXPECT_TRUE(sent("5A23000000000C80")) << "deceleration 3200";
+    // No move at all, and no preset move (a deceleration of 0 would make one).
+    for (const std::string& m : BoardClient::only(after, "motor"))
+        EXPECT_NE(0u, m.rfind("move ", 0)) << m;
+    for (const char* key : {"ZLength", "ZMotor.Pitch", "ZMotor.MotorParaI.V", "ZMotor.MotorParaI.D",
+                            "ZMotor.MotorParaI.X", "ZMotor.MotorParaII.X"})
+        EXPECT_TRUE(logHas("Config /data/etc/PrinterConfig.json: value of \"" + std::string(key) + "\" is out of range"))
+            << key;
     program.signal(SIGTERM);
     EXPECT_NE(-1, program.waitEnd(30000));
 }

@@ -27,7 +27,10 @@ public:
             ::waitpid(m_pid, nullptr, 0);
         }
     }
-    bool start(const std::string& output)
+    // With a launcher (the board's start script), the launcher runs and
+    // starts the program; signal() and waitEnd() then concern the launcher
+    // and programPid() names the program.
+    bool start(const std::string& output, const std::string& launcher = std::string())
     {
         m_output = output;
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -42,6 +45,12 @@ public:
             const char* program = std::getenv("PRINTER_PROGRAM");
             if (!program || !*program)
                 program = PRINTER_PROGRAM;
+            if (!launcher.empty()) {
+                ::setenv("PRINTER_PROGRAM", program, 1);
+                char* argv[] = {const_cast<char*>("bash"), const_cast<char*>(launcher.c_str()), nullptr};
+                ::execv("/bin/bash", argv);
+                ::_exit(127);
+            }
             char* argv[] = {const_cast<char*>(program), nullptr};
             ::execv(program, argv);
             ::_exit(127);
@@ -49,6 +58,14 @@ public:
         return m_pid > 0;
     }
     void signal(int sig) { ::kill(m_pid, sig); }
+    // The first child of the started process (the program under a
+    // launcher), -1 when it has none.
+    pid_t childPid() const
+    {
+        const std::string children =
+            readFile("/proc/" + std::to_string(m_pid) + "/task/" + std::to_string(m_pid) + "/children");
+        return children.empty() ? -1 : static_cast<pid_t>(std::atoi(children.c_str()));
+    }
     // The wait status once the program has ended, -1 when it still runs
     // after ms.
     int waitEnd(int ms)

@@ -11,6 +11,7 @@
 #include "BoardClient.h"
 #include "CheckBox.h"
 #include "HLLabel.h"
+#include "ICloud.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
@@ -1005,4 +1006,52 @@ TEST_F(RemoteRoad, SendPrintSaysWhetherThePrinterTookThePrint)
     EXPECT_NE(std::string::npos, output.find("It's printing")) << output;
     // Nobody listens there.
     EXPECT_EQ(1, sendPrint("127.0.0.1:1")) << output;
+}
+
+// The FPGA failed to configure at start: the machine stays uninitialised.
+// A print from the screen, the command port and the cloud is refused with
+// the error code, and nothing after start-up reaches the FPGA.
+TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    installVme(1);
+    int argc = 1;
+    Application app(argc, argvPlain);
+    MainWindow* w = app.mainWindow();
+    w->setVisible(true);
+    ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+    ASSERT_EQ(popupText(w->popups()->lastDialog()), QStringLiteral("Error Code [00020015]"));
+    w->popups()->closeAll();
+    const std::string name = "faulted.svgx";
+    writeFile("/data/model/" + name, printFile(3, 0));
+    const QString path = QStringLiteral("/data/model/faulted.svgx");
+    Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+    ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
+    PortClient client;
+    ASSERT_TRUE(client.open());
+    const std::string since = BoardClient::mark("faulted");
+
+    // The screen: the file details' print goes to the print screen.
+    w->slot_widgetChanged(WIDGET_PRINT, path);
+    waitFor([] { return false; }, 300);
+    EXPECT_NE(w->topWidget()->widgetType(), WIDGET_PRINT);
+    EXPECT_EQ(popupText(w->popups()->lastDialog()), QStringLiteral("Error Code [00020015]"));
+    w->popups()->closeAll();
+
+    // The command port.
+    EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"),
+              "CMD M23 Received.\r\nError Code [00020015]\r\nok\r\n");
+
+    // The cloud: a downloaded job.
+    w->slot_cloud_event(CLOUD_EVENT_PRINT, path);
+    waitFor([] { return false; }, 1000);
+
+    EXPECT_FALSE(Singleton<Printer>::instance()->isPrinting());
+    EXPECT_EQ(Singleton<Printer>::instance()->getLastJob().ending, PrintJobRecord::None);
+    const auto after = BoardClient::journalSince(since);
+    EXPECT_TRUE(BoardClient::only(after, "uart").empty()) << BoardClient::only(after, "uart").front();
+    EXPECT_TRUE(BoardClient::only(after, "motor").empty());
+    EXPECT_TRUE(BoardClient::only(after, "spi").empty());
+    EXPECT_EQ(logCount("PrintJob: start of /data/model/faulted.svgx not made (1)"), 3);
+    client.close();
 }

@@ -450,15 +450,19 @@ TEST_F(Sticks, CalibrationFileFromTheStick)
     EXPECT_TRUE(logHas("Light calibration a.brellis imported from the stick"));
 }
 
-// A stick plugged during a print changes nothing of the job: no import, no
-// popup of one, the settings as they were, the job's file and number, the
-// print screen and an ordinary end. The log copy still runs. The same stick
+// A stick plugged during a print changes nothing of the job: no import (of
+// any of the four: general, printing parameters, printer configuration,
+// mask image), no popup of one, the settings and the motor's speed as they
+// were, the job's file and number, the print screen and an ordinary end. The log copy still runs. The same stick
 // plugged again once the machine is idle is imported.
 TEST_F(Sticks, PlugDuringAPrintChangesNothingOfTheJob)
 {
     writeFile(media + "/sync_flag", "");
     writeFile(media + "/General_RT7.json", "{\"MachineName\":\"Imp\"}");
     writeFile(media + "/PrintingPara_RT7.json", "{\"WaitTime\":{\"SettleTime\":9000}}");
+    // The homing block at 3 mm/s: 4800 micro-steps a second on the FPGA.
+    writeFile(media + "/PrinterConfig_RT7.json", "{\"ZMotor\":{\"MotorParaI\":{\"V\":3}}}");
+    const std::string slowSpeed = "5A21000000" "0012C0";
     const QString stickMask = Utils::getMaskPath(QString::fromStdString(media));
     start();
     {
@@ -469,6 +473,7 @@ TEST_F(Sticks, PlugDuringAPrintChangesNothingOfTheJob)
     writeJobFile("/data/model/cube.svgx", 14, "0.5");
     const std::string name = config()->MachineName.get();
     const unsigned settle = config()->printingPara.SettleTime;
+    const float homingSpeed = config()->ZMotor.MotorParaI.V;
 
     openList("disk.queue", QStringLiteral("cube.svgx"));
     tap("list.row0");
@@ -480,8 +485,12 @@ TEST_F(Sticks, PlugDuringAPrintChangesNothingOfTheJob)
     const JobSnapshot before = jobs.snapshot();
     ASSERT_TRUE(before.printing());
 
+    const std::string plugged = BoardClient::mark("plugged");
     plug();
     ASSERT_TRUE(waitFor([] { return logHas("logs to U disk"); }, 120000)) << "the log copy runs while printing";
+    EXPECT_FLOAT_EQ(homingSpeed, config()->ZMotor.MotorParaI.V);
+    for (const std::string& u : BoardClient::only(BoardClient::journalSince(plugged), "uart"))
+        EXPECT_NE(0u, u.rfind(slowSpeed, 0)) << "the running machine's motor speed changed";
     EXPECT_EQ(1, zipsIn(media).size());
     EXPECT_EQ(name, config()->MachineName.get());
     EXPECT_EQ(settle, config()->printingPara.SettleTime);
@@ -509,6 +518,8 @@ TEST_F(Sticks, PlugDuringAPrintChangesNothingOfTheJob)
     plug();
     EXPECT_FALSE(waitWindowPopup(QStringLiteral("General config successfully loaded.")).isEmpty());
     EXPECT_FALSE(waitWindowPopup(QStringLiteral("Printing parameter successfully loaded.")).isEmpty());
+    EXPECT_FALSE(waitWindowPopup(QStringLiteral("Printer config successfully loaded.")).isEmpty());
+    EXPECT_FLOAT_EQ(3.0f, config()->ZMotor.MotorParaI.V);
     EXPECT_EQ("Imp", config()->MachineName.get());
     EXPECT_EQ(9000u, config()->printingPara.SettleTime);
     EXPECT_FALSE(waitWindowPopup(QFileInfo(stickMask).fileName() + " Load successful").isEmpty());

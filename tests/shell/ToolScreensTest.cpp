@@ -275,6 +275,36 @@ TEST_F(ToolScreens, HomingEndsWithItsScreen)
 // white image, then light and power on; off again after the seconds with
 // "Done"; Back while lit switches off at once; the second Back leaves with
 // the mask off.
+// A timed exposure lasts its seconds on the board's own clock: the journal
+// has the light on and off 7 s apart, to within 20 ms.
+TEST_F(ToolScreens, TankCleaningExposureLastsItsSecondsByTheJournal)
+{
+    QSettings().remove(QStringLiteral("Residue/times"));
+    openByTap("home.trayClean", WIDGET_RESIDUE);
+    auto* r = top<TimedExposureWidget>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->seconds(), 7);
+    const std::string mark = BoardClient::mark("seven seconds");
+    tap(r, "exposure.next");
+    ASSERT_TRUE(waitFor([&] { return has(fpgaOf(BoardClient::journalSince(mark)), kUvOff); }, 20000));
+    // Journal lines are "<ms> <device> <what>".
+    long long on = -1, off = -1;
+    for (const std::string& l : BoardClient::journalSince(mark)) {
+        const size_t space = l.find(' ');
+        if (space == std::string::npos)
+            continue;
+        const std::string what = l.substr(space + 1);
+        if (on < 0 && what == "fpga " + kUvOn)
+            on = std::stoll(l.substr(0, space));
+        else if (on >= 0 && off < 0 && what == "fpga " + kUvOff)
+            off = std::stoll(l.substr(0, space));
+    }
+    ASSERT_GE(on, 0);
+    ASSERT_GE(off, 0);
+    EXPECT_NEAR(double(off - on), 7000.0, 20.0) << "lit for " << (off - on) << " ms";
+    tap(r, "btnBack");
+}
+
 TEST_F(ToolScreens, TankCleaningLightsTheWholeMaskForItsSeconds)
 {
     QSettings().remove(QStringLiteral("Residue/times"));

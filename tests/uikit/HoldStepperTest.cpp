@@ -43,6 +43,13 @@ TEST(HoldStepper, HoldPatternsReleaseTickAndClamps)
         {"held at 0 stays", 1, 0, 20000, 0, false, {250, 500, 750}, 800, {0, 0, 0}, 0},
         {"a scale stops at 15000", 100, 5000, 15000, 14995, true, {}, 10, {}, 15000},
         {"an offset below 0", 1, -10000, 10000, -9999, false, {250, 500}, 700, {-10000, -10000}, -10000},
+        // Steps go by the time held, not by the timer events that came: on
+        // a busy machine the ticks of 250 and 500 ms arrive as one at 580
+        // ms; a 600 ms hold still adds 1 + 2 + 2 steps (500 Hz of light
+        // frequency at 100 Hz a step).
+        {"late, merged ticks", 100, 1000, 25000, 1000, true, {580}, 600, {1300}, 1500},
+        {"a tick before its time steps nothing", 100, 1000, 25000, 1000, true, {240, 260}, 300, {1000, 1100}, 1200},
+        {"a hold whose every tick was lost", 1, 0, 20000, 0, true, {}, 1100, {}, 11},
     };
     for (const Hold& h : holds) {
         SCOPED_TRACE(h.name);
@@ -113,6 +120,8 @@ TEST(HoldStepper, ButtonsAndTheRepeatTimer)
     QSignalSpy released(&stepper, &HoldStepper::released);
 
     emit down.pressed();
+    // The first tick is due once the clock has passed 250 ms.
+    now = 300;
     ASSERT_TRUE(changed.wait(1000)) << "no tick from the repeat timer";
     EXPECT_EQ(stepper.value(), 499);
     emit down.released();

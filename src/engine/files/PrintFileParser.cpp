@@ -223,7 +223,8 @@ bool PrintFileParser::checkVersion()
 {
     const uint8_t* v = m_header.version;
     if (std::lexicographical_compare(kHighestVersion, kHighestVersion + 4, v, v + 4)) {
-        LOGW("QSL File Version(%i.%i.%i), The highest supported version()", v[1], v[2], v[3]);
+        LOGW("QSL File Version(%i.%i.%i), The highest supported version(%i.%i.%i)", v[1], v[2], v[3],
+             kHighestVersion[1], kHighestVersion[2], kHighestVersion[3]);
         return false;
     }
     return true;

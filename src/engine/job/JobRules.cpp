@@ -68,9 +68,11 @@ JobStep next(JobPhase phase, JobEvent event)
     return stay;
 }
 
-StartResult check(const PrintFileFacts& f, bool busy, bool confirmed)
+StartResult check(const PrintFileFacts& f, bool busy, bool confirmed, bool fault)
 {
     auto refuse = [](JobRefusal why) { return StartResult{StartVerdict::Refused, why}; };
+    if (fault)
+        return refuse(JobRefusal::Fault);
     if (busy)
         return refuse(JobRefusal::Busy);
     if (!f.exists)

@@ -35,6 +35,7 @@ struct JobStep {
 // Why a start was not made.
 enum class JobRefusal {
     None,
+    Fault,         // the machine failed to start (a device fault)
     Busy,          // a job is running
     NotFound,
     NotPrintable,  // neither ".svgx" nor ".qsl"
@@ -61,11 +62,12 @@ namespace JobRules {
 // (a command refused, an engine event that does not apply).
 JobStep next(JobPhase phase, JobEvent event);
 
-// The checks before a print, in their order: a running job, the file is
+// The checks before a print, in their order: a machine that failed to
+// start (it stays uninitialised: nothing may reach its devices), a running job, the file is
 // there, its type, its model information, (".qsl") resolution, version and
 // layer format, (".svgx") the build volume. A model out of range needs the
 // user's confirmation; everything else refuses. Started means "may start".
-StartResult check(const PrintFileFacts& facts, bool busy, bool confirmed);
+StartResult check(const PrintFileFacts& facts, bool busy, bool confirmed, bool fault = false);
 
 // Whether a ".svgx" model's print range reaches beyond the build volume of
 // the configuration: beyond -Width/2 or +Width/2, -Height/2 or +Height/2,

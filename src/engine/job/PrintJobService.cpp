@@ -63,7 +63,9 @@ void PrintJobService::followEngine() const
 
 StartResult PrintJobService::check(const QString& path, bool confirmed)
 {
-    return JobRules::check(m_engine.inspect(path), false, confirmed);
+    const PrintFileFacts facts = m_engine.inspect(path);
+    std::lock_guard<std::mutex> lock(m_lock);
+    return JobRules::check(facts, false, confirmed, m_fault);
 }
 
 StartResult PrintJobService::start(const QString& path, JobOrigin origin, bool confirmed)
@@ -79,7 +81,7 @@ StartResult PrintJobService::start(const QString& path, JobOrigin origin, bool c
         const MachineState s = m_engine.status();
         const bool busy = m_phase != JobPhase::Idle || s == MachineState::Printing || s == MachineState::Paused ||
                           s == MachineState::Homing;
-        result = JobRules::check(facts, busy, confirmed);
+        result = JobRules::check(facts, busy, confirmed, m_fault);
         // A tool screen drives the devices: a job would fight it for the
         // axis, the light and the mask.
         if (result.verdict != StartVerdict::Refused && !m_claims.isEmpty())
@@ -185,7 +187,14 @@ void PrintJobService::setFault(const std::string& code)
     LOGE("PrintJob: machine fault %s", code.c_str());
     std::lock_guard<std::mutex> lock(m_lock);
     m_fault = true;
+    m_faultCode = code;
     m_engine.setFault();
+}
+
+std::string PrintJobService::faultCode() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_faultCode;
 }
 
 void PrintJobService::claimHardware(const QString& owner)

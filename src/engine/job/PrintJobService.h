@@ -69,8 +69,11 @@ public:
     // Update packages are being fetched or copied (the update screen): the
     // machine reads busy as during an upload.
     void setUpdateBusy(bool busy);
-    // A device fault at start-up: the machine stays in the error state.
+    // A device fault at start-up: the machine stays in the error state and
+    // uninitialised; every start is refused (Fault) from then on.
     void setFault(const std::string& code);
+    // The start-up fault's 8-digit code, "" without one.
+    std::string faultCode() const;
 
     // A tool or factory screen drives the devices itself (the Z axis, the
     // UV light, the mask). While one holds the machine no job starts,
@@ -115,6 +118,7 @@ private:
     bool m_uploadBusy = false;
     bool m_updateBusy = false;
     bool m_fault = false;
+    std::string m_faultCode;
     QStringList m_claims;  // holders of the machine, oldest first
 };
 

@@ -193,7 +193,9 @@ int PrintWidget::startPrint(const QString& file)
     if (!(job.active() && job.path == file)) {
         const StartResult started = m_jobs.start(file, JobOrigin::Screen, true);
         if (!started.started())
-            result = started.reason == JobRefusal::Resolution ? -2 : -1;
+            result = started.reason == JobRefusal::Resolution ? -2
+                     : started.reason == JobRefusal::Fault    ? -3
+                                                              : -1;
         job = m_jobs.snapshot();
     }
     m_jobId = result == 0 ? job.jobId : 0;

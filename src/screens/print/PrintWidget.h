@@ -24,7 +24,8 @@ public:
 
     // Shows the job of file: the one running (a start from the network is
     // made before the screen is shown), or a new one started here. 0, or
-    // negative when the job could not start.
+    // negative when the job could not start: -2 a file for another mask, -3
+    // a machine that failed to start, -1 anything else.
     int startPrint(const QString& file);
     void pausePrint();
     void resumePrint();

@@ -11,6 +11,7 @@
 #include "Utils.h"
 
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -109,9 +110,12 @@ void SwitchWidget::slot_checkBoxClicked()
 
 void SwitchWidget::refuse(int box, const QString& text)
 {
-    // Clearing the box calls this again once; that call finds it cleared
-    // and ends the same way.
-    m_boxes[box]->setChecked(false);
+    // Cleared without a second round through the change handler (which
+    // would show a second message over the first).
+    {
+        const QSignalBlocker quiet(m_boxes[box]);
+        m_boxes[box]->setChecked(false);
+    }
     showNewPopup(new PopupDialog(POPUP_MESSAGE, text, this));
     QTimer::singleShot(300, this, &BaseWidget::deletePopupWidget);
     save();
@@ -120,6 +124,15 @@ void SwitchWidget::refuse(int box, const QString& text)
 void SwitchWidget::save()
 {
     MachineConfig* c = config();
+    // However quick the taps, a switch whose file is missing is neither
+    // shown nor stored on: the box and the file agree with the label.
+    for (int box : {int(Mask), int(ProjectCorrect)}) {
+        const bool missing = box == Mask ? maskFile().isEmpty() : brellisFile().isEmpty();
+        if (missing && m_boxes[box]->isChecked()) {
+            const QSignalBlocker quiet(m_boxes[box]);
+            m_boxes[box]->setChecked(false);
+        }
+    }
     c->MaskFlag = m_boxes[Mask]->isChecked();
     c->CorrectFlag = m_boxes[ProjectCorrect]->isChecked();
     c->DoorFlag = m_boxes[Door]->isChecked();

@@ -1,5 +1,7 @@
 #include "TimedExposureWidget.h"
 
+#include <algorithm>
+
 #include "HLLabel.h"
 #include "ImageButton.h"
 #include "LogWrite.h"
@@ -78,7 +80,9 @@ TimedExposureWidget::TimedExposureWidget(WidgetType type, const char* name, cons
     m_showTimer.setInterval(200);
     connect(&m_showTimer, &QTimer::timeout, this, &TimedExposureWidget::slot_showImage);
     m_offTimer.setSingleShot(true);
-    connect(&m_offTimer, &QTimer::timeout, this, &TimedExposureWidget::closeUVLight);
+    // A coarse timer may fire 5 % early or late: seconds of light count.
+    m_offTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_offTimer, &QTimer::timeout, this, &TimedExposureWidget::offTimeout);
     connect(m_next, &QAbstractButton::clicked, this, &TimedExposureWidget::slot_btnNextClicked);
     connect(m_up, &QAbstractButton::clicked, this, &TimedExposureWidget::slot_btnUpDownClicked);
     connect(m_down, &QAbstractButton::clicked, this, &TimedExposureWidget::slot_btnUpDownClicked);
@@ -156,8 +160,19 @@ void TimedExposureWidget::slot_showImage()
 void TimedExposureWidget::openUVLight()
 {
     m_machine->openUVLight();
+    m_offDeadline = QDeadlineTimer(qint64(seconds()) * 1000, Qt::PreciseTimer);
     m_machine->powerOnUVLight();
-    m_offTimer.start(seconds() * 1000);
+    m_offTimer.start(int(std::max<qint64>(0, m_offDeadline.remainingTime())));
+}
+
+void TimedExposureWidget::offTimeout()
+{
+    const qint64 left = m_offDeadline.remainingTime();
+    if (left > 0) {
+        m_offTimer.start(int(left));
+        return;
+    }
+    closeUVLight();
 }
 
 void TimedExposureWidget::switchOff()

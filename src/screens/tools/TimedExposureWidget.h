@@ -2,6 +2,7 @@
 
 #include "BaseWidget.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <memory>
@@ -64,6 +65,8 @@ protected:
     virtual void showImage(ToolMachine& machine) = 0;
 
 private:
+    // The off timer woke: the light goes off at the deadline, not before.
+    void offTimeout();
     // The message from its source text, translated in the given context
     // (the screen's own, or this class's); a language change sets it again.
     void setMessage(const char* context, const char* source, int pixelSize, bool bold, int colour);
@@ -77,7 +80,12 @@ private:
     WidgetType m_back;
     bool m_started = false;
     QTimer m_showTimer;  // the 200 ms between Next and the image
-    QTimer m_offTimer;   // the exposure
+    // The exposure ends at a deadline on the monotonic clock, taken when
+    // the light goes on; the timer (precise, single shot) only wakes the
+    // screen for it, and is started again for what is left when it wakes
+    // early.
+    QTimer m_offTimer;
+    QDeadlineTimer m_offDeadline;
     QFrame* m_frame = nullptr;
     HLLabel* m_message = nullptr;
     const char* m_messageContext = nullptr;

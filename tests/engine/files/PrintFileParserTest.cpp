@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LogCapture.h"
 #include "PrintFileFixtures.h"
 #include "PrintFileParser.h"
 #include "TempDir.h"
@@ -207,6 +208,14 @@ TEST_F(QslTest, VersionCheck)
         ASSERT_EQ(0, open(parser, write(file)));
         EXPECT_EQ(c.ok, parser.checkVersion()) << int(c.version[1]) << "." << int(c.version[2]);
     }
+    // A file too new names both versions.
+    testlog::LogCapture log;
+    QslFile file;
+    file.version = {{0, 1, 2, 3}};
+    PrintFileParser parser;
+    ASSERT_EQ(0, open(parser, write(file)));
+    EXPECT_FALSE(parser.checkVersion());
+    EXPECT_TRUE(testlog::contains(log.take(), "WARN QSL File Version(1.2.3), The highest supported version(1.1.0)"));
 }
 
 TEST_F(QslTest, ResolutionCheck)

@@ -70,6 +70,7 @@ TEST(JobRules, ChecksBeforeAPrintInTheirOrder)
         bool confirmed;
         StartVerdict verdict;
         JobRefusal reason;
+        bool fault = false;
     };
     auto with = [](PrintFileFacts f, auto change) {
         change(f);
@@ -78,6 +79,8 @@ TEST(JobRules, ChecksBeforeAPrintInTheirOrder)
     const Case cases[] = {
         {"svgx", svgx, false, false, StartVerdict::Started, JobRefusal::None},
         {"qsl", qsl, false, false, StartVerdict::Started, JobRefusal::None},
+        {"a machine fault before anything", with(qsl, [](auto& f) { f.exists = false; }), true, true,
+         StartVerdict::Refused, JobRefusal::Fault, true},
         {"busy before anything", with(qsl, [](auto& f) { f.exists = false; }), true, true, StartVerdict::Refused,
          JobRefusal::Busy},
         {"missing", with(svgx, [](auto& f) { f.exists = false; f.printable = false; }), false, false,
@@ -102,7 +105,7 @@ TEST(JobRules, ChecksBeforeAPrintInTheirOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const StartResult r = JobRules::check(c.facts, c.busy, c.confirmed);
+        const StartResult r = JobRules::check(c.facts, c.busy, c.confirmed, c.fault);
         EXPECT_EQ(int(r.verdict), int(c.verdict));
         EXPECT_EQ(int(r.reason), int(c.reason));
     }
