@@ -12,7 +12,7 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Colours (the colour table's blues and red, plus the greys of the panels).
-BLUE = "#3E86FE"        # code 6: normal
+BLUE = "#2A6FEC"        # faces under white or black text (4.58:1 each); code 6 is the text blue
 BLUE_DARK = "#0556DD"   # code 7: pressed
 LIGHT_BLUE = "#16A6EB"  # code 1: titles, highlights
 RED = "#C2172D"         # code 5

@@ -206,6 +206,14 @@ for name, glyph in (("previous", arrow_left), ("next", arrow_right)):
         face = f'<rect x="4" y="6" width="92" height="68" rx="12" fill="{PANEL_PRESS}"/>' if st == "_press" else ""
         add("icon1", name + st, 100, 80, f"{name} page button" + (st or "_normal"), face + glyph(50, 40, colour))
 
+# The same arrows on a popup's white body (the tank choice): dark blue when
+# they can be tapped, pale grey when not.
+for name, glyph in (("previous", arrow_left), ("next", arrow_right)):
+    for st, colour in (("", BLUE_DARK), ("_press", BLUE_DARK), ("_disable", "#C8C9CE")):
+        face = f'<rect x="4" y="6" width="92" height="68" rx="12" fill="#DCE6FB"/>' if st == "_press" else ""
+        add("icon1", "pop_" + name + st, 100, 80, f"{name} page button on a popup" + (st or "_normal"),
+            face + glyph(50, 40, colour))
+
 add("icon1", "folder", 80, 80, "folder icon",
     f'<path d="M8 18 Q8 14 12 14 H32 L38 21 H68 Q72 21 72 25 V62 Q72 66 68 66 H12 Q8 66 8 62 Z" fill="{AMBER}"/>'
     f'<path d="M8 29 H72 V62 Q72 66 68 66 H12 Q8 66 8 62 Z" fill="#F7BE55"/>')

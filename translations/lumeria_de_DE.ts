@@ -592,6 +592,10 @@ Neue Druckdateien aus Mirolab senden oder einen USB-Stick mit Druckdateien einst
         <source>USB drive not found</source>
         <translation>Kein USB-Stick gefunden</translation>
     </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
 </context>
 <context>
     <name>MainTooling</name>

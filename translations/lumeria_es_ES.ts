@@ -592,6 +592,10 @@ Envíe nuevos archivos desde Mirolab o inserte una memoria USB con archivos de i
         <source>USB drive not found</source>
         <translation>No se encontró la memoria USB</translation>
     </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Nube</translation>
+    </message>
 </context>
 <context>
     <name>MainTooling</name>

@@ -592,6 +592,10 @@ Envoyez de nouveaux fichiers depuis Mirolab ou insérez une clé USB contenant d
         <source>USB drive not found</source>
         <translation>Clé USB introuvable</translation>
     </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
 </context>
 <context>
     <name>MainTooling</name>

@@ -592,6 +592,10 @@ Inviare nuovi file di stampa da Mirolab o inserire una chiavetta USB con file di
         <source>USB drive not found</source>
         <translation>Chiavetta USB non trovata</translation>
     </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
 </context>
 <context>
     <name>MainTooling</name>

@@ -592,6 +592,10 @@ Mirolab から印刷ファイルを送信するか、印刷ファイルの入っ
         <source>USB drive not found</source>
         <translation>USBメモリが見つかりません</translation>
     </message>
+    <message>
+        <source>Cloud</source>
+        <translation>クラウド</translation>
+    </message>
 </context>
 <context>
     <name>MainTooling</name>

@@ -592,6 +592,10 @@ Envie novos ficheiros a partir do Mirolab ou insira uma pen USB com ficheiros de
         <source>USB drive not found</source>
         <translation>Pen USB não encontrada</translation>
     </message>
+    <message>
+        <source>Cloud</source>
+        <translation>Nuvem</translation>
+    </message>
 </context>
 <context>
     <name>MainTooling</name>

@@ -592,6 +592,10 @@ Either send new print files form Mirolab or Insert USB drive with print files.</
         <source>USB drive not found</source>
         <translation>未找到U盘</translation>
     </message>
+    <message>
+        <source>Cloud</source>
+        <translation>云</translation>
+    </message>
 </context>
 <context>
     <name>MainTooling</name>

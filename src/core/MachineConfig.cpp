@@ -412,18 +412,31 @@ MachineConfig::~MachineConfig()
 
 void MachineConfig::setGeneralDefaults()
 {
-    Language = "en_US";
-    MachineName = "My Tessel 6K";
     MachineType = "Tessel 6K";
     CloudServerAddr = PRINTER_CLOUD_SERVER_ADDR;
     LogLevel = 1;
     ConsoleOutput = false;
-    KeyToneFlag = false;
     TestNetFlag = false;
     DoorFlag = false;
-    WifiFlag = false;
     EthInterfaceUIFlag = true;
     WifiUIFlag = true;
+    setGeneralUserDefaults();
+}
+
+void MachineConfig::setGeneralUserDefaults()
+{
+    Language = "en_US";
+    MachineName = "My Tessel 6K";
+    KeyToneFlag = false;
+    WifiFlag = false;
+}
+
+void MachineConfig::setUserSettingsDefaults()
+{
+    setGeneralUserDefaults();
+    HotspotSSID = "";
+    HotspotPWD = "";
+    WifiStatus = 0;
 }
 
 void MachineConfig::setPrinterConfigDefaults()

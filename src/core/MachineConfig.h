@@ -103,6 +103,10 @@ public:
     void saveLightIntensitySTA();
 
     void setGeneralDefaults();
+    // The settings a user makes back to their defaults: Language,
+    // MachineName, WifiFlag and KeyToneFlag of General.json, and HotspotSSID,
+    // HotspotPWD and WifiStatus of WiFiConfig.json. Nothing is saved.
+    void setUserSettingsDefaults();
     void setPrinterConfigDefaults();
     void setPrintingParaDefaults();
 
@@ -201,6 +205,8 @@ public:
     std::string pathLightIntensitySTA;
 
 private:
+    // The General.json part of setUserSettingsDefaults().
+    void setGeneralUserDefaults();
     // Writes text to path atomically; mode is the creation mode of the file.
     void writeFile(const std::string& path, const std::string& text, unsigned mode, bool forceMode);
 

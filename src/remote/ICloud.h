@@ -36,6 +36,9 @@ public:
     virtual int connect() = 0;
     virtual int disconnect() = 0;
     virtual bool isConnected() = 0;
+    // Whether the cloud is switched on: from connect() until disconnect(),
+    // or until a connection attempt fails for good; true while it connects.
+    virtual bool isSwitchedOn() { return isConnected(); }
     // Local print events: 1 started, 2 paused, 3 resumed, 4 cancelled,
     // 5 ended.
     virtual int syncLocalPrinterStatus(int event) = 0;

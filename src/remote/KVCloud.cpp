@@ -258,6 +258,8 @@ void KVCloud::registration()
                 return;
             printf("register printer failed\n");
             LOGE("Cloud registration failed");
+            // The session is over: the cloud is off until switched on again.
+            m_on = false;
             emitEvent(CLOUD_EVENT_CONNECT, QStringLiteral("-1"));
             return;
         }

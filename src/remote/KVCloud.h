@@ -56,6 +56,8 @@ public:
     int connect() override;
     int disconnect() override;
     bool isConnected() override;
+    // On from connect(); off after disconnect() or a refused registration.
+    bool isSwitchedOn() override { return m_on.load(); }
     int syncLocalPrinterStatus(int event) override;
     int syncPrintProgress(int layer, int totalLayers, float elapsedMinutes, float estimateMinutes) override;
 

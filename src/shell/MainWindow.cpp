@@ -548,7 +548,13 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
     case WIDGET_STATUS_INFO:
         return new StatusInfoWidget(this);
     case WIDGET_MAIN_SETTING:
-        return new MainSetting([this] { return isCloudOnline(); }, this);
+        return new MainSetting(
+            [this] {
+                if (isCloudOnline())
+                    return MainSetting::Cloud::Online;
+                return m_cloud && m_cloud->isSwitchedOn() ? MainSetting::Cloud::Connecting : MainSetting::Cloud::Off;
+            },
+            this);
     case WIDGET_MACHINE_INFO:
         return new MachineInfoWidget(this);
     case WIDGET_LANGUAGE:
@@ -860,20 +866,11 @@ void MainWindow::checkTankLife()
 
 void MainWindow::releaseTankDialog()
 {
-    // The display scene hides every popup opened after the one that goes.
-    // The film-life popup is often answered from the network while the
-    // end-of-print message lies over it: what was shown stays shown.
-    QList<QPointer<BasePopupWidget>> shown;
-    for (BasePopupWidget* p : findChildren<BasePopupWidget*>())
-        if (p != m_tankDialog && p->isVisible())
-            shown.append(p);
+    // The popups shown over it stay (the popup managers see to it).
     m_tankDialog->hide();
     m_tankDialog->deleteLater();
     m_tankDialog = nullptr;
     m_netServer.setPopupSubject("None");
-    for (const QPointer<BasePopupWidget>& p : shown)
-        if (p && !p->isVisible())
-            p->show();
 }
 
 void MainWindow::slot_TankDialogClosed(bool first)

@@ -171,7 +171,7 @@ const QVector<SystemManager::Language>& SystemManager::languageTable()
     static const QVector<Language> table = {
         {QString::fromUtf8("简体中文"), QStringLiteral("zh_CN")},
         {QStringLiteral("English"), QStringLiteral("en_US")},
-        {QString::fromUtf8("日本语"), QStringLiteral("ja_JP")},
+        {QString::fromUtf8("日本語"), QStringLiteral("ja_JP")},
         {QStringLiteral("Deutsch"), QStringLiteral("de_DE")},
         {QString::fromUtf8("español"), QStringLiteral("es_ES")},
         {QStringLiteral("italiano"), QStringLiteral("it_IT")},

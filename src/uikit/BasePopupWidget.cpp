@@ -37,6 +37,8 @@ void BasePopupWidget::initFrame()
     m_textLabel = new QLabel(m_body);
     m_textLabel->setObjectName(QStringLiteral("popupText"));
     m_textLabel->setWordWrap(true);
+    // Messages name files, networks and printers: shown as they stand.
+    m_textLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setFont(m_textFont);
     m_textLabel->setAlignment(Qt::AlignCenter);
     const QColor c = Utils::getColor(4);

@@ -90,7 +90,8 @@ void CheckBox::paintEvent(QPaintEvent*)
     QStylePainter p(this);
     QStyleOptionButton opt;
     initStyleOption(&opt);
-    opt.text = shownText();
+    // The text as it stands: an "&" is shown, not taken as a mnemonic.
+    opt.text = shownText().replace(QLatin1Char('&'), QStringLiteral("&&"));
     p.drawControl(QStyle::CE_CheckBox, opt);
 }
 

@@ -47,7 +47,7 @@ DigitKeyboard::DigitKeyboard(QWidget* parent) : QWidget(parent), m_mapper(new QS
     setStyleSheet(QStringLiteral(
         "QPushButton{color:#FFFFFF;background-color:#2A2A2E;border:none;border-radius:10px;}"
         "QPushButton:pressed{background-color:#0556DD;}"
-        "QPushButton#key_Del{color:#3E86FE;}"));
+        "QPushButton#key_Del{color:#16A6EB;}"));
 }
 
 DigitKeyboard::~DigitKeyboard() = default;

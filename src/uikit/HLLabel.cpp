@@ -10,6 +10,7 @@ HLLabel::HLLabel(int colorCode, QWidget* parent) : QLabel(parent), m_color(color
     m_font = QFont(Utils::getFontFamily());
     m_font.setWeight(QFont::Normal);
     m_font.setStyle(QFont::StyleNormal);
+    setTextFormat(Qt::PlainText);
 }
 
 HLLabel::HLLabel(const QString& text, int colorCode, QWidget* parent) : HLLabel(colorCode, parent)

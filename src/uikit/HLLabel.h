@@ -14,6 +14,7 @@ public:
     void setTextColor(int code);
     int textColor() const { return m_color; }
     void setElideMode(int mode, int flags = Qt::TextSingleLine);
+    int elideMode() const { return m_elideMode; }
     void setFontSize(int pixelSize, bool bold);
     QFont textFont() const;
     void setTextFont(const QFont& font);

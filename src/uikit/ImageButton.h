@@ -23,6 +23,7 @@ public:
     void setTextAlignment(int alignment, int lines = 1);
     void setTextColors(int normal, int pressed);
     void setElideMode(int mode, int flags = Qt::TextSingleLine);
+    int elideMode() const { return m_elideMode; }
     QFont textFont() const;
     void setTextFont(const QFont& font);
     void setPixelSize(int size);

@@ -14,5 +14,11 @@ NativeButton::~NativeButton() = default;
 
 void NativeButton::setElidedText(const QString& text, int mode)
 {
-    setText(QFontMetrics(font()).elidedText(text, Qt::TextElideMode(mode), width()));
+    setText(literal(QFontMetrics(font()).elidedText(text, Qt::TextElideMode(mode), width())));
+}
+
+QString NativeButton::literal(const QString& text)
+{
+    QString out = text;
+    return out.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }

@@ -74,7 +74,8 @@ ImageButton* PopupDialog::makeButton(const QRect& geometry, const QString& text)
     auto* b = new ImageButton(QStringLiteral(":/icon1/NULL"), QStringLiteral(":/icon1/NULL_press"),
                               QStringLiteral(":/icon1/NULL_disable"), m_body);
     b->setGeometry(geometry);
-    b->setTextColors(6, 7);
+    // Dark blue on the white body (the lighter blue reaches only 3.5:1).
+    b->setTextColors(7, 6);
     b->setPixelSize(int(0.45 * geometry.height()));
     b->setText(text);
     addLine(b, QRect(0, 0, geometry.width(), 2));

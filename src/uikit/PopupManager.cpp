@@ -3,8 +3,64 @@
 #include "LogWrite.h"
 #include "PopupDialog.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+// The display's graphics scene keeps its popups in a stack and, when one of
+// them is hidden, hides every popup opened after it. A popup must stay until
+// it is answered or closes itself, so this filter on the application lets
+// the hiding of a popup through and then shows again the popups the scene
+// hid along with it. It covers every popup, whoever hides it (a manager, a
+// timer, the window).
+class PopupStackGuard : public QObject {
+public:
+    static void install()
+    {
+        static QPointer<PopupStackGuard> guard;
+        if (guard || !qApp)
+            return;
+        guard = new PopupStackGuard(qApp);
+        qApp->installEventFilter(guard);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::Hide || !qobject_cast<BasePopupWidget*>(object)
+            || !static_cast<QWidget*>(object)->isWindow())
+            return false;
+        if (m_hiding) {
+            // Hidden by the scene while another popup goes.
+            if (object != m_hiding)
+                m_swept.append(static_cast<QWidget*>(object));
+            return false;
+        }
+        // Deliver the hide here, so that what it sweeps along is seen.
+        m_hiding = object;
+        m_swept.clear();
+        QCoreApplication::sendEvent(object, event);
+        m_hiding = nullptr;
+        const QList<QPointer<QWidget>> swept = m_swept;
+        m_swept.clear();
+        for (const QPointer<QWidget>& p : swept)
+            if (p && p != object && !p->isVisible())
+                p->show();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+
+    QObject* m_hiding = nullptr;
+    QList<QPointer<QWidget>> m_swept;
+};
+
+}  // namespace
+
 PopupManager::PopupManager(QObject* parent) : QObject(parent)
 {
+    PopupStackGuard::install();
 }
 
 PopupManager::~PopupManager()

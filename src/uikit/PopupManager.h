@@ -10,7 +10,10 @@ class PopupDialog;
 
 // The open popups of one screen (or of the window), oldest first. A popup
 // that reports it closed is closed and released by the manager before the
-// screen's own slot sees the answer.
+// screen's own slot sees the answer. A popup stays on the display until it
+// is answered or closed itself: the closing of another popup, older or
+// newer, of this manager or of another, leaves it shown (the first manager
+// made guards every popup of the application).
 class PopupManager : public QObject {
     Q_OBJECT
 public:

@@ -7,6 +7,8 @@
 WrapLabel::WrapLabel(int colorCode, QWidget* parent) : QLabel(parent), m_font(Utils::getFontFamily())
 {
     setWordWrap(true);
+    // Texts are shown as they stand (a name may hold "<" or "&").
+    setTextFormat(Qt::PlainText);
     setTextColor(colorCode);
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 // A word-wrapping label whose colour (a colour code) goes into its style sheet.
+// Its text is plain text, shown as it stands.
 class WrapLabel : public QLabel {
 public:
     explicit WrapLabel(int colorCode, QWidget* parent = nullptr);

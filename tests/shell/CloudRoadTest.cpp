@@ -9,11 +9,13 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "CheckBox.h"
 #include "DisplayTaps.h"
 #include "ICloud.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
+#include "MainSetting.h"
 #include "MainWindow.h"
 #include "NetPeers.h"
 #include "PopupDialog.h"
@@ -460,3 +462,42 @@ TEST_F(CloudRoad, TheDownloadPopupMinimizesAndItsAbortStopsTheDownload)
 }
 
 }  // namespace
+
+// The settings screen's cloud switch, tapped on while the service refuses
+// the registration: the window says so, and the switch shows the cloud as it
+// is, off and without a code, and stays off. Tapped on again once the
+// service takes the printer, it connects and shows the code.
+TEST_F(CloudRoad, TheSwitchShowsTheCloudOffAfterAFailedConnection)
+{
+    route("/printer/register", routeReply(R"({"ErrorCode":500,"Message":"refused"})"));
+    w->slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<MainSetting*>(w->topWidget()) && w->topWidget()->isVisible(); }));
+    CheckBox* sw = qobject_cast<MainSetting*>(w->topWidget())->cloudSwitch();
+    QGraphicsView* view = w->scene()->view();
+    ASSERT_FALSE(sw->isChecked());
+    std::string why;
+    ASSERT_TRUE(taps::tapMiddle(view, sw, &why)) << why;
+    EXPECT_TRUE(sw->isChecked()) << "on while it connects";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (QWidget* p : taps::shownPopups())
+                if (popupText(p) == QLatin1String("Connecting to the cloud failed."))
+                    return true;
+            return false;
+        },
+        30000));
+    ASSERT_EQ(service->requestsTo("/printer/register").size(), 1u);
+    EXPECT_TRUE(waitFor([&] { return !sw->isChecked(); }, 3000)) << "the switch stays on after the failure";
+    EXPECT_EQ(sw->text(), QString());
+    spinFor(2500);
+    EXPECT_FALSE(sw->isChecked());
+    EXPECT_FALSE(w->isCloudOnline());
+    w->popups()->closeAll();
+
+    route("/printer/register", routeReply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
+                                          R"("AuthToken":"t1","PrinterName":"Cloud Printer"})"));
+    ASSERT_TRUE(taps::tapMiddle(view, sw, &why)) << why;
+    ASSERT_TRUE(waitFor([&] { return w->isCloudOnline(); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return sw->isChecked() && sw->text() == QLatin1String("ABC123"); }, 3000));
+    EXPECT_EQ(service->requestsTo("/printer/register").size(), 2u);
+}

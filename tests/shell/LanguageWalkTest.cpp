@@ -43,6 +43,8 @@
 #include <QLabel>
 #include <QSettings>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -118,15 +120,20 @@ QString wrappedClip(const QFontMetrics& fm, const QRect& r, int flags, const QSt
     return QString();
 }
 
-QString lineClip(const QFontMetrics& fm, const QRect& r, const QString& text)
+// Room a text of lines needs inside r: its advance as the painter lays it
+// out (fractional, as the text engine adds it up: a text 128.3 pixels wide
+// does not fit in 128).
+QString lineClip(const QFont& font, const QRect& r, const QString& text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
-    int width = 0;
+    const QFontMetrics fm(font);
+    const QFontMetricsF exact(font);
+    qreal width = 0;
     for (const QString& l : lines)
-        width = qMax(width, fm.horizontalAdvance(l));
+        width = qMax(width, exact.horizontalAdvance(l));
     const int height = fm.height() + (lines.size() - 1) * fm.lineSpacing();
     if (width > r.width() || height > r.height() + fm.height() / 3)
-        return QStringLiteral("needs %1x%2, has %3x%4").arg(width).arg(height).arg(r.width()).arg(r.height());
+        return QStringLiteral("needs %1x%2, has %3x%4").arg(width, 0, 'f', 1).arg(height).arg(r.width()).arg(r.height());
     return QString();
 }
 
@@ -143,9 +150,13 @@ QString clipOf(QWidget* w)
         const QString t = l->text();
         if (t.isEmpty())
             return QString();
+        // The font and the elision the label paints with.
         const QFontMetrics fm(l->font());
-        if (l->textFlags() == Qt::TextSingleLine)
-            return lineClip(fm, l->contentsRect(), t);
+        if (l->textFlags() == Qt::TextSingleLine) {
+            const QString shown = elidedClip(
+                t, fm.elidedText(t, Qt::TextElideMode(l->elideMode()), l->contentsRect().width()));
+            return shown.isEmpty() ? lineClip(l->font(), l->contentsRect(), t) : shown;
+        }
         return wrappedClip(fm, l->contentsRect(), l->textFlags() | int(l->alignment()), t);
     }
     if (auto* l = dynamic_cast<QLabel*>(w)) {
@@ -155,7 +166,7 @@ QString clipOf(QWidget* w)
         const QRect r = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
         if (l->wordWrap())
             return wrappedClip(fm, r, Qt::TextWordWrap | int(l->alignment()), l->text());
-        return lineClip(fm, r, l->text());
+        return lineClip(l->font(), r, l->text());
     }
     if (auto* b = dynamic_cast<ImageButton*>(w)) {
         const QString t = b->text();
@@ -163,8 +174,10 @@ QString clipOf(QWidget* w)
             return QString();
         const QFontMetrics fm(b->font());
         const QRect r = b->contentsRect();
-        if (b->textFlags() == Qt::TextSingleLine)
-            return lineClip(fm, r, t);
+        if (b->textFlags() == Qt::TextSingleLine) {
+            const QString shown = elidedClip(t, fm.elidedText(t, Qt::TextElideMode(b->elideMode()), r.width()));
+            return shown.isEmpty() ? lineClip(b->font(), r, t) : shown;
+        }
         const QString elided = elidedClip(t, fm.elidedText(t, Qt::ElideRight, b->textLines() * r.width() - 1));
         return elided.isEmpty() ? wrappedClip(fm, r, b->textFlags() | b->textAlignment(), t) : elided;
     }
@@ -172,18 +185,18 @@ QString clipOf(QWidget* w)
         if (b->text().isEmpty())
             return QString();
         const QString elided = elidedClip(b->text(), b->shownText());
-        return elided.isEmpty() ? lineClip(QFontMetrics(b->font()), b->textRect(), b->text()) : elided;
+        return elided.isEmpty() ? lineClip(b->font(), b->textRect(), b->text()) : elided;
     }
     if (auto* b = dynamic_cast<ViewButton*>(w)) {
         if (b->text().isEmpty())
             return QString();
-        return lineClip(QFontMetrics(b->font()), b->textRect(), b->text());
+        return lineClip(b->font(), b->textRect(), b->text());
     }
     if (auto* b = dynamic_cast<CheckBox*>(w))
         return b->text().isEmpty() ? QString() : elidedClip(b->text(), b->shownText());
     if (dynamic_cast<TextButton*>(w) || dynamic_cast<LineEdit*>(w)) {
         auto* b = static_cast<QAbstractButton*>(w);
-        return b->text().isEmpty() ? QString() : lineClip(QFontMetrics(b->font()), b->contentsRect(), b->text());
+        return b->text().isEmpty() ? QString() : lineClip(b->font(), b->contentsRect(), b->text());
     }
     return QString();
 }
@@ -222,6 +235,96 @@ QStringList textsOf(QWidget* surface)
             t = b->text();
         if (!t.isEmpty())
             out << describe(w) + QStringLiteral(" = ") + t;
+    }
+    return out;
+}
+
+
+// WCAG: the relative luminance of a colour and the contrast of two.
+double luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+double contrast(QRgb a, QRgb b)
+{
+    double la = luminance(a), lb = luminance(b);
+    if (la < lb)
+        std::swap(la, lb);
+    return (la + 0.05) / (lb + 0.05);
+}
+
+// The text a widget paints, and a way to change it for a moment.
+QString paintedText(QWidget* w)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->pixmap(Qt::ReturnByValue).isNull() ? l->text() : QString();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    return QString();
+}
+void setPaintedText(QWidget* w, const QString& text)
+{
+    if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(text);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->QAbstractButton::setText(text);
+}
+
+// How well a widget's text stands out from what the display paints behind
+// it: the display is grabbed with the text and without it; the pixels that
+// differ are the text's. The text's colour is its most contrasting pixel,
+// and the contrast given is that colour's against the worst of the
+// background behind the text. 0 when none of the text reaches the display.
+double textContrast(QGraphicsView* display, QWidget* w)
+{
+    const QRect r = QRect(taps::onDisplay(display, w, QPoint(0, 0)), w->size()) & display->rect();
+    if (r.isEmpty())
+        return 0;
+    const QString text = paintedText(w);
+    const QImage with = display->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    setPaintedText(w, QString());
+    const QImage without = display->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+    setPaintedText(w, text);
+    QRgb colour = 0;
+    double best = 0;
+    std::vector<QRgb> behind;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb a = with.pixel(x, y), b = without.pixel(x, y);
+            if (a == b)
+                continue;
+            behind.push_back(b);
+            if (contrast(a, b) > best) {
+                best = contrast(a, b);
+                colour = a;
+            }
+        }
+    double worst = behind.empty() ? 0 : 1e9;
+    for (QRgb b : behind)
+        worst = std::min(worst, contrast(colour, b));
+    return worst;
+}
+
+// The texts of a surface that do not reach 4.5:1 on their background:
+// "where: text: contrast". Disabled controls are left out.
+QStringList faintTexts(QGraphicsView* display, QWidget* surface)
+{
+    QStringList out;
+    QList<QWidget*> all = surface->findChildren<QWidget*>();
+    all.prepend(surface);
+    for (QWidget* w : all) {
+        if (!w->isVisible() || !w->isEnabled() || w->width() <= 0 || w->height() <= 0)
+            continue;
+        const QString text = paintedText(w);
+        if (text.trimmed().isEmpty())
+            continue;
+        const double c = textContrast(display, w);
+        if (c < 4.5)
+            out << QStringLiteral("%1: \"%2\": %3:1").arg(describe(w), text).arg(c, 0, 'f', 2);
     }
     return out;
 }
@@ -476,6 +579,105 @@ TEST_F(Languages, NoScreenClipsItsTextsInAnyLanguage)
     EXPECT_TRUE(clipped.isEmpty()) << clipped.size() << " clipped text(s), pictures in " SHELL_TEST_SHOTS_DIR
                                    << "/languages:\n"
                                    << clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every built screen and the popups of its buttons, in English: every text
+// meant to be read reaches a contrast of 4.5:1 against what the display
+// paints behind it.
+TEST_F(Languages, EveryTextStandsOutFromItsBackground)
+{
+    QStringList faint;
+    QGraphicsView* display = w->scene()->view();
+    QDir(QStringLiteral(SHELL_TEST_SHOTS_DIR "/contrast")).removeRecursively();
+    // A picture of each surface with a faint text stays.
+    const auto check = [&](QWidget* surface, const QString& name) {
+        settle();
+        const QStringList found = faintTexts(display, surface);
+        for (const QString& f : found)
+            faint << name + QStringLiteral(": ") + f;
+        if (!found.isEmpty()) {
+            QDir().mkpath(QStringLiteral(SHELL_TEST_SHOTS_DIR "/contrast"));
+            display->grab().save(QStringLiteral(SHELL_TEST_SHOTS_DIR "/contrast/%1.png").arg(name));
+        }
+    };
+    ASSERT_TRUE(setLanguage("en_US"));
+    for (int t = WIDGET_MAIN; t <= WIDGET_INSIDE_FILE_TEST; ++t) {
+        if (!isWalked(t))
+            continue;
+        BaseWidget* s = open(WidgetType(t));
+        ASSERT_NE(s, nullptr) << "type " << t;
+        if (qobject_cast<PlaceholderWidget*>(s))
+            continue;
+        // A message a screen opens with (the light screens') dims it for a
+        // moment; the screen is read once it has gone.
+        closePopups();
+        check(s, s->objectName());
+        const auto range = kPopupOpeners.equal_range(t);
+        for (auto it = range.first; it != range.second; ++it) {
+            s = open(WidgetType(t));
+            auto* b = s->findChild<QAbstractButton*>(QLatin1String(it->second));
+            ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << it->second;
+            b->click();
+            ASSERT_TRUE(waitFor([] { return !shownPopups().isEmpty(); }, 5000)) << it->second;
+            check(shownPopups().last(), s->objectName() + QStringLiteral("-") + QLatin1String(it->second));
+            closePopups();
+        }
+    }
+    // The factory menu's measurement, once read.
+    BaseWidget* factory = open(WIDGET_FACTORY);
+    ASSERT_NE(factory, nullptr);
+    taps::tapNamed(display, factory, "factory.adc");
+    check(factory, QStringLiteral("FactoryWidget-adc"));
+    EXPECT_TRUE(faint.isEmpty()) << faint.size() << " faint text(s), pictures in " SHELL_TEST_SHOTS_DIR "/contrast:\n"
+                                 << faint.join(QLatin1Char('\n')).toStdString();
+}
+
+// The tank choice on the file's screen, two pages of tanks: the page arrow
+// that can be tapped stands out from the popup's body (3:1, as controls
+// must) and more than the one that cannot; on the other page they swap.
+TEST_F(Languages, TheTankChoicesUsablePageArrowLooksUsable)
+{
+    QList<QPair<QString, int>> tanks;
+    for (int i = 0; i < 6; ++i)
+        tanks.append(qMakePair(QStringLiteral("Tank-%1").arg(i), 0));
+    writeTanks(tanks, 0);
+    QGraphicsView* display = w->scene()->view();
+    BaseWidget* view = open(WIDGET_FILE_VIEW);
+    ASSERT_NE(view, nullptr);
+    taps::tapNamed(display, view, "view.info2");
+    ASSERT_TRUE(waitFor([] { return !shownPopups().isEmpty(); }, 5000));
+    settle();
+    QWidget* dialog = shownPopups().last();
+    auto* previous = dialog->findChild<QAbstractButton*>(QStringLiteral("tankDialog.previous"));
+    auto* next = dialog->findChild<QAbstractButton*>(QStringLiteral("tankDialog.next"));
+    ASSERT_TRUE(previous && next);
+    // How far the arrow stands out: the most contrasting of the pixels it
+    // paints against what the display shows there without it.
+    const auto standsOut = [&](QAbstractButton* b) {
+        const QRect r(taps::onDisplay(display, b, QPoint(0, 0)), b->size());
+        const QImage with = display->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+        b->hide();
+        const QImage without = display->grab(r).toImage().convertToFormat(QImage::Format_RGB32);
+        b->show();
+        double best = 1;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                best = std::max(best, contrast(with.pixel(x, y), without.pixel(x, y)));
+        return best;
+    };
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        QAbstractButton* usable = page == 0 ? next : previous;
+        QAbstractButton* unusable = page == 0 ? previous : next;
+        ASSERT_TRUE(usable->isEnabled());
+        ASSERT_FALSE(unusable->isEnabled());
+        const double on = standsOut(usable), off = standsOut(unusable);
+        EXPECT_GE(on, 3.0) << "the usable arrow: " << on << ":1";
+        EXPECT_GT(on, off) << "the usable arrow " << on << ":1, the disabled one " << off << ":1";
+        std::string why;
+        ASSERT_TRUE(taps::tapMiddle(display, usable, &why)) << why;
+        settle();
+    }
 }
 
 // A language change reaches every open screen: each screen opened in

@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -279,7 +280,7 @@ TEST_F(SettingsScreens, MenuTilesOpenTheirScreensAndComeBack)
                                                   {"settings.language", "Language"},
                                                   {"settings.update", "Update"},
                                                   {"settings.machineName", "Machine Name"},
-                                                  {"settings.cloudTile", ""}};
+                                                  {"settings.cloudTile", "Cloud"}};
     for (const auto& t : texts)
         EXPECT_EQ(tileText(w->topWidget(), t.first.c_str()), t.second) << t.first;
 
@@ -495,6 +496,69 @@ TEST_F(SettingsScreens, MachineNameKeptWholeAndFollowed)
     EXPECT_EQ(generalJson(), stored);
 }
 
+// What a text shows on a button the style draws (a push button, a check
+// box): "&&" shows "&", and a single "&" is taken away and underlines the
+// character after it.
+QString styleShows(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// A label shows its text as it stands: no markup taken as rich text, no
+// mnemonic (a label has one only with a buddy).
+bool labelShowsLiterally(QLabel* l)
+{
+    if (l->buddy())
+        return false;
+    return l->textFormat() == Qt::PlainText || (l->textFormat() == Qt::AutoText && !Qt::mightBeRichText(l->text()));
+}
+
+// A name with an ampersand and with markup: the name screen's button, the
+// information screen's tile and the keyboard show it as typed, no
+// character underlined or taken away, no markup applied; the name screen's
+// OK button shows its whole image.
+TEST_F(SettingsScreens, AMachineNameIsShownAsItStands)
+{
+    const QString name = QStringLiteral("My Tessel $&x <b>y</b>");
+    start();
+    config()->MachineName = name.toStdString();
+    openSettings();
+    tapUntil("settings.info", WIDGET_MACHINE_INFO);
+    auto* tile = w->topWidget()->findChild<WrapLabel*>(QStringLiteral("info.machineName.text"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->text(), name);
+    EXPECT_TRUE(labelShowsLiterally(tile));
+    tapUntil("btnBack", WIDGET_MAIN_SETTING);
+
+    tapUntil("settings.machineName", WIDGET_MACHINE_NAME);
+    auto* button = top<MachineNameWidget>()->findChild<NativeButton*>(QStringLiteral("name.edit"));
+    ASSERT_NE(button, nullptr);
+    shot("machine-name-ampersand");
+    EXPECT_EQ(styleShows(button->text()), name) << button->text().toStdString();
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty()) << "a character of the name is underlined";
+    auto* ok = top<MachineNameWidget>()->findChild<ImageButton*>(QStringLiteral("name.ok"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_LE(ok->normalPixmap().height(), ok->height()) << "the OK button's image is cut";
+    EXPECT_LE(ok->normalPixmap().width(), ok->width()) << "the OK button's image is cut";
+
+    // The keyboard shows it as it stands too, and OK keeps it whole.
+    tapUntil("name.edit", WIDGET_INPUT);
+    EXPECT_EQ(top<InputWidget>()->text(), name);
+    tapUntil("kbOk", WIDGET_MACHINE_NAME);
+    EXPECT_EQ(styleShows(button->text()), name);
+    QSignalSpy renamed(Singleton<SystemManager>::instance(), &SystemManager::sig_machineNameChange);
+    tapTop("name.ok");
+    ASSERT_EQ(renamed.count(), 1);
+    EXPECT_EQ(renamed.at(0).at(0).toString(), name);
+    EXPECT_EQ(config()->MachineName.get(), name.toStdString());
+}
+
 // The language screen: eight languages on one page, the current one
 // marked; a language with its translation is loaded, retranslates the open
 // screens and is saved; a missing or damaged translation shows the failure
@@ -521,7 +585,7 @@ TEST_F(SettingsScreens, LanguageChangeRetranslatesAndFailuresKeepTheCurrentOne)
     request(WIDGET_LANGUAGE);
     ASSERT_FALSE(info.isNull());
     auto* screen = top<LanguageWidget>();
-    const QStringList names = {"简体中文", "English", "日本语", "Deutsch", "español", "italiano", "En français",
+    const QStringList names = {"简体中文", "English", "日本語", "Deutsch", "español", "italiano", "En français",
                                "português"};
     for (int i = 0; i < 9; ++i) {
         ImageButton* item = screen->item(i);
@@ -538,7 +602,7 @@ TEST_F(SettingsScreens, LanguageChangeRetranslatesAndFailuresKeepTheCurrentOne)
     EXPECT_FALSE(screen->findChild<QAbstractButton*>(QStringLiteral("language.next"))->isEnabled());
     shot("language");
 
-    // 日本语: loaded, saved, the open settings screen retranslated, its
+    // 日本語: loaded, saved, the open settings screen retranslated, its
     // item marked.
     tapTop("language.item2");
     ASSERT_TRUE(waitFor([&] { return generalJson().find("\"Language\" : \"ja_JP\"") != std::string::npos; }))
@@ -597,20 +661,71 @@ TEST_F(SettingsScreens, LanguageChangeRetranslatesAndFailuresKeepTheCurrentOne)
 
 // The factory reset: "No" changes nothing; "Yes" runs the steps with the
 // slider at 10, 30, 60, 90 and 100 (the user cannot move it), back disabled
-// meanwhile; the Wi-Fi passwords, the Wi-Fi configuration, the hotspot
-// password, "config" and the registration code are gone, the models stay
-// unless ticked, and the printer no longer finds a network to join.
+// meanwhile. Read back from the files afterwards: the user's settings are
+// their defaults again (language, machine name, Wi-Fi switch, key tone, the
+// hotspot's name and password), the Wi-Fi passwords, the Wi-Fi
+// configuration, "config" and the registration code are gone, the models
+// stay unless ticked, and the printer no longer finds a network to join;
+// the factory calibration and the service settings are kept byte for byte.
+// The running program follows: English again, the default name announced.
 TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
 {
+    // An (empty) Italian translation, so a language other than English is
+    // loaded before the reset.
+    TempDir translations;
+    writeFile(translations.path() + "/lumeria_it_IT.qm",
+              std::string("\x3c\xb8\x64\x18\xca\xef\x9c\x95\xcd\x21\x1c\xbf\x60\xa1\xbd\xdd", 16));
     start();
-    config()->HotspotSSID = "Tessel-AP";
-    config()->HotspotPWD = "hotspot-secret";
-    config()->saveWiFiConfig();
-    writeFile("/data/etc/wifipass.cfg", "[General]\nHomeNet=x\n");
-    writeFile("/data/etc/wifi.cfg", "network={\n\tssid=\"HomeNet\"\n\tpsk=\"password123\"\n}\n");
-    writeFile("/data/etc/config", "x=1\n");
-    writeFile("/data/etc/KVCloudRegCode.txt", "ABC123\n");
-    writeFile("/data/model/x.svgx", "model");
+    Singleton<PathManager>::instance()->set(PATH_TRANSLATION, QString::fromStdString(translations.path()));
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    QStringList announced;
+    QObject::connect(sm, &SystemManager::sig_machineNameChange, [&](const QString& n) { announced << n; });
+
+    // What the factory set: calibration, serial, counters, service flags.
+    config()->XScale = 10050;
+    config()->LightCurrent = 63;
+    config()->ZOffset = 1.25f;
+    config()->savePrinterConfig();
+    config()->machineSelrial = std::string("SN-TEST-7");
+    config()->saveSerial();
+    config()->PrintTime = 3600;
+    config()->saveUsedTime();
+    config()->Duty = {"10", "20"};
+    config()->Lux = {"1.5", "3.0"};
+    config()->saveLightIntensitySTA();
+    config()->printingPara.SettleTime = 1234;
+    config()->savePrintingPara();
+    config()->TestNetFlag = true;
+    config()->DoorFlag = true;
+    config()->CloudServerAddr = std::string("https://cloud.example.net");
+    config()->saveGeneral();
+    const std::vector<std::string> factory = {"/data/etc/PrinterConfig.json", "/data/etc/Serial",
+                                              "/data/etc/UsedTime.json", "/data/etc/LightIntensitySTA.json",
+                                              "/data/etc/PrintingPara.json", "/data/etc/hotspot-default.cfg"};
+    std::map<std::string, std::string> factoryText;
+    for (const std::string& f : factory) {
+        ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(f))) << f;
+        factoryText[f] = readFile(f);
+    }
+
+    // What a user left.
+    const auto userLeaves = [&] {
+        ASSERT_EQ(sm->loadLanguage(QStringLiteral("it_IT")), 0);
+        config()->Language = std::string("it_IT");
+        config()->MachineName = std::string("Workshop & Co");
+        config()->WifiFlag = true;
+        config()->KeyToneFlag = true;
+        config()->saveGeneral();
+        config()->HotspotSSID = std::string("Tessel-AP");
+        config()->HotspotPWD = std::string("hotspot-secret");
+        config()->saveWiFiConfig();
+        writeFile("/data/etc/wifipass.cfg", "[General]\nHomeNet=x\n");
+        writeFile("/data/etc/wifi.cfg", "network={\n\tssid=\"HomeNet\"\n\tpsk=\"password123\"\n}\n");
+        writeFile("/data/etc/config", "x=1\n");
+        writeFile("/data/etc/KVCloudRegCode.txt", "ABC123\n");
+        writeFile("/data/model/x.svgx", "model");
+    };
+    userLeaves();
     ASSERT_FALSE(WorkThread::storedWifiSsid(QStringLiteral("/data/etc/wifi.cfg")).isEmpty());
     const std::vector<std::string> erased = {"/data/etc/wifipass.cfg", "/data/etc/wifi.cfg", "/data/etc/config",
                                              "/data/etc/KVCloudRegCode.txt"};
@@ -623,6 +738,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
     shot("factory-reset");
 
     // No: nothing changes.
+    const std::string generalBefore = generalJson();
     tapTop("reset.start");
     PopupDialog* question = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -637,12 +753,13 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
     EXPECT_EQ(slider->value(), 0);
     for (const std::string& f : erased)
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(f))) << f;
+    EXPECT_EQ(generalJson(), generalBefore);
+    EXPECT_EQ(sm->language(), "it_IT");
 
     for (bool tick : {false, true}) {
         SCOPED_TRACE(tick ? "models ticked" : "models kept");
         if (tick) {
-            for (const std::string& f : erased)
-                writeFile(f, "again\n");
+            userLeaves();
             tapUntil("btnBack", WIDGET_MAIN_SETTING);
             request(WIDGET_FACTORY_RESET);
             reset = top<FactoryResetWidget>();
@@ -650,6 +767,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
             tapTop("reset.models");
             ASSERT_TRUE(reset->findChild<CheckBox*>(QStringLiteral("reset.models"))->isChecked());
         }
+        announced.clear();
         std::vector<int> values;
         QObject::connect(slider, &QSlider::valueChanged, [&](int v) { values.push_back(v); });
         tapTop("reset.start");
@@ -670,11 +788,38 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
         EXPECT_FALSE(slider->isEnabled());
         for (const std::string& f : erased)
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(f))) << f;
-        const std::string wifiConfig = readFile("/data/etc/WiFiConfig.json");
-        EXPECT_EQ(wifiConfig.find("hotspot-secret"), std::string::npos) << wifiConfig;
-        EXPECT_NE(wifiConfig.find("Tessel-AP"), std::string::npos) << wifiConfig;
         EXPECT_TRUE(WorkThread::storedWifiSsid(QStringLiteral("/data/etc/wifi.cfg")).isEmpty());
         EXPECT_EQ(QFileInfo::exists(QStringLiteral("/data/model/x.svgx")), !tick);
-        EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/data/etc/General.json")));
+
+        // The files read back as the program reads them at its next start.
+        MachineConfig stored;
+        ASSERT_EQ(stored.loadGeneral("/data/etc/General.json"), 0);
+        ASSERT_EQ(stored.loadWiFiConfig("/data/etc/WiFiConfig.json"), 0);
+        MachineConfig defaults;
+        EXPECT_EQ(stored.Language.get(), defaults.Language.get());
+        EXPECT_EQ(stored.MachineName.get(), defaults.MachineName.get());
+        EXPECT_EQ(stored.WifiFlag, defaults.WifiFlag);
+        EXPECT_EQ(stored.KeyToneFlag, defaults.KeyToneFlag);
+        EXPECT_EQ(stored.HotspotSSID.get(), "");
+        EXPECT_EQ(stored.HotspotPWD.get(), "");
+        const std::string wifiConfig = readFile("/data/etc/WiFiConfig.json");
+        EXPECT_EQ(wifiConfig.find("hotspot-secret"), std::string::npos) << wifiConfig;
+        EXPECT_EQ(wifiConfig.find("Tessel-AP"), std::string::npos) << wifiConfig;
+        // The service settings of General.json stay.
+        EXPECT_TRUE(stored.TestNetFlag);
+        EXPECT_TRUE(stored.DoorFlag);
+        EXPECT_EQ(stored.CloudServerAddr.get(), "https://cloud.example.net");
+        EXPECT_EQ(stored.MachineType.get(), config()->MachineType.get());
+        // The factory's files are untouched.
+        for (const std::string& f : factory)
+            EXPECT_EQ(readFile(f), factoryText[f]) << f;
+        EXPECT_EQ(config()->machineSelrial.get(), "SN-TEST-7");
+        EXPECT_EQ(config()->XScale, 10050u);
+
+        // The running program: English, the default name everywhere.
+        EXPECT_EQ(sm->language(), "en_US");
+        EXPECT_EQ(config()->Language.get(), "en_US");
+        EXPECT_EQ(config()->MachineName.get(), defaults.MachineName.get());
+        EXPECT_EQ(announced, QStringList{QString::fromStdString(defaults.MachineName.get())});
     }
 }

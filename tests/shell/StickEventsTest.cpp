@@ -8,6 +8,7 @@
 #include "BoardClient.h"
 #include "CommandRunner.h"
 #include "CopyWidget.h"
+#include "DisplayTaps.h"
 #include "FileViewWidget.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
@@ -21,6 +22,7 @@
 #include "PrintScreenTestSupport.h"
 #include "Printer.h"
 #include "ProjectView.h"
+#include "RotatableWidget.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "StatusBar.h"
@@ -29,6 +31,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QGraphicsView>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -282,7 +285,9 @@ TEST_F(Sticks, PlugAtHomeImportsListsAndPullLeavesTheListCleanly)
 
 // The log copy asked for by "sync_flag": the "copy log" popup while the
 // archive is made, the archive on the stick with the logs in it; and the
-// General import's popup in the face the Italian texts take.
+// General import's popup in the face the Italian texts take, opened while
+// the log copy's popup is up: it stays on the display after that one
+// closes, until the user answers it.
 TEST_F(Sticks, SyncFlagCopiesTheLogsOntoTheStick)
 {
     writeFile(media + "/sync_flag", "");
@@ -327,6 +332,13 @@ TEST_F(Sticks, SyncFlagCopiesTheLogsOntoTheStick)
     PopupDialog* general = windowPopup(QStringLiteral("General config successfully loaded."));
     ASSERT_NE(nullptr, general);
     EXPECT_EQ(25, general->textPixelSize());
+    // Still on the display once the log copy's popup has gone: shown, and a
+    // finger on its button reaches it.
+    EXPECT_EQ(shownPopup(general->textLabel()->text()), general) << "the import's message left the screen";
+    QGraphicsView* display = w->scene()->view();
+    std::string why;
+    ASSERT_TRUE(taps::tapMiddle(display, general->buttonI(), &why)) << why;
+    EXPECT_TRUE(waitFor([&] { return taps::shownPopups().isEmpty(); }, 5000)) << "answered, it goes";
 }
 
 // A stick without the marker gets no archive; in English the General

@@ -99,8 +99,10 @@ TEST(PopupDialog, LayoutOfEachKind)
             EXPECT_EQ(c.buttonI, d.buttonI()->geometry());
             EXPECT_EQ(c.textI, d.buttonI()->text());
             EXPECT_EQ(36, d.buttonI()->pixelSize());
-            EXPECT_EQ(6, d.buttonI()->normalTextColor());
-            EXPECT_EQ(7, d.buttonI()->pressedTextColor());
+            // Dark blue on the white body (4.5:1 and more), the lighter blue
+            // while pressed.
+            EXPECT_EQ(7, d.buttonI()->normalTextColor());
+            EXPECT_EQ(6, d.buttonI()->pressedTextColor());
         } else {
             EXPECT_FALSE(d.buttonI());
         }

@@ -41,7 +41,7 @@ InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, QWidget* par
         m_fileParser->checkFile(m_fileName.toUtf8().toStdString(), true);
     }
 
-    m_highest = new HLLabel(4, this);
+    m_highest = new HLLabel(0, this);
     m_highest->setObjectName(QStringLiteral("layerTest.highest"));
     m_highest->setFontSize(22, true);
     m_highest->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -52,7 +52,8 @@ InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, QWidget* par
         e->setObjectName(QString::fromLatin1(name));
         e->setPixelSize(22);
         e->setTextColor(colour);
-        e->setBackgroundColor(6);
+        // A white field: its red and black digits read clearly on it.
+        e->setBackgroundColor(0);
         e->setContentsMargins(5, 0, 5, 0);
         e->setGeometry(r);
         return e;

@@ -27,13 +27,14 @@ TankDialog::TankDialog(const QString&, QWidget* parent) : BasePopupWidget(parent
     m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_textLabel->setGeometry(QRect(QPoint(20, 28), QPoint(int(0.5 * W) + 19, 57)));
 
-    m_previous = new ImageButton(QStringLiteral(":/icon1/previous"), QStringLiteral(":/icon1/previous_press"),
-                                 QStringLiteral(":/icon1/previous_disable"), m_body);
+    // The page arrows drawn for the popup's white body.
+    m_previous = new ImageButton(QStringLiteral(":/icon1/pop_previous"), QStringLiteral(":/icon1/pop_previous_press"),
+                                 QStringLiteral(":/icon1/pop_previous_disable"), m_body);
     m_previous->setObjectName(QStringLiteral("tankDialog.previous"));
     const QSize bs = m_previous->normalPixmap().size();
     m_previous->setGeometry(250, 0, bs.width(), bs.height());
-    m_next = new ImageButton(QStringLiteral(":/icon1/next"), QStringLiteral(":/icon1/next_press"),
-                             QStringLiteral(":/icon1/next_disable"), m_body);
+    m_next = new ImageButton(QStringLiteral(":/icon1/pop_next"), QStringLiteral(":/icon1/pop_next_press"),
+                             QStringLiteral(":/icon1/pop_next_disable"), m_body);
     m_next->setObjectName(QStringLiteral("tankDialog.next"));
     m_next->setGeometry(400, 0, bs.width(), bs.height());
     m_pageLabel = new HLLabel(4, m_body);
@@ -65,7 +66,7 @@ TankDialog::TankDialog(const QString&, QWidget* parent) : BasePopupWidget(parent
                                 QStringLiteral(":/icon1/NULL_disable"), m_body);
     m_confirm->setObjectName(QStringLiteral("tankDialog.confirm"));
     m_confirm->setGeometry(QRect(QPoint(0, 450), QPoint(W - 1, 519)));
-    m_confirm->setTextColors(6, 7);
+    m_confirm->setTextColors(7, 6);
     m_confirm->setPixelSize(26);
     auto* line = new QFrame(m_confirm);
     line->setGeometry(0, 0, m_confirm->width(), 2);

@@ -233,7 +233,7 @@ void TankRecordWidget::slot_btnDealClicked()
         popupManager()->addPopup(d);
         d->setTextPixelSize(26);
         d->textLabel()->setGeometry(QRect(QPoint(0, 50), QPoint(479, 84)));
-        auto* note = new HLLabel(3, d);
+        auto* note = new HLLabel(4, d);
         note->setObjectName(QStringLiteral("tank.resetNote"));
         note->setFontSize(22, false);
         note->setElideMode(2, 4096);

@@ -1,14 +1,12 @@
 #include "FactoryResetWidget.h"
 
 #include "CheckBox.h"
+#include "FactoryReset.h"
 #include "HLLabel.h"
 #include "ImageButton.h"
 #include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
 #include "PopupDialog.h"
 #include "Singleton.h"
-#include "Utils.h"
 
 #include <QDebug>
 #include <QSlider>
@@ -94,38 +92,27 @@ void FactoryResetWidget::slot_popupClosed(bool res)
 
 void FactoryResetWidget::slot_timeout()
 {
-    PathManager* paths = Singleton<PathManager>::instance();
     int next = 0;
     switch (m_step) {
     case 0:
         m_slider->setValue(10);
         next = 5000;
         break;
-    case 1: {
-        // Every remembered password: the list's store, the Wi-Fi client's
-        // configuration (the network joined at start) and the hotspot's.
-        Utils::removeFile(paths->get(PATH_WIFI_PASS_CFG));
-        Utils::removeFile(paths->get(PATH_WIFI_CFG));
-        MachineConfig* config = Singleton<MachineConfig>::instance();
-        if (!config->HotspotPWD.get().empty()) {
-            config->HotspotPWD = "";
-            config->saveWiFiConfig();
-        }
+    case 1:
+        FactoryReset::erasePasswords();
         qDebug() << "erase password";
         m_slider->setValue(30);
         next = 5000;
         break;
-    }
     case 2:
-        Utils::removeFile(paths->get(PATH_CONFIG));
-        Utils::removeFile(paths->get(PATH_ETC) + QStringLiteral("/KVCloudRegCode.txt"));
+        FactoryReset::resetSettings();
         qDebug() << "erase confie file";
         m_slider->setValue(60);
         next = 5000;
         break;
     case 3:
         if (m_models->isChecked()) {
-            Utils::removeDir(paths->get(PATH_MODEL));
+            FactoryReset::eraseModels();
             qDebug() << "erase model file";
         }
         m_slider->setValue(90);

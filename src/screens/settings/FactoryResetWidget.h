@@ -8,11 +8,13 @@ class ImageButton;
 class QSlider;
 
 // Erases what a user leaves on the printer, after a confirmation, in timed
-// steps shown on a slider the user cannot move: the remembered Wi-Fi
-// passwords and the Wi-Fi client's configuration, the hotspot password, the
-// file "config" and the cloud registration code, and (when ticked) every
-// model file. With the Wi-Fi configuration gone the printer does not join
-// the network again at its next start.
+// steps shown on a slider the user cannot move (the steps' work is
+// FactoryReset's): the remembered Wi-Fi passwords, the Wi-Fi client's
+// configuration and the hotspot password; the user's settings back to their
+// defaults (language and machine name applied at once), the file "config"
+// and the cloud registration code; and (when ticked) every model file. The
+// factory calibration stays. With the Wi-Fi configuration gone the printer
+// does not join the network again at its next start.
 class FactoryResetWidget : public BaseWidget {
     Q_OBJECT
 public:

@@ -12,7 +12,9 @@
 #include "Utils.h"
 #include "WorkThread.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <cmath>
 #include <QAbstractButton>
 #include <QFrame>
 
@@ -105,7 +107,7 @@ HotspotWidget::HotspotWidget(QWidget* parent) : BaseWidget(WIDGET_HOTSPOT, QStri
         edit->setTextColor(0);
         *label = new HLLabel(0, edit);
         (*label)->setFontSize(28, true);
-        (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*label)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         (*label)->setAttribute(Qt::WA_TransparentForMouseEvents);
         return edit;
     };
@@ -140,9 +142,14 @@ void HotspotWidget::retranslate()
     m_header->setText(tr("Hotspot"));
     m_ssidLabel->setText(tr("Name") + QStringLiteral(":"));
     m_passwordLabel->setText(tr("Password") + QStringLiteral(":"));
-    // Both texts start after the wider label.
-    const QFontMetrics fm(m_ssidLabel->textFont());
-    const int labelWidth = qMax(fm.horizontalAdvance(m_ssidLabel->text()), fm.horizontalAdvance(m_passwordLabel->text()));
+    // Both texts start after the wider label, which shows whole: its
+    // fractional advance rounded up, and the ink of its glyphs (a bold face
+    // made from a regular one reaches past the advance).
+    const QFontMetricsF fm(m_ssidLabel->font());
+    int labelWidth = 0;
+    for (HLLabel* label : {m_ssidLabel, m_passwordLabel})
+        labelWidth = qMax(labelWidth, int(std::ceil(qMax(fm.horizontalAdvance(label->text()),
+                                                          fm.boundingRect(label->text()).right()))));
     for (LineEdit* edit : {m_ssidEdit, m_passwordEdit}) {
         HLLabel* label = edit == m_ssidEdit ? m_ssidLabel : m_passwordLabel;
         label->setGeometry(10, 0, labelWidth, edit->height());

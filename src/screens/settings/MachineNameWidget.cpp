@@ -27,13 +27,15 @@ MachineNameWidget::MachineNameWidget(QWidget* parent) : BaseWidget(WIDGET_MACHIN
     m_ok = new ImageButton(QStringLiteral(":/icon1/button"), QStringLiteral(":/icon1/button_press"),
                            QStringLiteral(":/icon1/button_disable"), this);
     m_ok->setObjectName(QStringLiteral("name.ok"));
-    m_ok->setGeometry(392, 310, 240, 70);
+    // As large as its image, centred where the 240 x 70 button was.
+    const QSize okSize = m_ok->normalPixmap().size();
+    m_ok->setGeometry(512 - okSize.width() / 2, 345 - okSize.height() / 2, okSize.width(), okSize.height());
     m_ok->setPixelSize(30);
     m_ok->setTextColors(0, 0);
     m_ok->setText(QStringLiteral("OK"));
 
     m_text = QString::fromStdString(Singleton<MachineConfig>::instance()->MachineName.get());
-    m_name->setText(m_text);
+    m_name->setElidedText(m_text, Qt::ElideRight);
     connect(m_name, &QAbstractButton::clicked, this, &MachineNameWidget::slot_btnClicked);
     connect(m_ok, &QAbstractButton::clicked, this, &MachineNameWidget::slot_btnClicked);
     retranslate();

@@ -29,8 +29,8 @@ const SettingsTiles::Tile kTiles[6] = {
 bool g_lastSeenOnline = false;
 }  // namespace
 
-MainSetting::MainSetting(std::function<bool()> cloudOnline, QWidget* parent)
-    : BaseWidget(WIDGET_MAIN_SETTING, QString(), parent), m_cloudOnline(std::move(cloudOnline))
+MainSetting::MainSetting(std::function<Cloud()> state, QWidget* parent)
+    : BaseWidget(WIDGET_MAIN_SETTING, QString(), parent), m_cloudState(std::move(state))
 {
     setObjectName(QStringLiteral("MainSetting"));
     SettingsTiles::build(this, kTiles, 6, m_buttons, m_labels);
@@ -44,7 +44,7 @@ MainSetting::MainSetting(std::function<bool()> cloudOnline, QWidget* parent)
     m_cloud->setFontSize(m_textSize, false);
 
     startTimer(1000);
-    if (m_cloudOnline && m_cloudOnline()) {
+    if (cloudState() == Cloud::Online) {
         m_cloud->setText(registrationCode());
         m_cloud->setChecked(true);
     }
@@ -87,6 +87,7 @@ void MainSetting::retranslate()
     m_labels[2]->setText(tr("Language"));
     m_labels[3]->setText(tr("Update"));
     m_labels[4]->setText(tr("Machine Name"));
+    m_labels[5]->setText(tr("Cloud"));
 }
 
 void MainSetting::slot_btnClicked()
@@ -132,13 +133,21 @@ void MainSetting::slot_lblDoubleClicked()
 {
 }
 
+MainSetting::Cloud MainSetting::cloudState() const
+{
+    return m_cloudState ? m_cloudState() : Cloud::Off;
+}
+
 void MainSetting::timerEvent(QTimerEvent*)
 {
-    const bool online = m_cloudOnline && m_cloudOnline();
+    const Cloud state = cloudState();
+    const bool online = state == Cloud::Online;
     if (online && !g_lastSeenOnline) {
         m_cloud->setText(registrationCode());
         m_cloud->setChecked(true);
-    } else if (!online && g_lastSeenOnline) {
+    } else if ((!online && g_lastSeenOnline) || (state == Cloud::Off && m_cloud->isChecked())) {
+        // Gone offline, or switched on but the connection failed (or there
+        // is no cloud): the switch shows it off.
         m_cloud->setText(QString());
         m_cloud->setChecked(false);
     }

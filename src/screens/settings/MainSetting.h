@@ -11,17 +11,20 @@ class ImageButton;
 class WrapLabel;
 
 // The settings menu: tiles to the machine information, service, language,
-// update and machine-name screens, and the cloud switch over the sixth tile.
-// While the cloud is online the switch is checked and shows the printer's
-// registration code; a one-second check follows the cloud's state, and every
+// update and machine-name screens, and the cloud switch over the sixth tile
+// (labelled "Cloud"). The switch shows the cloud's state: checked while the
+// cloud is switched on (connecting or online), with the printer's
+// registration code while it is online; a one-second check follows the
+// cloud, so a connection that failed or dropped turns the switch off. Every
 // change of the switch (the user's or the check's) reaches the main window
 // through SignalRepeater::transStateChanged.
 class MainSetting : public BaseWidget {
     Q_OBJECT
 public:
-    // cloudOnline answers whether the cloud client is connected (the main
-    // window's isCloudOnline).
-    MainSetting(std::function<bool()> cloudOnline, QWidget* parent = nullptr);
+    enum class Cloud { Off, Connecting, Online };
+    // cloudState answers the cloud client's state (the main window asks the
+    // client).
+    MainSetting(std::function<Cloud()> cloudState, QWidget* parent = nullptr);
     ~MainSetting() override;
 
     CheckBox* cloudSwitch() const { return m_cloud; }
@@ -43,7 +46,9 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    std::function<bool()> m_cloudOnline;
+    Cloud cloudState() const;
+
+    std::function<Cloud()> m_cloudState;
     QVector<ImageButton*> m_buttons;
     QVector<WrapLabel*> m_labels;
     int m_textSize = 0;

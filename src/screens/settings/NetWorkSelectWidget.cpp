@@ -29,7 +29,9 @@ NetWorkSelectWidget::NetWorkSelectWidget(QWidget* parent) : BaseWidget(WIDGET_NE
         const QSize ts = tile->normalPixmap().size();
         tile->setGeometry(i * ts.width(), 0, ts.width(), ts.height());
         tile->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        tile->setTextColors(0, 6);
+        // The open tab's text in the light blue of its underline (the
+        // darker blue is faint on the tab's grey).
+        tile->setTextColors(0, 1);
         tile->setPixelSize(20);
         int margin = 20;
         if (i > 0) {

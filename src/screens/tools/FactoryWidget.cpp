@@ -48,7 +48,7 @@ FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachi
     m_clock->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     const int below = m_tiles[6]->y() + ts.height();
-    m_measurement = new HLLabel(4, this);
+    m_measurement = new HLLabel(0, this);
     m_measurement->setObjectName(QStringLiteral("factory.measurement"));
     m_measurement->setGeometry(left, below, 3 * ts.width(), ts.height());
     m_measurement->setFontSize(int(0.4 * ts.height()), false);

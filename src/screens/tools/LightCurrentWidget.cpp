@@ -63,7 +63,7 @@ LightCurrentWidget::LightCurrentWidget(PrintJobService& jobs, std::unique_ptr<To
     m_stepper = new HoldStepper(this);
 
     auto* grid = new QGridLayout(this);
-    m_frequencyRange = new HLLabel(4, this);
+    m_frequencyRange = new HLLabel(0, this);
     m_frequencyRange->setFontSize(12, true);
     m_frequencyRange->setAlignment(Qt::AlignCenter);
     m_frequencyRange->setMaximumHeight(30);

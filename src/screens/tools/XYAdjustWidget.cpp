@@ -12,7 +12,6 @@
 #include "ProjectorWidget.h"
 #include "Singleton.h"
 
-#include <QFrame>
 
 #include <algorithm>
 #include <climits>
@@ -82,10 +81,14 @@ XYAdjustWidget::XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<FactoryMac
         unit->setGeometry(x0 + fieldsInRow * (fieldWidth + 15), top, 100, row);
         unit->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (i < 2) {
-            // The decimal point between the whole percent and the hundredths.
-            auto* point = new QFrame(this);
-            point->setStyleSheet(QStringLiteral("background-color: #000000;"));
-            point->setGeometry(x0 + fieldWidth + 5, top + 10 + fieldHeight - 8, 4, 4);
+            // The decimal point between the whole percent and the hundredths,
+            // in the gap between their fields, on the line of their digits.
+            auto* point = new HLLabel(QStringLiteral("."), 0, this);
+            point->setObjectName(i == 0 ? QStringLiteral("xy.xPoint") : QStringLiteral("xy.yPoint"));
+            point->setFontSize(text, true);
+            point->setAlignment(Qt::AlignCenter);
+            point->setGeometry(x0 + fieldWidth, top + 10, 15, fieldHeight);
+            point->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
     }
     for (int f : {XWhole, YWhole, Outline})

@@ -1,0 +1,50 @@
+#include "FactoryReset.h"
+
+#include "LogWrite.h"
+#include "MachineConfig.h"
+#include "PathManager.h"
+#include "Singleton.h"
+#include "SystemManager.h"
+#include "Utils.h"
+
+namespace FactoryReset {
+
+void erasePasswords()
+{
+    PathManager* paths = Singleton<PathManager>::instance();
+    Utils::removeFile(paths->get(PATH_WIFI_PASS_CFG));
+    Utils::removeFile(paths->get(PATH_WIFI_CFG));
+    MachineConfig* config = Singleton<MachineConfig>::instance();
+    if (!config->HotspotPWD.get().empty()) {
+        config->HotspotPWD = "";
+        config->saveWiFiConfig();
+    }
+    LOGI("Factory reset: passwords erased");
+}
+
+void resetSettings()
+{
+    PathManager* paths = Singleton<PathManager>::instance();
+    Utils::removeFile(paths->get(PATH_CONFIG));
+    Utils::removeFile(paths->get(PATH_ETC) + QStringLiteral("/KVCloudRegCode.txt"));
+
+    MachineConfig* config = Singleton<MachineConfig>::instance();
+    config->setUserSettingsDefaults();
+    config->saveGeneral();
+    config->saveWiFiConfig();
+
+    SystemManager* system = Singleton<SystemManager>::instance();
+    const QString language = QString::fromStdString(config->Language.get());
+    if (system->loadLanguage(language) != 0)
+        LOGW("Factory reset: language %s could not be loaded", config->Language.get().c_str());
+    system->setMachineName(QString::fromUtf8(config->MachineName.get().c_str()));
+    LOGI("Factory reset: settings back to their defaults");
+}
+
+void eraseModels()
+{
+    Utils::removeDir(Singleton<PathManager>::instance()->get(PATH_MODEL));
+    LOGI("Factory reset: model files erased");
+}
+
+}  // namespace FactoryReset

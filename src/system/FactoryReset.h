@@ -1,0 +1,33 @@
+#pragma once
+
+// The factory reset's work on the printer's files, one call per step of the
+// reset screen. What the user set or left goes back to how the printer left
+// the factory; what the factory set is kept:
+// - erased: the remembered Wi-Fi passwords ("wifipass.cfg"), the Wi-Fi
+//   client's configuration ("wifi.cfg", the network joined at start), the
+//   cloud registration code, the file "config", and on request every model
+//   file;
+// - back to their defaults, saved and applied at once: the user's settings
+//   of General.json (language, machine name, Wi-Fi switch, key tone) and of
+//   WiFiConfig.json (the hotspot's name and password, the last network
+//   mode); the running program switches to the default language and
+//   announces the default name;
+// - kept byte for byte: the calibration and the machine's description
+//   (PrinterConfig.json, PrintingPara.json, LightIntensitySTA.json, the
+//   light mask), the serial number, the use counters (UsedTime.json), the
+//   printer's own hotspot passphrase ("hotspot-default.cfg") and the service
+//   settings of General.json (machine type, cloud and update servers, log
+//   level, door switch, the offered interfaces).
+// Each step runs on the GUI thread.
+namespace FactoryReset {
+
+// The Wi-Fi passwords, the Wi-Fi client's configuration and the hotspot's
+// password.
+void erasePasswords();
+// The user's settings back to their defaults (saved and applied), the
+// registration code and "config".
+void resetSettings();
+// Every model file and the model folder itself (made again at next start).
+void eraseModels();
+
+}  // namespace FactoryReset
