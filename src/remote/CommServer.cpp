@@ -413,14 +413,18 @@ int CommServer::processPacket(const char* block, bool cancelRequested)
 {
     const PacketHeader h = parsePacketHeader(block);
     char reply[64];
-    if (cancelRequested) {
+    // The upload ends here: the part received goes and the peer is told
+    // once, with the reply that stops it from sending again.
+    const auto endUpload = [&] {
         discardUpload();
         std::snprintf(reply, sizeof reply, "N000%u cancel.\r\n", h.number);
         qDebug() << "ack = " << reply;
         LOGW("%s", reply);
         replyInfo(reply);
         return -1;
-    }
+    };
+    if (cancelRequested)
+        return endUpload();
     // The length comes from the peer: only 1..4096 counted bytes exist.
     bool accepted = h.length >= 1 && h.length <= PACKET_PAYLOAD;
     if (accepted) {
@@ -436,17 +440,10 @@ int CommServer::processPacket(const char* block, bool cancelRequested)
         LOGE("File Not Open");
         accepted = false;
     }
-    if (accepted && writeUploadData(block + PACKET_HEADER, h.length) != 0) {
-        // The payload could not be stored (a full disk): sending it again
-        // cannot help. The upload ends here with the reply that tells the
-        // peer so, once; the part received goes, as after a cancel.
-        discardUpload();
-        std::snprintf(reply, sizeof reply, "N000%u cancel.\r\n", h.number);
-        qDebug() << "ack = " << reply;
-        LOGW("%s", reply);
-        replyInfo(reply);
-        return -1;
-    }
+    // A payload that could not be stored (a full disk) cannot be helped by
+    // sending it again: the upload ends as after a cancel.
+    if (accepted && writeUploadData(block + PACKET_HEADER, h.length) != 0)
+        return endUpload();
     if (!accepted) {
         std::snprintf(reply, sizeof reply, "N000%u error.\r\n", h.number);
         qDebug() << "ack = " << reply;
