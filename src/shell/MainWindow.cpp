@@ -195,6 +195,10 @@ MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidg
 
 MainWindow::~MainWindow()
 {
+    // Hidden while every screen and popup still stands: the scene moves the
+    // focus away from a hidden window, which must not happen over screens
+    // already gone (the window's own destruction would hide it last).
+    setVisible(false);
     shutdown();
     m_transferWatchdog.stop();
     delete m_cloud;

@@ -210,6 +210,30 @@ TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
     ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 }
 
+// The program ends (its window goes) while the screen shows an install
+// error: the window is taken down without a fault.
+TEST_F(UpdateScreen, TheWindowGoesWhileAnInstallErrorShows)
+{
+    const std::string media = BoardClient::stickMedia("sdb1");
+    ASSERT_FALSE(media.empty());
+    updatepkg::Package p;
+    softwarePackage(p, "1.2.4");
+    p.flipByteOf("bin/printer");
+    ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
+    start();
+    plugStick();
+    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+    w->slot_widgetChanged(WIDGET_UPDATE);
+    ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
+    tap(screen()->downloadButton());
+    ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
+    tap(screen()->updateButton());
+    ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("Install Error:")); }, 60000))
+        << message().toStdString();
+    app.reset();
+    w = nullptr;
+}
+
 // A package with members stored after its archive's end (one zero block,
 // then a file and a link to /etc): the printer's tar (BusyBox) reads on past
 // a lone zero block. The package is refused and nothing of it is unpacked.
