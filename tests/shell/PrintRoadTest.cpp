@@ -446,7 +446,9 @@ TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
             ASSERT_TRUE(port.open());
             EXPECT_EQ(port.command("~M26\r\n"), "CMD M26 Received.\r\nok\r\n");
         } else {
-            w->slot_cloud_event(CLOUD_EVENT_CANCEL, QString());
+            // As the program's cloud client hands it on.
+            ASSERT_NE(w->cloud(), nullptr);
+            emit w->cloud()->sig_cloud_event(CLOUD_EVENT_CANCEL, QString());
         }
         // The light and its three power lines go off, and before anything
         // else the job does on its way out moves the platform.
