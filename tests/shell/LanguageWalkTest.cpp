@@ -486,9 +486,15 @@ protected:
         clickPopupButton(shownPopups().last(), true);
         closePopups();
     }
-    void checkWindowPopups(const QString& locale, QStringList& clipped)
+    // The install error is a start-up fault the machine keeps (no print
+    // starts after it): its popup is walked last, once the print screens of
+    // every language are done.
+    void checkInstallErrorPopup(const QString& locale, QStringList& clipped)
     {
         checkWindowPopup([&] { w->showInstallError("00000001"); }, locale + QStringLiteral("-installError"), clipped);
+    }
+    void checkWindowPopups(const QString& locale, QStringList& clipped)
+    {
         checkWindowPopup(
             [&] {
                 w->slot_printerErrored(QCoreApplication::translate(
@@ -569,11 +575,16 @@ TEST_F(Languages, NoScreenClipsItsTextsInAnyLanguage)
         settle();
         check(w->topWidget(), QStringLiteral("%1-PrintDetail").arg(QLatin1String(locale)), clipped);
         stopPrint();
-        // The window's own popups: an install error, a print error, a
-        // failed log mail and the three film-life warnings.
+        // The window's own popups: a print error, a failed log mail and the
+        // three film-life warnings.
         checkWindowPopups(QLatin1String(locale), clipped);
         // The status bar over the screens.
         check(w->statusBar(), QStringLiteral("%1-StatusBar").arg(QLatin1String(locale)), clipped);
+    }
+    for (const char* locale : kLocales) {
+        SCOPED_TRACE(locale);
+        ASSERT_TRUE(setLanguage(locale)) << "the program did not load " << locale;
+        checkInstallErrorPopup(QLatin1String(locale), clipped);
     }
     EXPECT_GT(walked, 8 * 10) << "too few screens walked";
     EXPECT_TRUE(clipped.isEmpty()) << clipped.size() << " clipped text(s), pictures in " SHELL_TEST_SHOTS_DIR

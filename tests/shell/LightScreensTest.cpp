@@ -166,7 +166,9 @@ TEST_F(LightScreens, LightCurrentAppliesEveryStepAndStoresOnLeaving)
     stepper->setClock([&now] { return now; });
     mark = BoardClient::mark("frequency held");
     press(l, "light.up");
-    // The button's own repeat ticks while it is held.
+    // The button's own repeat ticks while it is held: once the stepper's
+    // clock says a tick is due, the timer's next event steps.
+    now = 250;
     ASSERT_TRUE(waitFor([&] { return has(lightOf(BoardClient::journalSince(mark)), "light period 53 53 53 53"); },
                         5000))
         << "no change while held";
@@ -249,25 +251,27 @@ TEST_F(LightScreens, LuxThroughTheTableKeepsTheLastGoodDuty)
     EXPECT_TRUE(logHas("changeDuty2Lux failed -2"));
     EXPECT_TRUE(lightOf(BoardClient::journalSince(mark)).empty()) << "the unit switch touched the light";
 
-    // PWM0 up by 10 lux a tap, 4000 lux in all with the clock held on: the
-    // table gives duty 75 at 7000 lux; PWM1 keeps 5 (never -1 or 1).
+    // PWM0 up by 10 lux a step, held on the stepper's clock: 4.5 s held
+    // are the 18 ticks due by then, 99 steps (990 lux); released at 8 s,
+    // 305 steps in all (3050 lux). PWM1 keeps 5 (never -1 or 1).
     HoldStepper* stepper = l->stepper();
     qint64 now = 0;
     stepper->setClock([&now] { return now; });
     mark = BoardClient::mark("pwm0 up");
     press(l, "light.up");
     EXPECT_EQ(l->selected(), 0);
-    now = 99 * 500;  // a step of 100 x 10 lux
+    now = 18 * 250;
     stepper->tick();
-    now = 199 * 500;
-    release(l, "light.up");  // 2000 more
-    EXPECT_EQ(fieldText(l, 0), "8000 LUX");
+    EXPECT_EQ(fieldText(l, 0), "5990 LUX");
+    now = 32 * 250;
+    release(l, "light.up");
+    EXPECT_EQ(fieldText(l, 0), "8050 LUX");
     std::vector<std::string> light = lightOf(BoardClient::journalSince(mark));
     ASSERT_FALSE(light.empty());
     int duty = 0;
-    ASSERT_EQ(0, changeLux2Duty(6000, &duty));
+    ASSERT_EQ(0, changeLux2Duty(5990, &duty));
     EXPECT_TRUE(has(light, dutyLine(duty, 5, 100, 10))) << "the first tick";
-    ASSERT_EQ(0, changeLux2Duty(8000, &duty));
+    ASSERT_EQ(0, changeLux2Duty(8050, &duty));
     EXPECT_EQ(light[light.size() - 2], dutyLine(duty, 5, 100, 10));
     EXPECT_EQ(light.back(), kUvOn);
     const int pwm0 = duty;
