@@ -83,6 +83,32 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
+    // A stick package whose program does not match its checksum list,
+    // downloaded and installed through the update screen's buttons up to
+    // its "Install Error:". listing, when given, is the installed tree
+    // before the install.
+    void installBrokenPackage(std::string* listing)
+    {
+        const std::string media = BoardClient::stickMedia("sdb1");
+        ASSERT_FALSE(media.empty());
+        updatepkg::Package p;
+        softwarePackage(p, "1.2.4");
+        p.flipByteOf("bin/printer");
+        ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
+        start();
+        plugStick();
+        ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+        if (listing)
+            *listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
+        w->slot_widgetChanged(WIDGET_UPDATE);
+        ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
+        tap(screen()->downloadButton());
+        ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
+        tap(screen()->updateButton());
+        ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("Install Error:")); }, 60000))
+        << message().toStdString();
+    }
+
     // Plugs sdb1 once the program's device monitor listens for it.
     void plugStick()
     {
@@ -185,23 +211,8 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
 // so, the installed version and links stay as they were, back leads out.
 TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
 {
-    const std::string media = BoardClient::stickMedia("sdb1");
-    ASSERT_FALSE(media.empty());
-    updatepkg::Package p;
-    softwarePackage(p, "1.2.4");
-    p.flipByteOf("bin/printer");
-    ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
-    start();
-    plugStick();
-    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
-    const std::string listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
-    w->slot_widgetChanged(WIDGET_UPDATE);
-    ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
-    tap(screen()->downloadButton());
-    ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
-    tap(screen()->updateButton());
-    ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("Install Error:")); }, 60000))
-        << message().toStdString();
+    std::string listing;
+    ASSERT_NO_FATAL_FAILURE(installBrokenPackage(&listing));
     EXPECT_EQ(QStringLiteral("Install Error:check software failed"), message());
     EXPECT_EQ("1.2.3", installed::linkOf("/opt/software/sof"));
     EXPECT_EQ(listing, CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output);
@@ -214,22 +225,7 @@ TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
 // error: the window is taken down without a fault.
 TEST_F(UpdateScreen, TheWindowGoesWhileAnInstallErrorShows)
 {
-    const std::string media = BoardClient::stickMedia("sdb1");
-    ASSERT_FALSE(media.empty());
-    updatepkg::Package p;
-    softwarePackage(p, "1.2.4");
-    p.flipByteOf("bin/printer");
-    ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
-    start();
-    plugStick();
-    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
-    w->slot_widgetChanged(WIDGET_UPDATE);
-    ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
-    tap(screen()->downloadButton());
-    ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
-    tap(screen()->updateButton());
-    ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("Install Error:")); }, 60000))
-        << message().toStdString();
+    ASSERT_NO_FATAL_FAILURE(installBrokenPackage(nullptr));
     app.reset();
     w = nullptr;
 }
