@@ -13,6 +13,7 @@
 #include "PrinterJobEngine.h"
 #include "RemoteJobBridge.h"
 #include "Singleton.h"
+#include "StickImports.h"
 #include "SvgSliceTime.h"
 #include "TankTable.h"
 
@@ -32,6 +33,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The stick imports' way to the machine object.
+class PrinterStickMachine : public StickImports::Machine {
+public:
+    void setMotorSpeed(const MotorPara& para) override
+    {
+        if (Singleton<Printer>::exists())
+            Singleton<Printer>::instance()->setMotorSpeed(para);
+    }
+    void setLightCorrection(const QString& file) override
+    {
+        if (Singleton<Printer>::exists())
+            Singleton<Printer>::instance()->setDLPCorrectData(file);
+    }
+};
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     initialize(argc, argv);
@@ -45,13 +61,17 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The command port and the cloud steer the job through their bridge.
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
-    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, nullptr);
+    m_stickMachine = std::make_unique<PrinterStickMachine>();
+    m_sticks = std::make_unique<StickImports>(*m_jobs, *m_stickMachine);
+    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, *m_sticks, nullptr);
 }
 
 Application::~Application()
 {
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    m_sticks.reset();
+    m_stickMachine.reset();
     m_remoteJobs.reset();
     m_steering.reset();
     m_jobs.reset();

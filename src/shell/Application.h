@@ -8,11 +8,13 @@ class MainWindow;
 class PrintJobService;
 class PrinterJobEngine;
 class PrintJobSteering;
+class PrinterStickMachine;
 class RemoteJobBridge;
+class StickImports;
 
 // The process: brings up configuration and logs in a fixed order, creates
-// the long-lived services (the print-job service) and the main window, and
-// hands the services to whoever needs them. Installs the kit's key-tone hook
+// the long-lived services (the print-job service, the stick imports) and the
+// main window, and hands the services to whoever needs them. Installs the kit's key-tone hook
 // on the buzzer.
 class Application : public QApplication {
     Q_OBJECT
@@ -49,6 +51,9 @@ private:
     std::unique_ptr<PrintJobService> m_jobs;
     std::unique_ptr<PrintJobSteering> m_steering;
     std::unique_ptr<RemoteJobBridge> m_remoteJobs;
+    // The stick imports and their way to the machine.
+    std::unique_ptr<PrinterStickMachine> m_stickMachine;
+    std::unique_ptr<StickImports> m_sticks;
     MainWindow* m_mainWindow = nullptr;
     class QSocketNotifier* m_stopNotifier = nullptr;
     int m_stopSignal = 0;

@@ -90,9 +90,6 @@
 #define PRINTER_USB_VENDOR_ID 0x0000
 #endif
 
-// The light-calibration file found on a USB stick.
-QString g_lightCalibrationFile;
-
 namespace {
 // The debug-mode popup. It lives in the window's popup manager, which may
 // release it at any time (a print start closes every window popup), so it is
@@ -141,8 +138,9 @@ bool widgetTypeLess(BaseWidget* a, BaseWidget* b)
     return a->widgetType() < b->widgetType();
 }
 
-MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidget* parent)
-    : QWidget(parent), m_jobs(jobs), m_remoteJobs(remoteJobs), m_commHost(jobs), m_popupManager(new PopupManager())
+MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, StickImports& sticks, QWidget* parent)
+    : QWidget(parent), m_jobs(jobs), m_remoteJobs(remoteJobs), m_sticks(sticks), m_commHost(jobs),
+      m_popupManager(new PopupManager())
 {
     qRegisterMetaType<WidgetType>("WidgetType");
     qRegisterMetaType<NetResult>("NetResult");

@@ -23,6 +23,7 @@ class ICloud;
 class PopupDialog;
 class PrintJobService;
 class RemoteJobBridge;
+class StickImports;
 class PrintWidget;
 class PopupManager;
 class RotatableWidget;
@@ -42,7 +43,7 @@ class MulticastResponder;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidget* parent = nullptr);
+    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, StickImports& sticks, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
@@ -101,13 +102,10 @@ public:
     bool isDiscoveryTickRunning() const { return m_discoveryTimerId != 0; }
 
     // USB sticks: the stick present at start, the log copy onto a stick
-    // that asks for it ("sync_flag"), and the imports from a stick.
+    // that asks for it ("sync_flag"), and the popups of the imports from a
+    // stick (StickImports makes them).
     void scanUsbDisk();
     void copyLogsToUsb(const QString& path, bool needFlag);
-    void importPrintingPara(const QString& path);
-    void importPrinterConfig(const QString& path);
-    void importGeneral(const QString& path);
-    void importMaskImage(const QString& path);
     // The light-calibration file from a stick (nothing asks for it yet).
     void askLoadBrellisFile(const QString& path);
     Monitor* monitor() const { return m_monitor; }
@@ -174,6 +172,8 @@ private:
     void startStickMonitor();  // the stick present at start, then the monitor made
     void runStickMonitor();    // the monitor's watcher started
     void stopStickMonitor();
+    // The stick's imports, each followed by its popup.
+    void showStickImports(const QString& path);
     void removeLeftoverPrintFiles();
     void removeLeftoverUploads();
     // The one routine that starts a print on the print screen, whether it was
@@ -199,6 +199,7 @@ private:
 
     PrintJobService& m_jobs;
     RemoteJobBridge& m_remoteJobs;
+    StickImports& m_sticks;
     // The command server answers from the machine; declared first so it
     // outlives the server.
     PrinterCommHost m_commHost;
