@@ -15,7 +15,9 @@
 #include "Singleton.h"
 #include "StickImports.h"
 #include "SvgSliceTime.h"
+#include "SystemManager.h"
 #include "TankTable.h"
+#include "Utils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,13 +65,55 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
     m_stickMachine = std::make_unique<PrinterStickMachine>();
     m_sticks = std::make_unique<StickImports>(*m_jobs, *m_stickMachine);
+    // The control (FPGA) version comes from the machine object.
+    SystemManager::setControlVersionSource([](std::string& version) {
+        // The machine object is built once the FPGA is configured.
+        if (!Singleton<Printer>::exists()) {
+            version = "ERR";
+            return -1;
+        }
+        return Singleton<Printer>::instance()->getFPGAVersion(version);
+    });
     m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, *m_sticks, nullptr);
+    // The start-up animation's configuration ends on the event loop, after
+    // this connection.
+    connect(m_mainWindow, &MainWindow::sig_machineConfigured, this, &Application::startMachine);
+}
+
+void Application::startMachine(const std::string& errorCode)
+{
+    std::string code = errorCode;
+    if (code.empty()) {
+        const QString etc = Singleton<PathManager>::instance()->get(PATH_ETC);
+        QString mask = Utils::getMaskPath(etc);
+        if (!QFileInfo::exists(mask))
+            mask.clear();
+        QString calibration = Utils::findBrellisFile(etc);
+        if (!calibration.isEmpty() && !QFileInfo::exists(calibration))
+            calibration.clear();
+        code = Singleton<Printer>::instance()->initialize(mask, calibration);
+    }
+    if (code.size() != 8)
+        return;
+    LOGE("Install Printer ErrorCode(%s)", code.c_str());
+    m_jobs->setFault(code);
+    if (m_mainWindow)
+        m_mainWindow->showInstallError(code);
+}
+
+void Application::playSound(int kind)
+{
+    if (Singleton<Printer>::exists())
+        Singleton<Printer>::instance()->playSound(kind);
 }
 
 Application::~Application()
 {
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    // The machine stops after the window and its screens.
+    if (Singleton<Printer>::exists())
+        Singleton<Printer>::instance()->destroy();
     m_sticks.reset();
     m_stickMachine.reset();
     m_remoteJobs.reset();

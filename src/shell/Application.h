@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <string>
 
 class MainWindow;
 class PrintJobService;
@@ -14,7 +15,8 @@ class StickImports;
 
 // The process: brings up configuration and logs in a fixed order, creates
 // the long-lived services (the print-job service, the stick imports) and the
-// main window, and hands the services to whoever needs them. Installs the kit's key-tone hook
+// main window, and hands the services to whoever needs them. Starts and
+// stops the machine object. Installs the kit's key-tone hook
 // on the buzzer.
 class Application : public QApplication {
     Q_OBJECT
@@ -25,6 +27,17 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     MainWindow* mainWindow() const { return m_mainWindow; }
     PrintJobService& printJobs() const { return *m_jobs; }
+
+    // Machine start: the start-up animation's FPGA configuration ended with
+    // errorCode. "" initialises the machine object (with the settings
+    // folder's light mask and calibration); a device fault's 8-digit code
+    // (the configuration's or the initialisation's) leaves the machine in
+    // the error state, booked with the print-job service, and the window
+    // shows it. Machine stop: the machine object is destroyed when the
+    // application ends, after the window.
+    void startMachine(const std::string& errorCode);
+    // The test screen's sounds, on the machine object.
+    static void playSound(int kind);
 
     // TERM, INT and HUP end the program in order: the machine is stopped
     // (job aborted, UV light and its power off, motor stopped) on the GUI

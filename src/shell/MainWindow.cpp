@@ -151,16 +151,6 @@ MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, Stick
     setAutoFillBackground(true);
     m_deviceServer.setHost(&m_commHost);
 
-    // The control (FPGA) version comes from the machine object.
-    SystemManager::setControlVersionSource(
-        [](std::string& version) {
-            // The machine object is built once the FPGA is configured.
-            if (!Singleton<Printer>::exists()) {
-                version = "ERR";
-                return -1;
-            }
-            return Singleton<Printer>::instance()->getFPGAVersion(version);
-        });
     MachineConfig* config = Singleton<MachineConfig>::instance();
     const QString language = QString::fromStdString(config->Language.get());
     if (Singleton<SystemManager>::instance()->loadLanguage(language) == 0)
@@ -478,7 +468,7 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
     switch (type) {
     case WIDGET_STARTUP_MOVIE: {
         auto* movie = new StartupMovie(this);
-        connect(movie, &StartupMovie::sig_configured, this, &MainWindow::initPrinter);
+        connect(movie, &StartupMovie::sig_configured, this, &MainWindow::sig_machineConfigured);
         startupHooks();
         return movie;
     }
@@ -614,12 +604,7 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
     case WIDGET_TERMINAL:
         return new TerminalWidget(this);
     case WIDGET_TEST:
-        return new TestWidget(
-            [](int kind) {
-                if (Singleton<Printer>::exists())
-                    Singleton<Printer>::instance()->playSound(kind);
-            },
-            this);
+        return new TestWidget(&Application::playSound, this);
     case WIDGET_PRINT:
         screen = new PrintWidget(m_jobs, this);
         if (startPrint(screen, text) != 0) {
@@ -681,29 +666,10 @@ void MainWindow::setBackground(const QString& image)
     setPalette(palette);
 }
 
-void MainWindow::initPrinter(const std::string& errorCode)
-{
-    std::string code = errorCode;
-    if (code.empty()) {
-        const QString etc = Singleton<PathManager>::instance()->get(PATH_ETC);
-        QString mask = Utils::getMaskPath(etc);
-        if (!QFileInfo::exists(mask))
-            mask.clear();
-        QString calibration = Utils::findBrellisFile(etc);
-        if (!calibration.isEmpty() && !QFileInfo::exists(calibration))
-            calibration.clear();
-        code = Singleton<Printer>::instance()->initialize(mask, calibration);
-    }
-    if (!code.empty())
-        showInstallError(code);
-}
-
 void MainWindow::showInstallError(const std::string& code)
 {
     if (code.size() != 8)
         return;
-    LOGE("Install Printer ErrorCode(%s)", code.c_str());
-    m_jobs.setFault(code);
     addWindowPopup(POPUP_OK, tr("Error Code [%1]").arg(QString::fromStdString(code)));
 }
 
@@ -741,8 +707,6 @@ void MainWindow::shutdown()
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeDir(paths->get(PATH_THUMB_INTERNAL));
     Utils::removeDir(paths->get(PATH_THUMB_UDISK));
-    if (Singleton<Printer>::exists())
-        Singleton<Printer>::instance()->destroy();
 }
 
 int MainWindow::discoveryStatus(int netStatus, bool clientConnected)

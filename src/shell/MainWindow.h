@@ -53,9 +53,8 @@ public:
     void updateBackground(WidgetType type);
     void setBackground(const QString& image);
 
-    // Called by the start-up animation with the FPGA configuration result:
-    // "" initialises the machine, an error code leaves it in the error status.
-    void initPrinter(const std::string& errorCode);
+    // The popup of a device fault at start-up (an 8-digit code; any other
+    // code shows nothing).
     void showInstallError(const std::string& code);
 
     static QString findKeyboardEvent();
@@ -156,6 +155,9 @@ public slots:
     void slot_jobEnded(PrintJobRecord record);
 
 signals:
+    // The start-up animation's FPGA configuration ended: "" configured, or
+    // the error code. The composition root starts the machine from it.
+    void sig_machineConfigured(const std::string& errorCode);
     // After the command server and the discovery responder started (a
     // network came up) or stopped (the network went down): the place for
     // other network clients (the cloud client) to follow the network.

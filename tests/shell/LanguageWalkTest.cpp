@@ -491,7 +491,7 @@ protected:
     // every language are done.
     void checkInstallErrorPopup(const QString& locale, QStringList& clipped)
     {
-        checkWindowPopup([&] { w->showInstallError("00000001"); }, locale + QStringLiteral("-installError"), clipped);
+        checkWindowPopup([&] { app->startMachine("00000001"); }, locale + QStringLiteral("-installError"), clipped);
     }
     void checkWindowPopups(const QString& locale, QStringList& clipped)
     {

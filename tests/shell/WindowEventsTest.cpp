@@ -559,7 +559,7 @@ TEST_F(Window, MemoryReportLine)
 
 TEST_F(Window, InstallErrorKeepsThePrinterInTheErrorState)
 {
-    w->initPrinter("00020015");
+    app->startMachine("00020015");
     EXPECT_EQ(Singleton<Printer>::instance()->getPrintStatus(), PrintStatusError);
     ASSERT_EQ(w->popups()->count(), 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "Error Code [00020015]");
