@@ -22,8 +22,6 @@
 #include "BoardKernel.h"
 #include "LogWrite.h"
 #include "MountDevice.h"
-#include "Printer.h"
-#include "Singleton.h"
 
 namespace {
 
@@ -312,8 +310,6 @@ void HotPlug::emitUsbNotifyEvent(const QString& dev, dev_action_t action)
     }
     if (!(action == DEV_ADD && m_mountPath.isEmpty()))
         emit usbNotifyEvent(dev, action, m_mountPath);
-    if (Singleton<Printer>::exists())
-        Singleton<Printer>::instance()->setIsExistUdisk(m_mountPath.isEmpty() ? 0 : 1);
 }
 
 // ------------------------------------------------------------------ Monitor

@@ -20,16 +20,6 @@ namespace {
 
 char toneArg0[] = "printer";
 char* toneArgv[] = {toneArg0, nullptr};
-constexpr unsigned kBuzzerLine = 66;
-
-std::vector<std::string> buzzerSince(const std::string& mark)
-{
-    std::vector<std::string> out;
-    for (const std::string& l : BoardClient::only(BoardClient::journalSince(mark), "gpio"))
-        if (l.compare(0, 3, "66 ") == 0)
-            out.push_back(l);
-    return out;
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "BoardClient.h"
 #include "EventWait.h"
 #include "TempDir.h"
 
@@ -29,6 +30,18 @@ inline void installVme(int status)
                   std::to_string(status) + "\n");
     chmod("/opt/control/ctl/vme", 0755);
     writeFile("/opt/control/ctl/lattice.vme", "");
+}
+
+// The line the tests point the buzzer at (KeyToneBuzzer::setLine), and its
+// changes ("66 1", "66 0") in the board's journal since the mark.
+constexpr unsigned kBuzzerLine = 66;
+inline std::vector<std::string> buzzerSince(const std::string& mark)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : BoardClient::only(BoardClient::journalSince(mark), "gpio"))
+        if (l.compare(0, 3, "66 ") == 0)
+            out.push_back(l);
+    return out;
 }
 
 // Runs the event loop until the condition holds or the time is up.

@@ -11,6 +11,7 @@
 #include "DisplayTaps.h"
 #include "FileViewWidget.h"
 #include "ImageButton.h"
+#include "KeyToneBuzzer.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
@@ -51,6 +52,7 @@
 
 namespace {
 char arg0[] = "printer";
+
 char* argvPlain[] = {arg0, nullptr};
 
 // A print job of about layers x exposure seconds plus short moves.
@@ -535,6 +537,39 @@ TEST_F(Sticks, PlugDuringAPrintChangesNothingOfTheJob)
     EXPECT_EQ("Imp", config()->MachineName.get());
     EXPECT_EQ(9000u, config()->printingPara.SettleTime);
     EXPECT_FALSE(waitWindowPopup(QFileInfo(stickMask).fileName() + " Load successful").isEmpty());
+}
+
+// A stick pulled during a print warns with the long beep; pulled while the
+// machine is idle it sounds nothing (the key tone is off, so taps are silent).
+TEST_F(Sticks, PulledDuringAPrintSoundsTheLongBeep)
+{
+    KeyToneBuzzer::setLine(kBuzzerLine);
+    start();
+    config()->KeyToneFlag = false;
+    writeJobFile("/data/model/cube.svgx", 14, "0.5");
+    plug();
+    w->popups()->closeAll();
+    // The start-up beeps are over.
+    ASSERT_TRUE(waitFor([] { return readFile("/sys/class/gpio/gpio66/value").compare(0, 1, "0") == 0; }, 5000));
+
+    const std::string idle = BoardClient::mark("pulled idle");
+    pull();
+    plug();
+    w->popups()->closeAll();
+    EXPECT_TRUE(buzzerSince(idle).empty()) << "no beep for a stick pulled while idle";
+
+    openList("disk.queue", QStringLiteral("cube.svgx"));
+    tap("list.row0");
+    expectTop(WIDGET_FILE_VIEW);
+    tap("view.print");
+    expectTop(WIDGET_PRINT);
+    PrintJobService& jobs = w->printJobs();
+    ASSERT_TRUE(waitFor([&] { return jobs.snapshot().progress.currentLayer >= 1; }, 60000));
+    const std::string printing = BoardClient::mark("pulled printing");
+    pull();
+    ASSERT_TRUE(waitFor([&] { return buzzerSince(printing).size() >= 2; }, 5000));
+    EXPECT_EQ(buzzerSince(printing), (std::vector<std::string>{"66 1", "66 0"}));
+    EXPECT_TRUE(jobs.snapshot().printing()) << "the job goes on";
 }
 
 // A stick pulled while a file is copied from it: the copy stops with its

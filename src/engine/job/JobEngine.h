@@ -49,4 +49,8 @@ public:
     virtual PrintJobRecord lastJob() const = 0;
     // The ended loop's exit value: "0", the 8-digit code, "" aborted.
     virtual std::string exitCode() = 0;
+    // The machine's devices are let go for the rest of the run (a new
+    // control package was installed; the printer restarts next). An engine
+    // without devices has nothing to let go.
+    virtual void release() {}
 };

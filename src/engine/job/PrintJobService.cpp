@@ -191,6 +191,12 @@ void PrintJobService::setFault(const std::string& code)
     m_engine.setFault();
 }
 
+void PrintJobService::releaseMachine()
+{
+    LOGI("PrintJob: the machine is released until the restart");
+    m_engine.release();
+}
+
 std::string PrintJobService::faultCode() const
 {
     std::lock_guard<std::mutex> lock(m_lock);

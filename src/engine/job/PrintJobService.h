@@ -74,6 +74,10 @@ public:
     void setFault(const std::string& code);
     // The start-up fault's 8-digit code, "" without one.
     std::string faultCode() const;
+    // A new control package was installed: the engine lets the machine's
+    // devices go until the printer restarts (a running job is aborted
+    // first). Called on the service's thread.
+    void releaseMachine();
 
     // A tool or factory screen drives the devices itself (the Z axis, the
     // UV light, the mask). While one holds the machine no job starts,

@@ -82,6 +82,12 @@ MachineState PrinterJobEngine::status() const
     return p ? MachineState(p->getPrintStatus()) : MachineState::Uninitialized;
 }
 
+void PrinterJobEngine::release()
+{
+    if (Printer* p = machine())
+        p->destroy();
+}
+
 void PrinterJobEngine::setFault()
 {
     machineMade()->setPrintStatus(PrintStatusError);

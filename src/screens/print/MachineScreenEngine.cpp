@@ -32,6 +32,10 @@ int MachineScreenEngine::getModelInfo(const QString& path, FileModelInfo* info)
     info->volume = mi.volume;
     info->layerCount = mi.layerCount;
     info->printTime = mi.printTime;
+    info->baseTime = mi.baseTime;
+    info->attachTime = mi.attachTime;
+    info->attachLayer = mi.attachLayer;
+    info->buildInLayer = mi.buildInLayer;
     return 0;
 }
 

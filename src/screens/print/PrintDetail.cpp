@@ -3,8 +3,6 @@
 #include "HLLabel.h"
 #include "LogWrite.h"
 #include "PrintScreenServices.h"
-#include "Printer.h"
-#include "Singleton.h"
 
 #include <QSplitter>
 
@@ -51,8 +49,8 @@ PrintDetail::PrintDetail(const QString& printFile, QWidget* parent)
 
     retranslate();
 
-    ModelInfo info;
-    if (Singleton<Printer>::instance()->getModelInfo(m_printFile, &info) != 0) {
+    FileModelInfo info;
+    if (PrintScreenServices::engine()->getModelInfo(m_printFile, &info) != 0) {
         LOGW("PrintDetail: Fail to Get Model Info");
     } else {
         const int rounded = info.printTime + 59;

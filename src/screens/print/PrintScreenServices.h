@@ -24,6 +24,11 @@ struct FileModelInfo {
     float volume = 0;
     unsigned layerCount = 0;
     int printTime = 0;
+    // The exposure plan (the print details page).
+    unsigned baseTime = 0;    // ms
+    unsigned attachTime = 0;  // ms
+    unsigned attachLayer = 0;
+    unsigned buildInLayer = 0;
 };
 
 class PrintScreenEngine {

@@ -8,7 +8,6 @@
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PrintJobService.h"
-#include "Printer.h"
 #include "ProgressBar.h"
 #include "Singleton.h"
 #include "SystemManager.h"
@@ -497,8 +496,7 @@ void UpdateWidget::slot_installResult()
         // A new control package: its version is read again and the machine
         // released, on this (the GUI) thread, which owns the machine.
         system()->controlVersion(true);
-        if (Singleton<Printer>::exists())
-            Singleton<Printer>::instance()->destroy();
+        m_jobs.releaseMachine();
     }
     auto* popup = new PopupDialog(POPUP_MESSAGE, tr("Update complete! Please restart the printer"), this);
     showNewPopup(popup);
