@@ -318,6 +318,14 @@ int Printer::getADValues(double* led, double* prt)
     return a * b;
 }
 
+void Printer::setIsExistUdisk(unsigned present)
+{
+    LOGI("setIsExistUdisk :%d", static_cast<int>(present));
+    m_usbDiskPresent = present != 0;
+    if (present == 0 && isPrinting())
+        Singleton<KeyToneBuzzer>::instance()->beepLong();
+}
+
 bool Printer::isDoorOpen()
 {
     return !m_monitor->isDoorClosed();

@@ -65,6 +65,10 @@ public:
     // stick; the FPGA's identity is checked before anything is written.
     int upgradeFPGA(const std::string& file);
     int getADValues(double* led, double* prt);
+    // Whether a stick is mounted, after every stick event; a stick gone
+    // during a job sounds the long key tone.
+    void setIsExistUdisk(unsigned present);
+    bool isExistUdisk() const { return m_usbDiskPresent; }
     bool isDoorOpen();
     bool isKeyDoorClosed();
     bool isZAtZero();
@@ -104,6 +108,7 @@ private:
     std::shared_ptr<KeyMonitor> m_keyMonitor;
     std::shared_ptr<Temperature> m_temperature;
     std::function<long()> m_lightClock;
+    bool m_usbDiskPresent = false;
     bool m_initialized = false;
     bool m_destroyed = false;
 };

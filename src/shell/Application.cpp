@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "CommandRunner.h"
+#include "HotPlug.h"
 #include "KeyTone.h"
 #include "KeyToneBuzzer.h"
 #include "KvsdkLog.h"
@@ -58,6 +59,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The kit's buttons ask for a key tone on every click; the buzzer sounds
     // it when the configuration's key tone is on.
     KeyTone::setHandler([](int ms) { Singleton<KeyToneBuzzer>::instance()->keyTone(ms); });
+    // The machine hears of every stick event (a stick gone during a job
+    // beeps long).
+    HotPlug::setStickPresenceHook([](unsigned present) {
+        if (Singleton<Printer>::exists())
+            Singleton<Printer>::instance()->setIsExistUdisk(present);
+    });
     m_jobEngine = std::make_unique<PrinterJobEngine>();
     m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, [](int layers) { updateTankCount(layers, true); });
     // The command port and the cloud steer the job through their bridge.
@@ -121,6 +128,7 @@ Application::~Application()
     m_jobs.reset();
     m_jobEngine.reset();
     KeyTone::setHandler(KeyTone::Handler());
+    HotPlug::setStickPresenceHook(nullptr);
     LOGI("Leave Application");
 }
 

@@ -16,13 +16,11 @@
 
 #include "CopyWidget.h"
 #include "HotPlug.h"
-#include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MountDevice.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
-#include "PrintJobService.h"
 #include "Singleton.h"
 #include "StatusBar.h"
 #include "StickImports.h"
@@ -84,9 +82,6 @@ void MainWindow::slot_usbDiskDetected(QString path)
         showStickImports(path);
     } else {
         LOGI("USB Device Not Exist");
-        // A stick pulled during a job: the long beep warns of it.
-        if (m_jobs.snapshot().printing())
-            Singleton<KeyToneBuzzer>::instance()->beepLong();
         const QString thumbs = Singleton<PathManager>::instance()->get(PATH_THUMB_UDISK);
         QDirIterator it(thumbs, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())

@@ -25,6 +25,8 @@
 
 namespace {
 
+std::atomic<void (*)(unsigned)> g_stickPresenceHook{nullptr};
+
 constexpr size_t kStackSize = 1048576;
 // Plugging a stick sends a burst of uevents (the USB device, its interfaces,
 // the SCSI host, the disk, each partition): a receive buffer of this size
@@ -310,6 +312,13 @@ void HotPlug::emitUsbNotifyEvent(const QString& dev, dev_action_t action)
     }
     if (!(action == DEV_ADD && m_mountPath.isEmpty()))
         emit usbNotifyEvent(dev, action, m_mountPath);
+    if (auto hook = g_stickPresenceHook.load())
+        hook(m_mountPath.isEmpty() ? 0 : 1);
+}
+
+void HotPlug::setStickPresenceHook(void (*hook)(unsigned present))
+{
+    g_stickPresenceHook.store(hook);
 }
 
 // ------------------------------------------------------------------ Monitor

@@ -38,6 +38,11 @@ public:
     // board the port of the board's kernel stand-in.
     static unsigned kernelPortId();
 
+    // Told after every stick event, on the watcher thread, whether a stick
+    // is mounted (also after a stick that failed to mount). The program
+    // installs the machine's handler; without one nothing is told.
+    static void setStickPresenceHook(void (*hook)(unsigned present));
+
 signals:
     // The interface's whole name and whether its link is up.
     void ethNotifyEvent(QString dev, dev_action_t status);
