@@ -7,6 +7,7 @@
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "PathManager.h"
 #include "PrintJobService.h"
 #include "Printer.h"
@@ -45,13 +46,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The command port and the cloud steer the job through their bridge.
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
-    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, nullptr);
+    m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
+    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, *m_network, nullptr);
 }
 
 Application::~Application()
 {
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    m_network.reset();
     m_remoteJobs.reset();
     m_steering.reset();
     m_jobs.reset();

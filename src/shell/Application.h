@@ -5,15 +5,16 @@
 #include <memory>
 
 class MainWindow;
+class NetworkServices;
 class PrintJobService;
 class PrinterJobEngine;
 class PrintJobSteering;
 class RemoteJobBridge;
 
 // The process: brings up configuration and logs in a fixed order, creates
-// the long-lived services (the print-job service) and the main window, and
-// hands the services to whoever needs them. Installs the kit's key-tone hook
-// on the buzzer.
+// the long-lived services (the print-job service, the network services) and
+// the main window, and hands the services to whoever needs them. Installs
+// the kit's key-tone hook on the buzzer.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     MainWindow* mainWindow() const { return m_mainWindow; }
     PrintJobService& printJobs() const { return *m_jobs; }
+    // The command server, discovery, the automatic link and the update check.
+    NetworkServices& network() const { return *m_network; }
 
     // TERM, INT and HUP end the program in order: the machine is stopped
     // (job aborted, UV light and its power off, motor stopped) on the GUI
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<PrintJobService> m_jobs;
     std::unique_ptr<PrintJobSteering> m_steering;
     std::unique_ptr<RemoteJobBridge> m_remoteJobs;
+    std::unique_ptr<NetworkServices> m_network;
     MainWindow* m_mainWindow = nullptr;
     class QSocketNotifier* m_stopNotifier = nullptr;
     int m_stopSignal = 0;

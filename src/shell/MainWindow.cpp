@@ -42,8 +42,8 @@
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "HotPlug.h"
-#include "MulticastResponder.h"
 #include "PathManager.h"
+#include "NetworkServices.h"
 #include "PlaceholderWidget.h"
 #include "RemoteJobBridge.h"
 #include "NetWorkSelectWidget.h"
@@ -86,10 +86,6 @@
 #include <algorithm>
 #include <unistd.h>
 
-#ifndef PRINTER_USB_VENDOR_ID
-#define PRINTER_USB_VENDOR_ID 0x0000
-#endif
-
 // The light-calibration file found on a USB stick.
 QString g_lightCalibrationFile;
 
@@ -124,25 +120,14 @@ void MainWindow::setCloudFactory(std::function<ICloud*()> factory)
     cloudFactory() = std::move(factory);
 }
 
-kvsdk::MulticastResponder& MainWindow::discoveryResponder()
-{
-    static kvsdk::MulticastResponder responder("Tessel 6K", PRINTER_USB_VENDOR_ID, 0x010F, 8899, 19000,
-                                                48899);
-    return responder;
-}
-
-namespace {
-// Built during static initialisation, like every object of this file.
-kvsdk::MulticastResponder& g_discovery = MainWindow::discoveryResponder();
-}
-
 bool widgetTypeLess(BaseWidget* a, BaseWidget* b)
 {
     return a->widgetType() < b->widgetType();
 }
 
-MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidget* parent)
-    : QWidget(parent), m_jobs(jobs), m_remoteJobs(remoteJobs), m_commHost(jobs), m_popupManager(new PopupManager())
+MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, NetworkServices& network,
+                       QWidget* parent)
+    : QWidget(parent), m_jobs(jobs), m_remoteJobs(remoteJobs), m_network(network), m_popupManager(new PopupManager())
 {
     qRegisterMetaType<WidgetType>("WidgetType");
     qRegisterMetaType<NetResult>("NetResult");
@@ -151,7 +136,6 @@ MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidg
 
     setFixedSize(1024, 600);
     setAutoFillBackground(true);
-    m_deviceServer.setHost(&m_commHost);
 
     // The control (FPGA) version comes from the machine object.
     SystemManager::setControlVersionSource(
@@ -211,7 +195,6 @@ MainWindow::~MainWindow()
     if (m_scene) {
         m_scene->deleteLater();
     }
-    discoveryResponder().stop();
     LOGI("Leave MainWindow");
 }
 
@@ -246,8 +229,12 @@ void MainWindow::initUI()
     connect(m_statusBar, &StatusBar::imageButtonClicked, this, &MainWindow::slot_barClicked);
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_machineNameChange, this,
             &MainWindow::slot_Machinename);
-    connect(Singleton<SystemManager>::instance(), &SystemManager::sig_downloadedMsg, this,
-            &MainWindow::slot_downloadedMsg);
+    connect(&m_network, &NetworkServices::sig_updatesDownloaded, this, &MainWindow::slot_downloadedMsg);
+    connect(&m_network, &NetworkServices::sig_netStatusFollowed, this, &MainWindow::slot_netStatusFollowed);
+    connect(&m_network, &NetworkServices::sig_wifiJoining, this, &MainWindow::slot_wifiJoining);
+    connect(&m_network, &NetworkServices::sig_wifiJoined, this, &MainWindow::slot_wifiJoined);
+    connect(&m_network, &NetworkServices::sig_ethernetFailed, this, &MainWindow::slot_ethernetFailed);
+    connect(&m_network, &NetworkServices::sig_ethernetConnected, this, &MainWindow::slot_ethernetConnected);
 }
 
 void MainWindow::addWindowPopup(int kind, const QString& text)
@@ -715,21 +702,13 @@ void MainWindow::startupHooks()
         return;
     m_hooksRan = true;
     startStickMonitor();
-    // The command server and the discovery responder start with a network
-    // (slot_netStatusChanged); uploads cut short by the last run go first.
-    m_netServer.setHost(&m_commHost);
+    // Uploads cut short by the last run go before the network services
+    // start following the network (the command server starts with one).
     removeLeftoverUploads();
     // Each printer's own default hotspot passphrase, made at its first start.
     HotspotDefaults::passphrase();
-    QTimer::singleShot(3000, this, &MainWindow::autoLinkNet);
-    connect(Singleton<SystemManager>::instance(), &SystemManager::sig_netStatusChanged, this,
-            &MainWindow::slot_netStatusChanged, Qt::UniqueConnection);
-    connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
-    connect(&m_netServer, &CommServer::sig_CMD, &m_remoteJobs, &RemoteJobBridge::slot_portCommand,
-            Qt::UniqueConnection);
-    if (m_monitor)
-        connect(m_monitor, &Monitor::emit_GetEth, this, &MainWindow::slot_ethNetworkDetected,
-                Qt::UniqueConnection);
+    m_network.start(m_monitor);
+    connect(&m_network.netServer(), &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
     createCloud();
     runStickMonitor();
 }
@@ -737,29 +716,12 @@ void MainWindow::startupHooks()
 void MainWindow::shutdown()
 {
     stopStickMonitor();
-    killTimerId(m_discoveryTimerId);
-    discoveryResponder().stop();
-    m_netServer.stopComm();
+    m_network.stop();
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeDir(paths->get(PATH_THUMB_INTERNAL));
     Utils::removeDir(paths->get(PATH_THUMB_UDISK));
     if (Singleton<Printer>::exists())
         Singleton<Printer>::instance()->destroy();
-}
-
-int MainWindow::discoveryStatus(int netStatus, bool clientConnected)
-{
-    if (!clientConnected)
-        return 0;
-    if (netStatus == NET_STATUS_ETH_DHCP || netStatus == NET_STATUS_ETH_STATIC)
-        return 3;
-    return netStatus == NET_STATUS_WIFI || netStatus == NET_STATUS_HOTSPOT ? 2 : 0;
-}
-
-void MainWindow::discoveryTick()
-{
-    discoveryResponder().setStatus(
-        discoveryStatus(Singleton<SystemManager>::instance()->netStatus(), m_netServer.hasSession()));
 }
 
 void MainWindow::killTimerId(int& id)
@@ -777,8 +739,6 @@ void MainWindow::timerEvent(QTimerEvent* event)
         logMemoryUsage();
     else if (id == m_cloudTimerId && m_cloudTimerId != 0)
         cloudStatusTick();
-    else if (id == m_discoveryTimerId && m_discoveryTimerId != 0)
-        discoveryTick();
     QWidget::timerEvent(event);
 }
 
@@ -864,7 +824,7 @@ void MainWindow::checkTankLife()
     }
     m_tankDialog = dialog;
     dialog->setIcon(QStringLiteral(":/icon1/pop_warning1"));
-    m_netServer.setPopupSubject(subject);
+    m_network.netServer().setPopupSubject(subject);
     connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_TankDialogClosed);
 }
 
@@ -874,7 +834,7 @@ void MainWindow::releaseTankDialog()
     m_tankDialog->hide();
     m_tankDialog->deleteLater();
     m_tankDialog = nullptr;
-    m_netServer.setPopupSubject("None");
+    m_network.netServer().setPopupSubject("None");
 }
 
 void MainWindow::slot_TankDialogClosed(bool first)
@@ -961,7 +921,7 @@ void MainWindow::slot_Machinename(QString name)
 {
     if (m_statusBar)
         m_statusBar->setMachineName(QString());
-    discoveryResponder().setName(name.toUtf8().toStdString());
+    m_network.setMachineName(name);
 }
 
 void MainWindow::slot_barClicked(int type)
@@ -1192,7 +1152,7 @@ void MainWindow::slot_transferDialogClosed(bool minimize)
         if (m_cloud)
             m_cloud->cancelDownload();
     } else {
-        m_netServer.cancelFileTransfer();
+        m_network.netServer().cancelFileTransfer();
     }
     releaseTransferDialog();
 }
@@ -1208,7 +1168,7 @@ void MainWindow::slot_downloadTimeout()
     // The transfer is declared failed: the rest of it is refused too, so a
     // client that wakes up later cannot complete a file the user was told
     // had failed.
-    m_netServer.cancelFileTransfer();
+    m_network.netServer().cancelFileTransfer();
     addWindowPopup(POPUP_OK, tr(kTransferFailed));
     m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
 }

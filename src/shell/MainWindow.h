@@ -3,9 +3,6 @@
 #include "BaseWidget.h"
 #include "HomeKey.h"
 #include "JobState.h"
-#include "DeviceServer.h"
-#include "NetServer.h"
-#include "PrinterCommHost.h"
 #include "NetTypes.h"
 #include "WidgetType.h"
 
@@ -20,6 +17,7 @@
 #include <string>
 
 class ICloud;
+class NetworkServices;
 class PopupDialog;
 class PrintJobService;
 class RemoteJobBridge;
@@ -30,19 +28,17 @@ class StatusBar;
 class Monitor;
 class WorkThread;
 
-namespace kvsdk {
-class MulticastResponder;
-}
-
 // The program's one top-level widget: the screen stack and the factory that
 // builds every screen from its WidgetType, the status bar, the window's own
-// popups, the command server and the start-up hooks. The print job belongs
-// to the print-job service it is given: the window starts remote jobs
-// through it and shows the messages of a job's end.
+// popups and the start-up hooks. The print job belongs to the print-job
+// service it is given: the window starts remote jobs through it and shows
+// the messages of a job's end. The network services it is given run the
+// command server; the window shows what they report.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidget* parent = nullptr);
+    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, NetworkServices& network,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
@@ -65,7 +61,6 @@ public:
     BaseWidget* topWidget() const { return m_widgets.isEmpty() ? nullptr : m_widgets.last(); }
     StatusBar* statusBar() const { return m_statusBar; }
     PopupManager* popups() const { return m_popupManager; }
-    NetServer& netServer() { return m_netServer; }
     RotatableWidget* scene() const { return m_scene; }
     // The service watches a running job for its end.
     bool isPrintPollRunning() const;
@@ -92,13 +87,6 @@ public:
     // "Memory Information, VmPeak (n kB), ..." from the text of
     // /proc/<pid>/status.
     static QString memoryUsageLine(const QString& status);
-
-    // The one discovery responder of the process (started with the network).
-    static kvsdk::MulticastResponder& discoveryResponder();
-    // The status the responder advertises: 0 without a command client or
-    // network, else 2 on Wi-Fi or the hotspot and 3 on Ethernet.
-    static int discoveryStatus(int netStatus, bool clientConnected);
-    bool isDiscoveryTickRunning() const { return m_discoveryTimerId != 0; }
 
     // USB sticks: the stick present at start, the log copy onto a stick
     // that asks for it ("sync_flag"), and the imports from a stick.
@@ -136,33 +124,17 @@ public slots:
     // Update packages were downloaded: msg lists their kinds as digits.
     void slot_downloadedMsg(QString msg);
     void slot_UpdatePopupClosed(bool yes);
-    // Joins the Wi-Fi network of the stored client configuration (when
-    // Wi-Fi is enabled), with the Wi-Fi icon blinking until the result.
-    void autoConnectWifi();
-    void slot_wifiStartResult(NetResult result, NetType type);
-    // eth0's link came up (DHCP job) or went down (an Ethernet network ends).
-    void slot_ethNetworkDetected(QString name, bool up);
-    void slot_ethconnectResult(NetResult result, NetType type);
-    // 3 s after the start-up hooks: a cable with carrier restarts eth0 (the
-    // link event starts the DHCP job); without one, Wi-Fi when no network is up.
-    void autoLinkNet();
-    // What depends on the network follows it: the command server and the
-    // discovery responder (started when a network comes up, stopped when it
-    // goes down, the responder moved when another link takes over), the
-    // status-bar icons, the clock and, 5 s later, the update check.
-    void slot_netStatusChanged(NetStatus status, NetStatus previous);
-    void findNewVersionInWeb();
-    void updateBackupTimeToNTPTime();
+    // What the network services report, shown: the network icons, the
+    // Wi-Fi icon blinking while the stored network is joined, the Ethernet
+    // result.
+    void slot_netStatusFollowed(NetStatus status);
+    void slot_wifiJoining();
+    void slot_wifiJoined(bool joined);
+    void slot_ethernetFailed(bool timedOut);
+    void slot_ethernetConnected(QString address);
     // The end of a job, booked: the print screen leaves, then the film-life
     // warning, the end message and the cloud report.
     void slot_jobEnded(PrintJobRecord record);
-
-signals:
-    // After the command server and the discovery responder started (a
-    // network came up) or stopped (the network went down): the place for
-    // other network clients (the cloud client) to follow the network.
-    void sig_networkUp(NetStatus status);
-    void sig_networkDown();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -190,22 +162,14 @@ private:
     void releaseTransferDialog();
     void releaseTankDialog();
     void cloudStatusTick();
-    void discoveryTick();
-    // The responder restarted on the network's interface.
-    void startDiscovery(NetStatus status);
     void killTimerId(int& id);
     // "[kernel,firmware] update available, ..." for the kinds in msg.
     static QString updateQuestion(const QString& kinds);
 
     PrintJobService& m_jobs;
     RemoteJobBridge& m_remoteJobs;
-    // The command server answers from the machine; declared first so it
-    // outlives the server.
-    PrinterCommHost m_commHost;
-    NetServer m_netServer;
+    NetworkServices& m_network;
     QPointer<WorkThread> m_mailJob;  // the log mail under way, if any
-    // The USB device link: built, never started, its codes go nowhere.
-    DeviceServer m_deviceServer;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
     Monitor* m_monitor = nullptr;  // the hot-plug monitor, from the start-up hooks on
@@ -219,10 +183,7 @@ private:
     QList<BaseWidget*> m_widgets;
     QTimer m_transferWatchdog;
     int m_memoryTimerId = 0;
-    int m_discoveryTimerId = 0;
     int m_cloudTimerId = 0;
-    QString m_autoConnectSsid;
-    QPointer<QThread> m_ethJob;  // the DHCP job of the last eth0 link-up
     HomeKey m_homeKey;
     bool m_hooksRan = false;
 };

@@ -10,6 +10,7 @@
 #include "Application.h"
 #include "BoardClient.h"
 #include "CheckBox.h"
+#include "CommServer.h"
 #include "DisplayTaps.h"
 #include "ICloud.h"
 #include "ImageButton.h"

@@ -13,6 +13,7 @@
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PrintScreenTestSupport.h"
@@ -117,7 +118,7 @@ protected:
     // send them: to every receiver the program connected.
     void cmd(int code, const QString& text = QString())
     {
-        emit w->netServer().sig_CMD(code, text);
+        emit app->network().netServer().sig_CMD(code, text);
         QApplication::processEvents();
     }
     void cloudEvent(int event, const QString& text = QString())
@@ -242,12 +243,12 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
         if (row.dialogOpen) {
             w->checkTankLife();
             ASSERT_NE(w->tankDialog(), nullptr) << row.what;
-            EXPECT_EQ(w->netServer().popupSubject(), "TankRemainLife 0%") << row.what;
+            EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 0%") << row.what;
         }
         cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
         EXPECT_EQ(w->tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
         if (row.dialogOpen && row.dialogClosed) {
-            EXPECT_EQ(w->netServer().popupSubject(), "None") << row.what;
+            EXPECT_EQ(app->network().netServer().popupSubject(), "None") << row.what;
         }
         EXPECT_EQ(tankCount(), row.count) << row.what;
         // Leave no popup for the next row.
@@ -275,7 +276,7 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         if (*row.second) {
             EXPECT_EQ(buttonText(d->buttonII()), row.second);
         }
-        EXPECT_EQ(w->netServer().popupSubject(), row.subject);
+        EXPECT_EQ(app->network().netServer().popupSubject(), row.subject);
         // While one is open no second one is made.
         setTankCount(15000);
         w->checkTankLife();
@@ -284,7 +285,7 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         clickPopupButton(d, true);
         QApplication::processEvents();
         EXPECT_EQ(w->tankDialog(), nullptr);
-        EXPECT_EQ(w->netServer().popupSubject(), "None");
+        EXPECT_EQ(app->network().netServer().popupSubject(), "None");
         EXPECT_EQ(tankCount(), "15000");
     }
     // "Reset to 0" zeroes the count.
@@ -606,13 +607,13 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     // Wi-Fi not enabled: nothing is tried.
     Singleton<MachineConfig>::instance()->WifiFlag = false;
     std::string m = BoardClient::mark("off");
-    w->autoConnectWifi();
+    app->network().autoConnectWifi();
     QApplication::processEvents();
     EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(m)).empty());
 
     Singleton<MachineConfig>::instance()->WifiFlag = true;
     m = BoardClient::mark("on");
-    w->autoConnectWifi();
+    app->network().autoConnectWifi();
     EXPECT_TRUE(iconOn(BUTTON_WIFI));
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_WIFI; }, 30000));
     EXPECT_EQ("Lab AP", sm->currentWifi().ssid);
@@ -630,7 +631,7 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     BoardClient::rule("wpa_supplicant", "*", "exit=1");
     sm->setNetStatus(QStringLiteral("10.1.2.3"), NET_TYPE_ETH_STATIC);
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_STATIC; }));
-    w->slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
+    app->network().slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_STATIC, sm->netStatus());
     EXPECT_FALSE(iconOn(BUTTON_WIFI));
@@ -668,7 +669,7 @@ TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
     EXPECT_EQ("10.77.0.9", textOf(newestWindowPopup()));
     EXPECT_EQ("10.77.0.9", sm->ipAddress());
-    w->slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
+    app->network().slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->netStatus());
     ASSERT_TRUE(BoardLan::cable(false));
