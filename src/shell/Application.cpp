@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "CloudBridge.h"
 #include "CommandRunner.h"
 #include "KeyTone.h"
 #include "KeyToneBuzzer.h"
@@ -47,13 +48,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
     m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
-    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, *m_network, nullptr);
+    m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs);
+    m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, nullptr);
 }
 
 Application::~Application()
 {
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    m_cloud.reset();
     m_network.reset();
     m_remoteJobs.reset();
     m_steering.reset();

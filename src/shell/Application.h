@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class CloudBridge;
 class MainWindow;
 class NetworkServices;
 class PrintJobService;
@@ -12,9 +13,9 @@ class PrintJobSteering;
 class RemoteJobBridge;
 
 // The process: brings up configuration and logs in a fixed order, creates
-// the long-lived services (the print-job service, the network services) and
-// the main window, and hands the services to whoever needs them. Installs
-// the kit's key-tone hook on the buzzer.
+// the long-lived services (the print-job service, the network services, the
+// cloud bridge) and the main window, and hands the services to whoever needs
+// them. Installs the kit's key-tone hook on the buzzer.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     PrintJobService& printJobs() const { return *m_jobs; }
     // The command server, discovery, the automatic link and the update check.
     NetworkServices& network() const { return *m_network; }
+    // The cloud client and what the machine tells it.
+    CloudBridge& cloudBridge() const { return *m_cloud; }
 
     // TERM, INT and HUP end the program in order: the machine is stopped
     // (job aborted, UV light and its power off, motor stopped) on the GUI
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<PrintJobSteering> m_steering;
     std::unique_ptr<RemoteJobBridge> m_remoteJobs;
     std::unique_ptr<NetworkServices> m_network;
+    std::unique_ptr<CloudBridge> m_cloud;
     MainWindow* m_mainWindow = nullptr;
     class QSocketNotifier* m_stopNotifier = nullptr;
     int m_stopSignal = 0;

@@ -3,8 +3,7 @@
 #include "Application.h"
 
 #include "InputWidget.h"
-#include "ICloud.h"
-#include "KVCloud.h"
+#include "CloudBridge.h"
 #include "TankTable.h"
 #include "WorkThread.h"
 #include "DiskWidget.h"
@@ -45,7 +44,6 @@
 #include "PathManager.h"
 #include "NetworkServices.h"
 #include "PlaceholderWidget.h"
-#include "RemoteJobBridge.h"
 #include "NetWorkSelectWidget.h"
 #include "WlanWidget.h"
 #include "HotspotDefaults.h"
@@ -96,16 +94,6 @@ namespace {
 QPointer<PopupDialog> g_debugPopup;
 // A cover popup is shown.
 bool g_coverPop = false;
-// What the cloud was last told, for the life of the process.
-int g_lastCloudStatus = 0;
-int g_lastCloudLayer = -1;
-
-std::function<ICloud*()>& cloudFactory()
-{
-    static std::function<ICloud*()> factory;
-    return factory;
-}
-
 const char* const kTransferFailed =
     QT_TRANSLATE_NOOP("MainWindow", "File transfer failed. Please checkthe reason and try again.");
 }  // namespace
@@ -115,19 +103,17 @@ PopupDialog* MainWindow::debugPopup()
     return g_debugPopup.data();
 }
 
-void MainWindow::setCloudFactory(std::function<ICloud*()> factory)
-{
-    cloudFactory() = std::move(factory);
-}
-
 bool widgetTypeLess(BaseWidget* a, BaseWidget* b)
 {
     return a->widgetType() < b->widgetType();
 }
 
-MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, NetworkServices& network,
-                       QWidget* parent)
-    : QWidget(parent), m_jobs(jobs), m_remoteJobs(remoteJobs), m_network(network), m_popupManager(new PopupManager())
+MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBridge& cloud, QWidget* parent)
+    : QWidget(parent),
+      m_jobs(jobs),
+      m_network(network),
+      m_cloud(cloud),
+      m_popupManager(new PopupManager())
 {
     qRegisterMetaType<WidgetType>("WidgetType");
     qRegisterMetaType<NetResult>("NetResult");
@@ -169,11 +155,13 @@ MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, Netwo
     m_memoryTimerId = startTimer(300000);
 
     SignalRepeater* repeater = Singleton<SignalRepeater>::instance();
-    connect(repeater, &SignalRepeater::transStateChanged, this, &MainWindow::slot_StateChanged);
     connect(repeater, &SignalRepeater::transSendErrorLogToMail, this, &MainWindow::slot_mailLog);
     // The transfer watchdog fires after 10 s without upload progress.
     connect(&m_transferWatchdog, &QTimer::timeout, this, &MainWindow::slot_downloadTimeout);
     connect(&m_jobs, &PrintJobService::jobEnded, this, &MainWindow::slot_jobEnded);
+    connect(&m_cloud, &CloudBridge::sig_printAsked, this, &MainWindow::slot_cloudPrint);
+    connect(&m_cloud, &CloudBridge::sig_downloadProgress, this, &MainWindow::slot_cloudDownload);
+    connect(&m_cloud, &CloudBridge::sig_connectFailed, this, &MainWindow::slot_cloudConnectFailed);
     LOGD("Enter MainWindow");
 }
 
@@ -185,8 +173,6 @@ MainWindow::~MainWindow()
     setVisible(false);
     shutdown();
     m_transferWatchdog.stop();
-    delete m_cloud;
-    m_cloud = nullptr;
     delete m_popupManager;
     m_popupManager = nullptr;
     for (BaseWidget* w : m_widgets)
@@ -456,8 +442,6 @@ int MainWindow::startPrint(BaseWidget* printScreen, const QString& file)
     if (result != 0)
         return result;
     m_popupManager->closeAll();
-    if (m_cloud)
-        m_cloud->syncLocalPrinterStatus(1);
     return 0;
 }
 
@@ -541,9 +525,9 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
     case WIDGET_MAIN_SETTING:
         return new MainSetting(
             [this] {
-                if (isCloudOnline())
+                if (m_cloud.isOnline())
                     return MainSetting::Cloud::Online;
-                return m_cloud && m_cloud->isSwitchedOn() ? MainSetting::Cloud::Connecting : MainSetting::Cloud::Off;
+                return m_cloud.isSwitchedOn() ? MainSetting::Cloud::Connecting : MainSetting::Cloud::Off;
             },
             this);
     case WIDGET_MACHINE_INFO:
@@ -709,7 +693,7 @@ void MainWindow::startupHooks()
     HotspotDefaults::passphrase();
     m_network.start(m_monitor);
     connect(&m_network.netServer(), &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
-    createCloud();
+    m_cloud.create();
     runStickMonitor();
 }
 
@@ -724,21 +708,11 @@ void MainWindow::shutdown()
         Singleton<Printer>::instance()->destroy();
 }
 
-void MainWindow::killTimerId(int& id)
-{
-    if (id != 0) {
-        killTimer(id);
-        id = 0;
-    }
-}
-
 void MainWindow::timerEvent(QTimerEvent* event)
 {
     const int id = event->timerId();
     if (id == m_memoryTimerId)
         logMemoryUsage();
-    else if (id == m_cloudTimerId && m_cloudTimerId != 0)
-        cloudStatusTick();
     QWidget::timerEvent(event);
 }
 
@@ -785,8 +759,6 @@ void MainWindow::slot_jobEnded(PrintJobRecord job)
     }
     if (failed)
         slot_printerErrored(tr("Print Error Code %1\rYou can send error logs to report the problem.").arg(code));
-    if (m_cloud)
-        m_cloud->syncLocalPrinterStatus(job.ending == PrintJobRecord::Aborted ? 4 : 5);
 }
 
 void MainWindow::checkTankLife()
@@ -1109,7 +1081,7 @@ void MainWindow::slot_CMD(int cmd, QString text)
         break;
     }
     case CMD_ENTER_DEBUG:
-        Singleton<Printer>::instance()->enableScreen(1);
+        // The network services switched the mask on.
         // A popup the manager has closed (and not yet deleted) is gone too.
         if (g_debugPopup && !g_debugPopup->isVisible())
             g_debugPopup = nullptr;
@@ -1119,7 +1091,6 @@ void MainWindow::slot_CMD(int cmd, QString text)
         }
         break;
     case CMD_LEAVE_DEBUG:
-        Singleton<Printer>::instance()->enableScreen(0);
         if (g_debugPopup) {
             m_popupManager->removePopup(g_debugPopup);
             g_debugPopup = nullptr;
@@ -1149,8 +1120,7 @@ void MainWindow::slot_transferDialogClosed(bool minimize)
         return;
     }
     if (m_transferDialog && !m_transferIsUpload) {
-        if (m_cloud)
-            m_cloud->cancelDownload();
+        m_cloud.cancelDownload();
     } else {
         m_network.netServer().cancelFileTransfer();
     }
@@ -1176,116 +1146,46 @@ void MainWindow::slot_downloadTimeout()
 // ---------------------------------------------------------------------------
 // Cloud
 
-void MainWindow::createCloud()
+void MainWindow::slot_cloudPrint(QString path)
 {
-    if (m_cloud)
-        return;
-    // The program's cloud bridge unless another client was set.
-    m_cloud = cloudFactory() ? cloudFactory()() : makeProgramCloud(m_jobs);
-    if (!m_cloud)
-        return;
-    PathManager* paths = Singleton<PathManager>::instance();
-    m_cloud->setDownloadDir(paths->get(PATH_MODEL).toUtf8().toStdString());
-    m_cloud->setRegCodeDir(paths->get(PATH_ETC).toUtf8().toStdString());
-    connect(m_cloud, &ICloud::sig_cloud_event, this, &MainWindow::slot_cloud_event);
-    connect(m_cloud, &ICloud::sig_cloud_event, &m_remoteJobs, &RemoteJobBridge::slot_cloudEvent);
+    // A job that cannot print at all is over for the cloud too.
+    if (!remotePrint(path, JobOrigin::Cloud))
+        m_cloud.reportPrintRefused();
 }
 
-bool MainWindow::isCloudOnline() const
+void MainWindow::slot_cloudDownload(QString text)
 {
-    return m_cloud && m_cloud->isConnected();
-}
-
-void MainWindow::slot_StateChanged(int state)
-{
-    LOGI("%s %d", "slot_StateChanged", state);
-    if (!m_cloud)
-        return;
-    if (state != 0)
-        m_cloud->connect();
-    else
-        m_cloud->disconnect();
-}
-
-void MainWindow::slot_cloud_event(int event, QString text)
-{
-    switch (event) {
-    case CLOUD_EVENT_PRINT:
-        // A job that cannot print at all is over for the cloud too.
-        if (!remotePrint(text, JobOrigin::Cloud) && m_cloud)
-            m_cloud->syncLocalPrinterStatus(4);
-        break;
-    case CLOUD_EVENT_PAUSE:
-    case CLOUD_EVENT_RESUME:
-    case CLOUD_EVENT_CANCEL:
-        // The remote-job bridge steers the job.
-        break;
-    case CLOUD_EVENT_DOWNLOAD: {
-        const int percent = text.toInt();
-        if (percent == 0) {
-            if (!m_transferDialog) {
-                m_transferDialog = new PopupDialog(POPUP_PROGRESS, tr("Transfering file, please waiting."), this);
-                m_transferIsUpload = false;
-                m_transferDialog->setTotal(0);
-                // Minimize hides it, Abort stops the download.
-                connect(m_transferDialog, &PopupDialog::sig_popupClosed, this,
-                        &MainWindow::slot_transferDialogClosed);
-            }
-            m_transferDialog->setProgress(0);
-        } else if (percent == 100) {
-            if (m_transferDialog)
-                releaseTransferDialog();
+    const int percent = text.toInt();
+    if (percent == 0) {
+        if (!m_transferDialog) {
+            m_transferDialog = new PopupDialog(POPUP_PROGRESS, tr("Transfering file, please waiting."), this);
+            m_transferIsUpload = false;
+            m_transferDialog->setTotal(0);
+            // Minimize hides it, Abort stops the download.
+            connect(m_transferDialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_transferDialogClosed);
+        }
+        m_transferDialog->setProgress(0);
+    } else if (percent == 100) {
+        if (m_transferDialog)
+            releaseTransferDialog();
+        if (m_statusBar)
+            m_statusBar->setStatus(BUTTON_TRAN, false);
+    } else if (percent == -1) {
+        // A failed download ends its popup and says so; nothing else could
+        // close it.
+        if (m_transferDialog && !m_transferIsUpload) {
+            releaseTransferDialog();
             if (m_statusBar)
                 m_statusBar->setStatus(BUTTON_TRAN, false);
-        } else if (percent == -1) {
-            // A failed download ends its popup and says so; nothing else
-            // could close it.
-            if (m_transferDialog && !m_transferIsUpload) {
-                releaseTransferDialog();
-                if (m_statusBar)
-                    m_statusBar->setStatus(BUTTON_TRAN, false);
-                addWindowPopup(POPUP_OK, tr(kTransferFailed));
-                m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
-            }
-        } else if (m_transferDialog) {
-            m_transferDialog->setProgress(text.toFloat() / 100);
+            addWindowPopup(POPUP_OK, tr(kTransferFailed));
+            m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
         }
-        break;
-    }
-    case CLOUD_EVENT_CONNECT:
-        qDebug() << "cloud connect" << "args:" << text.toInt();
-        if (text.toInt() != 0) {
-            killTimerId(m_cloudTimerId);
-            addWindowPopup(POPUP_OK, tr("Connecting to the cloud failed."));
-        } else if (m_cloudTimerId == 0) {
-            m_cloudTimerId = startTimer(2500);
-        }
-        break;
-    case CLOUD_EVENT_DISCONNECT:
-        qDebug() << "cloud disconnect";
-        killTimerId(m_cloudTimerId);
-        break;
-    default:
-        break;
+    } else if (m_transferDialog) {
+        m_transferDialog->setProgress(text.toFloat() / 100);
     }
 }
 
-void MainWindow::cloudStatusTick()
+void MainWindow::slot_cloudConnectFailed()
 {
-    if (!m_cloud)
-        return;
-    const JobSnapshot job = m_jobs.snapshot();
-    const int current = int(job.machine);
-    if (g_lastCloudStatus == PrintStatusPrinting && current == PrintStatusPaused)
-        m_cloud->syncLocalPrinterStatus(2);
-    else if (g_lastCloudStatus == PrintStatusPaused && current == PrintStatusPrinting)
-        m_cloud->syncLocalPrinterStatus(3);
-    g_lastCloudStatus = current;
-
-    const PrintProgress progress = job.progress;
-    if (progress.currentLayer != g_lastCloudLayer) {
-        m_cloud->syncPrintProgress(progress.currentLayer, progress.totalLayers, progress.elapsedSeconds / 60.0f,
-                                   progress.remainingSeconds / 60.0f);
-        g_lastCloudLayer = progress.currentLayer;
-    }
+    addWindowPopup(POPUP_OK, tr("Connecting to the cloud failed."));
 }

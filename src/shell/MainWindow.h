@@ -16,11 +16,10 @@
 #include <functional>
 #include <string>
 
-class ICloud;
+class CloudBridge;
 class NetworkServices;
 class PopupDialog;
 class PrintJobService;
-class RemoteJobBridge;
 class PrintWidget;
 class PopupManager;
 class RotatableWidget;
@@ -32,13 +31,14 @@ class WorkThread;
 // builds every screen from its WidgetType, the status bar, the window's own
 // popups and the start-up hooks. The print job belongs to the print-job
 // service it is given: the window starts remote jobs through it and shows
-// the messages of a job's end. The network services it is given run the
-// command server; the window shows what they report.
+// the messages of a job's end. The network services and the cloud bridge it
+// is given run the command server and the cloud client; the window shows
+// what they report (the transfer popup of uploads and cloud downloads, the
+// debug-mode popup, the network icons).
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, NetworkServices& network,
-               QWidget* parent = nullptr);
+    MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBridge& cloud, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
@@ -65,18 +65,10 @@ public:
     // The service watches a running job for its end.
     bool isPrintPollRunning() const;
     PrintJobService& printJobs() const { return m_jobs; }
-    bool isCloudStatusRunning() const { return m_cloudTimerId != 0; }
     PopupDialog* transferDialog() const { return m_transferDialog; }
     bool isTransferWatchdogActive() const { return m_transferWatchdog.isActive(); }
     PopupDialog* tankDialog() const { return m_tankDialog; }
     static PopupDialog* debugPopup();
-
-    // The cloud client: made once by the start-up hooks from the factory
-    // (the program's KVCloud when none is set), kept for the whole run.
-    static void setCloudFactory(std::function<ICloud*()> factory);
-    void createCloud();
-    ICloud* cloud() const { return m_cloud; }
-    bool isCloudOnline() const;
 
     // Timer work, also reached directly. checkPrintEnd() has the service book
     // a job that ended (the window's messages follow from jobEnded).
@@ -110,10 +102,14 @@ public slots:
     void slot_barClicked(int button);
     void slot_Machinename(QString name);
     void slot_printerErrored(QString code);
-    void slot_StateChanged(int state);
     void slot_mailLog(bool send);
     void slot_CMD(int cmd, QString text);
-    void slot_cloud_event(int event, QString text);
+    // What the cloud bridge hands on: a downloaded job to print, the
+    // download's progress ("0", a percent, "100", "-1" failed), a failed
+    // connection.
+    void slot_cloudPrint(QString path);
+    void slot_cloudDownload(QString text);
+    void slot_cloudConnectFailed();
     void slot_transferDialogClosed(bool minimize);
     void slot_downloadTimeout();
     void slot_TankDialogClosed(bool first);
@@ -133,7 +129,7 @@ public slots:
     void slot_ethernetFailed(bool timedOut);
     void slot_ethernetConnected(QString address);
     // The end of a job, booked: the print screen leaves, then the film-life
-    // warning, the end message and the cloud report.
+    // warning and the end message (the cloud bridge reports it after).
     void slot_jobEnded(PrintJobRecord record);
 
 protected:
@@ -161,14 +157,12 @@ private:
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
     void releaseTankDialog();
-    void cloudStatusTick();
-    void killTimerId(int& id);
     // "[kernel,firmware] update available, ..." for the kinds in msg.
     static QString updateQuestion(const QString& kinds);
 
     PrintJobService& m_jobs;
-    RemoteJobBridge& m_remoteJobs;
     NetworkServices& m_network;
+    CloudBridge& m_cloud;
     QPointer<WorkThread> m_mailJob;  // the log mail under way, if any
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
@@ -178,12 +172,10 @@ private:
     // The shown transfer dialog belongs to an upload over the command port
     // (not to a cloud download).
     bool m_transferIsUpload = false;
-    ICloud* m_cloud = nullptr;
     PopupManager* m_popupManager = nullptr;
     QList<BaseWidget*> m_widgets;
     QTimer m_transferWatchdog;
     int m_memoryTimerId = 0;
-    int m_cloudTimerId = 0;
     HomeKey m_homeKey;
     bool m_hooksRan = false;
 };

@@ -35,7 +35,9 @@ class RemoteJobBridge;
 //   network icons, the Wi-Fi join under way and its result, the Ethernet
 //   result, and the question after update packages were downloaded (only
 //   while the machine is ready, from the print-job service's snapshot).
-// - The command server's steering codes go to the remote-job bridge.
+// - The command server's steering codes go to the remote-job bridge; the
+//   debug mode's mask switch (entering on, leaving off) goes to the command
+//   host, before the window shows the debug-mode popup.
 // - Everything runs on the GUI thread; stop() (also on destruction) stops
 //   the server and the responder and may be called twice.
 class NetworkServices : public QObject {
@@ -97,6 +99,7 @@ private:
     // The responder restarted on the network's interface.
     void startDiscovery(NetStatus status);
     void slot_downloadedMsg(QString kinds);
+    void slot_portCommand(int code, QString text);
 
     PrintJobService& m_jobs;
     RemoteJobBridge& m_remoteJobs;

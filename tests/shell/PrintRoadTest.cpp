@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "CheckBox.h"
 #include "FileListWidget.h"
 #include "FileViewWidget.h"
@@ -448,8 +449,8 @@ TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
             EXPECT_EQ(port.command("~M26\r\n"), "CMD M26 Received.\r\nok\r\n");
         } else {
             // As the program's cloud client hands it on.
-            ASSERT_NE(w->cloud(), nullptr);
-            emit w->cloud()->sig_cloud_event(CLOUD_EVENT_CANCEL, QString());
+            ASSERT_NE(app->cloudBridge().client(), nullptr);
+            emit app->cloudBridge().client()->sig_cloud_event(CLOUD_EVENT_CANCEL, QString());
         }
         // The light and its three power lines go off, and before anything
         // else the job does on its way out moves the platform.

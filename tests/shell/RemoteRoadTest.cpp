@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "BasePrinter.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "CheckBox.h"
 #include "HLLabel.h"
 #include "ICloud.h"
@@ -1044,7 +1045,7 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
               "CMD M23 Received.\r\nError Code [00020015]\r\nok\r\n");
 
     // The cloud: a downloaded job.
-    w->slot_cloud_event(CLOUD_EVENT_PRINT, path);
+    app.cloudBridge().slot_cloudEvent(CLOUD_EVENT_PRINT, path);
     waitFor([] { return false; }, 1000);
 
     EXPECT_FALSE(Singleton<Printer>::instance()->isPrinting());

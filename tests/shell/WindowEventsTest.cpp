@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "BoardLan.h"
 #include "HLLabel.h"
 #include "ICloud.h"
@@ -94,7 +95,7 @@ protected:
     {
         ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
         installVme(0);
-        MainWindow::setCloudFactory([this] {
+        CloudBridge::setFactory([this] {
             cloud = new RecordingCloud();
             return cloud;
         });
@@ -103,7 +104,7 @@ protected:
         w->setVisible(true);
         ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
         ASSERT_NE(cloud, nullptr);
-        ASSERT_EQ(w->cloud(), cloud);
+        ASSERT_EQ(app->cloudBridge().client(), cloud);
     }
     void TearDown() override
     {
@@ -112,7 +113,7 @@ protected:
             waitFor([] { return !Singleton<Printer>::instance()->isPrinting(); }, 60000);
         }
         app.reset();
-        MainWindow::setCloudFactory(nullptr);
+        CloudBridge::setFactory(nullptr);
     }
     // The codes and events come as the command server and the cloud client
     // send them: to every receiver the program connected.
@@ -379,22 +380,22 @@ TEST_F(Window, CloudSwitchConnectionAndDownloadPopup)
     EXPECT_EQ(cloud->downloadDir, "/data/model");
     EXPECT_EQ(cloud->regCodeDir, "/data/etc");
     EXPECT_TRUE(cloud->calls.empty()) << "nothing connects at start-up";
-    EXPECT_FALSE(w->isCloudOnline());
+    EXPECT_FALSE(app->cloudBridge().isOnline());
 
     // The settings screen's switch reaches the client through the repeater.
     emit Singleton<SignalRepeater>::instance()->transStateChanged(1);
-    EXPECT_TRUE(w->isCloudOnline());
+    EXPECT_TRUE(app->cloudBridge().isOnline());
     emit Singleton<SignalRepeater>::instance()->transStateChanged(0);
-    EXPECT_FALSE(w->isCloudOnline());
+    EXPECT_FALSE(app->cloudBridge().isOnline());
     EXPECT_EQ(cloud->calls, (std::vector<std::string>{"connect", "disconnect"}));
 
     cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
-    EXPECT_TRUE(w->isCloudStatusRunning());
+    EXPECT_TRUE(app->cloudBridge().isStatusRunning());
     cloudEvent(CLOUD_EVENT_DISCONNECT);
-    EXPECT_FALSE(w->isCloudStatusRunning());
+    EXPECT_FALSE(app->cloudBridge().isStatusRunning());
     cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
     cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("-1"));
-    EXPECT_FALSE(w->isCloudStatusRunning());
+    EXPECT_FALSE(app->cloudBridge().isStatusRunning());
     ASSERT_EQ(w->popups()->count(), 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "Connecting to the cloud failed.");
     w->popups()->closeAll();
