@@ -73,6 +73,8 @@ public:
     }
     virtual void uvLightOff() { m_lightOn.store(false); }
     virtual void showGrayImage(unsigned level) { m_grayLevel.store(level); }
+    // The LCD mask on while a peer is in debug mode, off when it leaves.
+    virtual void enableScreen(bool on) { (void)on; }
     // Stores the four UV LED currents in the configuration, saves it and
     // sets them on the light.
     virtual void setLightCurrents(int c0, int c1, int c2, int c3);

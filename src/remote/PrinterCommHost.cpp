@@ -104,6 +104,12 @@ void PrinterCommHost::uvLightOff()
         m_jobs.releaseHardware(QStringLiteral("command port light"));
 }
 
+void PrinterCommHost::enableScreen(bool on)
+{
+    if (Printer* p = printer())
+        p->enableScreen(on ? 1 : 0);
+}
+
 void PrinterCommHost::showGrayImage(unsigned level)
 {
     if (Printer* p = printer())

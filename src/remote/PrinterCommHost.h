@@ -30,6 +30,7 @@ public:
     bool uvLightOn() override;
     void uvLightOff() override;
     void showGrayImage(unsigned level) override;
+    void enableScreen(bool on) override;
     void setLightCurrents(int c0, int c1, int c2, int c3) override;
 
     // The printer's own mask buffer, an image maker sending it to the LCD

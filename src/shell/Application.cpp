@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "CloudBridge.h"
 #include "CommandRunner.h"
 #include "HotPlug.h"
 #include "KeyTone.h"
@@ -8,6 +9,7 @@
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "PathManager.h"
 #include "PrintJobService.h"
 #include "Printer.h"
@@ -81,7 +83,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         }
         return Singleton<Printer>::instance()->getFPGAVersion(version);
     });
-    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, *m_sticks, nullptr);
+    m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
+    m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs);
+    m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, *m_sticks, nullptr);
     // The start-up animation's configuration ends on the event loop, after
     // this connection.
     connect(m_mainWindow, &MainWindow::sig_machineConfigured, this, &Application::startMachine);
@@ -118,6 +122,9 @@ Application::~Application()
 {
     delete m_mainWindow;
     m_mainWindow = nullptr;
+    // The network's clients go before the machine object they reach.
+    m_cloud.reset();
+    m_network.reset();
     // The machine stops after the window and its screens.
     if (Singleton<Printer>::exists())
         Singleton<Printer>::instance()->destroy();

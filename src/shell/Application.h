@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+class CloudBridge;
 class MainWindow;
+class NetworkServices;
 class PrintJobService;
 class PrinterJobEngine;
 class PrintJobSteering;
@@ -14,10 +16,10 @@ class RemoteJobBridge;
 class StickImports;
 
 // The process: brings up configuration and logs in a fixed order, creates
-// the long-lived services (the print-job service, the stick imports) and the
-// main window, and hands the services to whoever needs them. Starts and
-// stops the machine object. Installs the kit's key-tone hook
-// on the buzzer.
+// the long-lived services (the print-job service, the network services, the
+// cloud bridge, the stick imports) and the main window, and hands the
+// services to whoever needs them. Starts and stops the machine object.
+// Installs the kit's key-tone hook on the buzzer.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -27,6 +29,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     MainWindow* mainWindow() const { return m_mainWindow; }
     PrintJobService& printJobs() const { return *m_jobs; }
+    // The command server, discovery, the automatic link and the update check.
+    NetworkServices& network() const { return *m_network; }
+    // The cloud client and what the machine tells it.
+    CloudBridge& cloudBridge() const { return *m_cloud; }
 
     // Machine start: the start-up animation's FPGA configuration ended with
     // errorCode. "" initialises the machine object (with the settings
@@ -64,6 +70,8 @@ private:
     std::unique_ptr<PrintJobService> m_jobs;
     std::unique_ptr<PrintJobSteering> m_steering;
     std::unique_ptr<RemoteJobBridge> m_remoteJobs;
+    std::unique_ptr<NetworkServices> m_network;
+    std::unique_ptr<CloudBridge> m_cloud;
     // The stick imports and their way to the machine.
     std::unique_ptr<PrinterStickMachine> m_stickMachine;
     std::unique_ptr<StickImports> m_sticks;

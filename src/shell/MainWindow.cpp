@@ -3,8 +3,7 @@
 #include "Application.h"
 
 #include "InputWidget.h"
-#include "ICloud.h"
-#include "KVCloud.h"
+#include "CloudBridge.h"
 #include "TankTable.h"
 #include "WorkThread.h"
 #include "DiskWidget.h"
@@ -42,10 +41,9 @@
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "HotPlug.h"
-#include "MulticastResponder.h"
 #include "PathManager.h"
+#include "NetworkServices.h"
 #include "PlaceholderWidget.h"
-#include "RemoteJobBridge.h"
 #include "NetWorkSelectWidget.h"
 #include "WlanWidget.h"
 #include "HotspotDefaults.h"
@@ -86,9 +84,6 @@
 #include <algorithm>
 #include <unistd.h>
 
-#ifndef PRINTER_USB_VENDOR_ID
-#define PRINTER_USB_VENDOR_ID 0x0000
-#endif
 
 namespace {
 // The debug-mode popup. It lives in the window's popup manager, which may
@@ -97,16 +92,6 @@ namespace {
 QPointer<PopupDialog> g_debugPopup;
 // A cover popup is shown.
 bool g_coverPop = false;
-// What the cloud was last told, for the life of the process.
-int g_lastCloudStatus = 0;
-int g_lastCloudLayer = -1;
-
-std::function<ICloud*()>& cloudFactory()
-{
-    static std::function<ICloud*()> factory;
-    return factory;
-}
-
 const char* const kTransferFailed =
     QT_TRANSLATE_NOOP("MainWindow", "File transfer failed. Please checkthe reason and try again.");
 }  // namespace
@@ -116,30 +101,18 @@ PopupDialog* MainWindow::debugPopup()
     return g_debugPopup.data();
 }
 
-void MainWindow::setCloudFactory(std::function<ICloud*()> factory)
-{
-    cloudFactory() = std::move(factory);
-}
-
-kvsdk::MulticastResponder& MainWindow::discoveryResponder()
-{
-    static kvsdk::MulticastResponder responder("Tessel 6K", PRINTER_USB_VENDOR_ID, 0x010F, 8899, 19000,
-                                                48899);
-    return responder;
-}
-
-namespace {
-// Built during static initialisation, like every object of this file.
-kvsdk::MulticastResponder& g_discovery = MainWindow::discoveryResponder();
-}
-
 bool widgetTypeLess(BaseWidget* a, BaseWidget* b)
 {
     return a->widgetType() < b->widgetType();
 }
 
-MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, StickImports& sticks, QWidget* parent)
-    : QWidget(parent), m_jobs(jobs), m_remoteJobs(remoteJobs), m_sticks(sticks), m_commHost(jobs),
+MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBridge& cloud, StickImports& sticks,
+                       QWidget* parent)
+    : QWidget(parent),
+      m_jobs(jobs),
+      m_network(network),
+      m_cloud(cloud),
+      m_sticks(sticks),
       m_popupManager(new PopupManager())
 {
     qRegisterMetaType<WidgetType>("WidgetType");
@@ -149,7 +122,6 @@ MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, Stick
 
     setFixedSize(1024, 600);
     setAutoFillBackground(true);
-    m_deviceServer.setHost(&m_commHost);
 
     MachineConfig* config = Singleton<MachineConfig>::instance();
     const QString language = QString::fromStdString(config->Language.get());
@@ -173,11 +145,13 @@ MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, Stick
     m_memoryTimerId = startTimer(300000);
 
     SignalRepeater* repeater = Singleton<SignalRepeater>::instance();
-    connect(repeater, &SignalRepeater::transStateChanged, this, &MainWindow::slot_StateChanged);
     connect(repeater, &SignalRepeater::transSendErrorLogToMail, this, &MainWindow::slot_mailLog);
     // The transfer watchdog fires after 10 s without upload progress.
     connect(&m_transferWatchdog, &QTimer::timeout, this, &MainWindow::slot_downloadTimeout);
     connect(&m_jobs, &PrintJobService::jobEnded, this, &MainWindow::slot_jobEnded);
+    connect(&m_cloud, &CloudBridge::sig_printAsked, this, &MainWindow::slot_cloudPrint);
+    connect(&m_cloud, &CloudBridge::sig_downloadProgress, this, &MainWindow::slot_cloudDownload);
+    connect(&m_cloud, &CloudBridge::sig_connectFailed, this, &MainWindow::slot_cloudConnectFailed);
     LOGD("Enter MainWindow");
 }
 
@@ -189,8 +163,6 @@ MainWindow::~MainWindow()
     setVisible(false);
     shutdown();
     m_transferWatchdog.stop();
-    delete m_cloud;
-    m_cloud = nullptr;
     delete m_popupManager;
     m_popupManager = nullptr;
     for (BaseWidget* w : m_widgets)
@@ -199,7 +171,6 @@ MainWindow::~MainWindow()
     if (m_scene) {
         m_scene->deleteLater();
     }
-    discoveryResponder().stop();
     LOGI("Leave MainWindow");
 }
 
@@ -234,8 +205,12 @@ void MainWindow::initUI()
     connect(m_statusBar, &StatusBar::imageButtonClicked, this, &MainWindow::slot_barClicked);
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_machineNameChange, this,
             &MainWindow::slot_Machinename);
-    connect(Singleton<SystemManager>::instance(), &SystemManager::sig_downloadedMsg, this,
-            &MainWindow::slot_downloadedMsg);
+    connect(&m_network, &NetworkServices::sig_updatesDownloaded, this, &MainWindow::slot_downloadedMsg);
+    connect(&m_network, &NetworkServices::sig_netStatusFollowed, this, &MainWindow::slot_netStatusFollowed);
+    connect(&m_network, &NetworkServices::sig_wifiJoining, this, &MainWindow::slot_wifiJoining);
+    connect(&m_network, &NetworkServices::sig_wifiJoined, this, &MainWindow::slot_wifiJoined);
+    connect(&m_network, &NetworkServices::sig_ethernetFailed, this, &MainWindow::slot_ethernetFailed);
+    connect(&m_network, &NetworkServices::sig_ethernetConnected, this, &MainWindow::slot_ethernetConnected);
 }
 
 void MainWindow::addWindowPopup(int kind, const QString& text)
@@ -457,8 +432,6 @@ int MainWindow::startPrint(BaseWidget* printScreen, const QString& file)
     if (result != 0)
         return result;
     m_popupManager->closeAll();
-    if (m_cloud)
-        m_cloud->syncLocalPrinterStatus(1);
     return 0;
 }
 
@@ -542,9 +515,9 @@ BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseW
     case WIDGET_MAIN_SETTING:
         return new MainSetting(
             [this] {
-                if (isCloudOnline())
+                if (m_cloud.isOnline())
                     return MainSetting::Cloud::Online;
-                return m_cloud && m_cloud->isSwitchedOn() ? MainSetting::Cloud::Connecting : MainSetting::Cloud::Off;
+                return m_cloud.isSwitchedOn() ? MainSetting::Cloud::Connecting : MainSetting::Cloud::Off;
             },
             this);
     case WIDGET_MACHINE_INFO:
@@ -679,57 +652,24 @@ void MainWindow::startupHooks()
         return;
     m_hooksRan = true;
     startStickMonitor();
-    // The command server and the discovery responder start with a network
-    // (slot_netStatusChanged); uploads cut short by the last run go first.
-    m_netServer.setHost(&m_commHost);
+    // Uploads cut short by the last run go before the network services
+    // start following the network (the command server starts with one).
     removeLeftoverUploads();
     // Each printer's own default hotspot passphrase, made at its first start.
     HotspotDefaults::passphrase();
-    QTimer::singleShot(3000, this, &MainWindow::autoLinkNet);
-    connect(Singleton<SystemManager>::instance(), &SystemManager::sig_netStatusChanged, this,
-            &MainWindow::slot_netStatusChanged, Qt::UniqueConnection);
-    connect(&m_netServer, &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
-    connect(&m_netServer, &CommServer::sig_CMD, &m_remoteJobs, &RemoteJobBridge::slot_portCommand,
-            Qt::UniqueConnection);
-    if (m_monitor)
-        connect(m_monitor, &Monitor::emit_GetEth, this, &MainWindow::slot_ethNetworkDetected,
-                Qt::UniqueConnection);
-    createCloud();
+    m_network.start(m_monitor);
+    connect(&m_network.netServer(), &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
+    m_cloud.create();
     runStickMonitor();
 }
 
 void MainWindow::shutdown()
 {
     stopStickMonitor();
-    killTimerId(m_discoveryTimerId);
-    discoveryResponder().stop();
-    m_netServer.stopComm();
+    m_network.stop();
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeDir(paths->get(PATH_THUMB_INTERNAL));
     Utils::removeDir(paths->get(PATH_THUMB_UDISK));
-}
-
-int MainWindow::discoveryStatus(int netStatus, bool clientConnected)
-{
-    if (!clientConnected)
-        return 0;
-    if (netStatus == NET_STATUS_ETH_DHCP || netStatus == NET_STATUS_ETH_STATIC)
-        return 3;
-    return netStatus == NET_STATUS_WIFI || netStatus == NET_STATUS_HOTSPOT ? 2 : 0;
-}
-
-void MainWindow::discoveryTick()
-{
-    discoveryResponder().setStatus(
-        discoveryStatus(Singleton<SystemManager>::instance()->netStatus(), m_netServer.hasSession()));
-}
-
-void MainWindow::killTimerId(int& id)
-{
-    if (id != 0) {
-        killTimer(id);
-        id = 0;
-    }
 }
 
 void MainWindow::timerEvent(QTimerEvent* event)
@@ -737,10 +677,6 @@ void MainWindow::timerEvent(QTimerEvent* event)
     const int id = event->timerId();
     if (id == m_memoryTimerId)
         logMemoryUsage();
-    else if (id == m_cloudTimerId && m_cloudTimerId != 0)
-        cloudStatusTick();
-    else if (id == m_discoveryTimerId && m_discoveryTimerId != 0)
-        discoveryTick();
     QWidget::timerEvent(event);
 }
 
@@ -787,8 +723,6 @@ void MainWindow::slot_jobEnded(PrintJobRecord job)
     }
     if (failed)
         slot_printerErrored(tr("Print Error Code %1\rYou can send error logs to report the problem.").arg(code));
-    if (m_cloud)
-        m_cloud->syncLocalPrinterStatus(job.ending == PrintJobRecord::Aborted ? 4 : 5);
 }
 
 void MainWindow::checkTankLife()
@@ -826,7 +760,7 @@ void MainWindow::checkTankLife()
     }
     m_tankDialog = dialog;
     dialog->setIcon(QStringLiteral(":/icon1/pop_warning1"));
-    m_netServer.setPopupSubject(subject);
+    m_network.netServer().setPopupSubject(subject);
     connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_TankDialogClosed);
 }
 
@@ -836,7 +770,7 @@ void MainWindow::releaseTankDialog()
     m_tankDialog->hide();
     m_tankDialog->deleteLater();
     m_tankDialog = nullptr;
-    m_netServer.setPopupSubject("None");
+    m_network.netServer().setPopupSubject("None");
 }
 
 void MainWindow::slot_TankDialogClosed(bool first)
@@ -923,7 +857,7 @@ void MainWindow::slot_Machinename(QString name)
 {
     if (m_statusBar)
         m_statusBar->setMachineName(QString());
-    discoveryResponder().setName(name.toUtf8().toStdString());
+    m_network.setMachineName(name);
 }
 
 void MainWindow::slot_barClicked(int type)
@@ -1111,7 +1045,7 @@ void MainWindow::slot_CMD(int cmd, QString text)
         break;
     }
     case CMD_ENTER_DEBUG:
-        Singleton<Printer>::instance()->enableScreen(1);
+        // The network services switched the mask on.
         // A popup the manager has closed (and not yet deleted) is gone too.
         if (g_debugPopup && !g_debugPopup->isVisible())
             g_debugPopup = nullptr;
@@ -1121,7 +1055,6 @@ void MainWindow::slot_CMD(int cmd, QString text)
         }
         break;
     case CMD_LEAVE_DEBUG:
-        Singleton<Printer>::instance()->enableScreen(0);
         if (g_debugPopup) {
             m_popupManager->removePopup(g_debugPopup);
             g_debugPopup = nullptr;
@@ -1151,10 +1084,9 @@ void MainWindow::slot_transferDialogClosed(bool minimize)
         return;
     }
     if (m_transferDialog && !m_transferIsUpload) {
-        if (m_cloud)
-            m_cloud->cancelDownload();
+        m_cloud.cancelDownload();
     } else {
-        m_netServer.cancelFileTransfer();
+        m_network.netServer().cancelFileTransfer();
     }
     releaseTransferDialog();
 }
@@ -1170,7 +1102,7 @@ void MainWindow::slot_downloadTimeout()
     // The transfer is declared failed: the rest of it is refused too, so a
     // client that wakes up later cannot complete a file the user was told
     // had failed.
-    m_netServer.cancelFileTransfer();
+    m_network.netServer().cancelFileTransfer();
     addWindowPopup(POPUP_OK, tr(kTransferFailed));
     m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
 }
@@ -1178,116 +1110,46 @@ void MainWindow::slot_downloadTimeout()
 // ---------------------------------------------------------------------------
 // Cloud
 
-void MainWindow::createCloud()
+void MainWindow::slot_cloudPrint(QString path)
 {
-    if (m_cloud)
-        return;
-    // The program's cloud bridge unless another client was set.
-    m_cloud = cloudFactory() ? cloudFactory()() : makeProgramCloud(m_jobs);
-    if (!m_cloud)
-        return;
-    PathManager* paths = Singleton<PathManager>::instance();
-    m_cloud->setDownloadDir(paths->get(PATH_MODEL).toUtf8().toStdString());
-    m_cloud->setRegCodeDir(paths->get(PATH_ETC).toUtf8().toStdString());
-    connect(m_cloud, &ICloud::sig_cloud_event, this, &MainWindow::slot_cloud_event);
-    connect(m_cloud, &ICloud::sig_cloud_event, &m_remoteJobs, &RemoteJobBridge::slot_cloudEvent);
+    // A job that cannot print at all is over for the cloud too.
+    if (!remotePrint(path, JobOrigin::Cloud))
+        m_cloud.reportPrintRefused();
 }
 
-bool MainWindow::isCloudOnline() const
+void MainWindow::slot_cloudDownload(QString text)
 {
-    return m_cloud && m_cloud->isConnected();
-}
-
-void MainWindow::slot_StateChanged(int state)
-{
-    LOGI("%s %d", "slot_StateChanged", state);
-    if (!m_cloud)
-        return;
-    if (state != 0)
-        m_cloud->connect();
-    else
-        m_cloud->disconnect();
-}
-
-void MainWindow::slot_cloud_event(int event, QString text)
-{
-    switch (event) {
-    case CLOUD_EVENT_PRINT:
-        // A job that cannot print at all is over for the cloud too.
-        if (!remotePrint(text, JobOrigin::Cloud) && m_cloud)
-            m_cloud->syncLocalPrinterStatus(4);
-        break;
-    case CLOUD_EVENT_PAUSE:
-    case CLOUD_EVENT_RESUME:
-    case CLOUD_EVENT_CANCEL:
-        // The remote-job bridge steers the job.
-        break;
-    case CLOUD_EVENT_DOWNLOAD: {
-        const int percent = text.toInt();
-        if (percent == 0) {
-            if (!m_transferDialog) {
-                m_transferDialog = new PopupDialog(POPUP_PROGRESS, tr("Transfering file, please waiting."), this);
-                m_transferIsUpload = false;
-                m_transferDialog->setTotal(0);
-                // Minimize hides it, Abort stops the download.
-                connect(m_transferDialog, &PopupDialog::sig_popupClosed, this,
-                        &MainWindow::slot_transferDialogClosed);
-            }
-            m_transferDialog->setProgress(0);
-        } else if (percent == 100) {
-            if (m_transferDialog)
-                releaseTransferDialog();
+    const int percent = text.toInt();
+    if (percent == 0) {
+        if (!m_transferDialog) {
+            m_transferDialog = new PopupDialog(POPUP_PROGRESS, tr("Transfering file, please waiting."), this);
+            m_transferIsUpload = false;
+            m_transferDialog->setTotal(0);
+            // Minimize hides it, Abort stops the download.
+            connect(m_transferDialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_transferDialogClosed);
+        }
+        m_transferDialog->setProgress(0);
+    } else if (percent == 100) {
+        if (m_transferDialog)
+            releaseTransferDialog();
+        if (m_statusBar)
+            m_statusBar->setStatus(BUTTON_TRAN, false);
+    } else if (percent == -1) {
+        // A failed download ends its popup and says so; nothing else could
+        // close it.
+        if (m_transferDialog && !m_transferIsUpload) {
+            releaseTransferDialog();
             if (m_statusBar)
                 m_statusBar->setStatus(BUTTON_TRAN, false);
-        } else if (percent == -1) {
-            // A failed download ends its popup and says so; nothing else
-            // could close it.
-            if (m_transferDialog && !m_transferIsUpload) {
-                releaseTransferDialog();
-                if (m_statusBar)
-                    m_statusBar->setStatus(BUTTON_TRAN, false);
-                addWindowPopup(POPUP_OK, tr(kTransferFailed));
-                m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
-            }
-        } else if (m_transferDialog) {
-            m_transferDialog->setProgress(text.toFloat() / 100);
+            addWindowPopup(POPUP_OK, tr(kTransferFailed));
+            m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
         }
-        break;
-    }
-    case CLOUD_EVENT_CONNECT:
-        qDebug() << "cloud connect" << "args:" << text.toInt();
-        if (text.toInt() != 0) {
-            killTimerId(m_cloudTimerId);
-            addWindowPopup(POPUP_OK, tr("Connecting to the cloud failed."));
-        } else if (m_cloudTimerId == 0) {
-            m_cloudTimerId = startTimer(2500);
-        }
-        break;
-    case CLOUD_EVENT_DISCONNECT:
-        qDebug() << "cloud disconnect";
-        killTimerId(m_cloudTimerId);
-        break;
-    default:
-        break;
+    } else if (m_transferDialog) {
+        m_transferDialog->setProgress(text.toFloat() / 100);
     }
 }
 
-void MainWindow::cloudStatusTick()
+void MainWindow::slot_cloudConnectFailed()
 {
-    if (!m_cloud)
-        return;
-    const JobSnapshot job = m_jobs.snapshot();
-    const int current = int(job.machine);
-    if (g_lastCloudStatus == PrintStatusPrinting && current == PrintStatusPaused)
-        m_cloud->syncLocalPrinterStatus(2);
-    else if (g_lastCloudStatus == PrintStatusPaused && current == PrintStatusPrinting)
-        m_cloud->syncLocalPrinterStatus(3);
-    g_lastCloudStatus = current;
-
-    const PrintProgress progress = job.progress;
-    if (progress.currentLayer != g_lastCloudLayer) {
-        m_cloud->syncPrintProgress(progress.currentLayer, progress.totalLayers, progress.elapsedSeconds / 60.0f,
-                                   progress.remainingSeconds / 60.0f);
-        g_lastCloudLayer = progress.currentLayer;
-    }
+    addWindowPopup(POPUP_OK, tr("Connecting to the cloud failed."));
 }

@@ -3,9 +3,6 @@
 #include "BaseWidget.h"
 #include "HomeKey.h"
 #include "JobState.h"
-#include "DeviceServer.h"
-#include "NetServer.h"
-#include "PrinterCommHost.h"
 #include "NetTypes.h"
 #include "WidgetType.h"
 
@@ -19,10 +16,10 @@
 #include <functional>
 #include <string>
 
-class ICloud;
+class CloudBridge;
+class NetworkServices;
 class PopupDialog;
 class PrintJobService;
-class RemoteJobBridge;
 class StickImports;
 class PrintWidget;
 class PopupManager;
@@ -31,19 +28,19 @@ class StatusBar;
 class Monitor;
 class WorkThread;
 
-namespace kvsdk {
-class MulticastResponder;
-}
-
 // The program's one top-level widget: the screen stack and the factory that
 // builds every screen from its WidgetType, the status bar, the window's own
-// popups, the command server and the start-up hooks. The print job belongs
-// to the print-job service it is given: the window starts remote jobs
-// through it and shows the messages of a job's end.
+// popups and the start-up hooks. The print job belongs to the print-job
+// service it is given: the window starts remote jobs through it and shows
+// the messages of a job's end. The network services and the cloud bridge it
+// is given run the command server and the cloud client; the window shows
+// what they report (the transfer popup of uploads and cloud downloads, the
+// debug-mode popup, the network icons).
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, StickImports& sticks, QWidget* parent = nullptr);
+    MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBridge& cloud, StickImports& sticks,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
@@ -65,23 +62,14 @@ public:
     BaseWidget* topWidget() const { return m_widgets.isEmpty() ? nullptr : m_widgets.last(); }
     StatusBar* statusBar() const { return m_statusBar; }
     PopupManager* popups() const { return m_popupManager; }
-    NetServer& netServer() { return m_netServer; }
     RotatableWidget* scene() const { return m_scene; }
     // The service watches a running job for its end.
     bool isPrintPollRunning() const;
     PrintJobService& printJobs() const { return m_jobs; }
-    bool isCloudStatusRunning() const { return m_cloudTimerId != 0; }
     PopupDialog* transferDialog() const { return m_transferDialog; }
     bool isTransferWatchdogActive() const { return m_transferWatchdog.isActive(); }
     PopupDialog* tankDialog() const { return m_tankDialog; }
     static PopupDialog* debugPopup();
-
-    // The cloud client: made once by the start-up hooks from the factory
-    // (the program's KVCloud when none is set), kept for the whole run.
-    static void setCloudFactory(std::function<ICloud*()> factory);
-    void createCloud();
-    ICloud* cloud() const { return m_cloud; }
-    bool isCloudOnline() const;
 
     // Timer work, also reached directly. checkPrintEnd() has the service book
     // a job that ended (the window's messages follow from jobEnded).
@@ -92,13 +80,6 @@ public:
     // "Memory Information, VmPeak (n kB), ..." from the text of
     // /proc/<pid>/status.
     static QString memoryUsageLine(const QString& status);
-
-    // The one discovery responder of the process (started with the network).
-    static kvsdk::MulticastResponder& discoveryResponder();
-    // The status the responder advertises: 0 without a command client or
-    // network, else 2 on Wi-Fi or the hotspot and 3 on Ethernet.
-    static int discoveryStatus(int netStatus, bool clientConnected);
-    bool isDiscoveryTickRunning() const { return m_discoveryTimerId != 0; }
 
     // USB sticks: the stick present at start, the log copy onto a stick
     // that asks for it ("sync_flag"), and the popups of the imports from a
@@ -119,10 +100,14 @@ public slots:
     void slot_barClicked(int button);
     void slot_Machinename(QString name);
     void slot_printerErrored(QString code);
-    void slot_StateChanged(int state);
     void slot_mailLog(bool send);
     void slot_CMD(int cmd, QString text);
-    void slot_cloud_event(int event, QString text);
+    // What the cloud bridge hands on: a downloaded job to print, the
+    // download's progress ("0", a percent, "100", "-1" failed), a failed
+    // connection.
+    void slot_cloudPrint(QString path);
+    void slot_cloudDownload(QString text);
+    void slot_cloudConnectFailed();
     void slot_transferDialogClosed(bool minimize);
     void slot_downloadTimeout();
     void slot_TankDialogClosed(bool first);
@@ -133,36 +118,22 @@ public slots:
     // Update packages were downloaded: msg lists their kinds as digits.
     void slot_downloadedMsg(QString msg);
     void slot_UpdatePopupClosed(bool yes);
-    // Joins the Wi-Fi network of the stored client configuration (when
-    // Wi-Fi is enabled), with the Wi-Fi icon blinking until the result.
-    void autoConnectWifi();
-    void slot_wifiStartResult(NetResult result, NetType type);
-    // eth0's link came up (DHCP job) or went down (an Ethernet network ends).
-    void slot_ethNetworkDetected(QString name, bool up);
-    void slot_ethconnectResult(NetResult result, NetType type);
-    // 3 s after the start-up hooks: a cable with carrier restarts eth0 (the
-    // link event starts the DHCP job); without one, Wi-Fi when no network is up.
-    void autoLinkNet();
-    // What depends on the network follows it: the command server and the
-    // discovery responder (started when a network comes up, stopped when it
-    // goes down, the responder moved when another link takes over), the
-    // status-bar icons, the clock and, 5 s later, the update check.
-    void slot_netStatusChanged(NetStatus status, NetStatus previous);
-    void findNewVersionInWeb();
-    void updateBackupTimeToNTPTime();
+    // What the network services report, shown: the network icons, the
+    // Wi-Fi icon blinking while the stored network is joined, the Ethernet
+    // result.
+    void slot_netStatusFollowed(NetStatus status);
+    void slot_wifiJoining();
+    void slot_wifiJoined(bool joined);
+    void slot_ethernetFailed(bool timedOut);
+    void slot_ethernetConnected(QString address);
     // The end of a job, booked: the print screen leaves, then the film-life
-    // warning, the end message and the cloud report.
+    // warning and the end message (the cloud bridge reports it after).
     void slot_jobEnded(PrintJobRecord record);
 
 signals:
     // The start-up animation's FPGA configuration ended: "" configured, or
     // the error code. The composition root starts the machine from it.
     void sig_machineConfigured(const std::string& errorCode);
-    // After the command server and the discovery responder started (a
-    // network came up) or stopped (the network went down): the place for
-    // other network clients (the cloud client) to follow the network.
-    void sig_networkUp(NetStatus status);
-    void sig_networkDown();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -191,24 +162,14 @@ private:
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
     void releaseTankDialog();
-    void cloudStatusTick();
-    void discoveryTick();
-    // The responder restarted on the network's interface.
-    void startDiscovery(NetStatus status);
-    void killTimerId(int& id);
     // "[kernel,firmware] update available, ..." for the kinds in msg.
     static QString updateQuestion(const QString& kinds);
 
     PrintJobService& m_jobs;
-    RemoteJobBridge& m_remoteJobs;
+    NetworkServices& m_network;
+    CloudBridge& m_cloud;
     StickImports& m_sticks;
-    // The command server answers from the machine; declared first so it
-    // outlives the server.
-    PrinterCommHost m_commHost;
-    NetServer m_netServer;
     QPointer<WorkThread> m_mailJob;  // the log mail under way, if any
-    // The USB device link: built, never started, its codes go nowhere.
-    DeviceServer m_deviceServer;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
     Monitor* m_monitor = nullptr;  // the hot-plug monitor, from the start-up hooks on
@@ -217,15 +178,10 @@ private:
     // The shown transfer dialog belongs to an upload over the command port
     // (not to a cloud download).
     bool m_transferIsUpload = false;
-    ICloud* m_cloud = nullptr;
     PopupManager* m_popupManager = nullptr;
     QList<BaseWidget*> m_widgets;
     QTimer m_transferWatchdog;
     int m_memoryTimerId = 0;
-    int m_discoveryTimerId = 0;
-    int m_cloudTimerId = 0;
-    QString m_autoConnectSsid;
-    QPointer<QThread> m_ethJob;  // the DHCP job of the last eth0 link-up
     HomeKey m_homeKey;
     bool m_hooksRan = false;
 };

@@ -9,7 +9,9 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "CheckBox.h"
+#include "CommServer.h"
 #include "DisplayTaps.h"
 #include "ICloud.h"
 #include "ImageButton.h"
@@ -113,8 +115,8 @@ protected:
         config->machineSelrial = std::string("SN-BOARD-1");
         // The maker's CA, where the program looks for it at switch-on.
         writeFile("/data/etc/cloud-ca.pem", readFile(ca->caFile));
-        ASSERT_NE(w->cloud(), nullptr) << "the program makes its cloud bridge";
-        QObject::connect(w->cloud(), &ICloud::sig_cloud_event,
+        ASSERT_NE(app->cloudBridge().client(), nullptr) << "the program makes its cloud bridge";
+        QObject::connect(app->cloudBridge().client(), &ICloud::sig_cloud_event,
                          [this](int e, QString t) { events.emplace_back(e, t); });
     }
     void TearDown() override
@@ -176,7 +178,7 @@ protected:
     void switchedOn()
     {
         cloudSwitch(true);
-        ASSERT_TRUE(waitFor([&] { return w->isCloudOnline() && w->isCloudStatusRunning() && !posts().empty(); },
+        ASSERT_TRUE(waitFor([&] { return app->cloudBridge().isOnline() && app->cloudBridge().isStatusRunning() && !posts().empty(); },
                             30000));
     }
     bool waitPostsBeyond(size_t n, int more)
@@ -278,7 +280,7 @@ TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
 
     // Switched off: no more posts, and a pause that comes now is not obeyed.
     cloudSwitch(false);
-    EXPECT_TRUE(waitFor([&] { return !w->isCloudStatusRunning() && !w->isCloudOnline(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !app->cloudBridge().isStatusRunning() && !app->cloudBridge().isOnline(); }, 5000));
     route("/printer/status", routeReply(statusReply("pause")));
     n = posts().size();
     spinFor(8000);
@@ -327,7 +329,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     w->slot_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
     ASSERT_TRUE(waitFor([&] { return posted("printing"); }, 30000));
-    ASSERT_TRUE(w->isCloudStatusRunning());
+    ASSERT_TRUE(app->cloudBridge().isStatusRunning());
     Json::Value hang = routeReply(statusReply(""));
     hang["delay_ms"] = 120000;
     route("/printer/status", hang);
@@ -340,7 +342,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     QElapsedTimer whole;
     whole.start();
     // Until the posts have failed and a while after.
-    while (whole.elapsed() < 20000 || w->isCloudOnline()) {
+    while (whole.elapsed() < 20000 || app->cloudBridge().isOnline()) {
         ASSERT_LT(whole.elapsed(), 90000);
         spinFor(700);
         ImageButton* detail = print->findChild<ImageButton*>(QStringLiteral("print.detail"));
@@ -367,7 +369,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     }
     EXPECT_LT(worst, 100) << "a tap waited " << worst << " ms";
     EXPECT_GT(taps, 20);
-    EXPECT_FALSE(w->isCloudStatusRunning()) << "the lost connection stops the reports";
+    EXPECT_FALSE(app->cloudBridge().isStatusRunning()) << "the lost connection stops the reports";
     EXPECT_GT(w->printJobs().snapshot().progress.currentLayer, layerBefore + 2) << "the print went on meanwhile";
     // Switched off while a post hangs: switch-off comes back before that
     // post's own time-out (on the service's monotonic clock, which is the
@@ -378,7 +380,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     cloudSwitch(false);
     const double back = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     EXPECT_LT(back, hungAt + 10.0) << "switch-off waited for the service";
-    EXPECT_FALSE(w->isCloudStatusRunning());
+    EXPECT_FALSE(app->cloudBridge().isStatusRunning());
 }
 
 // A job whose download failed: the service's repeats of that sending are
@@ -491,13 +493,13 @@ TEST_F(CloudRoad, TheSwitchShowsTheCloudOffAfterAFailedConnection)
     EXPECT_EQ(sw->text(), QString());
     spinFor(2500);
     EXPECT_FALSE(sw->isChecked());
-    EXPECT_FALSE(w->isCloudOnline());
+    EXPECT_FALSE(app->cloudBridge().isOnline());
     w->popups()->closeAll();
 
     route("/printer/register", routeReply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
                                           R"("AuthToken":"t1","PrinterName":"Cloud Printer"})"));
     ASSERT_TRUE(taps::tapMiddle(view, sw, &why)) << why;
-    ASSERT_TRUE(waitFor([&] { return w->isCloudOnline(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return app->cloudBridge().isOnline(); }, 30000));
     EXPECT_TRUE(waitFor([&] { return sw->isChecked() && sw->text() == QLatin1String("ABC123"); }, 3000));
     EXPECT_EQ(service->requestsTo("/printer/register").size(), 2u);
 }

@@ -7,6 +7,7 @@
 // them is open (a slicer's ~M23 is refused, and a print asked for while
 // they are being deleted starts only after they have gone).
 #include "CheckBox.h"
+#include "CloudBridge.h"
 #include "CommServer.h"
 #include "FactoryWidget.h"
 #include "GrayImageWidget.h"
@@ -713,7 +714,7 @@ TEST_F(FactoryScreens, RemotePrintsWaitForTheFactoryScreens)
         EXPECT_EQ(jobs().hardwareOwner(), h.type == WIDGET_SWITCH ? "FactoryWidget" : h.owner);
         const std::string mark = BoardClient::mark(std::string("m23 ") + h.owner);
         EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nIt's busy\r\nok\r\n");
-        w->slot_cloud_event(CLOUD_EVENT_PRINT, path);
+        app->cloudBridge().slot_cloudEvent(CLOUD_EVENT_PRINT, path);
         w->slot_CMD(CMD_SELECT_FILE, path);
         settle();
         EXPECT_EQ(topType(), int(h.type));

@@ -10,6 +10,7 @@
 #include "BoardLan.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "MulticastResponder.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -387,8 +388,8 @@ TEST_F(NetLink, EthernetCableInAndOutSeenFromTheLan)
             std::printf("[ cable out ] port refused, discovery silent, icon off after %lld ms; the kernel's "
                         "link-down message reached a listener after %lld ms\n",
                         static_cast<long long>(closed), static_cast<long long>(kernel.ms()));
-            EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
-            EXPECT_FALSE(w->isDiscoveryTickRunning());
+            EXPECT_FALSE(app->network().discoveryResponder().isRunning());
+            EXPECT_FALSE(app->network().isDiscoveryTickRunning());
             EXPECT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
             // The tear-down goes on once let through: eth0's DHCP client and
             // address go.
@@ -456,7 +457,7 @@ TEST_F(NetLink, WithoutCableOrWifiNothingListens)
     waitFor([] { return false; }, 4000);
     EXPECT_EQ(NET_STATUS_NONE, status());
     EXPECT_FALSE(portOpenOnTheBoard());
-    EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
+    EXPECT_FALSE(app->network().discoveryResponder().isRunning());
     EXPECT_EQ(0, w->popups()->count());
 }
 
@@ -504,5 +505,5 @@ TEST(DiscoveryStatus, ByNetworkAndClient)
         {NET_STATUS_WIFI, false, 0},    {NET_STATUS_ETH_DHCP, false, 0},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(r.status, MainWindow::discoveryStatus(r.net, r.client)) << r.net << " " << r.client;
+        EXPECT_EQ(r.status, NetworkServices::discoveryStatus(r.net, r.client)) << r.net << " " << r.client;
 }

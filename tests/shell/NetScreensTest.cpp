@@ -15,6 +15,7 @@
 #include "LineEdit.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "MulticastResponder.h"
 #include "NetWorkSelectWidget.h"
 #include "PopupDialog.h"
@@ -317,7 +318,7 @@ protected:
     void offTheNetwork(const AirSlicer& slicer, const std::string& printer)
     {
         EXPECT_TRUE(waitFor([&] { return status() == NET_STATUS_NONE && !portOpenOnTheBoard(); }, 20000));
-        EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
+        EXPECT_FALSE(app->network().discoveryResponder().isRunning());
         EXPECT_EQ(-1, slicer.ask(true, 400));
         EXPECT_EQ(-1, slicer.connect(printer));
     }
@@ -836,7 +837,7 @@ TEST_F(NetScreens, RefusedOrFailedJoinLeavesEthernetUp)
         EXPECT_EQ(NET_STATUS_ETH_DHCP, status());
         EXPECT_EQ(address, Utils::getEthIp().toStdString());
         EXPECT_NE(nullptr, w->statusBar()->icon(BUTTON_ETH));
-        EXPECT_TRUE(MainWindow::discoveryResponder().isRunning());
+        EXPECT_TRUE(app->network().discoveryResponder().isRunning());
         EXPECT_EQ(0, waitStatus(lan, true, 0));
         const int client = lan.connect(address);
         ASSERT_GE(client, 0) << "port 8899 closed to the LAN";

@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "CheckBox.h"
 #include "FileListWidget.h"
 #include "FileViewWidget.h"
@@ -17,6 +18,7 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PortClient.h"
@@ -413,7 +415,7 @@ TEST_F(PrintRoad, AbortAsksThenKeepsTheFileAndShowsTheCanceledPopup)
 TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
 {
     Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-    ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
+    ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
     // Every layer lit for two minutes: an abort always meets a lit layer,
     // and a light that goes off within the wait below went off for it.
     fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(4);
@@ -447,8 +449,8 @@ TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
             EXPECT_EQ(port.command("~M26\r\n"), "CMD M26 Received.\r\nok\r\n");
         } else {
             // As the program's cloud client hands it on.
-            ASSERT_NE(w->cloud(), nullptr);
-            emit w->cloud()->sig_cloud_event(CLOUD_EVENT_CANCEL, QString());
+            ASSERT_NE(app->cloudBridge().client(), nullptr);
+            emit app->cloudBridge().client()->sig_cloud_event(CLOUD_EVENT_CANCEL, QString());
         }
         // The light and its three power lines go off, and before anything
         // else the job does on its way out moves the platform.
@@ -591,7 +593,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             EXPECT_TRUE(film->isVisible());
             EXPECT_EQ(popupText(film), row.text);
             EXPECT_EQ(film->kind(), row.kind);
-            EXPECT_EQ(w->netServer().popupSubject(), row.subject);
+            EXPECT_EQ(app->network().netServer().popupSubject(), row.subject);
             EXPECT_EQ(film->buttonI()->text(), row.first);
             if (*row.second) {
                 ASSERT_NE(film->buttonII(), nullptr);
@@ -605,7 +607,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             ASSERT_TRUE(film->isVisible());
             click(resets ? film->buttonII() : film->buttonI());
             EXPECT_TRUE(waitFor([&] { return w->tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
-            EXPECT_EQ(w->netServer().popupSubject(), "None");
+            EXPECT_EQ(app->network().netServer().popupSubject(), "None");
             EXPECT_EQ(tankCount(), resets ? QString("0") : booked);
         }
         if (shownPopupStartingWith("Print complete"))
@@ -649,14 +651,14 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     EXPECT_EQ(w->tankDialog(), film.data());
     EXPECT_FALSE(film.isNull());
     EXPECT_EQ(countShownStartingWith("Resin tank"), 1);
-    EXPECT_EQ(w->netServer().popupSubject(), "TankRemainLife 50%");
+    EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 50%");
 
     // The client acknowledges the film-life popup: it goes, and the newer
     // completion message stays on screen.
     w->slot_CMD(621, "TankRemainLife,ok");
     QApplication::processEvents();
     EXPECT_EQ(w->tankDialog(), nullptr);
-    EXPECT_EQ(w->netServer().popupSubject(), "None");
+    EXPECT_EQ(app->network().netServer().popupSubject(), "None");
     ASSERT_TRUE(waitFor([&] { return film.isNull(); }, 5000));
     spinFor(500);
     EXPECT_EQ(countShownStartingWith("Resin tank"), 0);

@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "BasePrinter.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "CheckBox.h"
 #include "HLLabel.h"
 #include "ICloud.h"
@@ -16,6 +17,7 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PortClient.h"
@@ -193,7 +195,7 @@ protected:
         // On a network the command server listens: a fixed address here
         // (no lease to wait for, no address popup).
         Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-        ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
+        ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
     }
     void TearDown() override
@@ -284,7 +286,7 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
     EXPECT_TRUE(w->isTransferWatchdogActive());
 
     // Each packet's progress reaches the dialog before the next is sent.
-    ServerCodes codes(w->netServer());
+    ServerCodes codes(app->network().netServer());
     for (int i = 1; i <= packets; ++i) {
         ASSERT_TRUE(client.send(packet(uint32_t(i), chunkOf(data, i))));
         ASSERT_EQ(client.line(), okLine(i));
@@ -832,7 +834,7 @@ TEST_F(RemoteRoad, TricklingClientsAreClosedAtTheIdleLimit)
 
     // Twenty clients at once are each served or refused.
     client.close();
-    ASSERT_TRUE(waitFor([&] { return !w->netServer().hasSession(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !app->network().netServer().hasSession(); }, 5000));
     std::vector<std::unique_ptr<PortClient>> many;
     for (int i = 0; i < 20; ++i) {
         many.push_back(std::make_unique<PortClient>());
@@ -879,7 +881,7 @@ TEST_F(RemoteRoad, UploadOfTheRunningJobsFileIsRefused)
 TEST_F(RemoteRoad, FilmCountResetNeedsTheOpenPopup)
 {
     setTankCount(QStringLiteral("15000"));
-    ServerCodes codes(w->netServer());
+    ServerCodes codes(app->network().netServer());
     EXPECT_EQ(client.command("~M621 TankRemainLife,reset\r\n"), "CMD M621 Received.\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return !codes.codes.empty() && codes.codes.back().first == 621; }));
     EXPECT_EQ(tankCount(), "15000");
@@ -1026,7 +1028,7 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
     writeFile("/data/model/" + name, printFile(3, 0));
     const QString path = QStringLiteral("/data/model/faulted.svgx");
     Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-    ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
+    ASSERT_TRUE(waitFor([&] { return app.network().netServer().port() != 0; }));
     PortClient client;
     ASSERT_TRUE(client.open());
     const std::string since = BoardClient::mark("faulted");
@@ -1043,7 +1045,7 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
               "CMD M23 Received.\r\nError Code [00020015]\r\nok\r\n");
 
     // The cloud: a downloaded job.
-    w->slot_cloud_event(CLOUD_EVENT_PRINT, path);
+    app.cloudBridge().slot_cloudEvent(CLOUD_EVENT_PRINT, path);
     waitFor([] { return false; }, 1000);
 
     EXPECT_FALSE(Singleton<Printer>::instance()->isPrinting());

@@ -18,6 +18,7 @@
 #include "LineEdit.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "MulticastResponder.h"
 #include "NetServer.h"
 #include "PopupDialog.h"
@@ -369,7 +370,7 @@ TEST_F(SerialTerminal, StaticEthernetThenRemoteLoginFromTheLan)
     const auto up = std::find(commands.begin(), commands.end(), "ifconfig eth0 up");
     ASSERT_NE(up, commands.end());
     EXPECT_NE(std::find(up, commands.end(), "ifconfig eth0 10.33.23.230 netmask 255.255.255.0"), commands.end());
-    ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
+    ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
     closePopup(popup);
 
     // A laptop on the LAN in the fixed address's network, with a test key
@@ -417,8 +418,8 @@ TEST_F(SerialTerminal, FailedEthernetTestRecordsNoNetwork)
     EXPECT_EQ(netStatus(), NET_STATUS_NONE);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), int(NET_STATUS_ETH_STATIC)), 0);
     letRun(500);
-    EXPECT_EQ(w->netServer().port(), 0) << "the command server started on a dead link";
-    EXPECT_FALSE(MainWindow::discoveryResponder().isRunning());
+    EXPECT_EQ(app->network().netServer().port(), 0) << "the command server started on a dead link";
+    EXPECT_FALSE(app->network().discoveryResponder().isRunning());
     // Either button only closes the popup.
     auto* no = popup->findChild<QAbstractButton*>(QStringLiteral("popupButtonII"));
     tap(no);

@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "BoardLan.h"
 #include "CheckBox.h"
 #include "DisplayTaps.h"
@@ -162,7 +163,7 @@ protected:
         installVme(0);
         freshFilm();
         MainSetting::resetLastSeenOnline();
-        MainWindow::setCloudFactory([this] {
+        CloudBridge::setFactory([this] {
             cloud = new SwitchCloud();
             return cloud;
         });
@@ -178,7 +179,7 @@ protected:
     void TearDown() override
     {
         app.reset();
-        MainWindow::setCloudFactory(nullptr);
+        CloudBridge::setFactory(nullptr);
     }
 
     int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }

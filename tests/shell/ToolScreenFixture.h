@@ -13,6 +13,7 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "PortClient.h"
 #include "PrintJobService.h"
 #include "RotatableWidget.h"
@@ -133,7 +134,7 @@ protected:
         // On a network the command server listens: a fixed address here
         // (no lease to wait for, no address popup).
         Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-        ASSERT_TRUE(waitFor([&] { return w->netServer().port() != 0; }));
+        ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "CheckBox.h"
 #include "CommServer.h"
 #include "DisplayTaps.h"
@@ -544,7 +545,7 @@ TEST_F(ToolScreens, RemotePrintsWaitForTheToolScreens)
         EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nIt's busy\r\nok\r\n");
         // The window refuses too (a cloud job, or a request already on its
         // way).
-        w->slot_cloud_event(CLOUD_EVENT_PRINT, path);
+        app->cloudBridge().slot_cloudEvent(CLOUD_EVENT_PRINT, path);
         w->slot_CMD(CMD_SELECT_FILE, path);
         settle();
         EXPECT_EQ(topType(), int(h.road.back()));

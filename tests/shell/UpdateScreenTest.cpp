@@ -13,6 +13,7 @@
 #include "ImageButton.h"
 #include "InstalledTree.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "NetPeers.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
@@ -430,7 +431,7 @@ protected:
     void linkUp()
     {
         Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.213.0.2"), NET_TYPE_ETH_DHCP);
-        w->findNewVersionInWeb();
+        app->network().findNewVersionInWeb();
     }
 
     TempDir tmp, www;
@@ -499,7 +500,7 @@ TEST_F(UpdateFromServer, AFailedCheckIsNotReportedAsUpToDate)
     routes["/update"] = check;
     fake->setRoutes(routes);
     QSignalSpy ended(Singleton<SystemManager>::instance(), &SystemManager::sig_checkUpdate);
-    w->findNewVersionInWeb();
+    app->network().findNewVersionInWeb();
     ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
     w->slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));

@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "BoardClient.h"
+#include "CloudBridge.h"
 #include "BoardLan.h"
 #include "HLLabel.h"
 #include "ICloud.h"
@@ -13,6 +14,7 @@
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "NetworkServices.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PrintScreenTestSupport.h"
@@ -93,7 +95,7 @@ protected:
     {
         ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
         installVme(0);
-        MainWindow::setCloudFactory([this] {
+        CloudBridge::setFactory([this] {
             cloud = new RecordingCloud();
             return cloud;
         });
@@ -102,7 +104,7 @@ protected:
         w->setVisible(true);
         ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
         ASSERT_NE(cloud, nullptr);
-        ASSERT_EQ(w->cloud(), cloud);
+        ASSERT_EQ(app->cloudBridge().client(), cloud);
     }
     void TearDown() override
     {
@@ -111,13 +113,13 @@ protected:
             waitFor([] { return !Singleton<Printer>::instance()->isPrinting(); }, 60000);
         }
         app.reset();
-        MainWindow::setCloudFactory(nullptr);
+        CloudBridge::setFactory(nullptr);
     }
     // The codes and events come as the command server and the cloud client
     // send them: to every receiver the program connected.
     void cmd(int code, const QString& text = QString())
     {
-        emit w->netServer().sig_CMD(code, text);
+        emit app->network().netServer().sig_CMD(code, text);
         QApplication::processEvents();
     }
     void cloudEvent(int event, const QString& text = QString())
@@ -242,12 +244,12 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
         if (row.dialogOpen) {
             w->checkTankLife();
             ASSERT_NE(w->tankDialog(), nullptr) << row.what;
-            EXPECT_EQ(w->netServer().popupSubject(), "TankRemainLife 0%") << row.what;
+            EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 0%") << row.what;
         }
         cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
         EXPECT_EQ(w->tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
         if (row.dialogOpen && row.dialogClosed) {
-            EXPECT_EQ(w->netServer().popupSubject(), "None") << row.what;
+            EXPECT_EQ(app->network().netServer().popupSubject(), "None") << row.what;
         }
         EXPECT_EQ(tankCount(), row.count) << row.what;
         // Leave no popup for the next row.
@@ -275,7 +277,7 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         if (*row.second) {
             EXPECT_EQ(buttonText(d->buttonII()), row.second);
         }
-        EXPECT_EQ(w->netServer().popupSubject(), row.subject);
+        EXPECT_EQ(app->network().netServer().popupSubject(), row.subject);
         // While one is open no second one is made.
         setTankCount(15000);
         w->checkTankLife();
@@ -284,7 +286,7 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         clickPopupButton(d, true);
         QApplication::processEvents();
         EXPECT_EQ(w->tankDialog(), nullptr);
-        EXPECT_EQ(w->netServer().popupSubject(), "None");
+        EXPECT_EQ(app->network().netServer().popupSubject(), "None");
         EXPECT_EQ(tankCount(), "15000");
     }
     // "Reset to 0" zeroes the count.
@@ -378,22 +380,22 @@ TEST_F(Window, CloudSwitchConnectionAndDownloadPopup)
     EXPECT_EQ(cloud->downloadDir, "/data/model");
     EXPECT_EQ(cloud->regCodeDir, "/data/etc");
     EXPECT_TRUE(cloud->calls.empty()) << "nothing connects at start-up";
-    EXPECT_FALSE(w->isCloudOnline());
+    EXPECT_FALSE(app->cloudBridge().isOnline());
 
     // The settings screen's switch reaches the client through the repeater.
     emit Singleton<SignalRepeater>::instance()->transStateChanged(1);
-    EXPECT_TRUE(w->isCloudOnline());
+    EXPECT_TRUE(app->cloudBridge().isOnline());
     emit Singleton<SignalRepeater>::instance()->transStateChanged(0);
-    EXPECT_FALSE(w->isCloudOnline());
+    EXPECT_FALSE(app->cloudBridge().isOnline());
     EXPECT_EQ(cloud->calls, (std::vector<std::string>{"connect", "disconnect"}));
 
     cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
-    EXPECT_TRUE(w->isCloudStatusRunning());
+    EXPECT_TRUE(app->cloudBridge().isStatusRunning());
     cloudEvent(CLOUD_EVENT_DISCONNECT);
-    EXPECT_FALSE(w->isCloudStatusRunning());
+    EXPECT_FALSE(app->cloudBridge().isStatusRunning());
     cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
     cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("-1"));
-    EXPECT_FALSE(w->isCloudStatusRunning());
+    EXPECT_FALSE(app->cloudBridge().isStatusRunning());
     ASSERT_EQ(w->popups()->count(), 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "Connecting to the cloud failed.");
     w->popups()->closeAll();
@@ -606,13 +608,13 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     // Wi-Fi not enabled: nothing is tried.
     Singleton<MachineConfig>::instance()->WifiFlag = false;
     std::string m = BoardClient::mark("off");
-    w->autoConnectWifi();
+    app->network().autoConnectWifi();
     QApplication::processEvents();
     EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(m)).empty());
 
     Singleton<MachineConfig>::instance()->WifiFlag = true;
     m = BoardClient::mark("on");
-    w->autoConnectWifi();
+    app->network().autoConnectWifi();
     EXPECT_TRUE(iconOn(BUTTON_WIFI));
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_WIFI; }, 30000));
     EXPECT_EQ("Lab AP", sm->currentWifi().ssid);
@@ -630,7 +632,7 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     BoardClient::rule("wpa_supplicant", "*", "exit=1");
     sm->setNetStatus(QStringLiteral("10.1.2.3"), NET_TYPE_ETH_STATIC);
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_STATIC; }));
-    w->slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
+    app->network().slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_STATIC, sm->netStatus());
     EXPECT_FALSE(iconOn(BUTTON_WIFI));
@@ -668,7 +670,7 @@ TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
     EXPECT_EQ("10.77.0.9", textOf(newestWindowPopup()));
     EXPECT_EQ("10.77.0.9", sm->ipAddress());
-    w->slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
+    app->network().slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->netStatus());
     ASSERT_TRUE(BoardLan::cable(false));
