@@ -12,6 +12,7 @@
 #include "Printer.h"
 #include "PrinterJobEngine.h"
 #include "RemoteJobBridge.h"
+#include "ScreenFactory.h"
 #include "Singleton.h"
 #include "SvgSliceTime.h"
 #include "TankTable.h"
@@ -45,7 +46,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The command port and the cloud steer the job through their bridge.
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
-    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, nullptr);
+    // The screens' services: the job, and the machine's sound for the
+    // factory test screen.
+    ScreenServices screens{*m_jobs, {}, [](int kind) {
+                               if (Singleton<Printer>::exists())
+                                   Singleton<Printer>::instance()->playSound(kind);
+                           }};
+    m_mainWindow = new MainWindow(*m_jobs, *m_remoteJobs, std::move(screens), nullptr);
 }
 
 Application::~Application()

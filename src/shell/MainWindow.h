@@ -7,6 +7,7 @@
 #include "NetServer.h"
 #include "PrinterCommHost.h"
 #include "NetTypes.h"
+#include "ScreenFactory.h"
 #include "WidgetType.h"
 
 #include <QList>
@@ -26,6 +27,7 @@ class RemoteJobBridge;
 class PrintWidget;
 class PopupManager;
 class RotatableWidget;
+class WindowScreenStack;
 class StatusBar;
 class Monitor;
 class WorkThread;
@@ -34,23 +36,20 @@ namespace kvsdk {
 class MulticastResponder;
 }
 
-// The program's one top-level widget: the screen stack and the factory that
-// builds every screen from its WidgetType, the status bar, the window's own
-// popups, the command server and the start-up hooks. The print job belongs
-// to the print-job service it is given: the window starts remote jobs
-// through it and shows the messages of a job's end.
+// The program's one top-level widget: the status bar, the window's own
+// popups, the command server and the start-up hooks. Its screens are the
+// WindowScreenStack's (built from the screen services the application hands in).
+// The print job belongs to the print-job service it is given: the window
+// starts remote jobs through it and shows the messages of a job's end.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QWidget* parent = nullptr);
+    MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, ScreenServices screenServices,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
-    void updateWidget(BaseWidget* screen, const QString& text, BaseWidget* previousTop);
-    BaseWidget* findWidget(WidgetType type) const;
-    void pruneWidgets(WidgetType type);
-    void updateBackground(WidgetType type);
-    void setBackground(const QString& image);
+    // The window's screens.
+    WindowScreenStack& screens() const { return *m_screens; }
 
     // Called by the start-up animation with the FPGA configuration result:
     // "" initialises the machine, an error code leaves it in the error status.
@@ -61,8 +60,6 @@ public:
     // The keyboard-handler search over the text of /proc/bus/input/devices.
     static QString keyboardEventFromDevices(const QString& devices);
 
-    const QList<BaseWidget*>& widgets() const { return m_widgets; }
-    BaseWidget* topWidget() const { return m_widgets.isEmpty() ? nullptr : m_widgets.last(); }
     StatusBar* statusBar() const { return m_statusBar; }
     PopupManager* popups() const { return m_popupManager; }
     NetServer& netServer() { return m_netServer; }
@@ -117,8 +114,6 @@ public slots:
     void slot_logSyncFinished(int count);
     void slot_loadBrellisFile(bool load);
     void slot_fileCopyResult(int result);
-    void slot_widgetChanged(WidgetType type, const QString& text);
-    void slot_widgetChanged(WidgetType type) { slot_widgetChanged(type, QString()); }
     void slot_barClicked(int button);
     void slot_Machinename(QString name);
     void slot_printerErrored(QString code);
@@ -176,14 +171,7 @@ private:
     void stopStickMonitor();
     void removeLeftoverPrintFiles();
     void removeLeftoverUploads();
-    // The one routine that starts a print on the print screen, whether it was
-    // just built or shown again: 0 when the print started.
-    int startPrint(BaseWidget* printScreen, const QString& file);
     void addWindowPopup(int kind, const QString& text);
-    // The screen a test on the simulated board asked for, over the first
-    // home screen.
-    void openTestScreen(WidgetType shown);
-    PrintWidget* printScreen() const;
     // False when the file cannot print (the user is not asked).
     bool remotePrint(const QString& path, JobOrigin origin);
     void beginTransfer(const QString& text);
@@ -216,7 +204,7 @@ private:
     bool m_transferIsUpload = false;
     ICloud* m_cloud = nullptr;
     PopupManager* m_popupManager = nullptr;
-    QList<BaseWidget*> m_widgets;
+    WindowScreenStack* m_screens = nullptr;
     QTimer m_transferWatchdog;
     int m_memoryTimerId = 0;
     int m_discoveryTimerId = 0;
@@ -226,5 +214,3 @@ private:
     HomeKey m_homeKey;
     bool m_hooksRan = false;
 };
-
-bool widgetTypeLess(BaseWidget* a, BaseWidget* b);

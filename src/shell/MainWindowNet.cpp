@@ -22,6 +22,7 @@
 #include "MulticastResponder.h"
 #include "PopupManager.h"
 #include "PrintJobService.h"
+#include "WindowScreenStack.h"
 #include "Printer.h"
 #include "Singleton.h"
 #include "SystemManager.h"
@@ -60,7 +61,7 @@ void MainWindow::slot_downloadedMsg(QString msg)
 void MainWindow::slot_UpdatePopupClosed(bool yes)
 {
     if (yes)
-        slot_widgetChanged(WIDGET_UPDATE, QString());
+        m_screens->slot_widgetChanged(WIDGET_UPDATE, QString());
 }
 
 void MainWindow::autoConnectWifi()
@@ -159,7 +160,7 @@ void MainWindow::slot_ethconnectResult(NetResult result, NetType type)
     addWindowPopup(POPUP_MESSAGE, address);
     PopupDialog* dialog = m_popupManager->lastDialog();
     QTimer::singleShot(2000, dialog, &BasePopupWidget::slot_Close);
-    BaseWidget* top = topWidget();
+    BaseWidget* top = m_screens->topWidget();
     if (top && (top->widgetType() == WIDGET_WLAN || top->widgetType() == WIDGET_HOTSPOT))
         top->updateWidget();
 }

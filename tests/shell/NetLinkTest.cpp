@@ -10,6 +10,7 @@
 #include "BoardLan.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "MulticastResponder.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -290,7 +291,7 @@ protected:
         // Before the automatic link, 3 s after the start-up hooks.
         Singleton<MachineConfig>::instance()->WifiFlag = wifi;
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PortClient.h"
@@ -124,7 +125,7 @@ long usedTimeFile(const char* key)
 std::vector<int> stackTypesOf(MainWindow* w)
 {
     std::vector<int> t;
-    for (BaseWidget* b : w->widgets())
+    for (BaseWidget* b : w->screens().widgets())
         t.push_back(b->widgetType());
     return t;
 }
@@ -158,7 +159,7 @@ protected:
         w = app->mainWindow();
         w->setVisible(true);
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
         ASSERT_TRUE(Singleton<Printer>::instance()->isInitialized());
         resetData();
     }
@@ -173,7 +174,7 @@ protected:
     }
     virtual int tankAtStart() const { return 100; }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     Printer* printer() const { return Singleton<Printer>::instance(); }
     MachineConfig* config() const { return Singleton<MachineConfig>::instance(); }
 
@@ -206,7 +207,7 @@ protected:
         tap("list.row0");
         expectTop(WIDGET_FILE_VIEW);
     }
-    PrintWidget* printScreen() const { return qobject_cast<PrintWidget*>(w->topWidget()); }
+    PrintWidget* printScreen() const { return qobject_cast<PrintWidget*>(w->screens().topWidget()); }
     // Taps print on the details and waits for the print screen.
     PrintWidget* tapPrint()
     {
@@ -327,7 +328,7 @@ TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
     const Counters before = counters();
 
     openFirstFile("disk.queue", "cube.svgx");
-    auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
+    auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->infoItems().at(0)->text(), "cube.svgx");
     EXPECT_EQ(view->infoItems().at(2)->text(), "Tank-0");
@@ -430,7 +431,7 @@ TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
     for (const char* route : {"screen", "port", "cloud"}) {
         SCOPED_TRACE(route);
         w->popups()->closeAll();
-        w->slot_widgetChanged(WIDGET_MAIN, QString());
+        w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
         expectTop(WIDGET_MAIN);
         const std::string start = BoardClient::mark(std::string("start ") + route);
         openFirstFile("disk.queue", "lit.svgx");
@@ -548,7 +549,7 @@ TEST_F(PrintRoad, FilesFromTheStickAndTheHistory)
         EXPECT_TRUE(Utils::isFileExist(s.file));
         EXPECT_FALSE(Utils::isFileExist("/data/model-history/cube_usb.svgx")) << "a stick's job is not kept";
         if (s.endScreen == WIDGET_FILE_VIEW) {
-            auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
+            auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(view->infoItems().at(0)->text(), name);
         }

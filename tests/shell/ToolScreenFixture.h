@@ -13,6 +13,7 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PortClient.h"
 #include "PrintJobService.h"
 #include "RotatableWidget.h"
@@ -128,7 +129,7 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         // On a network the command server listens: a fixed address here
         // (no lease to wait for, no address popup).
@@ -144,11 +145,11 @@ protected:
         app.reset();
     }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     template <class T>
     T* top() const
     {
-        return qobject_cast<T*>(w->topWidget());
+        return qobject_cast<T*>(w->screens().topWidget());
     }
     static Printer* printer() { return Singleton<Printer>::instance(); }
     QGraphicsView* display() const { return w->scene()->view(); }
@@ -157,8 +158,8 @@ protected:
     void settle() { taps::settle(); }
     void request(WidgetType type)
     {
-        w->slot_widgetChanged(type, QString());
-        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
+        w->screens().slot_widgetChanged(type, QString());
+        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->screens().topWidget()->isEnabled(); }, 20000));
         settle();
     }
 
@@ -172,7 +173,7 @@ protected:
     void openByTap(const char* homeTile, WidgetType type)
     {
         request(WIDGET_MAIN);
-        tap(w->topWidget(), homeTile);
+        tap(w->screens().topWidget(), homeTile);
         ASSERT_TRUE(waitFor([&] { return topType() == int(type); }, 20000)) << homeTile;
         settle();
     }

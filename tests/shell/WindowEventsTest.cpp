@@ -13,6 +13,7 @@
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PrintScreenTestSupport.h"
@@ -100,7 +101,7 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
         ASSERT_NE(cloud, nullptr);
         ASSERT_EQ(w->cloud(), cloud);
     }
@@ -353,12 +354,12 @@ TEST_F(Window, RenameStoresTheNameAndShowsIt)
 
 TEST_F(Window, CodesWithoutAPrintScreenOrFileChangeNothing)
 {
-    BaseWidget* home = w->topWidget();
+    BaseWidget* home = w->screens().topWidget();
     const int codes[] = {CMD_RESUME_PRINT,    CMD_PAUSE_PRINT,   CMD_STOP_PRINT, CMD_TAKE_CONTROL,
                          CMD_RELEASE_CONTROL, CMD_POPUP_SUBJECT, 12345};
     for (int code : codes) {
         cmd(code, QStringLiteral("x"));
-        EXPECT_EQ(w->topWidget(), home) << code;
+        EXPECT_EQ(w->screens().topWidget(), home) << code;
         EXPECT_EQ(w->popups()->count(), 0) << code;
     }
     EXPECT_EQ(w->statusBar()->icon(BUTTON_DEVICE), nullptr);
@@ -366,7 +367,7 @@ TEST_F(Window, CodesWithoutAPrintScreenOrFileChangeNothing)
     writeFile("/data/model/junk.svgx", "not a print file");
     cmd(CMD_SELECT_FILE, QStringLiteral("/data/model/junk.svgx"));
     cloudEvent(CLOUD_EVENT_PRINT, QStringLiteral("/data/model/none.svgx"));
-    EXPECT_EQ(w->topWidget(), home);
+    EXPECT_EQ(w->screens().topWidget(), home);
     EXPECT_TRUE(logHas("MainWindow: Fail to Get Model Info"));
     // The cloud's job that cannot print is over for the cloud: it hears
     // "canceled" (and is ready for the next one).
@@ -430,7 +431,7 @@ TEST_F(Window, CloudJobIsPrintedPausedResumedAndCancelledWithReports)
     cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
     cloudEvent(CLOUD_EVENT_PRINT, QStringLiteral("/data/model/cloud.svgx"));
     Printer* printer = Singleton<Printer>::instance();
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->topWidget()) != nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->screens().topWidget()) != nullptr; }, 20000));
     ASSERT_TRUE(waitFor([&] { return printer->isPrinting(); }, 20000));
     EXPECT_EQ(cloud->statuses, (std::vector<int>{1}));
 
@@ -466,13 +467,13 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     writeModel(QStringLiteral("/data/model/guard.svgx"), 300, "2023-01-13 15:27:11");
     cmd(CMD_SELECT_FILE, QStringLiteral("/data/model/guard.svgx"));
     Printer* printer = Singleton<Printer>::instance();
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->topWidget()) != nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->screens().topWidget()) != nullptr; }, 20000));
     ASSERT_TRUE(waitFor([&] { return printer->isPrinting(); }, 20000));
 
     // The home key does not leave a running job.
     w->slot_HomeKeyShortClicked(300);
     QApplication::processEvents();
-    EXPECT_NE(qobject_cast<PrintWidget*>(w->topWidget()), nullptr) << "still on the print screen";
+    EXPECT_NE(qobject_cast<PrintWidget*>(w->screens().topWidget()), nullptr) << "still on the print screen";
 
     // The door line reads 0 (open) once watched: one cover popup at a time.
     Singleton<MachineConfig>::instance()->DoorFlag = true;
@@ -501,10 +502,10 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     // Once the job has ended the home key goes home.
     ASSERT_EQ(0, printer->abortPrint());
     ASSERT_TRUE(waitFor([&] { return !printer->isPrinting() && !w->isPrintPollRunning(); }, 120000));
-    ASSERT_NE(w->topWidget()->widgetType(), WIDGET_MAIN);
+    ASSERT_NE(w->screens().topWidget()->widgetType(), WIDGET_MAIN);
     w->slot_HomeKeyShortClicked(300);
     QApplication::processEvents();
-    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN);
+    EXPECT_EQ(w->screens().topWidget()->widgetType(), WIDGET_MAIN);
 }
 
 TEST_F(Window, ErrorLogMailOffers)
