@@ -4,7 +4,7 @@
 
 #include "ICloud.h"
 #include "KVCloud.h"
-#include "TankTable.h"
+#include "JobEndPresenter.h"
 #include "WorkThread.h"
 #include "FileViewWidget.h"
 #include "KeyToneBuzzer.h"
@@ -16,7 +16,6 @@
 #include "RemoteJobBridge.h"
 #include "HotspotDefaults.h"
 #include "PrintJobService.h"
-#include "PrintWidget.h"
 #include "Printer.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -27,7 +26,6 @@
 #include "StartupMovie.h"
 #include "StatusBar.h"
 #include "SystemManager.h"
-#include "LogMail.h"
 #include "Utils.h"
 
 #include <QCoreApplication>
@@ -55,8 +53,6 @@ namespace {
 // release it at any time (a print start closes every window popup), so it is
 // watched rather than merely remembered.
 QPointer<PopupDialog> g_debugPopup;
-// A cover popup is shown.
-bool g_coverPop = false;
 // What the cloud was last told, for the life of the process.
 int g_lastCloudStatus = 0;
 int g_lastCloudLayer = -1;
@@ -141,6 +137,12 @@ MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, Scree
         if (m_cloud)
             m_cloud->syncLocalPrinterStatus(1);
     });
+    m_jobEnd = new JobEndPresenter(m_jobs, *m_screens, *m_popupManager, *this, this);
+    connect(m_jobEnd, &JobEndPresenter::jobReported, this, [this](int status) {
+        if (m_cloud)
+            m_cloud->syncLocalPrinterStatus(status);
+    });
+    connect(m_jobEnd, &JobEndPresenter::popupSubjectChanged, &m_netServer, &NetServer::setPopupSubject);
 
     const QString path = QStringLiteral("/dev/input/%1").arg(findKeyboardEvent());
     qDebug() << "Serial device: " << path;
@@ -157,10 +159,9 @@ MainWindow::MainWindow(PrintJobService& jobs, RemoteJobBridge& remoteJobs, Scree
 
     SignalRepeater* repeater = Singleton<SignalRepeater>::instance();
     connect(repeater, &SignalRepeater::transStateChanged, this, &MainWindow::slot_StateChanged);
-    connect(repeater, &SignalRepeater::transSendErrorLogToMail, this, &MainWindow::slot_mailLog);
+    connect(repeater, &SignalRepeater::transSendErrorLogToMail, m_jobEnd, &JobEndPresenter::slot_mailLog);
     // The transfer watchdog fires after 10 s without upload progress.
     connect(&m_transferWatchdog, &QTimer::timeout, this, &MainWindow::slot_downloadTimeout);
-    connect(&m_jobs, &PrintJobService::jobEnded, this, &MainWindow::slot_jobEnded);
     LOGD("Enter MainWindow");
 }
 
@@ -399,147 +400,6 @@ void MainWindow::timerEvent(QTimerEvent* event)
     QWidget::timerEvent(event);
 }
 
-// ---------------------------------------------------------------------------
-// Print watch
-
-bool MainWindow::isPrintPollRunning() const
-{
-    return m_jobs.isWatching();
-}
-
-void MainWindow::checkPrintEnd()
-{
-    m_jobs.checkEnd();
-}
-
-void MainWindow::slot_jobEnded(PrintJobRecord job)
-{
-    // The print screen leaves first; the film life is measured with the
-    // job's layers already booked.
-    if (PrintWidget* print = m_screens->printScreen())
-        print->checkPrintState();
-    checkTankLife();
-
-    int hours = 0, minutes = 0;
-    Utils::secondsToHourMinute(qMax(job.elapsedSeconds, 0), hours, minutes);
-    const QString code = QString::fromStdString(job.errorCode);
-    const bool failed = code.size() == 8 || job.ending == PrintJobRecord::Failed;
-    const QString duration = QStringLiteral("%1 H %2 M").arg(hours).arg(minutes);
-    if (job.ending == PrintJobRecord::Completed && !failed) {
-        addWindowPopup(POPUP_OK, tr("Print complete") + QStringLiteral(": ") + duration);
-        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_ok"));
-    } else if (job.ending == PrintJobRecord::Aborted) {
-        addWindowPopup(POPUP_OK, tr("Print canceled") + QStringLiteral(": ") + duration);
-        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning1"));
-    }
-    if (failed)
-        slot_printerErrored(tr("Print Error Code %1\rYou can send error logs to report the problem.").arg(code));
-    if (m_cloud)
-        m_cloud->syncLocalPrinterStatus(job.ending == PrintJobRecord::Aborted ? 4 : 5);
-}
-
-void MainWindow::checkTankLife()
-{
-    if (m_tankDialog)
-        return;
-    const bool half = currentTankRemainLess(0.5f);
-    const bool quarter = currentTankRemainLess(0.25f);
-    const bool none = currentTankRemainLess(0.0f);
-    PopupDialog* dialog = nullptr;
-    std::string subject;
-    if (half && !quarter) {
-        dialog = new PopupDialog(POPUP_OK,
-                                 tr("Resin tank film life remaning: 50%. We recommendinspecting the film before "
-                                    "your next print."),
-                                 this);
-        dialog->setButtonTexts(tr("Close"), QString());
-        subject = "TankRemainLife 50%";
-    } else if (quarter && !none) {
-        dialog = new PopupDialog(POPUP_OK,
-                                 tr("Resin tank film life remaning: 25%. We recommenoinspecting the film before "
-                                    "your next print."),
-                                 this);
-        dialog->setButtonTexts(tr("Close"), QString());
-        subject = "TankRemainLife 25%";
-    } else if (none) {
-        dialog = new PopupDialog(POPUP_YES_NO,
-                                 tr("Resin tank film has reached total printed layers. To ensure print accuracy, we "
-                                    "suggest replacing the film and resetting the layer count to zero."),
-                                 this);
-        dialog->setButtonTexts(tr("Ignore&Continue"), tr("Reset to 0"), 20, 20);
-        subject = "TankRemainLife 0%";
-    } else {
-        return;
-    }
-    m_tankDialog = dialog;
-    dialog->setIcon(QStringLiteral(":/icon1/pop_warning1"));
-    m_netServer.setPopupSubject(subject);
-    connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_TankDialogClosed);
-}
-
-void MainWindow::releaseTankDialog()
-{
-    // The popups shown over it stay (the popup managers see to it).
-    m_tankDialog->hide();
-    m_tankDialog->deleteLater();
-    m_tankDialog = nullptr;
-    m_netServer.setPopupSubject("None");
-}
-
-void MainWindow::slot_TankDialogClosed(bool first)
-{
-    if (m_tankDialog)
-        releaseTankDialog();
-    if (!first)
-        updateTankCount(0, false);
-}
-
-void MainWindow::slot_printerErrored(QString message)
-{
-    LOGE("%s", message.toUtf8().constData());
-    addWindowPopup(POPUP_YES_NO, message);
-    PopupDialog* dialog = m_popupManager->lastDialog();
-    dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
-    dialog->setButtonTexts(tr("Send error logs"), tr("Close"), 20, 20);
-    connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_mailLog);
-}
-
-void MainWindow::slot_mailLog(bool send)
-{
-    if (!send)
-        return;
-    // Without a mailbox there is nothing to send to: say so.
-    if (!LogMailSettings::load().isSetUp()) {
-        slot_mailLogFinished(kLogMailNotSetUp);
-        return;
-    }
-    // One mail at a time: a second tap while it goes sends no second mail.
-    if (m_mailJob)
-        return;
-    auto* work = new WorkThread();
-    m_mailJob = work;
-    connect(work, &WorkThread::sig_sendMailFinished, this, &MainWindow::slot_mailLogFinished);
-    connect(work, &QThread::finished, work, &QObject::deleteLater);
-    work->startWork(WORK_SEND_MAIL);
-}
-
-void MainWindow::slot_mailLogFinished(int result)
-{
-    // The job has given its one result: a retry may start the next.
-    m_mailJob = nullptr;
-    if (result == kLogMailNotSetUp) {
-        addWindowPopup(POPUP_OK, tr("Error log mail is not set up."));
-        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
-    } else if (result != 0) {
-        addWindowPopup(POPUP_YES_NO, tr("Error logs sending failed."));
-        PopupDialog* dialog = m_popupManager->lastDialog();
-        dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
-        dialog->setButtonTexts(tr("Retry"), tr("Cancel"), 20, 20);
-        connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_mailLog);
-    }
-    LOGE("%s:%d", "slot_mailLogFinished", result);
-}
-
 QString MainWindow::memoryUsageLine(const QString& status)
 {
     static const char* const keys[] = {"VmPeak", "VmSize", "VmLck", "VmPin", "VmHWM",  "VmRSS", "VmData",
@@ -596,27 +456,6 @@ void MainWindow::slot_HomeKeyShortClicked(int)
         return;
     LOGI("Reback To MAIN");
     m_screens->slot_widgetChanged(WIDGET_MAIN, QString());
-}
-
-void MainWindow::checkCover()
-{
-    if (!Singleton<MachineConfig>::instance()->DoorFlag || !m_jobs.snapshot().printing() || g_coverPop ||
-        !Singleton<Printer>::instance()->isDoorOpen())
-        return;
-    if (m_popupManager->count() >= 20) {
-        LOGW("mainWindow pop is more than 20");
-        return;
-    }
-    g_coverPop = true;
-    addWindowPopup(POPUP_OK, tr("The cover is Opend!"));
-    connect(m_popupManager->lastDialog(), &PopupDialog::sig_popupClosed, this, &MainWindow::slot_coverPop);
-    LOGI("The Cover is Opend!");
-}
-
-void MainWindow::slot_coverPop(bool)
-{
-    LOGI("Close Cover pop");
-    g_coverPop = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -744,17 +583,7 @@ void MainWindow::slot_CMD(int cmd, QString text)
             LOGI("%s: H %d", "void MainWindow::slot_CMD(int, QString)", __LINE__);
             break;
         }
-        // The reset answers the film-life popup: with none open there is
-        // nothing to answer and the film count stays.
-        const bool popupOpen = m_tankDialog != nullptr;
-        if (parts.at(0).trimmed().toLower() == QLatin1String("tankremainlife") && m_tankDialog)
-            releaseTankDialog();
-        if (parts.at(1).trimmed().toLower() == QLatin1String("reset")) {
-            if (popupOpen)
-                slot_TankDialogClosed(false);
-            else
-                LOGW("Film count reset refused: no film-life popup is open");
-        }
+        m_jobEnd->popupAction(parts.at(0), parts.at(1));
         break;
     }
     case CMD_ENTER_DEBUG:

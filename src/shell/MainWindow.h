@@ -21,10 +21,10 @@
 #include <string>
 
 class ICloud;
+class JobEndPresenter;
 class PopupDialog;
 class PrintJobService;
 class RemoteJobBridge;
-class PrintWidget;
 class PopupManager;
 class RotatableWidget;
 class WindowScreenStack;
@@ -38,9 +38,10 @@ class MulticastResponder;
 
 // The program's one top-level widget: the status bar, the window's own
 // popups, the command server and the start-up hooks. Its screens are the
-// WindowScreenStack's (built from the screen services the application hands in).
-// The print job belongs to the print-job service it is given: the window
-// starts remote jobs through it and shows the messages of a job's end.
+// WindowScreenStack's (built from the screen services the application hands
+// in); the popups of a job's end, the film life, the error mail and the
+// cover are the JobEndPresenter's. The print job belongs to the print-job
+// service it is given: the window starts remote jobs through it.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +51,8 @@ public:
 
     // The window's screens.
     WindowScreenStack& screens() const { return *m_screens; }
+    // The job's end, the film life, the error mail and the cover popup.
+    JobEndPresenter& jobEnd() const { return *m_jobEnd; }
 
     // Called by the start-up animation with the FPGA configuration result:
     // "" initialises the machine, an error code leaves it in the error status.
@@ -64,13 +67,10 @@ public:
     PopupManager* popups() const { return m_popupManager; }
     NetServer& netServer() { return m_netServer; }
     RotatableWidget* scene() const { return m_scene; }
-    // The service watches a running job for its end.
-    bool isPrintPollRunning() const;
     PrintJobService& printJobs() const { return m_jobs; }
     bool isCloudStatusRunning() const { return m_cloudTimerId != 0; }
     PopupDialog* transferDialog() const { return m_transferDialog; }
     bool isTransferWatchdogActive() const { return m_transferWatchdog.isActive(); }
-    PopupDialog* tankDialog() const { return m_tankDialog; }
     static PopupDialog* debugPopup();
 
     // The cloud client: made once by the start-up hooks from the factory
@@ -80,12 +80,8 @@ public:
     ICloud* cloud() const { return m_cloud; }
     bool isCloudOnline() const;
 
-    // Timer work, also reached directly. checkPrintEnd() has the service book
-    // a job that ended (the window's messages follow from jobEnded).
-    void checkPrintEnd();
-    void checkTankLife();
+    // Timer work, also reached directly.
     void logMemoryUsage();
-    void checkCover();
     // "Memory Information, VmPeak (n kB), ..." from the text of
     // /proc/<pid>/status.
     static QString memoryUsageLine(const QString& status);
@@ -116,18 +112,13 @@ public slots:
     void slot_fileCopyResult(int result);
     void slot_barClicked(int button);
     void slot_Machinename(QString name);
-    void slot_printerErrored(QString code);
     void slot_StateChanged(int state);
-    void slot_mailLog(bool send);
     void slot_CMD(int cmd, QString text);
     void slot_cloud_event(int event, QString text);
     void slot_transferDialogClosed(bool minimize);
     void slot_downloadTimeout();
-    void slot_TankDialogClosed(bool first);
-    void slot_mailLogFinished(int result);
     void slot_ClosePop();
     void slot_HomeKeyShortClicked(int key);
-    void slot_coverPop(bool answer);
     // Update packages were downloaded: msg lists their kinds as digits.
     void slot_downloadedMsg(QString msg);
     void slot_UpdatePopupClosed(bool yes);
@@ -148,9 +139,6 @@ public slots:
     void slot_netStatusChanged(NetStatus status, NetStatus previous);
     void findNewVersionInWeb();
     void updateBackupTimeToNTPTime();
-    // The end of a job, booked: the print screen leaves, then the film-life
-    // warning, the end message and the cloud report.
-    void slot_jobEnded(PrintJobRecord record);
 
 signals:
     // After the command server and the discovery responder started (a
@@ -176,7 +164,6 @@ private:
     bool remotePrint(const QString& path, JobOrigin origin);
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
-    void releaseTankDialog();
     void cloudStatusTick();
     void discoveryTick();
     // The responder restarted on the network's interface.
@@ -191,13 +178,11 @@ private:
     // outlives the server.
     PrinterCommHost m_commHost;
     NetServer m_netServer;
-    QPointer<WorkThread> m_mailJob;  // the log mail under way, if any
     // The USB device link: built, never started, its codes go nowhere.
     DeviceServer m_deviceServer;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
     Monitor* m_monitor = nullptr;  // the hot-plug monitor, from the start-up hooks on
-    PopupDialog* m_tankDialog = nullptr;
     PopupDialog* m_transferDialog = nullptr;
     // The shown transfer dialog belongs to an upload over the command port
     // (not to a cloud download).
@@ -205,6 +190,7 @@ private:
     ICloud* m_cloud = nullptr;
     PopupManager* m_popupManager = nullptr;
     WindowScreenStack* m_screens = nullptr;
+    JobEndPresenter* m_jobEnd = nullptr;
     QTimer m_transferWatchdog;
     int m_memoryTimerId = 0;
     int m_discoveryTimerId = 0;

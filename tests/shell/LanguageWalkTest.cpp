@@ -20,7 +20,9 @@
 #include "LineEdit.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
+#include "PrintJobService.h"
 #include "WindowScreenStack.h"
 #include "PlaceholderWidget.h"
 #include "PopupManager.h"
@@ -411,7 +413,7 @@ protected:
     {
         if (Singleton<Printer>::exists() && printer()->isPrinting()) {
             printer()->abortPrint();
-            waitFor([&] { return !printer()->isPrinting() && !w->isPrintPollRunning(); }, 60000);
+            waitFor([&] { return !printer()->isPrinting() && !w->printJobs().isWatching(); }, 60000);
         }
     }
     // The print screen of a running job.
@@ -498,16 +500,16 @@ protected:
     {
         checkWindowPopup(
             [&] {
-                w->slot_printerErrored(QCoreApplication::translate(
+                w->jobEnd().slot_printerErrored(QCoreApplication::translate(
                                            "MainWindow",
                                            "Print Error Code %1\rYou can send error logs to report the problem.")
                                            .arg(QStringLiteral("00000001")));
             },
             locale + QStringLiteral("-printError"), clipped);
-        checkWindowPopup([&] { w->slot_mailLogFinished(1); }, locale + QStringLiteral("-mailFailed"), clipped);
+        checkWindowPopup([&] { w->jobEnd().slot_mailLogFinished(1); }, locale + QStringLiteral("-mailFailed"), clipped);
         for (int count : {8000, 12000, 15000}) {
             writeTanks({{"Tank-0", count}}, 0);
-            checkWindowPopup([&] { w->checkTankLife(); }, locale + QStringLiteral("-filmLife%1").arg(count), clipped);
+            checkWindowPopup([&] { w->jobEnd().checkTankLife(); }, locale + QStringLiteral("-filmLife%1").arg(count), clipped);
         }
         writeTanks({{"Tank-0", 100}, {"Tank-1", 0}}, 0);
     }

@@ -8,6 +8,7 @@
 #include "BoardClient.h"
 #include "CommandRunner.h"
 #include "DisplayTaps.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
 #include "WindowScreenStack.h"
 #include "PopupDialog.h"
@@ -97,7 +98,7 @@ protected:
     // The print-error popup, its offer tapped.
     void sendFromPrintError()
     {
-        w->slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
+        w->jobEnd().slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
         QWidget* offer = nullptr;
         ASSERT_TRUE(waitFor([&] {
             for (QWidget* p : shownPopups())

@@ -16,7 +16,9 @@
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
+#include "PrintJobService.h"
 #include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -227,7 +229,7 @@ protected:
     {
         return waitFor([&] {
             const PrintJobRecord job = printer()->getLastJob();
-            return !w->isPrintPollRunning() && !printer()->isPrinting() && job.ending != PrintJobRecord::Running &&
+            return !w->printJobs().isWatching() && !printer()->isPrinting() && job.ending != PrintJobRecord::Running &&
                    job.ending != PrintJobRecord::None;
         }, ms);
     }
@@ -340,7 +342,7 @@ TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
     EXPECT_EQ(print->rows()[3]->text(), "Resin-A");
     EXPECT_TRUE(print->rows()[6]->text().endsWith(" / 12")) << print->rows()[6]->text().toStdString();
     EXPECT_EQ(stackTypesOf(w), (std::vector<int>{WIDGET_MAIN, WIDGET_PRINT}));
-    EXPECT_TRUE(w->isPrintPollRunning());
+    EXPECT_TRUE(w->printJobs().isWatching());
 
     // The rows follow the layers and the time.
     ASSERT_TRUE(waitForProgress(print));
@@ -584,10 +586,10 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
         EXPECT_EQ(booked, QString::number(std::max(row.count, 1)));
 
         if (!*row.text) {
-            EXPECT_EQ(w->tankDialog(), nullptr);
+            EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
             EXPECT_EQ(shownPopups().size(), 1);
         } else {
-            PopupDialog* film = w->tankDialog();
+            PopupDialog* film = w->jobEnd().tankDialog();
             ASSERT_NE(film, nullptr);
             EXPECT_TRUE(film->isVisible());
             EXPECT_EQ(popupText(film), row.text);
@@ -605,7 +607,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             closePopup("Print complete");
             ASSERT_TRUE(film->isVisible());
             click(resets ? film->buttonII() : film->buttonI());
-            EXPECT_TRUE(waitFor([&] { return w->tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
+            EXPECT_TRUE(waitFor([&] { return w->jobEnd().tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
             EXPECT_EQ(w->netServer().popupSubject(), "None");
             EXPECT_EQ(tankCount(), resets ? QString("0") : booked);
         }
@@ -633,21 +635,21 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     ASSERT_NE(tapPrint(), nullptr);
     ASSERT_TRUE(waitForEnd());
     unsigned firstSerial = printer()->getLastJob().serial;
-    ASSERT_TRUE(waitFor([&] { return w->tankDialog() != nullptr; }, 5000));
-    QPointer<PopupDialog> film = w->tankDialog();
+    ASSERT_TRUE(waitFor([&] { return w->jobEnd().tankDialog() != nullptr; }, 5000));
+    QPointer<PopupDialog> film = w->jobEnd().tankDialog();
     EXPECT_EQ(popupText(film), kHalf);
 
     // The popup stays open; a client on the network starts the next job.
     w->slot_CMD(23, "/data/model/second.svgx");
     ASSERT_TRUE(waitFor([&] { return printer()->isPrinting() || printer()->getLastJob().serial != firstSerial; },
                         20000));
-    ASSERT_TRUE(waitFor([&] { return printer()->getLastJob().serial != firstSerial && !w->isPrintPollRunning(); },
+    ASSERT_TRUE(waitFor([&] { return printer()->getLastJob().serial != firstSerial && !w->printJobs().isWatching(); },
                         120000));
     ASSERT_EQ(printer()->getLastJob().ending, PrintJobRecord::Completed);
     EXPECT_EQ(printer()->getLastJob().fileName, "second.svgx");
     ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
     spinFor(1500);
-    EXPECT_EQ(w->tankDialog(), film.data());
+    EXPECT_EQ(w->jobEnd().tankDialog(), film.data());
     EXPECT_FALSE(film.isNull());
     EXPECT_EQ(countShownStartingWith("Resin tank"), 1);
     EXPECT_EQ(w->netServer().popupSubject(), "TankRemainLife 50%");
@@ -656,7 +658,7 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     // completion message stays on screen.
     w->slot_CMD(621, "TankRemainLife,ok");
     QApplication::processEvents();
-    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(w->netServer().popupSubject(), "None");
     ASSERT_TRUE(waitFor([&] { return film.isNull(); }, 5000));
     spinFor(500);

@@ -15,6 +15,7 @@
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
 #include "WindowScreenStack.h"
 #include "PopupDialog.h"
@@ -886,13 +887,13 @@ TEST_F(RemoteRoad, FilmCountResetNeedsTheOpenPopup)
     EXPECT_EQ(tankCount(), "15000");
     EXPECT_TRUE(logHas("Film count reset refused: no film-life popup is open"));
 
-    w->checkTankLife();
-    ASSERT_NE(w->tankDialog(), nullptr);
+    w->jobEnd().checkTankLife();
+    ASSERT_NE(w->jobEnd().tankDialog(), nullptr);
     EXPECT_NE(client.command("~M620\r\n").find("Popup Subject:TankRemainLife 0%"), std::string::npos);
     codes.codes.clear();
     EXPECT_EQ(client.command("~M621 TankRemainLife,reset\r\n"), "CMD M621 Received.\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return !codes.codes.empty() && codes.codes.back().first == 621; }));
-    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(tankCount(), "0");
 }
 

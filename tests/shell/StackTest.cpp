@@ -10,6 +10,7 @@
 #include "MaterialsInfo.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
+#include "PrintJobService.h"
 #include "WindowScreenStack.h"
 #include "PlaceholderWidget.h"
 #include "ShellTestSupport.h"
@@ -141,11 +142,11 @@ TEST_F(Stack, PrintKeepsOnlyHomeAndPrint)
     // A print that cannot start leaves the stack as it was.
     request(WIDGET_PRINT, "/data/model/none.svgx");
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 4, 5, 6}));
-    EXPECT_FALSE(w->isPrintPollRunning());
+    EXPECT_FALSE(w->printJobs().isWatching());
     ASSERT_TRUE(fixtures::writeSvgx("/data/model/a.svgx", fixtures::SvgxFile::withLayers(200)));
     request(WIDGET_PRINT, "/data/model/a.svgx");
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 7}));
-    EXPECT_TRUE(w->isPrintPollRunning());
+    EXPECT_TRUE(w->printJobs().isWatching());
     Singleton<Printer>::instance()->abortPrint();
     waitFor([] { return !Singleton<Printer>::instance()->isPrinting(); });
     // Back from the print screen leads home.

@@ -17,6 +17,7 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "PrintJobService.h"
 #include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -141,7 +142,7 @@ protected:
     {
         if (Singleton<Printer>::exists() && printer()->isPrinting()) {
             printer()->abortPrint();
-            waitFor([&] { return !printer()->isPrinting() && !w->isPrintPollRunning(); }, 60000);
+            waitFor([&] { return !printer()->isPrinting() && !w->printJobs().isWatching(); }, 60000);
         }
     }
     // A print of this file under way, its screen on top with the buttons

@@ -140,7 +140,7 @@ protected:
     {
         if (app && printer()->isPrinting()) {
             printer()->abortPrint();
-            waitFor([&] { return !printer()->isPrinting() && !w->isPrintPollRunning(); }, 60000);
+            waitFor([&] { return !printer()->isPrinting() && !w->printJobs().isWatching(); }, 60000);
         }
         app.reset();
     }

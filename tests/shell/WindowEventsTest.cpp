@@ -12,7 +12,9 @@
 #include "FilmLifeRows.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
+#include "PrintJobService.h"
 #include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -241,20 +243,20 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
     for (const Row& row : rows) {
         setTankCount(15000);
         if (row.dialogOpen) {
-            w->checkTankLife();
-            ASSERT_NE(w->tankDialog(), nullptr) << row.what;
+            w->jobEnd().checkTankLife();
+            ASSERT_NE(w->jobEnd().tankDialog(), nullptr) << row.what;
             EXPECT_EQ(w->netServer().popupSubject(), "TankRemainLife 0%") << row.what;
         }
         cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
-        EXPECT_EQ(w->tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
+        EXPECT_EQ(w->jobEnd().tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
         if (row.dialogOpen && row.dialogClosed) {
             EXPECT_EQ(w->netServer().popupSubject(), "None") << row.what;
         }
         EXPECT_EQ(tankCount(), row.count) << row.what;
         // Leave no popup for the next row.
-        if (w->tankDialog())
-            w->slot_TankDialogClosed(true);
-        ASSERT_EQ(w->tankDialog(), nullptr);
+        if (w->jobEnd().tankDialog())
+            w->jobEnd().slot_TankDialogClosed(true);
+        ASSERT_EQ(w->jobEnd().tankDialog(), nullptr);
     }
     EXPECT_TRUE(logHas("void MainWindow::slot_CMD(int, QString): H"));
 }
@@ -263,8 +265,8 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
 {
     for (const FilmLifeRow& row : filmLifeRows()) {
         setTankCount(row.count);
-        w->checkTankLife();
-        PopupDialog* d = w->tankDialog();
+        w->jobEnd().checkTankLife();
+        PopupDialog* d = w->jobEnd().tankDialog();
         if (!*row.text) {
             EXPECT_EQ(d, nullptr) << row.count;
             continue;
@@ -279,22 +281,22 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         EXPECT_EQ(w->netServer().popupSubject(), row.subject);
         // While one is open no second one is made.
         setTankCount(15000);
-        w->checkTankLife();
-        EXPECT_EQ(w->tankDialog(), d) << row.count;
+        w->jobEnd().checkTankLife();
+        EXPECT_EQ(w->jobEnd().tankDialog(), d) << row.count;
         // The first button changes nothing but closes it.
         clickPopupButton(d, true);
         QApplication::processEvents();
-        EXPECT_EQ(w->tankDialog(), nullptr);
+        EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
         EXPECT_EQ(w->netServer().popupSubject(), "None");
         EXPECT_EQ(tankCount(), "15000");
     }
     // "Reset to 0" zeroes the count.
     setTankCount(15000);
-    w->checkTankLife();
-    ASSERT_NE(w->tankDialog(), nullptr);
-    clickPopupButton(w->tankDialog(), false);
+    w->jobEnd().checkTankLife();
+    ASSERT_NE(w->jobEnd().tankDialog(), nullptr);
+    clickPopupButton(w->jobEnd().tankDialog(), false);
     QApplication::processEvents();
-    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(tankCount(), "0");
 }
 
@@ -455,7 +457,7 @@ TEST_F(Window, CloudJobIsPrintedPausedResumedAndCancelledWithReports)
     ASSERT_TRUE(waitFor([&] { return cloud->statuses.size() >= 4; }, 120000));
     EXPECT_EQ(cloud->statuses.at(3), 4);
     EXPECT_EQ(printer->getLastJob().ending, PrintJobRecord::Aborted);
-    EXPECT_FALSE(w->isPrintPollRunning());
+    EXPECT_FALSE(w->printJobs().isWatching());
     ASSERT_GE(w->popups()->count(), 1);
     EXPECT_TRUE(textOf(newestWindowPopup()).startsWith("Print canceled: ")) << textOf(newestWindowPopup()).toStdString();
 }
@@ -482,8 +484,8 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     ASSERT_EQ(0, monitor->start());
     ASSERT_TRUE(waitFor([&] { return printer->isDoorOpen(); }, 10000));
     const int before = w->popups()->count();
-    w->checkCover();
-    w->checkCover();
+    w->jobEnd().checkCover();
+    w->jobEnd().checkCover();
     QApplication::processEvents();
     ASSERT_EQ(w->popups()->count(), before + 1) << "one cover popup";
     PopupDialog* cover = newestWindowPopup();
@@ -492,7 +494,7 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     clickPopupButton(cover, true);
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), before);
-    w->checkCover();
+    w->jobEnd().checkCover();
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), before + 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "The cover is Opend!");
@@ -501,7 +503,7 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
 
     // Once the job has ended the home key goes home.
     ASSERT_EQ(0, printer->abortPrint());
-    ASSERT_TRUE(waitFor([&] { return !printer->isPrinting() && !w->isPrintPollRunning(); }, 120000));
+    ASSERT_TRUE(waitFor([&] { return !printer->isPrinting() && !w->printJobs().isWatching(); }, 120000));
     ASSERT_NE(w->screens().topWidget()->widgetType(), WIDGET_MAIN);
     w->slot_HomeKeyShortClicked(300);
     QApplication::processEvents();
@@ -511,7 +513,7 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
 TEST_F(Window, ErrorLogMailOffers)
 {
     const QString message = QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem.");
-    w->slot_printerErrored(message);
+    w->jobEnd().slot_printerErrored(message);
     PopupDialog* d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(textOf(d), message);
@@ -524,10 +526,10 @@ TEST_F(Window, ErrorLogMailOffers)
     EXPECT_EQ(w->popups()->count(), 0);
 
     // A failed mail offers to try again; a sent one says nothing.
-    w->slot_mailLogFinished(0);
+    w->jobEnd().slot_mailLogFinished(0);
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), 0);
-    w->slot_mailLogFinished(-1);
+    w->jobEnd().slot_mailLogFinished(-1);
     d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(textOf(d), "Error logs sending failed.");

@@ -49,4 +49,6 @@ public:
     virtual PrintJobRecord lastJob() const = 0;
     // The ended loop's exit value: "0", the 8-digit code, "" aborted.
     virtual std::string exitCode() = 0;
+    // The cover's switch reads open; an engine without one reads closed.
+    virtual bool coverOpen() const { return false; }
 };

@@ -20,6 +20,7 @@ public:
     PrintProgress progress() override;
     PrintJobRecord lastJob() const override;
     std::string exitCode() override;
+    bool coverOpen() const override;
 };
 
 // What the checks before a print need to know of a file, read with the
