@@ -15,6 +15,7 @@
 #include "Printer.h"
 #include "PrinterJobEngine.h"
 #include "RemoteJobBridge.h"
+#include "ScreenFactory.h"
 #include "Singleton.h"
 #include "StickImports.h"
 #include "SvgSliceTime.h"
@@ -85,7 +86,18 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     });
     m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
     m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs);
-    m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, *m_sticks, nullptr);
+    // The screens' services: the job, the cloud's state for the settings
+    // page and the machine's sound for the factory test screen.
+    CloudBridge* cloud = m_cloud.get();
+    ScreenServices screens{*m_jobs,
+                           [cloud] {
+                               if (cloud->isOnline())
+                                   return MainSetting::Cloud::Online;
+                               return cloud->isSwitchedOn() ? MainSetting::Cloud::Connecting
+                                                            : MainSetting::Cloud::Off;
+                           },
+                           &Application::playSound};
+    m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, *m_sticks, std::move(screens), nullptr);
     // The start-up animation's configuration ends on the event loop, after
     // this connection.
     connect(m_mainWindow, &MainWindow::sig_machineConfigured, this, &Application::startMachine);

@@ -2,73 +2,28 @@
 
 #include "Application.h"
 
-#include "InputWidget.h"
 #include "CloudBridge.h"
-#include "TankTable.h"
+#include "JobEndPresenter.h"
 #include "WorkThread.h"
-#include "DiskWidget.h"
-#include "FileListWidget.h"
 #include "FileViewWidget.h"
-#include "GuidanceWidget.h"
-#include "InsideFileTestWidget.h"
-#include "MainWidget.h"
-#include "TankRecordWidget.h"
-#include "ExposureTestWidget.h"
-#include "FunctionWidget.h"
-#include "LightCurrentWidget.h"
-#include "LightIntensityWidget.h"
-#include "LightStdWidget.h"
-#include "MaskIIWidget.h"
-#include "MainTooling.h"
-#include "PrinterToolMachine.h"
-#include "ResidueWidget.h"
-#include "SerialNoWidget.h"
-#include "TerminalWidget.h"
-#include "TestWidget.h"
-#include "UsedTimeWidget.h"
-#include "ZMoveWidget.h"
-#include "FactoryWidget.h"
-#include "GrayImageWidget.h"
-#include "PrinterFactoryMachine.h"
-#include "ProjectorWidget.h"
-#include "SwitchWidget.h"
-#include "XYAdjustWidget.h"
-#include "DeveloperSettingWidget.h"
-#include "LockRotorWidget.h"
-#include "MotorWidget.h"
-#include "RangeWidget.h"
 #include "KeyToneBuzzer.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "HotPlug.h"
 #include "PathManager.h"
 #include "NetworkServices.h"
-#include "PlaceholderWidget.h"
-#include "NetWorkSelectWidget.h"
-#include "WlanWidget.h"
 #include "HotspotDefaults.h"
-#include "HotspotWidget.h"
-#include "UpdateWidget.h"
-#include "MaterialsInfo.h"
-#include "PrintDetail.h"
 #include "PrintJobService.h"
-#include "PrintWidget.h"
 #include "Printer.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "RotatableWidget.h"
+#include "WindowScreenStack.h"
 #include "SignalRepeater.h"
 #include "Singleton.h"
 #include "StartupMovie.h"
 #include "StatusBar.h"
 #include "SystemManager.h"
-#include "StatusInfoWidget.h"
-#include "FactoryResetWidget.h"
-#include "LanguageWidget.h"
-#include "MachineInfoWidget.h"
-#include "MachineNameWidget.h"
-#include "MainSetting.h"
-#include "LogMail.h"
 #include "Utils.h"
 
 #include <QCoreApplication>
@@ -90,8 +45,6 @@ namespace {
 // release it at any time (a print start closes every window popup), so it is
 // watched rather than merely remembered.
 QPointer<PopupDialog> g_debugPopup;
-// A cover popup is shown.
-bool g_coverPop = false;
 const char* const kTransferFailed =
     QT_TRANSLATE_NOOP("MainWindow", "File transfer failed. Please checkthe reason and try again.");
 }  // namespace
@@ -101,13 +54,8 @@ PopupDialog* MainWindow::debugPopup()
     return g_debugPopup.data();
 }
 
-bool widgetTypeLess(BaseWidget* a, BaseWidget* b)
-{
-    return a->widgetType() < b->widgetType();
-}
-
 MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBridge& cloud, StickImports& sticks,
-                       QWidget* parent)
+                       ScreenServices screenServices, QWidget* parent)
     : QWidget(parent),
       m_jobs(jobs),
       m_network(network),
@@ -131,24 +79,31 @@ MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBri
     Utils::disableEth();
     initUI();
 
+    m_screens = new WindowScreenStack(std::move(screenServices), *this, m_statusBar, *m_popupManager, this);
+    connect(m_screens, &WindowScreenStack::startupMovieMade, this, [this](StartupMovie* movie) {
+        connect(movie, &StartupMovie::sig_configured, this, &MainWindow::sig_machineConfigured);
+        startupHooks();
+    });
+    m_jobEnd = new JobEndPresenter(m_jobs, *m_screens, *m_popupManager, *this, this);
+    connect(m_jobEnd, &JobEndPresenter::popupSubjectChanged, &m_network.netServer(), &NetServer::setPopupSubject);
+
     const QString path = QStringLiteral("/dev/input/%1").arg(findKeyboardEvent());
     qDebug() << "Serial device: " << path;
     if (QFileInfo::exists(path)) {
         LOGI("Serial Device Exist");
-        slot_widgetChanged(WIDGET_SERIAL_NO, path);
+        m_screens->slot_widgetChanged(WIDGET_SERIAL_NO, path);
     } else {
         LOGI("Serial Device Not Exist");
-        slot_widgetChanged(WIDGET_STARTUP_MOVIE, QString());
+        m_screens->slot_widgetChanged(WIDGET_STARTUP_MOVIE, QString());
     }
 
     removeLeftoverPrintFiles();
     m_memoryTimerId = startTimer(300000);
 
     SignalRepeater* repeater = Singleton<SignalRepeater>::instance();
-    connect(repeater, &SignalRepeater::transSendErrorLogToMail, this, &MainWindow::slot_mailLog);
+    connect(repeater, &SignalRepeater::transSendErrorLogToMail, m_jobEnd, &JobEndPresenter::slot_mailLog);
     // The transfer watchdog fires after 10 s without upload progress.
     connect(&m_transferWatchdog, &QTimer::timeout, this, &MainWindow::slot_downloadTimeout);
-    connect(&m_jobs, &PrintJobService::jobEnded, this, &MainWindow::slot_jobEnded);
     connect(&m_cloud, &CloudBridge::sig_printAsked, this, &MainWindow::slot_cloudPrint);
     connect(&m_cloud, &CloudBridge::sig_downloadProgress, this, &MainWindow::slot_cloudDownload);
     connect(&m_cloud, &CloudBridge::sig_connectFailed, this, &MainWindow::slot_cloudConnectFailed);
@@ -165,9 +120,7 @@ MainWindow::~MainWindow()
     m_transferWatchdog.stop();
     delete m_popupManager;
     m_popupManager = nullptr;
-    for (BaseWidget* w : m_widgets)
-        w->deleteLater();
-    m_widgets.clear();
+    m_screens->releaseAll();
     if (m_scene) {
         m_scene->deleteLater();
     }
@@ -294,351 +247,6 @@ void MainWindow::removeLeftoverUploads()
     }
 }
 
-BaseWidget* MainWindow::findWidget(WidgetType type) const
-{
-    for (BaseWidget* w : m_widgets)
-        if (w->widgetType() == type)
-            return w;
-    return nullptr;
-}
-
-void MainWindow::slot_widgetChanged(WidgetType type, const QString& text)
-{
-    // A screen already released from the stack (deleted later) no longer
-    // steers it: a print screen that ends its job after the user went home
-    // must not open its file list over the home screen.
-    if (auto* from = qobject_cast<BaseWidget*>(sender())) {
-        if (!m_widgets.contains(from)) {
-            LOGW("MainWindow: request %d from a released screen ignored", int(type));
-            return;
-        }
-    }
-    // The start-up (hardware configuration, machine, start-up hooks) runs
-    // once: asked for again once the home screen stands (the serial number
-    // screen's Ok after a "serial_flag" stick), it leads home.
-    if (type == WIDGET_STARTUP_MOVIE && findWidget(WIDGET_MAIN))
-        type = WIDGET_MAIN;
-    BaseWidget* previous = topWidget();
-    BaseWidget* existing = findWidget(type);
-    // The requests that build a further home screen never reuse one.
-    const bool furtherHome = type == WIDGET_RESERVED_2 || type == WIDGET_RESERVED_42 || type < 0 ||
-                             type > WIDGET_INSIDE_FILE_TEST;
-    if (furtherHome)
-        existing = nullptr;
-    if (m_statusBar)
-        m_statusBar->setVisible(type != WIDGET_INPUT && type != WIDGET_STARTUP_MOVIE);
-
-    BaseWidget* show = nullptr;
-    if (existing) {
-        updateWidget(existing, text, previous);
-        show = existing;
-    } else {
-        BaseWidget* created = createWidget(type, text, previous);
-        if (created) {
-            if (previous)
-                previous->setVisible(false);
-            const int y = (m_statusBar && m_statusBar->isVisible()) ? m_statusBar->height() : 0;
-            created->setGeometry(QRect(QPoint(0, y), QPoint(1023, 599)));
-            connect(created, &BaseWidget::sig_widgetChanged, this,
-                    static_cast<void (MainWindow::*)(WidgetType, const QString&)>(&MainWindow::slot_widgetChanged));
-            m_widgets.append(created);
-            show = created;
-        } else {
-            show = previous;
-        }
-    }
-    if (show) {
-        updateBackground(show->widgetType());
-        show->setVisible(true);
-        show->setEnabled(true);
-        show->setFocus();
-    }
-    pruneWidgets(type);
-    openTestScreen(type);
-}
-
-void MainWindow::openTestScreen(WidgetType shown)
-{
-#if defined(__x86_64__) || defined(__i386__)
-    // Tests on the simulated board (a PC) open any screen, also those no
-    // menu reaches, by naming its type in PRINTER_TEST_SCREEN: once, over
-    // the first home screen. The printer's own board has no such way.
-    static bool done = false;
-    if (done || shown != WIDGET_MAIN)
-        return;
-    done = true;
-    bool ok = false;
-    const int type = qEnvironmentVariableIntValue("PRINTER_TEST_SCREEN", &ok);
-    if (!ok || type <= WIDGET_MAIN || type > WIDGET_INSIDE_FILE_TEST)
-        return;
-    LOGI("Test screen request %d", type);
-    QTimer::singleShot(0, this, [this, type] { slot_widgetChanged(WidgetType(type), QString()); });
-#else
-    Q_UNUSED(shown);
-#endif
-}
-
-void MainWindow::updateWidget(BaseWidget* screen, const QString& text, BaseWidget* previousTop)
-{
-    screen->updateWidget();
-    switch (screen->widgetType()) {
-    case WIDGET_SERIAL_NO:
-    case WIDGET_TANK_RECORD:
-    case WIDGET_WLAN:
-    case WIDGET_HOTSPOT:
-    case WIDGET_MACHINE_NAME:
-        if (qobject_cast<InputWidget*>(previousTop)) {
-            if (auto* tanks = qobject_cast<TankRecordWidget*>(screen)) {
-                tanks->setInputText(text);
-                break;
-            }
-            if (auto* wlan = qobject_cast<WlanWidget*>(screen)) {
-                wlan->setInputText(text);
-                break;
-            }
-            if (auto* hotspot = qobject_cast<HotspotWidget*>(screen)) {
-                hotspot->setInputText(text);
-                break;
-            }
-            if (auto* serial = qobject_cast<SerialNoWidget*>(screen)) {
-                serial->setInputText(text);
-                break;
-            }
-            if (auto* name = qobject_cast<MachineNameWidget*>(screen)) {
-                name->setInputText(text);
-                break;
-            }
-            // The screens that take typed text and are not built yet.
-            if (auto* placeholder = qobject_cast<PlaceholderWidget*>(screen))
-                placeholder->setProperty("inputText", text);
-        }
-        break;
-    case WIDGET_PRINT:
-        if (!m_jobs.snapshot().printing())
-            startPrint(screen, text);
-        break;
-    default:
-        break;
-    }
-}
-
-int MainWindow::startPrint(BaseWidget* printScreen, const QString& file)
-{
-    auto* print = qobject_cast<PrintWidget*>(printScreen);
-    const int result = print ? print->startPrint(file) : -1;
-    // A machine that failed to start: its error code again, as at start-up.
-    if (result == -3)
-        addWindowPopup(POPUP_OK, tr("Error Code [%1]").arg(QString::fromStdString(m_jobs.faultCode())));
-    if (result != 0)
-        return result;
-    m_popupManager->closeAll();
-    return 0;
-}
-
-BaseWidget* MainWindow::createWidget(WidgetType type, const QString& text, BaseWidget* top)
-{
-    BaseWidget* screen = nullptr;
-    switch (type) {
-    case WIDGET_STARTUP_MOVIE: {
-        auto* movie = new StartupMovie(this);
-        connect(movie, &StartupMovie::sig_configured, this, &MainWindow::sig_machineConfigured);
-        startupHooks();
-        return movie;
-    }
-    case WIDGET_INPUT: {
-        if (!top)
-            return nullptr;
-        InputWidget* input = nullptr;
-        switch (top->widgetType()) {
-        case WIDGET_SERIAL_NO:
-            input = new InputWidget(qobject_cast<SerialNoWidget*>(top) ? qobject_cast<SerialNoWidget*>(top)->inputText()
-                                                                       : QString(),
-                                    WIDGET_SERIAL_NO, this);
-            input->setPlainInput();
-            break;
-        case WIDGET_MACHINE_NAME: {
-            auto* name = qobject_cast<MachineNameWidget*>(top);
-            input = new InputWidget(name ? name->inputText() : QString(), WIDGET_MACHINE_NAME, this);
-            input->setPlainInput();
-            break;
-        }
-        case WIDGET_WLAN:
-            input = new InputWidget(qobject_cast<WlanWidget*>(top) ? qobject_cast<WlanWidget*>(top)->password()
-                                                                   : QString(),
-                                    WIDGET_WLAN, this);
-            input->setMaskedInput();
-            break;
-        case WIDGET_HOTSPOT:
-            input = new InputWidget(qobject_cast<HotspotWidget*>(top) ? qobject_cast<HotspotWidget*>(top)->inputText()
-                                                                      : QString(),
-                                    WIDGET_HOTSPOT, this);
-            if (text == QLatin1String("password"))
-                input->setMaskedInput();
-            else
-                input->setPlainInput();
-            break;
-        case WIDGET_TANK_RECORD:
-            input = new InputWidget(qobject_cast<TankRecordWidget*>(top)
-                                        ? qobject_cast<TankRecordWidget*>(top)->editedText()
-                                        : QString(),
-                                    WIDGET_TANK_RECORD, this);
-            input->setPlainInput();
-            input->setDigitsOnly(text == QLatin1String("NUM"));
-            break;
-        default:
-            break;
-        }
-        return input;
-    }
-    case WIDGET_MAIN:
-        return new MainWidget(this);
-    case WIDGET_DISK:
-        return new DiskWidget(this);
-    case WIDGET_FILE_LIST:
-        return new FileListWidget(text, this);
-    case WIDGET_FILE_VIEW:
-        return new FileViewWidget(text, this);
-    case WIDGET_TANK_RECORD:
-        return new TankRecordWidget(this);
-    case WIDGET_GUIDANCE:
-        return new GuidanceWidget(this);
-    case WIDGET_INSIDE_FILE_TEST:
-        return new InsideFileTestWidget(text, this);
-    case WIDGET_PRINT_DETAIL:
-        return new PrintDetail(text, this);
-    case WIDGET_MATERIALS_INFO:
-        return new MaterialsInfo(this);
-    case WIDGET_UPDATE:
-        return new UpdateWidget(m_jobs, this);
-    case WIDGET_STATUS_INFO:
-        return new StatusInfoWidget(this);
-    case WIDGET_MAIN_SETTING:
-        return new MainSetting(
-            [this] {
-                if (m_cloud.isOnline())
-                    return MainSetting::Cloud::Online;
-                return m_cloud.isSwitchedOn() ? MainSetting::Cloud::Connecting : MainSetting::Cloud::Off;
-            },
-            this);
-    case WIDGET_MACHINE_INFO:
-        return new MachineInfoWidget(this);
-    case WIDGET_LANGUAGE:
-        return new LanguageWidget(this);
-    case WIDGET_MACHINE_NAME:
-        return new MachineNameWidget(this);
-    case WIDGET_FACTORY_RESET:
-        return new FactoryResetWidget(this);
-    case WIDGET_NETWORK_SELECT:
-        return new NetWorkSelectWidget(this);
-    case WIDGET_WLAN:
-        return new WlanWidget(this);
-    case WIDGET_HOTSPOT:
-        return new HotspotWidget(this);
-    case WIDGET_MAIN_TOOLING:
-        return new MainTooling(this);
-    case WIDGET_USED_TIME:
-        return new UsedTimeWidget(this);
-    case WIDGET_FUNCTION:
-        return new FunctionWidget(20, this);
-    case WIDGET_Z_MOVE:
-        return new ZMoveWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_RESIDUE:
-        return new ResidueWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_EXPOSURE_TEST:
-        return new ExposureTestWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_FACTORY:
-        return new FactoryWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
-    case WIDGET_PROJECTOR:
-        return new ProjectorWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
-    case WIDGET_GRAY_IMAGE:
-        return new GrayImageWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
-    case WIDGET_XY_ADJUST:
-        return new XYAdjustWidget(m_jobs, std::make_unique<PrinterFactoryMachine>(), this);
-    case WIDGET_SWITCH:
-        return new SwitchWidget(this);
-    case WIDGET_MOTOR:
-        return new MotorWidget(this);
-    case WIDGET_RANGE:
-        return new RangeWidget(std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_LOCK_ROTOR:
-        return new LockRotorWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_DEVELOPER_SETTING:
-        return new DeveloperSettingWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_LIGHT_INTENSITY:
-        return new LightIntensityWidget(this);
-    case WIDGET_LIGHT_CURRENT:
-        return new LightCurrentWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_LIGHT_STD:
-        return new LightStdWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_MASK_II:
-        return new MaskIIWidget(m_jobs, std::make_unique<PrinterToolMachine>(), this);
-    case WIDGET_SERIAL_NO:
-        return new SerialNoWidget(text.toUtf8().constData(), this);
-    case WIDGET_TERMINAL:
-        return new TerminalWidget(this);
-    case WIDGET_TEST:
-        return new TestWidget(&Application::playSound, this);
-    case WIDGET_PRINT:
-        screen = new PrintWidget(m_jobs, this);
-        if (startPrint(screen, text) != 0) {
-            screen->deleteLater();
-            return nullptr;
-        }
-        return screen;
-    default:
-        break;
-    }
-    if (type == WIDGET_RESERVED_2 || type == WIDGET_RESERVED_42 || type < 0 || type > WIDGET_INSIDE_FILE_TEST)
-        return new MainWidget(this);
-    return new PlaceholderWidget(type, text, this);
-}
-
-void MainWindow::pruneWidgets(WidgetType type)
-{
-    if (m_widgets.size() > 2)
-        std::stable_sort(m_widgets.begin() + 1, m_widgets.end(), widgetTypeLess);
-    if (findWidget(type)) {
-        while (!m_widgets.isEmpty() && m_widgets.last()->widgetType() != type)
-            m_widgets.takeLast()->deleteLater();
-    }
-    // Once the home screen stands, the start-up animation's screen is done,
-    // and so is a serial number screen that came before it (with its reader).
-    if (type == WIDGET_MAIN && findWidget(WIDGET_MAIN)) {
-        for (int i = m_widgets.size() - 1; i >= 0; --i) {
-            const WidgetType t = m_widgets.at(i)->widgetType();
-            if (t == WIDGET_STARTUP_MOVIE || t == WIDGET_SERIAL_NO)
-                m_widgets.takeAt(i)->deleteLater();
-        }
-    }
-    if (type == WIDGET_PRINT && findWidget(WIDGET_PRINT)) {
-        for (int i = m_widgets.size() - 1; i >= 0; --i) {
-            const WidgetType t = m_widgets.at(i)->widgetType();
-            if (t != WIDGET_MAIN && t != WIDGET_PRINT)
-                m_widgets.takeAt(i)->deleteLater();
-        }
-    }
-}
-
-void MainWindow::updateBackground(WidgetType type)
-{
-    if (type == WIDGET_STARTUP_MOVIE)
-        setBackground(QStringLiteral(":/bg1/startup"));
-    else if (type != WIDGET_INPUT)
-        setBackground(QStringLiteral(":/bg1/bg"));
-    if (type >= WIDGET_FACTORY && type <= WIDGET_DEVELOPER_SETTING)
-        setBackground(QString());
-}
-
-void MainWindow::setBackground(const QString& image)
-{
-    QPalette palette;
-    if (image.isEmpty())
-        palette.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::darkBlue));
-    else
-        palette.setBrush(QPalette::All, QPalette::Window, QBrush(QPixmap(image)));
-    setPalette(palette);
-}
-
 void MainWindow::showInstallError(const std::string& code)
 {
     if (code.size() != 8)
@@ -678,153 +286,6 @@ void MainWindow::timerEvent(QTimerEvent* event)
     if (id == m_memoryTimerId)
         logMemoryUsage();
     QWidget::timerEvent(event);
-}
-
-// ---------------------------------------------------------------------------
-// Print watch
-
-PrintWidget* MainWindow::printScreen() const
-{
-    for (BaseWidget* w : m_widgets)
-        if (auto* print = qobject_cast<PrintWidget*>(w))
-            return print;
-    return nullptr;
-}
-
-bool MainWindow::isPrintPollRunning() const
-{
-    return m_jobs.isWatching();
-}
-
-void MainWindow::checkPrintEnd()
-{
-    m_jobs.checkEnd();
-}
-
-void MainWindow::slot_jobEnded(PrintJobRecord job)
-{
-    // The print screen leaves first; the film life is measured with the
-    // job's layers already booked.
-    if (PrintWidget* print = printScreen())
-        print->checkPrintState();
-    checkTankLife();
-
-    int hours = 0, minutes = 0;
-    Utils::secondsToHourMinute(qMax(job.elapsedSeconds, 0), hours, minutes);
-    const QString code = QString::fromStdString(job.errorCode);
-    const bool failed = code.size() == 8 || job.ending == PrintJobRecord::Failed;
-    const QString duration = QStringLiteral("%1 H %2 M").arg(hours).arg(minutes);
-    if (job.ending == PrintJobRecord::Completed && !failed) {
-        addWindowPopup(POPUP_OK, tr("Print complete") + QStringLiteral(": ") + duration);
-        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_ok"));
-    } else if (job.ending == PrintJobRecord::Aborted) {
-        addWindowPopup(POPUP_OK, tr("Print canceled") + QStringLiteral(": ") + duration);
-        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning1"));
-    }
-    if (failed)
-        slot_printerErrored(tr("Print Error Code %1\rYou can send error logs to report the problem.").arg(code));
-}
-
-void MainWindow::checkTankLife()
-{
-    if (m_tankDialog)
-        return;
-    const bool half = currentTankRemainLess(0.5f);
-    const bool quarter = currentTankRemainLess(0.25f);
-    const bool none = currentTankRemainLess(0.0f);
-    PopupDialog* dialog = nullptr;
-    std::string subject;
-    if (half && !quarter) {
-        dialog = new PopupDialog(POPUP_OK,
-                                 tr("Resin tank film life remaning: 50%. We recommendinspecting the film before "
-                                    "your next print."),
-                                 this);
-        dialog->setButtonTexts(tr("Close"), QString());
-        subject = "TankRemainLife 50%";
-    } else if (quarter && !none) {
-        dialog = new PopupDialog(POPUP_OK,
-                                 tr("Resin tank film life remaning: 25%. We recommenoinspecting the film before "
-                                    "your next print."),
-                                 this);
-        dialog->setButtonTexts(tr("Close"), QString());
-        subject = "TankRemainLife 25%";
-    } else if (none) {
-        dialog = new PopupDialog(POPUP_YES_NO,
-                                 tr("Resin tank film has reached total printed layers. To ensure print accuracy, we "
-                                    "suggest replacing the film and resetting the layer count to zero."),
-                                 this);
-        dialog->setButtonTexts(tr("Ignore&Continue"), tr("Reset to 0"), 20, 20);
-        subject = "TankRemainLife 0%";
-    } else {
-        return;
-    }
-    m_tankDialog = dialog;
-    dialog->setIcon(QStringLiteral(":/icon1/pop_warning1"));
-    m_network.netServer().setPopupSubject(subject);
-    connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_TankDialogClosed);
-}
-
-void MainWindow::releaseTankDialog()
-{
-    // The popups shown over it stay (the popup managers see to it).
-    m_tankDialog->hide();
-    m_tankDialog->deleteLater();
-    m_tankDialog = nullptr;
-    m_network.netServer().setPopupSubject("None");
-}
-
-void MainWindow::slot_TankDialogClosed(bool first)
-{
-    if (m_tankDialog)
-        releaseTankDialog();
-    if (!first)
-        updateTankCount(0, false);
-}
-
-void MainWindow::slot_printerErrored(QString message)
-{
-    LOGE("%s", message.toUtf8().constData());
-    addWindowPopup(POPUP_YES_NO, message);
-    PopupDialog* dialog = m_popupManager->lastDialog();
-    dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
-    dialog->setButtonTexts(tr("Send error logs"), tr("Close"), 20, 20);
-    connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_mailLog);
-}
-
-void MainWindow::slot_mailLog(bool send)
-{
-    if (!send)
-        return;
-    // Without a mailbox there is nothing to send to: say so.
-    if (!LogMailSettings::load().isSetUp()) {
-        slot_mailLogFinished(kLogMailNotSetUp);
-        return;
-    }
-    // One mail at a time: a second tap while it goes sends no second mail.
-    if (m_mailJob)
-        return;
-    auto* work = new WorkThread();
-    m_mailJob = work;
-    connect(work, &WorkThread::sig_sendMailFinished, this, &MainWindow::slot_mailLogFinished);
-    connect(work, &QThread::finished, work, &QObject::deleteLater);
-    work->startWork(WORK_SEND_MAIL);
-}
-
-void MainWindow::slot_mailLogFinished(int result)
-{
-    // The job has given its one result: a retry may start the next.
-    m_mailJob = nullptr;
-    if (result == kLogMailNotSetUp) {
-        addWindowPopup(POPUP_OK, tr("Error log mail is not set up."));
-        m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
-    } else if (result != 0) {
-        addWindowPopup(POPUP_YES_NO, tr("Error logs sending failed."));
-        PopupDialog* dialog = m_popupManager->lastDialog();
-        dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
-        dialog->setButtonTexts(tr("Retry"), tr("Cancel"), 20, 20);
-        connect(dialog, &PopupDialog::sig_popupClosed, this, &MainWindow::slot_mailLog);
-    }
-    LOGE("%s:%d", "slot_mailLogFinished", result);
 }
 
 QString MainWindow::memoryUsageLine(const QString& status)
@@ -882,28 +343,7 @@ void MainWindow::slot_HomeKeyShortClicked(int)
     if (m_jobs.snapshot().printing())
         return;
     LOGI("Reback To MAIN");
-    slot_widgetChanged(WIDGET_MAIN, QString());
-}
-
-void MainWindow::checkCover()
-{
-    if (!Singleton<MachineConfig>::instance()->DoorFlag || !m_jobs.snapshot().printing() || g_coverPop ||
-        !Singleton<Printer>::instance()->isDoorOpen())
-        return;
-    if (m_popupManager->count() >= 20) {
-        LOGW("mainWindow pop is more than 20");
-        return;
-    }
-    g_coverPop = true;
-    addWindowPopup(POPUP_OK, tr("The cover is Opend!"));
-    connect(m_popupManager->lastDialog(), &PopupDialog::sig_popupClosed, this, &MainWindow::slot_coverPop);
-    LOGI("The Cover is Opend!");
-}
-
-void MainWindow::slot_coverPop(bool)
-{
-    LOGI("Close Cover pop");
-    g_coverPop = false;
+    m_screens->slot_widgetChanged(WIDGET_MAIN, QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -946,15 +386,15 @@ bool MainWindow::remotePrint(const QString& path, JobOrigin origin)
         LOGE("MainWindow: Fail to Get Model Info");
         return false;
     }
-    slot_widgetChanged(WIDGET_MAIN, QString());
-    slot_widgetChanged(WIDGET_FILE_VIEW, path);
+    m_screens->slot_widgetChanged(WIDGET_MAIN, QString());
+    m_screens->slot_widgetChanged(WIDGET_FILE_VIEW, path);
     if (result.started()) {
-        slot_widgetChanged(WIDGET_PRINT, path);
+        m_screens->slot_widgetChanged(WIDGET_PRINT, path);
         return true;
     }
     // The details screen asks its question or says why the file cannot
     // print, as for a tap on its print button.
-    if (auto* view = qobject_cast<FileViewWidget*>(findWidget(WIDGET_FILE_VIEW)))
+    if (auto* view = qobject_cast<FileViewWidget*>(m_screens->findWidget(WIDGET_FILE_VIEW)))
         view->remotePrint();
     return result.reason == JobRefusal::OutOfRange;
 }
@@ -1031,17 +471,7 @@ void MainWindow::slot_CMD(int cmd, QString text)
             LOGI("%s: H %d", "void MainWindow::slot_CMD(int, QString)", __LINE__);
             break;
         }
-        // The reset answers the film-life popup: with none open there is
-        // nothing to answer and the film count stays.
-        const bool popupOpen = m_tankDialog != nullptr;
-        if (parts.at(0).trimmed().toLower() == QLatin1String("tankremainlife") && m_tankDialog)
-            releaseTankDialog();
-        if (parts.at(1).trimmed().toLower() == QLatin1String("reset")) {
-            if (popupOpen)
-                slot_TankDialogClosed(false);
-            else
-                LOGW("Film count reset refused: no film-life popup is open");
-        }
+        m_jobEnd->popupAction(parts.at(0), parts.at(1));
         break;
     }
     case CMD_ENTER_DEBUG:

@@ -9,6 +9,7 @@
 
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "WindowScreenStack.h"
 #include "Singleton.h"
 #include "SystemManager.h"
 
@@ -45,7 +46,7 @@ void MainWindow::slot_downloadedMsg(QString msg)
 void MainWindow::slot_UpdatePopupClosed(bool yes)
 {
     if (yes)
-        slot_widgetChanged(WIDGET_UPDATE, QString());
+        m_screens->slot_widgetChanged(WIDGET_UPDATE, QString());
 }
 
 void MainWindow::slot_wifiJoining()
@@ -69,7 +70,7 @@ void MainWindow::slot_ethernetConnected(QString address)
     addWindowPopup(POPUP_MESSAGE, address);
     PopupDialog* dialog = m_popupManager->lastDialog();
     QTimer::singleShot(2000, dialog, &BasePopupWidget::slot_Close);
-    BaseWidget* top = topWidget();
+    BaseWidget* top = m_screens->topWidget();
     if (top && (top->widgetType() == WIDGET_WLAN || top->widgetType() == WIDGET_HOTSPOT))
         top->updateWidget();
 }

@@ -19,6 +19,7 @@
 #include "MachineFixtures.h"
 #include "MainSetting.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "NetPeers.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -108,7 +109,7 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
         MachineConfig* config = Singleton<MachineConfig>::instance();
         fixtures::fastMotion(config->printingPara);
         config->CloudServerAddr = front->url("");
@@ -216,7 +217,7 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     EXPECT_EQ(count(CLOUD_EVENT_DOWNLOAD, "0"), 1);
     EXPECT_EQ(count(CLOUD_EVENT_DOWNLOAD, "100"), 1);
     EXPECT_EQ(w->transferDialog(), nullptr) << "the download popup went with the download";
-    EXPECT_TRUE(qobject_cast<PrintWidget*>(w->topWidget()) != nullptr);
+    EXPECT_TRUE(qobject_cast<PrintWidget*>(w->screens().topWidget()) != nullptr);
 
     // The service pauses and resumes the print.
     route("/printer/status", routeReply(statusReply("pause")));
@@ -296,8 +297,8 @@ TEST_F(CloudRoad, CancelReachesTheJobWithoutAPrintScreen)
     route("/printer/status", routeReply(statusReply("newjob", "j3", "/jobs/other.svgx", "other.svgx")));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
     route("/printer/status", routeReply(statusReply("")));
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
-    w->slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(w->findChildren<PrintWidget*>().isEmpty()) << "a print screen is still there";
 
@@ -305,7 +306,7 @@ TEST_F(CloudRoad, CancelReachesTheJobWithoutAPrintScreen)
     ASSERT_TRUE(waitFor([&] { return !printer()->isPrinting(); }, 120000)) << "the cancel was dropped";
     EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Aborted);
     ASSERT_TRUE(waitFor([&] { return posted("canceled"); }, 30000));
-    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN_SETTING);
+    EXPECT_EQ(w->screens().topWidget()->widgetType(), WIDGET_MAIN_SETTING);
 }
 
 TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
@@ -333,7 +334,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     Json::Value hang = routeReply(statusReply(""));
     hang["delay_ms"] = 120000;
     route("/printer/status", hang);
-    auto* print = qobject_cast<PrintWidget*>(w->findWidget(WIDGET_PRINT));
+    auto* print = qobject_cast<PrintWidget*>(w->screens().findWidget(WIDGET_PRINT));
     ASSERT_NE(print, nullptr);
     QGraphicsView* view = w->scene()->view();
     qint64 worst = 0;
@@ -365,7 +366,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
         EXPECT_EQ(clicked.count(), 1);
         worst = std::max(worst, answered);
         ++taps;
-        w->slot_widgetChanged(WIDGET_PRINT, QString());
+        w->screens().slot_widgetChanged(WIDGET_PRINT, QString());
     }
     EXPECT_LT(worst, 100) << "a tap waited " << worst << " ms";
     EXPECT_GT(taps, 20);
@@ -472,9 +473,9 @@ TEST_F(CloudRoad, TheDownloadPopupMinimizesAndItsAbortStopsTheDownload)
 TEST_F(CloudRoad, TheSwitchShowsTheCloudOffAfterAFailedConnection)
 {
     route("/printer/register", routeReply(R"({"ErrorCode":500,"Message":"refused"})"));
-    w->slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<MainSetting*>(w->topWidget()) && w->topWidget()->isVisible(); }));
-    CheckBox* sw = qobject_cast<MainSetting*>(w->topWidget())->cloudSwitch();
+    w->screens().slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<MainSetting*>(w->screens().topWidget()) && w->screens().topWidget()->isVisible(); }));
+    CheckBox* sw = qobject_cast<MainSetting*>(w->screens().topWidget())->cloudSwitch();
     QGraphicsView* view = w->scene()->view();
     ASSERT_FALSE(sw->isChecked());
     std::string why;

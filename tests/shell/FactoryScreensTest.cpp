@@ -96,8 +96,8 @@ class FactoryScreens : public ToolScreens {
 protected:
     void tapTo(const char* name, WidgetType type)
     {
-        tap(w->topWidget(), name);
-        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000)) << name;
+        tap(w->screens().topWidget(), name);
+        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->screens().topWidget()->isEnabled(); }, 20000)) << name;
         settle();
     }
     // A stick carrying "factory_flag" (and the given files) plugged through
@@ -145,7 +145,7 @@ TEST_F(FactoryScreens, EveryControlLiesFreeUnderTheFinger)
         request(WIDGET_MAIN);
         for (WidgetType t : road)
             request(t);
-        QWidget* surface = w->topWidget();
+        QWidget* surface = w->screens().topWidget();
         SCOPED_TRACE(surface->objectName().toStdString());
         int controls = 0;
         for (QAbstractButton* b : surface->findChildren<QAbstractButton*>()) {
@@ -167,7 +167,7 @@ TEST_F(FactoryScreens, EveryControlLiesFreeUnderTheFinger)
 TEST_F(FactoryScreens, FactoryMenuFromTheFlagStick)
 {
     request(WIDGET_MAIN);
-    EXPECT_FALSE(w->topWidget()->findChild<QAbstractButton*>(QStringLiteral("home.factory"))->isVisible())
+    EXPECT_FALSE(w->screens().topWidget()->findChild<QAbstractButton*>(QStringLiteral("home.factory"))->isVisible())
         << "the Factory button without the stick";
     plugFactoryStick();
     PortClient client;
@@ -215,7 +215,7 @@ TEST_F(FactoryScreens, FactoryMenuFromTheFlagStick)
              {"factory.projection", WIDGET_PROJECTOR}}) {
         SCOPED_TRACE(t.first);
         tapTo(t.first, t.second);
-        ASSERT_NE(w->findWidget(WIDGET_FACTORY), nullptr) << "the menu stays below";
+        ASSERT_NE(w->screens().findWidget(WIDGET_FACTORY), nullptr) << "the menu stays below";
         request(WIDGET_FACTORY);
     }
     EXPECT_FALSE(has(fpgaOf(BoardClient::journalSince(mark)), kScreenOff)) << "the mask went off under the menu";
@@ -224,7 +224,7 @@ TEST_F(FactoryScreens, FactoryMenuFromTheFlagStick)
     Singleton<MachineConfig>::instance()->Reverse = true;
     mark = BoardClient::mark("back");
     tap(f, "btnBack");
-    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && !w->findWidget(WIDGET_FACTORY); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && !w->screens().findWidget(WIDGET_FACTORY); }, 10000));
     settle();
     EXPECT_TRUE(has(fpgaOf(BoardClient::journalSince(mark)), kScreenOff));
     EXPECT_FALSE(Singleton<MachineConfig>::instance()->Reverse);
@@ -377,7 +377,7 @@ TEST_F(FactoryScreens, ProjectorScreenByItsJournal)
     // Back: light off, then the menu, whose mask stays on.
     mark = BoardClient::mark("back");
     tap(p, "btnBack");
-    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_FACTORY && !w->findWidget(WIDGET_PROJECTOR); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_FACTORY && !w->screens().findWidget(WIDGET_PROJECTOR); }, 10000));
     settle();
     lines = BoardClient::journalSince(mark);
     EXPECT_TRUE(has(fpgaOf(lines), kUvOff));
@@ -531,7 +531,7 @@ TEST_F(FactoryScreens, XYAdjustSavesTheScalesAndSwitchesTheLight)
     // Leaving: the light and its power on again under the projector screen.
     mark = BoardClient::mark("leave");
     tap(xy, "btnBack");
-    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_PROJECTOR && !w->findWidget(WIDGET_XY_ADJUST); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_PROJECTOR && !w->screens().findWidget(WIDGET_XY_ADJUST); }, 10000));
     settle();
     lines = BoardClient::journalSince(mark);
     EXPECT_TRUE(has(fpgaOf(lines), kUvOn));
@@ -549,15 +549,15 @@ TEST_F(FactoryScreens, LeavingTheXYScreenHomeLeavesTheLightOff)
     openProjector();
     tapTo("projector.adjust", WIDGET_XY_ADJUST);
     ASSERT_NE(top<XYAdjustWidget>(), nullptr);
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
-    ASSERT_TRUE(waitFor([&] { return !w->findWidget(WIDGET_XY_ADJUST) && !w->findWidget(WIDGET_PROJECTOR); }, 10000));
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
+    ASSERT_TRUE(waitFor([&] { return !w->screens().findWidget(WIDGET_XY_ADJUST) && !w->screens().findWidget(WIDGET_PROJECTOR); }, 10000));
     settle();
     EXPECT_FALSE(printer->isUVLightOpened()) << "home from the factory stack";
 
-    w->slot_widgetChanged(WIDGET_XY_ADJUST, QString());
+    w->screens().slot_widgetChanged(WIDGET_XY_ADJUST, QString());
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_XY_ADJUST; }, 10000));
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
-    ASSERT_TRUE(waitFor([&] { return !w->findWidget(WIDGET_XY_ADJUST); }, 10000));
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
+    ASSERT_TRUE(waitFor([&] { return !w->screens().findWidget(WIDGET_XY_ADJUST); }, 10000));
     settle();
     EXPECT_FALSE(printer->isUVLightOpened()) << "the XY screen alone";
 }
@@ -734,14 +734,14 @@ TEST_F(FactoryScreens, RemotePrintsWaitForTheFactoryScreens)
     request(WIDGET_PROJECTOR);
     request(WIDGET_XY_ADJUST);
     const std::string start = BoardClient::mark("start");
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
     w->slot_CMD(CMD_SELECT_FILE, path);
     ASSERT_TRUE(jobs().snapshot().printing()) << "the print did not start";
     const std::string started = BoardClient::mark("started");
     // The screens went before the job began.
-    EXPECT_EQ(w->findWidget(WIDGET_XY_ADJUST), nullptr);
-    EXPECT_EQ(w->findWidget(WIDGET_PROJECTOR), nullptr);
-    EXPECT_EQ(w->findWidget(WIDGET_FACTORY), nullptr);
+    EXPECT_EQ(w->screens().findWidget(WIDGET_XY_ADJUST), nullptr);
+    EXPECT_EQ(w->screens().findWidget(WIDGET_PROJECTOR), nullptr);
+    EXPECT_EQ(w->screens().findWidget(WIDGET_FACTORY), nullptr);
     EXPECT_TRUE(logHas("Leave XYAdjustWidget"));
     EXPECT_TRUE(logHas("Leave FactoryWidget"));
     ASSERT_TRUE(waitFor([&] { return !jobs().snapshot().active(); }, 120000));

@@ -9,6 +9,7 @@
 #include "KeyToneBuzzer.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PrintScreenTestSupport.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
@@ -32,7 +33,7 @@ TEST(KeyTone, TapSoundsTheBuzzerOnlyWhenTheKeyToneIsOn)
     auto app = std::make_unique<Application>(argc, toneArgv);
     MainWindow* w = app->mainWindow();
     w->setVisible(true);
-    ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
     // The start-up beeps are over.
     ASSERT_TRUE(waitFor([] { return readFile("/sys/class/gpio/gpio66/value").compare(0, 1, "0") == 0; }, 5000));
     MachineConfig* config = Singleton<MachineConfig>::instance();
@@ -42,8 +43,8 @@ TEST(KeyTone, TapSoundsTheBuzzerOnlyWhenTheKeyToneIsOn)
     QWidget* print = nullptr;
     ASSERT_TRUE(waitFor([&] { return (print = findVisible("home.print")) != nullptr; }));
     click(print);
-    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_DISK; }));
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget()->widgetType() == WIDGET_DISK; }));
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
 
     config->KeyToneFlag = true;
     ASSERT_TRUE(waitFor([&] { return (print = findVisible("home.print")) != nullptr; }));

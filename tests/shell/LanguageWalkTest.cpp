@@ -20,7 +20,10 @@
 #include "LineEdit.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
+#include "PrintJobService.h"
+#include "WindowScreenStack.h"
 #include "PlaceholderWidget.h"
 #include "PopupManager.h"
 #include "PrintFileFixtures.h"
@@ -351,7 +354,7 @@ protected:
         w = app->mainWindow();
         w->setVisible(true);
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
     }
     void TearDown() override
     {
@@ -361,13 +364,13 @@ protected:
         app.reset();
     }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     Printer* printer() const { return Singleton<Printer>::instance(); }
 
     void settle() { taps::settle(); }
     void closePopups()
     {
-        for (BaseWidget* s : w->widgets())
+        for (BaseWidget* s : w->screens().widgets())
             s->popupManager()->closeAll();
         w->popups()->closeAll();
         waitFor([] { return shownPopups().isEmpty(); }, 5000);
@@ -377,17 +380,17 @@ protected:
     BaseWidget* open(WidgetType type)
     {
         closePopups();
-        w->slot_widgetChanged(WIDGET_MAIN, QString());
+        w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
         settle();
         if (type != WIDGET_MAIN) {
-            w->slot_widgetChanged(type, argumentOf(type));
-            waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000);
+            w->screens().slot_widgetChanged(type, argumentOf(type));
+            waitFor([&] { return topType() == int(type) && w->screens().topWidget()->isEnabled(); }, 20000);
         }
         settle();
         if (topType() != int(type))
             return nullptr;
-        settleTexts(w->topWidget());
-        return w->topWidget();
+        settleTexts(w->screens().topWidget());
+        return w->screens().topWidget();
     }
     // Lets a screen finish what it fills in later (a file list read by a
     // job): its texts hold still for a moment.
@@ -410,7 +413,7 @@ protected:
     {
         if (Singleton<Printer>::exists() && printer()->isPrinting()) {
             printer()->abortPrint();
-            waitFor([&] { return !printer()->isPrinting() && !w->isPrintPollRunning(); }, 60000);
+            waitFor([&] { return !printer()->isPrinting() && !w->printJobs().isWatching(); }, 60000);
         }
     }
     // The print screen of a running job.
@@ -419,7 +422,7 @@ protected:
         closePopups();
         if (!printer()->isPrinting()) {
             open(WIDGET_FILE_VIEW);
-            auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
+            auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
             if (!view)
                 return nullptr;
             view->remotePrint();
@@ -427,10 +430,10 @@ protected:
         }
         closePopups();
         if (topType() != WIDGET_PRINT) {
-            w->slot_widgetChanged(WIDGET_PRINT, kJob);
+            w->screens().slot_widgetChanged(WIDGET_PRINT, kJob);
             settle();
         }
-        auto* print = qobject_cast<PrintWidget*>(w->topWidget());
+        auto* print = qobject_cast<PrintWidget*>(w->screens().topWidget());
         if (!print)
             return nullptr;
         waitFor([&] { return printer()->getPrintStatus() == PrintStatusPrinting && print->pauseButton()->isEnabled(); },
@@ -497,16 +500,16 @@ protected:
     {
         checkWindowPopup(
             [&] {
-                w->slot_printerErrored(QCoreApplication::translate(
+                w->jobEnd().slot_printerErrored(QCoreApplication::translate(
                                            "MainWindow",
                                            "Print Error Code %1\rYou can send error logs to report the problem.")
                                            .arg(QStringLiteral("00000001")));
             },
             locale + QStringLiteral("-printError"), clipped);
-        checkWindowPopup([&] { w->slot_mailLogFinished(1); }, locale + QStringLiteral("-mailFailed"), clipped);
+        checkWindowPopup([&] { w->jobEnd().slot_mailLogFinished(1); }, locale + QStringLiteral("-mailFailed"), clipped);
         for (int count : {8000, 12000, 15000}) {
             writeTanks({{"Tank-0", count}}, 0);
-            checkWindowPopup([&] { w->checkTankLife(); }, locale + QStringLiteral("-filmLife%1").arg(count), clipped);
+            checkWindowPopup([&] { w->jobEnd().checkTankLife(); }, locale + QStringLiteral("-filmLife%1").arg(count), clipped);
         }
         writeTanks({{"Tank-0", 100}, {"Tank-1", 0}}, 0);
     }
@@ -556,10 +559,10 @@ TEST_F(Languages, NoScreenClipsItsTextsInAnyLanguage)
             checkPopups(t, [&] { return open(type); }, name, clipped);
             if (t == WIDGET_TANK_RECORD) {
                 // The keyboard the records screen opens for a name.
-                w->slot_widgetChanged(WIDGET_INPUT, QStringLiteral("ALL"));
+                w->screens().slot_widgetChanged(WIDGET_INPUT, QStringLiteral("ALL"));
                 ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_INPUT; }, 20000));
                 settle();
-                check(w->topWidget(), name + QStringLiteral("-keyboard"), clipped);
+                check(w->screens().topWidget(), name + QStringLiteral("-keyboard"), clipped);
             }
             ++walked;
         }
@@ -570,10 +573,10 @@ TEST_F(Languages, NoScreenClipsItsTextsInAnyLanguage)
         checkPopups(WIDGET_PRINT, [&] { closePopups(); return printing(); },
                     QStringLiteral("%1-PrintWidget").arg(QLatin1String(locale)), clipped);
         closePopups();
-        w->slot_widgetChanged(WIDGET_PRINT_DETAIL, kJob);
+        w->screens().slot_widgetChanged(WIDGET_PRINT_DETAIL, kJob);
         ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_PRINT_DETAIL; }, 20000));
         settle();
-        check(w->topWidget(), QStringLiteral("%1-PrintDetail").arg(QLatin1String(locale)), clipped);
+        check(w->screens().topWidget(), QStringLiteral("%1-PrintDetail").arg(QLatin1String(locale)), clipped);
         stopPrint();
         // The window's own popups: a print error, a failed log mail and the
         // three film-life warnings.

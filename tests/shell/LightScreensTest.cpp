@@ -205,7 +205,7 @@ TEST_F(LightScreens, LightCurrentAppliesEveryStepAndStoresOnLeaving)
     // Leaving stores what the fields show and switches off.
     mark = BoardClient::mark("back");
     tap(l, "btnBack");
-    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_LIGHT_INTENSITY && !w->findWidget(WIDGET_LIGHT_CURRENT); },
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_LIGHT_INTENSITY && !w->screens().findWidget(WIDGET_LIGHT_CURRENT); },
                         10000));
     settle();
     lines = BoardClient::journalSince(mark);
@@ -222,7 +222,7 @@ TEST_F(LightScreens, LightCurrentAppliesEveryStepAndStoresOnLeaving)
     EXPECT_EQ(c.LightCurrentIII, 50u);
 
     // The light menu's Back leads to the factory menu.
-    tap(w->topWidget(), "btnBack");
+    tap(w->screens().topWidget(), "btnBack");
     EXPECT_TRUE(waitFor([&] { return topType() == WIDGET_FACTORY; }, 10000));
 }
 
@@ -298,7 +298,7 @@ TEST_F(LightScreens, LuxThroughTheTableKeepsTheLastGoodDuty)
     int pwm0Stored = 0;
     ASSERT_EQ(0, changeLux2Duty(lux, &pwm0Stored));
     request(WIDGET_LIGHT_INTENSITY);
-    ASSERT_TRUE(waitFor([&] { return !w->findWidget(WIDGET_LIGHT_CURRENT); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !w->screens().findWidget(WIDGET_LIGHT_CURRENT); }, 10000));
     const std::unique_ptr<MachineConfig> read = stored();
     const MachineConfig& c = *read;
     EXPECT_EQ(c.LightCurrent, unsigned(pwm0Stored));
@@ -331,7 +331,7 @@ TEST_F(LightScreens, LuxNeedsATableThatConverts)
         l->slot_updateUnit();
         EXPECT_EQ(l->unit(), r.offered ? LightCurrentWidget::Lux : LightCurrentWidget::Percent);
         request(WIDGET_LIGHT_INTENSITY);
-        ASSERT_TRUE(waitFor([&] { return !w->findWidget(WIDGET_LIGHT_CURRENT); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !w->screens().findWidget(WIDGET_LIGHT_CURRENT); }, 10000));
     }
 }
 
@@ -363,7 +363,7 @@ TEST_F(LightScreens, ReleaseKeepsTheLitSeconds)
     tap(l, "light.up");
     now += 20;
     request(WIDGET_LIGHT_INTENSITY);
-    ASSERT_TRUE(waitFor([&] { return !w->findWidget(WIDGET_LIGHT_CURRENT); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !w->screens().findWidget(WIDGET_LIGHT_CURRENT); }, 10000));
     EXPECT_EQ(printer()->pendingLightSeconds(), before + 50);
 }
 
@@ -427,7 +427,7 @@ TEST_F(LightScreens, LightStandardisation)
     tap(s, "lightStd.light");
     mark = BoardClient::mark("back");
     tap(s, "btnBack");
-    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_LIGHT_INTENSITY && !w->findWidget(WIDGET_LIGHT_STD); },
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_LIGHT_INTENSITY && !w->screens().findWidget(WIDGET_LIGHT_STD); },
                         10000));
     settle();
     lines = BoardClient::journalSince(mark);
@@ -436,7 +436,7 @@ TEST_F(LightScreens, LightStandardisation)
     EXPECT_EQ(app->printJobs().hardwareOwner(), "");
     request(WIDGET_LIGHT_STD);
     mark = BoardClient::mark("later visit");
-    tap(w->topWidget(), "lightStd.light");
+    tap(w->screens().topWidget(), "lightStd.light");
     EXPECT_TRUE(shownPopups().isEmpty());
     spinFor(700);
     lines = BoardClient::journalSince(mark);
@@ -530,7 +530,7 @@ TEST_F(LightScreens, MaskTestPattern)
 
     mark = BoardClient::mark("back");
     tap(m, "btnBack");
-    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_LIGHT_INTENSITY && !w->findWidget(WIDGET_MASK_II); },
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_LIGHT_INTENSITY && !w->screens().findWidget(WIDGET_MASK_II); },
                         10000));
     settle();
     lines = BoardClient::journalSince(mark);
@@ -579,13 +579,13 @@ TEST_F(LightScreens, LightScreensHoldTheMachine)
         // Each control takes a tap in its middle (the spin boxes and the
         // keypad's keys are not taps of a button of ours).
         QStringList names;
-        for (QAbstractButton* b : w->topWidget()->findChildren<QAbstractButton*>())
+        for (QAbstractButton* b : w->screens().topWidget()->findChildren<QAbstractButton*>())
             if (b->isVisible() && b->isEnabled() && !b->objectName().isEmpty() && b->objectName() != "btnBack" &&
                 b->objectName() != "lightStd.light" && b->objectName() != "lightStd.delete")
                 names << b->objectName();
         EXPECT_FALSE(names.isEmpty());
         for (const QString& name : names)
-            tap(w->topWidget(), name.toUtf8().constData());
+            tap(w->screens().topWidget(), name.toUtf8().constData());
     }
     request(WIDGET_LIGHT_INTENSITY);
     ASSERT_TRUE(waitFor([&] { return app->printJobs().hardwareOwner().isEmpty(); }, 10000));
@@ -600,7 +600,7 @@ TEST_F(LightScreens, LightScreensHoldTheMachine)
     fixtures::fastMotion(config()->printingPara);
     openLightCurrent();
     const std::string start = BoardClient::mark("start");
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
     w->slot_CMD(CMD_SELECT_FILE, path);
     ASSERT_TRUE(app->printJobs().snapshot().printing()) << "the print did not start";
     const auto powered = [] {

@@ -8,7 +8,9 @@
 #include "BoardClient.h"
 #include "CommandRunner.h"
 #include "DisplayTaps.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PrintScreenTestSupport.h"
 #include "RotatableWidget.h"
@@ -73,7 +75,7 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
     }
     void TearDown() override
     {
@@ -96,7 +98,7 @@ protected:
     // The print-error popup, its offer tapped.
     void sendFromPrintError()
     {
-        w->slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
+        w->jobEnd().slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
         QWidget* offer = nullptr;
         ASSERT_TRUE(waitFor([&] {
             for (QWidget* p : shownPopups())
@@ -135,9 +137,9 @@ TEST_F(MailRoad, ServiceScreenSendsTheLogs)
     SmtpPeer peer;
     ASSERT_TRUE(peer.ok());
     writeMailSettings(peer.port());
-    w->slot_widgetChanged(WIDGET_STATUS_INFO, QString());
-    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_STATUS_INFO; }));
-    BaseWidget* service = w->topWidget();
+    w->screens().slot_widgetChanged(WIDGET_STATUS_INFO, QString());
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget()->widgetType() == WIDGET_STATUS_INFO; }));
+    BaseWidget* service = w->screens().topWidget();
 
     tap(service, "service.sendLogs");
     tap(waitPopup(kQuestion), "popupButtonII");
@@ -159,7 +161,7 @@ TEST_F(MailRoad, ServiceScreenSendsTheLogs)
     EXPECT_EQ(popupSaying(kFailed), nullptr);
 
     tap(service, "btnBack");
-    EXPECT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+    EXPECT_TRUE(waitFor([&] { return w->screens().topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 }
 
 // The print-error popup's offer; each fault gives its result once and the

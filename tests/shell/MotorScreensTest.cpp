@@ -150,7 +150,7 @@ TEST_F(MotorScreens, EveryControlTakesATapInItsMiddle)
         const auto open = [&] {
             request(WIDGET_MAIN);
             request(c.type);
-            return w->topWidget();
+            return w->screens().topWidget();
         };
         QWidget* surface = open();
         QStringList names;
@@ -188,7 +188,7 @@ TEST_F(MotorScreens, AxisLengthKeepsItsHundredthsThroughARestart)
     ASSERT_FLOAT_EQ(200.0f, config()->ZLength);
     const std::string mark = BoardClient::mark("range");
     request(WIDGET_MOTOR);
-    tap(w->topWidget(), "motor.range");
+    tap(w->screens().topWidget(), "motor.range");
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_RANGE; }));
     settle();
     auto* r = top<RangeWidget>();

@@ -11,6 +11,7 @@
 #include "MachineConfig.h"
 #include "MainWindow.h"
 #include "NetworkServices.h"
+#include "WindowScreenStack.h"
 #include "MulticastResponder.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -291,7 +292,7 @@ protected:
         // Before the automatic link, 3 s after the start-up hooks.
         Singleton<MachineConfig>::instance()->WifiFlag = wifi;
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
     }
     void TearDown() override
     {

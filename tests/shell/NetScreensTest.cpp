@@ -16,6 +16,7 @@
 #include "MachineConfig.h"
 #include "MainWindow.h"
 #include "NetworkServices.h"
+#include "WindowScreenStack.h"
 #include "MulticastResponder.h"
 #include "NetWorkSelectWidget.h"
 #include "PopupDialog.h"
@@ -200,7 +201,7 @@ protected:
         w = app->mainWindow();
         Singleton<MachineConfig>::instance()->WifiFlag = wifiOn;
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
     }
     void TearDown() override
     {
@@ -210,11 +211,11 @@ protected:
 
     SystemManager* sm() const { return Singleton<SystemManager>::instance(); }
     NetStatus status() const { return sm()->netStatus(); }
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     template <typename T>
     T* top() const
     {
-        return qobject_cast<T*>(w->topWidget());
+        return qobject_cast<T*>(w->screens().topWidget());
     }
 
     QGraphicsView* display() const { return w->scene()->view(); }
@@ -248,10 +249,10 @@ protected:
     // Home -> network page -> Wi-Fi list, by taps.
     WlanWidget* openWifiList()
     {
-        tap(w->topWidget(), QStringLiteral("home.network"));
+        tap(w->screens().topWidget(), QStringLiteral("home.network"));
         EXPECT_TRUE(waitFor([&] { return topType() == WIDGET_NETWORK_SELECT; }));
-        tap(w->topWidget(), QStringLiteral("network.wifi"));
-        tap(w->topWidget(), QStringLiteral("network.open"));
+        tap(w->screens().topWidget(), QStringLiteral("network.wifi"));
+        tap(w->screens().topWidget(), QStringLiteral("network.open"));
         EXPECT_TRUE(waitFor([&] { return topType() == WIDGET_WLAN; }));
         return top<WlanWidget>();
     }
@@ -539,9 +540,9 @@ TEST_F(NetScreens, HotspotServesSlicersUntilSwitchedOff)
     const std::string passphrase = stored.substr(0, 8);
     air("192.168.0.10/24");
 
-    tap(w->topWidget(), QStringLiteral("home.network"));
-    tap(w->topWidget(), QStringLiteral("network.hotspot"));
-    tap(w->topWidget(), QStringLiteral("network.open"));
+    tap(w->screens().topWidget(), QStringLiteral("home.network"));
+    tap(w->screens().topWidget(), QStringLiteral("network.hotspot"));
+    tap(w->screens().topWidget(), QStringLiteral("network.open"));
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_HOTSPOT; }));
     auto* screen = top<HotspotWidget>();
     EXPECT_EQ("WiFi", screen->name().toStdString());
@@ -592,7 +593,7 @@ TEST_F(NetScreens, HotspotServesSlicersUntilSwitchedOff)
     // Off by the switch.
     tap(page, QStringLiteral("network.open"));
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_HOTSPOT; }));
-    tap(w->topWidget(), QStringLiteral("hotspot.switch"));
+    tap(w->screens().topWidget(), QStringLiteral("hotspot.switch"));
     offTheNetwork(slicer, "192.168.0.1");
     EXPECT_FALSE(HotspotWidget::hotspotOn());
 }
@@ -602,8 +603,8 @@ TEST_F(NetScreens, HotspotServesSlicersUntilSwitchedOff)
 TEST_F(NetScreens, OpenHotspotAndAFailingStart)
 {
     start(false);
-    w->slot_widgetChanged(WIDGET_NETWORK_SELECT, QString());
-    w->slot_widgetChanged(WIDGET_HOTSPOT, QString());
+    w->screens().slot_widgetChanged(WIDGET_NETWORK_SELECT, QString());
+    w->screens().slot_widgetChanged(WIDGET_HOTSPOT, QString());
     auto* screen = top<HotspotWidget>();
     ASSERT_NE(screen, nullptr);
     tap(screen, QStringLiteral("hotspot.password"));
@@ -637,8 +638,8 @@ TEST_F(NetScreens, OpenHotspotAndAFailingStart)
 TEST_F(NetScreens, HotspotChecks)
 {
     start(false);
-    w->slot_widgetChanged(WIDGET_NETWORK_SELECT, QString());
-    w->slot_widgetChanged(WIDGET_HOTSPOT, QString());
+    w->screens().slot_widgetChanged(WIDGET_NETWORK_SELECT, QString());
+    w->screens().slot_widgetChanged(WIDGET_HOTSPOT, QString());
     ASSERT_NE(top<HotspotWidget>(), nullptr);
     struct Row {
         int field;  // 1 name, 2 password
@@ -665,14 +666,14 @@ TEST_F(NetScreens, HotspotChecks)
     const std::string json = readFile("/data/etc/WiFiConfig.json");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text.toStdString());
-        w->slot_widgetChanged(WIDGET_NETWORK_SELECT, QString());
-        w->slot_widgetChanged(WIDGET_HOTSPOT, QString());
+        w->screens().slot_widgetChanged(WIDGET_NETWORK_SELECT, QString());
+        w->screens().slot_widgetChanged(WIDGET_HOTSPOT, QString());
         auto* screen = top<HotspotWidget>();
         ASSERT_NE(screen, nullptr);
         tap(screen, r.field == 1 ? QStringLiteral("hotspot.name") : QStringLiteral("hotspot.password"));
         ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_INPUT; }));
         // What the keyboard hands back.
-        w->slot_widgetChanged(WIDGET_HOTSPOT, r.text);
+        w->screens().slot_widgetChanged(WIDGET_HOTSPOT, r.text);
         ASSERT_EQ(screen, top<HotspotWidget>());
         if (r.afterKeyboard) {
             EXPECT_NE(popupSaying(QLatin1String(r.afterKeyboard)), nullptr);
@@ -695,7 +696,7 @@ TEST_F(NetScreens, HotspotChecks)
 TEST_F(NetScreens, NetworkPageFollowsTheNetwork)
 {
     start(false);
-    tap(w->topWidget(), QStringLiteral("home.network"));
+    tap(w->screens().topWidget(), QStringLiteral("home.network"));
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_NETWORK_SELECT; }));
     auto* page = top<NetWorkSelectWidget>();
     auto* button = page->findChild<QAbstractButton*>(QStringLiteral("network.open"));
@@ -864,7 +865,7 @@ TEST_F(NetScreens, RefusedOrFailedJoinLeavesEthernetUp)
     mark = BoardClient::mark("umlaut");
     tapNetwork(list, "OfficeWPA");
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_INPUT; }));
-    w->slot_widgetChanged(WIDGET_WLAN, QString::fromUtf8("pässwörter"));
+    w->screens().slot_widgetChanged(WIDGET_WLAN, QString::fromUtf8("pässwörter"));
     refused = waitPopup(QStringLiteral("Password may only hold English letters, digits and signs"));
     ASSERT_NE(refused, nullptr);
     EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(mark)).empty());
@@ -935,7 +936,7 @@ TEST_F(NetScreens, EveryLegalPassphraseJoinsAndIsJoinedAgain)
         wpaConfig("OfficeWPA", "a49585f11e7fc75aad1bea36d474efc7012f6693ece980097b93a669ece4363f");
     tapNetwork(list, "OfficeWPA");
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_INPUT; }));
-    w->slot_widgetChanged(WIDGET_WLAN, passphrase);
+    w->screens().slot_widgetChanged(WIDGET_WLAN, passphrase);
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
     EXPECT_EQ(file, readFile(kWifiCfg));
     EXPECT_EQ(0600u, modeOf(kWifiCfg));

@@ -17,8 +17,11 @@
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
 #include "NetworkServices.h"
+#include "PrintJobService.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PortClient.h"
@@ -126,7 +129,7 @@ long usedTimeFile(const char* key)
 std::vector<int> stackTypesOf(MainWindow* w)
 {
     std::vector<int> t;
-    for (BaseWidget* b : w->widgets())
+    for (BaseWidget* b : w->screens().widgets())
         t.push_back(b->widgetType());
     return t;
 }
@@ -160,7 +163,7 @@ protected:
         w = app->mainWindow();
         w->setVisible(true);
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
         ASSERT_TRUE(Singleton<Printer>::instance()->isInitialized());
         resetData();
     }
@@ -175,7 +178,7 @@ protected:
     }
     virtual int tankAtStart() const { return 100; }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     Printer* printer() const { return Singleton<Printer>::instance(); }
     MachineConfig* config() const { return Singleton<MachineConfig>::instance(); }
 
@@ -208,7 +211,7 @@ protected:
         tap("list.row0");
         expectTop(WIDGET_FILE_VIEW);
     }
-    PrintWidget* printScreen() const { return qobject_cast<PrintWidget*>(w->topWidget()); }
+    PrintWidget* printScreen() const { return qobject_cast<PrintWidget*>(w->screens().topWidget()); }
     // Taps print on the details and waits for the print screen.
     PrintWidget* tapPrint()
     {
@@ -228,7 +231,7 @@ protected:
     {
         return waitFor([&] {
             const PrintJobRecord job = printer()->getLastJob();
-            return !w->isPrintPollRunning() && !printer()->isPrinting() && job.ending != PrintJobRecord::Running &&
+            return !w->printJobs().isWatching() && !printer()->isPrinting() && job.ending != PrintJobRecord::Running &&
                    job.ending != PrintJobRecord::None;
         }, ms);
     }
@@ -329,7 +332,7 @@ TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
     const Counters before = counters();
 
     openFirstFile("disk.queue", "cube.svgx");
-    auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
+    auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->infoItems().at(0)->text(), "cube.svgx");
     EXPECT_EQ(view->infoItems().at(2)->text(), "Tank-0");
@@ -341,7 +344,7 @@ TEST_F(PrintRoad, HomeToCompletedPrintWithPauseAndResume)
     EXPECT_EQ(print->rows()[3]->text(), "Resin-A");
     EXPECT_TRUE(print->rows()[6]->text().endsWith(" / 12")) << print->rows()[6]->text().toStdString();
     EXPECT_EQ(stackTypesOf(w), (std::vector<int>{WIDGET_MAIN, WIDGET_PRINT}));
-    EXPECT_TRUE(w->isPrintPollRunning());
+    EXPECT_TRUE(w->printJobs().isWatching());
 
     // The rows follow the layers and the time.
     ASSERT_TRUE(waitForProgress(print));
@@ -432,7 +435,7 @@ TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
     for (const char* route : {"screen", "port", "cloud"}) {
         SCOPED_TRACE(route);
         w->popups()->closeAll();
-        w->slot_widgetChanged(WIDGET_MAIN, QString());
+        w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
         expectTop(WIDGET_MAIN);
         const std::string start = BoardClient::mark(std::string("start ") + route);
         openFirstFile("disk.queue", "lit.svgx");
@@ -550,7 +553,7 @@ TEST_F(PrintRoad, FilesFromTheStickAndTheHistory)
         EXPECT_TRUE(Utils::isFileExist(s.file));
         EXPECT_FALSE(Utils::isFileExist("/data/model-history/cube_usb.svgx")) << "a stick's job is not kept";
         if (s.endScreen == WIDGET_FILE_VIEW) {
-            auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
+            auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
             ASSERT_NE(view, nullptr);
             EXPECT_EQ(view->infoItems().at(0)->text(), name);
         }
@@ -585,10 +588,10 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
         EXPECT_EQ(booked, QString::number(std::max(row.count, 1)));
 
         if (!*row.text) {
-            EXPECT_EQ(w->tankDialog(), nullptr);
+            EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
             EXPECT_EQ(shownPopups().size(), 1);
         } else {
-            PopupDialog* film = w->tankDialog();
+            PopupDialog* film = w->jobEnd().tankDialog();
             ASSERT_NE(film, nullptr);
             EXPECT_TRUE(film->isVisible());
             EXPECT_EQ(popupText(film), row.text);
@@ -606,7 +609,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             closePopup("Print complete");
             ASSERT_TRUE(film->isVisible());
             click(resets ? film->buttonII() : film->buttonI());
-            EXPECT_TRUE(waitFor([&] { return w->tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
+            EXPECT_TRUE(waitFor([&] { return w->jobEnd().tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
             EXPECT_EQ(app->network().netServer().popupSubject(), "None");
             EXPECT_EQ(tankCount(), resets ? QString("0") : booked);
         }
@@ -634,21 +637,21 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     ASSERT_NE(tapPrint(), nullptr);
     ASSERT_TRUE(waitForEnd());
     unsigned firstSerial = printer()->getLastJob().serial;
-    ASSERT_TRUE(waitFor([&] { return w->tankDialog() != nullptr; }, 5000));
-    QPointer<PopupDialog> film = w->tankDialog();
+    ASSERT_TRUE(waitFor([&] { return w->jobEnd().tankDialog() != nullptr; }, 5000));
+    QPointer<PopupDialog> film = w->jobEnd().tankDialog();
     EXPECT_EQ(popupText(film), kHalf);
 
     // The popup stays open; a client on the network starts the next job.
     w->slot_CMD(23, "/data/model/second.svgx");
     ASSERT_TRUE(waitFor([&] { return printer()->isPrinting() || printer()->getLastJob().serial != firstSerial; },
                         20000));
-    ASSERT_TRUE(waitFor([&] { return printer()->getLastJob().serial != firstSerial && !w->isPrintPollRunning(); },
+    ASSERT_TRUE(waitFor([&] { return printer()->getLastJob().serial != firstSerial && !w->printJobs().isWatching(); },
                         120000));
     ASSERT_EQ(printer()->getLastJob().ending, PrintJobRecord::Completed);
     EXPECT_EQ(printer()->getLastJob().fileName, "second.svgx");
     ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
     spinFor(1500);
-    EXPECT_EQ(w->tankDialog(), film.data());
+    EXPECT_EQ(w->jobEnd().tankDialog(), film.data());
     EXPECT_FALSE(film.isNull());
     EXPECT_EQ(countShownStartingWith("Resin tank"), 1);
     EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 50%");
@@ -657,7 +660,7 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     // completion message stays on screen.
     w->slot_CMD(621, "TankRemainLife,ok");
     QApplication::processEvents();
-    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(app->network().netServer().popupSubject(), "None");
     ASSERT_TRUE(waitFor([&] { return film.isNull(); }, 5000));
     spinFor(500);

@@ -8,6 +8,7 @@
 #include "BoardClient.h"
 #include "BoardLan.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PortClient.h"
@@ -339,7 +340,7 @@ TEST(ProgramStart, ReadOnlyDataFaultIsShownOnTheScreen)
     Application app(argc, argv);
     MainWindow* w = app.mainWindow();
     w->setVisible(true);
-    ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
     bool shown = false;
     for (PopupDialog* p : w->findChildren<PopupDialog*>()) {
         auto* text = p->findChild<QLabel*>(QStringLiteral("popupText"));

@@ -16,8 +16,10 @@
 #include "ImageButton.h"
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
 #include "NetworkServices.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PortClient.h"
@@ -172,7 +174,7 @@ bool inOrder(const std::vector<int>& seen, const std::vector<int>& wanted)
 std::vector<int> stackTypes(MainWindow* w)
 {
     std::vector<int> t;
-    for (BaseWidget* b : w->widgets())
+    for (BaseWidget* b : w->screens().widgets())
         t.push_back(b->widgetType());
     return t;
 }
@@ -188,7 +190,7 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         // A fresh film: no film-life notice at the end of a job.
         freshFilm();
@@ -318,8 +320,8 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
 
     // Select and print it from another screen: the window goes home, to
     // the file details and into the print screen.
-    w->slot_widgetChanged(WIDGET_DISK, QString());
-    QPointer<BaseWidget> disk = w->topWidget();
+    w->screens().slot_widgetChanged(WIDGET_DISK, QString());
+    QPointer<BaseWidget> disk = w->screens().topWidget();
     ASSERT_EQ(disk->widgetType(), WIDGET_DISK);
     ShownScreens shown;
     qApp->installEventFilter(&shown);
@@ -331,7 +333,7 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
     EXPECT_TRUE(inOrder(shown.types, {WIDGET_MAIN, WIDGET_FILE_VIEW, WIDGET_PRINT}));
     EXPECT_EQ(stackTypes(w), (std::vector<int>{WIDGET_MAIN, WIDGET_PRINT}));
     EXPECT_TRUE(waitFor([&] { return disk.isNull(); }, 5000));
-    auto* print = qobject_cast<PrintWidget*>(w->topWidget());
+    auto* print = qobject_cast<PrintWidget*>(w->screens().topWidget());
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->rows()[0]->text(), QString::fromStdString(name));
 
@@ -380,7 +382,7 @@ TEST_F(RemoteRoad, PrintStartedAndAbortedFromThePort)
                                                                     " Size: " + std::to_string(data.size()) +
                                                                     "\r\nFile selected\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return printer()->isPrinting(); }, 30000));
-    auto* print = qobject_cast<PrintWidget*>(w->topWidget());
+    auto* print = qobject_cast<PrintWidget*>(w->screens().topWidget());
     ASSERT_NE(print, nullptr);
     EXPECT_EQ(print->rows()[0]->text(), QString::fromUtf8(name.c_str()));
     // While it runs, a second selection is refused by the server.
@@ -416,10 +418,10 @@ TEST_F(RemoteRoad, PortSteersTheJobWithoutAPrintScreen)
     ASSERT_EQ(client.command("~M23 0:/user/" + name + "\r\n").rfind("CMD M23 Received.", 0), 0u);
     ASSERT_TRUE(waitFor([&] { return printer()->getPrintProgress()->currentLayer >= 1; }, 60000));
 
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
-    w->slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN_SETTING, QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN_SETTING);
+    ASSERT_EQ(w->screens().topWidget()->widgetType(), WIDGET_MAIN_SETTING);
     ASSERT_TRUE(w->findChildren<PrintWidget*>().isEmpty()) << "a print screen is still there";
 
     EXPECT_EQ(client.command("~M25\r\n"), "CMD M25 Received.\r\nok\r\n");
@@ -429,7 +431,7 @@ TEST_F(RemoteRoad, PortSteersTheJobWithoutAPrintScreen)
     EXPECT_EQ(client.command("~M26\r\n"), "CMD M26 Received.\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return !printer()->isPrinting(); }, 120000));
     EXPECT_EQ(printer()->getLastJob().ending, PrintJobRecord::Aborted);
-    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN_SETTING) << "the settings stay where the user is";
+    EXPECT_EQ(w->screens().topWidget()->widgetType(), WIDGET_MAIN_SETTING) << "the settings stay where the user is";
 }
 
 // An upload that stops making progress: after 10 s the dialog goes, the
@@ -643,9 +645,9 @@ TEST_F(RemoteRoad, SelectionsThatCannotPrint)
     EXPECT_FALSE(fileExists("/data/model/.thumb/internal/cut_thumb.png"));
     const std::string moves = BoardClient::mark("selections");
 
-    w->slot_widgetChanged(WIDGET_DISK, QString());
+    w->screens().slot_widgetChanged(WIDGET_DISK, QString());
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
-    BaseWidget* top = w->topWidget();
+    BaseWidget* top = w->screens().topWidget();
     const std::vector<int> stack = stackTypes(w);
     for (const Row& row : rows) {
         const std::string path = std::string("/data/model/") + row.name;
@@ -659,7 +661,7 @@ TEST_F(RemoteRoad, SelectionsThatCannotPrint)
         EXPECT_TRUE(waitFor([&] { return logCount("MainWindow: Fail to Get Model Info") == logged + 1; }, 5000))
             << row.name;
         spin(200);
-        EXPECT_EQ(w->topWidget(), top) << row.name;
+        EXPECT_EQ(w->screens().topWidget(), top) << row.name;
         EXPECT_EQ(stackTypes(w), stack) << row.name;
         EXPECT_FALSE(printer()->isPrinting()) << row.name;
     }
@@ -742,15 +744,15 @@ TEST_F(RemoteRoad, PortLightAndToolScreensHoldTheMachineInTurn)
     ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
 
     // A tool screen holds the machine: the light is refused and stays off.
-    w->slot_widgetChanged(WIDGET_MAIN_TOOLING, QString());
-    w->slot_widgetChanged(WIDGET_Z_MOVE, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN_TOOLING, QString());
+    w->screens().slot_widgetChanged(WIDGET_Z_MOVE, QString());
     ASSERT_FALSE(w->printJobs().hardwareOwner().isEmpty());
     EXPECT_EQ(client.command("~M901\r\n"), "CMD M901 Received.\r\nIt's busy\r\nok\r\n");
     EXPECT_TRUE(lightOnBoard(false));
     EXPECT_NE(client.command("~M903\r\n").find("UVLignt Status: 0"), std::string::npos);
 
     // Back home the light is the port's, and a print waits for it.
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(w->printJobs().hardwareOwner().isEmpty());
     EXPECT_EQ(client.command("~M901\r\n"), "CMD M901 Received.\r\nok\r\n");
@@ -887,13 +889,13 @@ TEST_F(RemoteRoad, FilmCountResetNeedsTheOpenPopup)
     EXPECT_EQ(tankCount(), "15000");
     EXPECT_TRUE(logHas("Film count reset refused: no film-life popup is open"));
 
-    w->checkTankLife();
-    ASSERT_NE(w->tankDialog(), nullptr);
+    w->jobEnd().checkTankLife();
+    ASSERT_NE(w->jobEnd().tankDialog(), nullptr);
     EXPECT_NE(client.command("~M620\r\n").find("Popup Subject:TankRemainLife 0%"), std::string::npos);
     codes.codes.clear();
     EXPECT_EQ(client.command("~M621 TankRemainLife,reset\r\n"), "CMD M621 Received.\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return !codes.codes.empty() && codes.codes.back().first == 621; }));
-    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(tankCount(), "0");
 }
 
@@ -940,7 +942,7 @@ TEST_F(RemoteRoad, MissingLayerGroupStopsTheJobBeforeItsExposure)
         EXPECT_TRUE(logHas("Layer " + std::to_string(row.spoiled) + " missing or damaged in the print file"));
         // Close the error popup and go home for the next row.
         w->popups()->closeAll();
-        w->slot_widgetChanged(WIDGET_MAIN, QString());
+        w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
         spin(200);
     }
 }
@@ -1021,7 +1023,7 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
     Application app(argc, argvPlain);
     MainWindow* w = app.mainWindow();
     w->setVisible(true);
-    ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
     ASSERT_EQ(popupText(w->popups()->lastDialog()), QStringLiteral("Error Code [00020015]"));
     w->popups()->closeAll();
     const std::string name = "faulted.svgx";
@@ -1034,9 +1036,9 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
     const std::string since = BoardClient::mark("faulted");
 
     // The screen: the file details' print goes to the print screen.
-    w->slot_widgetChanged(WIDGET_PRINT, path);
+    w->screens().slot_widgetChanged(WIDGET_PRINT, path);
     waitFor([] { return false; }, 300);
-    EXPECT_NE(w->topWidget()->widgetType(), WIDGET_PRINT);
+    EXPECT_NE(w->screens().topWidget()->widgetType(), WIDGET_PRINT);
     EXPECT_EQ(popupText(w->popups()->lastDialog()), QStringLiteral("Error Code [00020015]"));
     w->popups()->closeAll();
 

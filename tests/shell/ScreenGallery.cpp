@@ -11,6 +11,7 @@
 #include "Application.h"
 #include "BaseWidget.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PlaceholderWidget.h"
 #include "PopupManager.h"
 #include "PrintFileFixtures.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     Application app(appArgc, appArgv);
     MainWindow* w = app.mainWindow();
     w->setVisible(true);
-    if (!waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000)) {
+    if (!waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }, 60000)) {
         std::fprintf(stderr, "screen_gallery: the home screen did not come\n");
         return 1;
     }
@@ -100,15 +101,15 @@ int main(int argc, char** argv)
         for (int t = WIDGET_MAIN; t <= WIDGET_INSIDE_FILE_TEST; ++t) {
             if (!isShot(t))
                 continue;
-            for (BaseWidget* s : w->widgets())
+            for (BaseWidget* s : w->screens().widgets())
                 s->popupManager()->closeAll();
             w->popups()->closeAll();
-            w->slot_widgetChanged(WIDGET_MAIN, QString());
+            w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
             settle(50);
             if (t != WIDGET_MAIN)
-                w->slot_widgetChanged(WidgetType(t), argumentOf(WidgetType(t)));
+                w->screens().slot_widgetChanged(WidgetType(t), argumentOf(WidgetType(t)));
             settle(600);
-            BaseWidget* s = w->topWidget();
+            BaseWidget* s = w->screens().topWidget();
             if (!s || int(s->widgetType()) != t || qobject_cast<PlaceholderWidget*>(s))
                 continue;
             const QString file = QStringLiteral("%1/%2-%3.png").arg(dir).arg(t, 2, 10, QLatin1Char('0')).arg(s->objectName());

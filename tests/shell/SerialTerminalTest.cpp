@@ -19,6 +19,7 @@
 #include "MachineConfig.h"
 #include "MainWindow.h"
 #include "NetworkServices.h"
+#include "WindowScreenStack.h"
 #include "MulticastResponder.h"
 #include "NetServer.h"
 #include "PopupDialog.h"
@@ -126,20 +127,20 @@ protected:
     void startAtHome()
     {
         start();
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
     }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     QGraphicsView* display() const { return w->scene()->view(); }
     template <class T>
     T* top() const
     {
-        return qobject_cast<T*>(w->topWidget());
+        return qobject_cast<T*>(w->screens().topWidget());
     }
     void request(WidgetType type)
     {
-        w->slot_widgetChanged(type, QString());
-        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
+        w->screens().slot_widgetChanged(type, QString());
+        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->screens().topWidget()->isEnabled(); }, 20000));
         taps::settle();
     }
     // The factory menu's screens, opened by their type.
@@ -161,7 +162,7 @@ protected:
     {
         for (const QString& k : QString::fromLatin1(keys).split(' ', Qt::SkipEmptyParts)) {
             const QByteArray name = (k.size() == 1 ? QStringLiteral("kbKey_") + k : k).toLatin1();
-            tap(w->topWidget(), name.constData());
+            tap(w->screens().topWidget(), name.constData());
         }
     }
     // The one popup on the display with this text (waits for it).
@@ -238,7 +239,7 @@ TEST_F(SerialTerminal, ScannerAtPowerUp)
     EXPECT_TRUE(logHas("Serial Device Exist"));
     letRun(300);
     EXPECT_EQ(vmeRuns(), 0) << "the start-up waits for the serial";
-    EXPECT_EQ(w->findWidget(WIDGET_STARTUP_MOVIE), nullptr);
+    EXPECT_EQ(w->screens().findWidget(WIDGET_STARTUP_MOVIE), nullptr);
 
     ASSERT_TRUE(scanner.typeLine("SN1"));
     ASSERT_TRUE(waitFor([&] { return serial->serialField()->storedText() == "SN1"; }));
@@ -286,7 +287,7 @@ TEST_F(SerialTerminal, OnScreenKeyboardWithTheFlagStick)
     ASSERT_TRUE(waitFor(monitorListens));
     const auto plugged = [&] {
         EXPECT_EQ("ok", BoardClient::plugStick("sdb1"));
-        EXPECT_TRUE(waitFor([&] { return top<SerialNoWidget>() != nullptr && w->topWidget()->isVisible(); }));
+        EXPECT_TRUE(waitFor([&] { return top<SerialNoWidget>() != nullptr && w->screens().topWidget()->isVisible(); }));
         return top<SerialNoWidget>();
     };
 
@@ -301,7 +302,7 @@ TEST_F(SerialTerminal, OnScreenKeyboardWithTheFlagStick)
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN; }));
     letRun(500);
     EXPECT_EQ(topType(), WIDGET_MAIN);
-    EXPECT_EQ(w->findWidget(WIDGET_STARTUP_MOVIE), nullptr);
+    EXPECT_EQ(w->screens().findWidget(WIDGET_STARTUP_MOVIE), nullptr);
     EXPECT_EQ(vmeRuns(), runs) << "the start-up ran again";
     EXPECT_TRUE(shownPopups().isEmpty());
 

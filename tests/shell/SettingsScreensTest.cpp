@@ -24,6 +24,7 @@
 #include "MachineNameWidget.h"
 #include "MainSetting.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "NativeButton.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
@@ -173,7 +174,7 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
         ASSERT_NE(cloud, nullptr);
     }
     void TearDown() override
@@ -182,11 +183,11 @@ protected:
         CloudBridge::setFactory(nullptr);
     }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     template <class T>
     T* top() const
     {
-        return qobject_cast<T*>(w->topWidget());
+        return qobject_cast<T*>(w->screens().topWidget());
     }
     template <class T>
     T* open() const
@@ -202,8 +203,8 @@ protected:
     void settle() { taps::settle(); }
     void request(WidgetType type)
     {
-        w->slot_widgetChanged(type, QString());
-        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
+        w->screens().slot_widgetChanged(type, QString());
+        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->screens().topWidget()->isEnabled(); }, 20000));
         settle();
     }
     // A finger's tap at a point of a control; true when the control took it.
@@ -213,11 +214,11 @@ protected:
     }
     QAbstractButton* control(QWidget* surface, const char* name) { return taps::control(surface, name); }
     void tap(QWidget* surface, const char* name) { taps::tapNamed(display(), surface, name); }
-    void tapTop(const char* name) { tap(w->topWidget(), name); }
+    void tapTop(const char* name) { tap(w->screens().topWidget(), name); }
     void tapUntil(const char* name, int type)
     {
         tapTop(name);
-        ASSERT_TRUE(waitFor([&] { return topType() == type && w->topWidget()->isEnabled(); }, 20000)) << name;
+        ASSERT_TRUE(waitFor([&] { return topType() == type && w->screens().topWidget()->isEnabled(); }, 20000)) << name;
         settle();
     }
     // Home, then the settings tile of the home screen.
@@ -264,7 +265,7 @@ TEST_F(SettingsScreens, MenuTilesOpenTheirScreensAndComeBack)
     start();
     openSettings();
     shot("settings");
-    EXPECT_EQ(w->topWidget()->titleLabel()->text(), "");
+    EXPECT_EQ(w->screens().topWidget()->titleLabel()->text(), "");
     const std::vector<std::pair<const char*, WidgetType>> tiles = {
         {"settings.info", WIDGET_MACHINE_INFO},
         {"settings.service", WIDGET_STATUS_INFO},
@@ -283,12 +284,12 @@ TEST_F(SettingsScreens, MenuTilesOpenTheirScreensAndComeBack)
                                                   {"settings.machineName", "Machine Name"},
                                                   {"settings.cloudTile", "Cloud"}};
     for (const auto& t : texts)
-        EXPECT_EQ(tileText(w->topWidget(), t.first.c_str()), t.second) << t.first;
+        EXPECT_EQ(tileText(w->screens().topWidget(), t.first.c_str()), t.second) << t.first;
 
     // The switch lies over the whole cloud tile: a tap near its right end
     // turns it on and the window asks the cloud to connect.
     auto* sw = top<MainSetting>()->cloudSwitch();
-    auto* cloudTile = control(w->topWidget(), "settings.cloudTile");
+    auto* cloudTile = control(w->screens().topWidget(), "settings.cloudTile");
     ASSERT_EQ(sw->geometry(), cloudTile->geometry());
     std::string why;
     ASSERT_TRUE(tapAt(sw, QPoint(sw->width() - 20, sw->height() / 2), &why)) << why;
@@ -383,7 +384,7 @@ TEST_F(SettingsScreens, InformationScreen)
     start();
     openSettings();
     tapUntil("settings.info", WIDGET_MACHINE_INFO);
-    QWidget* info = w->topWidget();
+    QWidget* info = w->screens().topWidget();
     SystemManager* sm = Singleton<SystemManager>::instance();
     EXPECT_EQ(tileText(info, "info.machineType"), QString::fromStdString(config()->MachineType.get()));
     EXPECT_EQ(tileText(info, "info.machineName"), QString::fromStdString(config()->MachineName.get()));
@@ -439,8 +440,8 @@ TEST_F(SettingsScreens, InformationScreen)
     config()->EthInterfaceUIFlag = false;
     tapUntil("btnBack", WIDGET_MAIN_SETTING);
     tapUntil("settings.info", WIDGET_MACHINE_INFO);
-    EXPECT_FALSE(w->topWidget()->findChild<WrapLabel*>(QStringLiteral("info.address.text"))->isVisible());
-    EXPECT_TRUE(w->topWidget()->findChild<QAbstractButton*>(QStringLiteral("info.address"))->isVisible());
+    EXPECT_FALSE(w->screens().topWidget()->findChild<WrapLabel*>(QStringLiteral("info.address.text"))->isVisible());
+    EXPECT_TRUE(w->screens().topWidget()->findChild<QAbstractButton*>(QStringLiteral("info.address"))->isVisible());
     config()->EthInterfaceUIFlag = true;
 }
 
@@ -531,7 +532,7 @@ TEST_F(SettingsScreens, AMachineNameIsShownAsItStands)
     config()->MachineName = name.toStdString();
     openSettings();
     tapUntil("settings.info", WIDGET_MACHINE_INFO);
-    auto* tile = w->topWidget()->findChild<WrapLabel*>(QStringLiteral("info.machineName.text"));
+    auto* tile = w->screens().topWidget()->findChild<WrapLabel*>(QStringLiteral("info.machineName.text"));
     ASSERT_NE(tile, nullptr);
     EXPECT_EQ(tile->text(), name);
     EXPECT_TRUE(labelShowsLiterally(tile));

@@ -10,6 +10,8 @@
 #include "MaterialsInfo.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
+#include "PrintJobService.h"
+#include "WindowScreenStack.h"
 #include "PlaceholderWidget.h"
 #include "ShellTestSupport.h"
 #include "StatusBar.h"
@@ -24,7 +26,7 @@ char* argvPlain[] = {arg0, nullptr};
 std::vector<int> stackTypes(MainWindow* w)
 {
     std::vector<int> t;
-    for (BaseWidget* b : w->widgets())
+    for (BaseWidget* b : w->screens().widgets())
         t.push_back(b->widgetType());
     return t;
 }
@@ -44,9 +46,9 @@ protected:
         w = app->mainWindow();
         w->setVisible(true);
         ASSERT_TRUE(waitFor([&] {
-            return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN;
+            return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN;
         }));
-        home = w->topWidget();
+        home = w->screens().topWidget();
     }
     void TearDown() override
     {
@@ -60,7 +62,7 @@ protected:
             text = QStringLiteral("/data/model");
         if (text.isEmpty() && (type == WIDGET_FILE_VIEW || type == WIDGET_INSIDE_FILE_TEST))
             text = QStringLiteral("/data/model/a.svgx");
-        w->slot_widgetChanged(static_cast<WidgetType>(type), text);
+        w->screens().slot_widgetChanged(static_cast<WidgetType>(type), text);
         QApplication::processEvents();
     }
 
@@ -93,9 +95,9 @@ TEST_F(Stack, RequestSequences)
             request(t);
         EXPECT_EQ(stackTypes(w), row.expected) << row.what;
         // The last of the stack is the one shown, enabled; the others hidden.
-        BaseWidget* top = w->topWidget();
+        BaseWidget* top = w->screens().topWidget();
         EXPECT_TRUE(top->isVisible() && top->isEnabled()) << row.what;
-        for (BaseWidget* b : w->widgets()) {
+        for (BaseWidget* b : w->screens().widgets()) {
             if (b != top) {
                 EXPECT_FALSE(b->isVisible()) << row.what << " type " << b->widgetType();
             }
@@ -103,19 +105,19 @@ TEST_F(Stack, RequestSequences)
     }
     // The home screen was never rebuilt.
     request(WIDGET_MAIN);
-    EXPECT_EQ(w->topWidget(), home);
+    EXPECT_EQ(w->screens().topWidget(), home);
 }
 
 TEST_F(Stack, GoingHomeRefreshesWithoutRebuilding)
 {
     QPointer<BaseWidget> homeScreen = home;
     request(WIDGET_DISK);
-    QPointer<BaseWidget> disk = w->topWidget();
+    QPointer<BaseWidget> disk = w->screens().topWidget();
     request(WIDGET_FILE_LIST, "/data/model");
-    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_FILE_LIST);
+    EXPECT_EQ(w->screens().topWidget()->widgetType(), WIDGET_FILE_LIST);
     // A screen asks through its own signal.
-    emit w->topWidget()->sig_widgetChanged(WIDGET_MAIN, QString());
-    EXPECT_EQ(w->topWidget(), home);
+    emit w->screens().topWidget()->sig_widgetChanged(WIDGET_MAIN, QString());
+    EXPECT_EQ(w->screens().topWidget(), home);
     EXPECT_FALSE(homeScreen.isNull());
     EXPECT_TRUE(waitFor([&] { return disk.isNull(); }, 5000)) << "released screens are deleted";
 }
@@ -123,11 +125,11 @@ TEST_F(Stack, GoingHomeRefreshesWithoutRebuilding)
 TEST_F(Stack, FurtherHomeScreens)
 {
     for (int t : {2, 42, 99, -1}) {
-        const size_t before = w->widgets().size();
+        const size_t before = w->screens().widgets().size();
         request(t);
-        EXPECT_EQ(w->widgets().size(), before + 1) << t;
-        EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN) << t;
-        EXPECT_NE(w->topWidget(), home) << t;
+        EXPECT_EQ(w->screens().widgets().size(), before + 1) << t;
+        EXPECT_EQ(w->screens().topWidget()->widgetType(), WIDGET_MAIN) << t;
+        EXPECT_NE(w->screens().topWidget(), home) << t;
     }
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 0, 0, 0, 0}));
 }
@@ -140,44 +142,44 @@ TEST_F(Stack, PrintKeepsOnlyHomeAndPrint)
     // A print that cannot start leaves the stack as it was.
     request(WIDGET_PRINT, "/data/model/none.svgx");
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 4, 5, 6}));
-    EXPECT_FALSE(w->isPrintPollRunning());
+    EXPECT_FALSE(w->printJobs().isWatching());
     ASSERT_TRUE(fixtures::writeSvgx("/data/model/a.svgx", fixtures::SvgxFile::withLayers(200)));
     request(WIDGET_PRINT, "/data/model/a.svgx");
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 7}));
-    EXPECT_TRUE(w->isPrintPollRunning());
+    EXPECT_TRUE(w->printJobs().isWatching());
     Singleton<Printer>::instance()->abortPrint();
     waitFor([] { return !Singleton<Printer>::instance()->isPrinting(); });
     // Back from the print screen leads home.
     request(WIDGET_MAIN);
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0}));
-    EXPECT_EQ(w->topWidget(), home);
+    EXPECT_EQ(w->screens().topWidget(), home);
 }
 
 TEST_F(Stack, KeyboardHandsTheTextBackOnlyToItsCaller)
 {
     request(WIDGET_WLAN);
     request(WIDGET_INPUT);
-    auto* input = qobject_cast<InputWidget*>(w->topWidget());
+    auto* input = qobject_cast<InputWidget*>(w->screens().topWidget());
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->caller(), WIDGET_WLAN);
     EXPECT_FALSE(w->statusBar()->isVisible());
     request(WIDGET_WLAN, "secret-pass");
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 17}));
-    auto* wlan = qobject_cast<WlanWidget*>(w->topWidget());
+    auto* wlan = qobject_cast<WlanWidget*>(w->screens().topWidget());
     ASSERT_NE(wlan, nullptr);
     EXPECT_EQ(wlan->password(), "secret-pass");
     EXPECT_TRUE(w->statusBar()->isVisible());
     // Coming back from another screen hands nothing over.
     request(WIDGET_HOTSPOT);
     request(WIDGET_WLAN, "other");
-    EXPECT_EQ(wlan, w->topWidget());
+    EXPECT_EQ(wlan, w->screens().topWidget());
     EXPECT_EQ(wlan->password(), "secret-pass");
 }
 
 TEST_F(Stack, GeometryAndBackgrounds)
 {
     request(WIDGET_DISK);
-    EXPECT_EQ(w->topWidget()->geometry().top(), w->statusBar()->height());
+    EXPECT_EQ(w->screens().topWidget()->geometry().top(), w->statusBar()->height());
     EXPECT_NE(w->palette().brush(QPalette::Window).style(), Qt::SolidPattern);
     request(WIDGET_FACTORY);
     const QBrush brush = w->palette().brush(QPalette::Window);
@@ -212,12 +214,12 @@ TEST_F(Stack, MaterialsMenuIsBuiltByTheWindow)
 {
     request(WIDGET_MAIN_SETTING);
     request(WIDGET_MATERIALS_INFO);
-    auto* menu = qobject_cast<MaterialsInfo*>(w->topWidget());
+    auto* menu = qobject_cast<MaterialsInfo*>(w->screens().topWidget());
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->itemButton(0), nullptr);
     EXPECT_EQ(menu->itemButton(0)->text(), "Print Info");
     // Its one entry opens the used-time counters.
     menu->itemButton(0)->click();
     QApplication::processEvents();
-    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_USED_TIME);
+    EXPECT_EQ(w->screens().topWidget()->widgetType(), WIDGET_USED_TIME);
 }

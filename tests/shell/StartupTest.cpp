@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PlaceholderWidget.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -31,7 +32,7 @@ char* argvPlain[] = {arg0, nullptr};
 
 bool homeShown(MainWindow* w)
 {
-    return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN && w->topWidget()->isVisible();
+    return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN && w->screens().topWidget()->isVisible();
 }
 
 // The whole screen as a person sees it: the window and any popup over it.
@@ -78,8 +79,8 @@ TEST(Startup, ConfiguresTheFpgaThenShowsHome)
     EXPECT_FALSE(fileExists("/data/var/left.svgx"));
     EXPECT_FALSE(fileExists("/data/var/left.qsl"));
     // The first screen is the animation, without the status bar.
-    ASSERT_EQ(w->widgets().size(), 1);
-    QPointer<StartupMovie> movie = qobject_cast<StartupMovie*>(w->widgets().first());
+    ASSERT_EQ(w->screens().widgets().size(), 1);
+    QPointer<StartupMovie> movie = qobject_cast<StartupMovie*>(w->screens().widgets().first());
     EXPECT_FALSE(movie.isNull());
     EXPECT_FALSE(w->statusBar()->isVisible());
     w->setVisible(true);
@@ -102,8 +103,8 @@ TEST(Startup, ConfiguresTheFpgaThenShowsHome)
     // The animation is done: its screen (and with it the spinner) is
     // released once home shows, so nothing wakes the idle program for it.
     EXPECT_TRUE(waitFor([&] { return movie.isNull(); }));
-    ASSERT_EQ(w->widgets().size(), 1);
-    EXPECT_EQ(w->topWidget()->objectName(), "MainWidget");
+    ASSERT_EQ(w->screens().widgets().size(), 1);
+    EXPECT_EQ(w->screens().topWidget()->objectName(), "MainWidget");
     // The order of the start: log set-up, Application, window, animation.
     std::vector<std::string> lines = logLines();
     ASSERT_GE(lines.size(), 2u);
@@ -126,7 +127,7 @@ TEST(Startup, SpinnerTurnsWhileThePlayerRuns)
     Application app(argc, argvPlain);
     MainWindow* w = app.mainWindow();
     w->setVisible(true);
-    QPointer<StartupMovie> movie = qobject_cast<StartupMovie*>(w->topWidget());
+    QPointer<StartupMovie> movie = qobject_cast<StartupMovie*>(w->screens().topWidget());
     ASSERT_FALSE(movie.isNull());
     PixmapItem* spinner = movie->spinner();
     ASSERT_NE(spinner, nullptr);

@@ -15,6 +15,7 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -145,7 +146,7 @@ protected:
         w = app->mainWindow();
         w->setVisible(true);
         fixtures::fastMotion(config()->printingPara);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
         ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
         // The monitor listens once its uevent socket is bound.
         ASSERT_TRUE(waitFor([] {
@@ -161,7 +162,7 @@ protected:
     }
 
     MachineConfig* config() const { return Singleton<MachineConfig>::instance(); }
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     bool udiskIcon() const { return w->statusBar()->icon(BUTTON_UDISK) != nullptr; }
 
     // The board plugs the stick; the window has taken it (icon and path).

@@ -17,6 +17,8 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "PrintJobService.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PrintFileFixtures.h"
@@ -95,7 +97,7 @@ protected:
         w = app->mainWindow();
         w->setVisible(true);
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
     }
     void TearDown() override
     {
@@ -103,7 +105,7 @@ protected:
         app.reset();
     }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     Printer* printer() const { return Singleton<Printer>::instance(); }
     QGraphicsView* display() const { return w->scene()->view(); }
 
@@ -124,15 +126,15 @@ protected:
 
     void closePopups()
     {
-        for (BaseWidget* s : w->widgets())
+        for (BaseWidget* s : w->screens().widgets())
             s->popupManager()->closeAll();
         w->popups()->closeAll();
         waitFor([] { return shownPopups().isEmpty(); }, 5000);
     }
     void request(WidgetType type, const QString& text = QString())
     {
-        w->slot_widgetChanged(type, text);
-        waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000);
+        w->screens().slot_widgetChanged(type, text);
+        waitFor([&] { return topType() == int(type) && w->screens().topWidget()->isEnabled(); }, 20000);
         settle();
     }
     void settle() { taps::settle(); }
@@ -140,7 +142,7 @@ protected:
     {
         if (Singleton<Printer>::exists() && printer()->isPrinting()) {
             printer()->abortPrint();
-            waitFor([&] { return !printer()->isPrinting() && !w->isPrintPollRunning(); }, 60000);
+            waitFor([&] { return !printer()->isPrinting() && !w->printJobs().isWatching(); }, 60000);
         }
     }
     // A print of this file under way, its screen on top with the buttons
@@ -151,7 +153,7 @@ protected:
             closePopups();
             request(WIDGET_MAIN);
             request(WIDGET_FILE_VIEW, file);
-            auto* view = qobject_cast<FileViewWidget*>(w->topWidget());
+            auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
             ASSERT_NE(view, nullptr);
             view->remotePrint();
             ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_PRINT; }, 20000));
@@ -159,7 +161,7 @@ protected:
         closePopups();
         if (topType() != WIDGET_PRINT)
             request(WIDGET_PRINT, file);
-        auto* print = qobject_cast<PrintWidget*>(w->topWidget());
+        auto* print = qobject_cast<PrintWidget*>(w->screens().topWidget());
         ASSERT_NE(print, nullptr);
         ASSERT_TRUE(waitFor([&] {
             return printer()->getPrintStatus() == PrintStatusPrinting && print->pauseButton()->isEnabled() &&
@@ -236,7 +238,7 @@ TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
                 before();
             if (type != WIDGET_MAIN)
                 request(type, text);
-            return static_cast<QWidget*>(w->topWidget());
+            return static_cast<QWidget*>(w->screens().topWidget());
         };
     };
     const auto newestPopupOver = [this](std::function<QWidget*()> open, const char* opener) {
@@ -296,7 +298,7 @@ TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
           {"popupButtonII", [spare] { return shownPopups().isEmpty() && Utils::isFileExist(spare); }}}},
         {"print", [this, job] {
              printing(job);
-             return static_cast<QWidget*>(w->topWidget());
+             return static_cast<QWidget*>(w->screens().topWidget());
          },
          {{"print.pause", popupSays("Are you sure you want to pause the print job?")},
           {"print.abort", popupSays("Are you sure you want to cancel the print job?")},
@@ -304,7 +306,7 @@ TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
         {"print-details", [this, job] {
              printing(job);
              request(WIDGET_PRINT_DETAIL, job);
-             return static_cast<QWidget*>(w->topWidget());
+             return static_cast<QWidget*>(w->screens().topWidget());
          },
          {{"btnBack", topIs(WIDGET_PRINT)}}},
         {"tank-records", screen(WIDGET_TANK_RECORD, QString(), tanks), {{"btnBack", topIs(WIDGET_MAIN_TOOLING)}}},
@@ -321,7 +323,7 @@ TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
         {"keyboard", [this, screen, tanks] {
              screen(WIDGET_TANK_RECORD, QString(), tanks)();
              request(WIDGET_INPUT, QStringLiteral("ALL"));
-             return static_cast<QWidget*>(w->topWidget());
+             return static_cast<QWidget*>(w->screens().topWidget());
          },
          {}},
     };
@@ -368,7 +370,7 @@ TEST_F(Taps, PauseAndResumeByTappingTheIconsMiddle)
     // The preview is taken out of the file as the file list does.
     Utils::getThumbPath(job);
     printing(job);
-    auto* print = qobject_cast<PrintWidget*>(w->topWidget());
+    auto* print = qobject_cast<PrintWidget*>(w->screens().topWidget());
     ASSERT_NE(print, nullptr);
     saveShot("print-running");
 
@@ -410,8 +412,8 @@ TEST(TapsAfterAFailedStart, DisabledTilesLookDisabled)
     auto app = std::make_unique<Application>(argc, argvPlain);
     MainWindow* w = app->mainWindow();
     w->setVisible(true);
-    ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
-    auto* home = w->topWidget();
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
+    auto* home = w->screens().topWidget();
     const char* disabled[] = {"home.print", "home.manual", "home.trayClean", "home.tools"};
     const char* enabled[] = {"home.network", "home.system"};
     // The text band under the tile image.

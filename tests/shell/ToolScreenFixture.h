@@ -14,6 +14,7 @@
 #include "MachineFixtures.h"
 #include "MainWindow.h"
 #include "NetworkServices.h"
+#include "WindowScreenStack.h"
 #include "PortClient.h"
 #include "PrintJobService.h"
 #include "RotatableWidget.h"
@@ -129,7 +130,7 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->topWidget()->isVisible(); }, 60000));
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         // On a network the command server listens: a fixed address here
         // (no lease to wait for, no address popup).
@@ -140,16 +141,16 @@ protected:
     {
         if (app && printer()->isPrinting()) {
             printer()->abortPrint();
-            waitFor([&] { return !printer()->isPrinting() && !w->isPrintPollRunning(); }, 60000);
+            waitFor([&] { return !printer()->isPrinting() && !w->printJobs().isWatching(); }, 60000);
         }
         app.reset();
     }
 
-    int topType() const { return w->topWidget() ? int(w->topWidget()->widgetType()) : -1; }
+    int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     template <class T>
     T* top() const
     {
-        return qobject_cast<T*>(w->topWidget());
+        return qobject_cast<T*>(w->screens().topWidget());
     }
     static Printer* printer() { return Singleton<Printer>::instance(); }
     QGraphicsView* display() const { return w->scene()->view(); }
@@ -158,8 +159,8 @@ protected:
     void settle() { taps::settle(); }
     void request(WidgetType type)
     {
-        w->slot_widgetChanged(type, QString());
-        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->topWidget()->isEnabled(); }, 20000));
+        w->screens().slot_widgetChanged(type, QString());
+        ASSERT_TRUE(waitFor([&] { return topType() == int(type) && w->screens().topWidget()->isEnabled(); }, 20000));
         settle();
     }
 
@@ -173,7 +174,7 @@ protected:
     void openByTap(const char* homeTile, WidgetType type)
     {
         request(WIDGET_MAIN);
-        tap(w->topWidget(), homeTile);
+        tap(w->screens().topWidget(), homeTile);
         ASSERT_TRUE(waitFor([&] { return topType() == int(type); }, 20000)) << homeTile;
         settle();
     }

@@ -22,6 +22,7 @@
 #include "MachineFixtures.h"
 #include "MainTooling.h"
 #include "MainWindow.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PortClient.h"
@@ -87,7 +88,7 @@ TEST_F(ToolScreens, EveryControlTakesATapInItsMiddle)
                 request(t);
             if (after)
                 after();
-            return w->topWidget();
+            return w->screens().topWidget();
         };
     };
     // What a screen showed when it was opened for a tap.
@@ -96,7 +97,7 @@ TEST_F(ToolScreens, EveryControlTakesATapInItsMiddle)
         request(WIDGET_MAIN);
         request(WIDGET_Z_MOVE);
         *opened = top<ZMoveWidget>()->target();
-        return w->topWidget();
+        return w->screens().topWidget();
     };
     const auto seconds = [this, opened](std::function<QWidget*()> open) {
         return [this, opened, open]() -> QWidget* {
@@ -106,7 +107,7 @@ TEST_F(ToolScreens, EveryControlTakesATapInItsMiddle)
         };
     };
     const auto lit = [this] {
-        tap(w->topWidget(), "exposure.next");
+        tap(w->screens().topWidget(), "exposure.next");
         waitFor([this] { return top<TimedExposureWidget>() && top<TimedExposureWidget>()->isLit(); }, 10000);
         settle();
     };
@@ -260,7 +261,7 @@ TEST_F(ToolScreens, HomingEndsWithItsScreen)
     ASSERT_EQ(printer()->getPrintStatus(), PrintStatusHoming);
     const std::string mark = BoardClient::mark("home key");
     homeKey();
-    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && !w->findWidget(WIDGET_Z_MOVE); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && !w->screens().findWidget(WIDGET_Z_MOVE); }, 10000));
     settle();
     EXPECT_TRUE(logHas("Leave ZMoveWidget"));
     EXPECT_EQ(jobs().hardwareOwner(), "");
@@ -370,7 +371,7 @@ TEST_F(ToolScreens, TankCleaningLightsTheWholeMaskForItsSeconds)
     // The second Back leaves: mask off and its lines low.
     mark = BoardClient::mark("leave");
     tap(r, "btnBack");
-    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && !w->findWidget(WIDGET_RESIDUE); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && !w->screens().findWidget(WIDGET_RESIDUE); }, 5000));
     settle();
     const std::vector<std::string> left = BoardClient::journalSince(mark);
     EXPECT_TRUE(has(fpgaOf(left), kScreenOff));
@@ -420,7 +421,7 @@ TEST_F(ToolScreens, ExposureTestShowsThePatternAndReturnsToTheToolsMenu)
     ::unlink("/black.png");
     QSettings().setValue(QStringLiteral("Exposure/times"), QStringLiteral("1"));
     request(WIDGET_MAIN_TOOLING);
-    tap(w->topWidget(), "tools.exposure");
+    tap(w->screens().topWidget(), "tools.exposure");
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_EXPOSURE_TEST; }, 5000));
     auto* e = top<TimedExposureWidget>();
     EXPECT_EQ(e->messageLabel()->text(), "Please set the time for exposure image, then click '->'");
@@ -493,7 +494,7 @@ TEST_F(ToolScreens, LightIsOffAfterEveryWayOut)
         ASSERT_TRUE(waitFor([&] { return e->isLit(); }, 10000));
         const std::string mark = BoardClient::mark(way.name);
         way.leave();
-        ASSERT_TRUE(waitFor([&] { return !w->findWidget(WIDGET_RESIDUE) && !w->findWidget(WIDGET_EXPOSURE_TEST); },
+        ASSERT_TRUE(waitFor([&] { return !w->screens().findWidget(WIDGET_RESIDUE) && !w->screens().findWidget(WIDGET_EXPOSURE_TEST); },
                             10000));
         settle();
         const std::vector<std::string> after = BoardClient::journalSince(mark);
@@ -537,7 +538,7 @@ TEST_F(ToolScreens, RemotePrintsWaitForTheToolScreens)
         for (WidgetType t : h.road)
             request(t);
         if (h.lit) {
-            tap(w->topWidget(), "exposure.next");
+            tap(w->screens().topWidget(), "exposure.next");
             ASSERT_TRUE(waitFor([&] { return top<TimedExposureWidget>()->isLit(); }, 10000));
         }
         EXPECT_EQ(jobs().hardwareOwner(), h.name);
@@ -561,9 +562,9 @@ TEST_F(ToolScreens, RemotePrintsWaitForTheToolScreens)
     // The exposure screen released (home) and, before the event loop has
     // deleted it, a print asked for: the screen goes first, then the job
     // switches power and mask on, and nothing undoes them until it ends.
-    ASSERT_NE(w->findWidget(WIDGET_EXPOSURE_TEST), nullptr);
+    ASSERT_NE(w->screens().findWidget(WIDGET_EXPOSURE_TEST), nullptr);
     const std::string start = BoardClient::mark("start");
-    w->slot_widgetChanged(WIDGET_MAIN, QString());
+    w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
     w->slot_CMD(CMD_SELECT_FILE, path);
     ASSERT_TRUE(jobs().snapshot().printing()) << "the print did not start";
     ASSERT_TRUE(waitFor([&] { return !jobs().snapshot().active(); }, 120000));

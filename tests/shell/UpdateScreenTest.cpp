@@ -14,6 +14,7 @@
 #include "InstalledTree.h"
 #include "MainWindow.h"
 #include "NetworkServices.h"
+#include "WindowScreenStack.h"
 #include "NetPeers.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
@@ -80,7 +81,7 @@ protected:
         w = app->mainWindow();
         w->setVisible(true);
         ASSERT_EQ(QStringLiteral("/opt/software/"), Singleton<PathManager>::instance()->get(PATH_SOFTWARE));
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }, 60000));
     }
     void TearDown() override { app.reset(); }
 
@@ -101,7 +102,7 @@ protected:
         ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
         if (listing)
             *listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
-        w->slot_widgetChanged(WIDGET_UPDATE);
+        w->screens().slot_widgetChanged(WIDGET_UPDATE);
         ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
         tap(screen()->downloadButton());
         ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
@@ -127,7 +128,7 @@ protected:
         ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
     }
 
-    UpdateWidget* screen() const { return qobject_cast<UpdateWidget*>(w->topWidget()); }
+    UpdateWidget* screen() const { return qobject_cast<UpdateWidget*>(w->screens().topWidget()); }
     QString message() const { return screen() ? screen()->message()->text() : QString(); }
 
     // A finger's tap on the middle of a control, through the display.
@@ -175,7 +176,7 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     w->popups()->closeAll();
 
     // The settings menu's Update tile asks the window for the screen.
-    w->slot_widgetChanged(WIDGET_UPDATE);
+    w->screens().slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     EXPECT_EQ(QStringLiteral("Checking USB drive for updates..."), message());
     EXPECT_FALSE(screen()->backButton()->isEnabled());
@@ -219,7 +220,7 @@ TEST_F(UpdateScreen, APackageThatFailsItsCheckChangesNothing)
     EXPECT_EQ(listing, CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output);
     EXPECT_FALSE(fileExists("/data/Tessel6K-package/Tessel6K-software-1.2.4-37.tar"));
     tap(screen()->backButton());
-    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 }
 
 // The program ends (its window goes) while the screen shows an install
@@ -246,7 +247,7 @@ TEST_F(UpdateScreen, MembersAfterTheArchiveEndRefuseThePackage)
     plugStick();
     ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
     const std::string listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
-    w->slot_widgetChanged(WIDGET_UPDATE);
+    w->screens().slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
     tap(screen()->downloadButton());
     ASSERT_TRUE(waitFor([&] { return screen()->updateButton()->isVisible(); }));
@@ -261,7 +262,7 @@ TEST_F(UpdateScreen, MembersAfterTheArchiveEndRefuseThePackage)
     EXPECT_TRUE(listDir("/data/Tessel6K-package/tmp-software").empty()) << "unpacked before the check";
     EXPECT_EQ("", CommandRunner::run({"/bin/sh", "-c", "find /opt /data -name hidden -o -type l -name etc"}).output);
     tap(screen()->backButton());
-    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 }
 
 // The default build names no update server: the program makes no check,
@@ -278,7 +279,7 @@ TEST_F(UpdateScreen, WithoutAnUpdateServerNoCheckIsMadeAndTheScreenSaysSo)
     waitFor([] { return false; }, 7000);
     EXPECT_FALSE(logHas("updated package")) << "a check was made";
 
-    w->slot_widgetChanged(WIDGET_UPDATE);
+    w->screens().slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     EXPECT_EQ(QStringLiteral("No update server is set: updates come from a USB drive."), message());
     auto* installed = screen()->findChild<WrapLabel*>(QStringLiteral("update.installed"));
@@ -483,7 +484,7 @@ TEST_F(UpdateFromServer, AFailedCheckIsNotReportedAsUpToDate)
     linkUp();
     ASSERT_TRUE(waitFor([] { return logHas("updated package: result("); }, 60000));
     EXPECT_EQ(1u, fake->requestsTo("/update").size());
-    w->slot_widgetChanged(WIDGET_UPDATE);
+    w->screens().slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     EXPECT_EQ(QStringLiteral("The update check failed. Please try again later."), message());
     EXPECT_FALSE(screen()->downloadButton()->isVisible());
@@ -492,7 +493,7 @@ TEST_F(UpdateFromServer, AFailedCheckIsNotReportedAsUpToDate)
     ASSERT_NE(nullptr, installed);
     EXPECT_EQ(QStringLiteral("Installed version: 1.2.3"), installed->text());
     tap(screen()->backButton());
-    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 
     // Nothing newer: up to date.
     check["status"] = 200;
@@ -502,7 +503,7 @@ TEST_F(UpdateFromServer, AFailedCheckIsNotReportedAsUpToDate)
     QSignalSpy ended(Singleton<SystemManager>::instance(), &SystemManager::sig_checkUpdate);
     app->network().findNewVersionInWeb();
     ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
-    w->slot_widgetChanged(WIDGET_UPDATE);
+    w->screens().slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     EXPECT_EQ(QStringLiteral("You're up to date"), message());
 }
@@ -520,7 +521,7 @@ TEST_F(UpdateFromServer, AFailedDownloadLeavesDownloadAndAWorkingBackButton)
     EXPECT_FALSE(Singleton<SystemManager>::instance()->isDownloaded());
 
     // Offered, not downloaded, no download running.
-    w->slot_widgetChanged(WIDGET_UPDATE);
+    w->screens().slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));
     EXPECT_EQ(QStringLiteral("Check for updates"), message());
     EXPECT_TRUE(screen()->downloadButton()->isVisible());
@@ -532,7 +533,7 @@ TEST_F(UpdateFromServer, AFailedDownloadLeavesDownloadAndAWorkingBackButton)
     EXPECT_TRUE(screen()->downloadButton()->isVisible());
     EXPECT_EQ("1.2.3", installed::linkOf("/opt/software/sof"));
     tap(screen()->backButton());
-    ASSERT_TRUE(waitFor([&] { return w->topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
+    ASSERT_TRUE(waitFor([&] { return w->screens().topWidget()->widgetType() == WIDGET_MAIN_SETTING; }));
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "FilmLifeRows.h"
 #include "ImageButton.h"
 #include "MachineConfig.h"
+#include "JobEndPresenter.h"
 #include "MainWindow.h"
 #include "NetworkServices.h"
+#include "PrintJobService.h"
+#include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
 #include "PrintScreenTestSupport.h"
@@ -102,7 +105,7 @@ protected:
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] { return w->topWidget() && w->topWidget()->widgetType() == WIDGET_MAIN; }));
+        ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
         ASSERT_NE(cloud, nullptr);
         ASSERT_EQ(app->cloudBridge().client(), cloud);
     }
@@ -242,20 +245,20 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
     for (const Row& row : rows) {
         setTankCount(15000);
         if (row.dialogOpen) {
-            w->checkTankLife();
-            ASSERT_NE(w->tankDialog(), nullptr) << row.what;
+            w->jobEnd().checkTankLife();
+            ASSERT_NE(w->jobEnd().tankDialog(), nullptr) << row.what;
             EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 0%") << row.what;
         }
         cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
-        EXPECT_EQ(w->tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
+        EXPECT_EQ(w->jobEnd().tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
         if (row.dialogOpen && row.dialogClosed) {
             EXPECT_EQ(app->network().netServer().popupSubject(), "None") << row.what;
         }
         EXPECT_EQ(tankCount(), row.count) << row.what;
         // Leave no popup for the next row.
-        if (w->tankDialog())
-            w->slot_TankDialogClosed(true);
-        ASSERT_EQ(w->tankDialog(), nullptr);
+        if (w->jobEnd().tankDialog())
+            w->jobEnd().slot_TankDialogClosed(true);
+        ASSERT_EQ(w->jobEnd().tankDialog(), nullptr);
     }
     EXPECT_TRUE(logHas("void MainWindow::slot_CMD(int, QString): H"));
 }
@@ -264,8 +267,8 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
 {
     for (const FilmLifeRow& row : filmLifeRows()) {
         setTankCount(row.count);
-        w->checkTankLife();
-        PopupDialog* d = w->tankDialog();
+        w->jobEnd().checkTankLife();
+        PopupDialog* d = w->jobEnd().tankDialog();
         if (!*row.text) {
             EXPECT_EQ(d, nullptr) << row.count;
             continue;
@@ -280,22 +283,22 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         EXPECT_EQ(app->network().netServer().popupSubject(), row.subject);
         // While one is open no second one is made.
         setTankCount(15000);
-        w->checkTankLife();
-        EXPECT_EQ(w->tankDialog(), d) << row.count;
+        w->jobEnd().checkTankLife();
+        EXPECT_EQ(w->jobEnd().tankDialog(), d) << row.count;
         // The first button changes nothing but closes it.
         clickPopupButton(d, true);
         QApplication::processEvents();
-        EXPECT_EQ(w->tankDialog(), nullptr);
+        EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
         EXPECT_EQ(app->network().netServer().popupSubject(), "None");
         EXPECT_EQ(tankCount(), "15000");
     }
     // "Reset to 0" zeroes the count.
     setTankCount(15000);
-    w->checkTankLife();
-    ASSERT_NE(w->tankDialog(), nullptr);
-    clickPopupButton(w->tankDialog(), false);
+    w->jobEnd().checkTankLife();
+    ASSERT_NE(w->jobEnd().tankDialog(), nullptr);
+    clickPopupButton(w->jobEnd().tankDialog(), false);
     QApplication::processEvents();
-    EXPECT_EQ(w->tankDialog(), nullptr);
+    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(tankCount(), "0");
 }
 
@@ -355,12 +358,12 @@ TEST_F(Window, RenameStoresTheNameAndShowsIt)
 
 TEST_F(Window, CodesWithoutAPrintScreenOrFileChangeNothing)
 {
-    BaseWidget* home = w->topWidget();
+    BaseWidget* home = w->screens().topWidget();
     const int codes[] = {CMD_RESUME_PRINT,    CMD_PAUSE_PRINT,   CMD_STOP_PRINT, CMD_TAKE_CONTROL,
                          CMD_RELEASE_CONTROL, CMD_POPUP_SUBJECT, 12345};
     for (int code : codes) {
         cmd(code, QStringLiteral("x"));
-        EXPECT_EQ(w->topWidget(), home) << code;
+        EXPECT_EQ(w->screens().topWidget(), home) << code;
         EXPECT_EQ(w->popups()->count(), 0) << code;
     }
     EXPECT_EQ(w->statusBar()->icon(BUTTON_DEVICE), nullptr);
@@ -368,7 +371,7 @@ TEST_F(Window, CodesWithoutAPrintScreenOrFileChangeNothing)
     writeFile("/data/model/junk.svgx", "not a print file");
     cmd(CMD_SELECT_FILE, QStringLiteral("/data/model/junk.svgx"));
     cloudEvent(CLOUD_EVENT_PRINT, QStringLiteral("/data/model/none.svgx"));
-    EXPECT_EQ(w->topWidget(), home);
+    EXPECT_EQ(w->screens().topWidget(), home);
     EXPECT_TRUE(logHas("MainWindow: Fail to Get Model Info"));
     // The cloud's job that cannot print is over for the cloud: it hears
     // "canceled" (and is ready for the next one).
@@ -432,7 +435,7 @@ TEST_F(Window, CloudJobIsPrintedPausedResumedAndCancelledWithReports)
     cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
     cloudEvent(CLOUD_EVENT_PRINT, QStringLiteral("/data/model/cloud.svgx"));
     Printer* printer = Singleton<Printer>::instance();
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->topWidget()) != nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->screens().topWidget()) != nullptr; }, 20000));
     ASSERT_TRUE(waitFor([&] { return printer->isPrinting(); }, 20000));
     EXPECT_EQ(cloud->statuses, (std::vector<int>{1}));
 
@@ -456,7 +459,7 @@ TEST_F(Window, CloudJobIsPrintedPausedResumedAndCancelledWithReports)
     ASSERT_TRUE(waitFor([&] { return cloud->statuses.size() >= 4; }, 120000));
     EXPECT_EQ(cloud->statuses.at(3), 4);
     EXPECT_EQ(printer->getLastJob().ending, PrintJobRecord::Aborted);
-    EXPECT_FALSE(w->isPrintPollRunning());
+    EXPECT_FALSE(w->printJobs().isWatching());
     ASSERT_GE(w->popups()->count(), 1);
     EXPECT_TRUE(textOf(newestWindowPopup()).startsWith("Print canceled: ")) << textOf(newestWindowPopup()).toStdString();
 }
@@ -468,13 +471,13 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     writeModel(QStringLiteral("/data/model/guard.svgx"), 300, "2023-01-13 15:27:11");
     cmd(CMD_SELECT_FILE, QStringLiteral("/data/model/guard.svgx"));
     Printer* printer = Singleton<Printer>::instance();
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->topWidget()) != nullptr; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<PrintWidget*>(w->screens().topWidget()) != nullptr; }, 20000));
     ASSERT_TRUE(waitFor([&] { return printer->isPrinting(); }, 20000));
 
     // The home key does not leave a running job.
     w->slot_HomeKeyShortClicked(300);
     QApplication::processEvents();
-    EXPECT_NE(qobject_cast<PrintWidget*>(w->topWidget()), nullptr) << "still on the print screen";
+    EXPECT_NE(qobject_cast<PrintWidget*>(w->screens().topWidget()), nullptr) << "still on the print screen";
 
     // The door line reads 0 (open) once watched: one cover popup at a time.
     Singleton<MachineConfig>::instance()->DoorFlag = true;
@@ -483,8 +486,8 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     ASSERT_EQ(0, monitor->start());
     ASSERT_TRUE(waitFor([&] { return printer->isDoorOpen(); }, 10000));
     const int before = w->popups()->count();
-    w->checkCover();
-    w->checkCover();
+    w->jobEnd().checkCover();
+    w->jobEnd().checkCover();
     QApplication::processEvents();
     ASSERT_EQ(w->popups()->count(), before + 1) << "one cover popup";
     PopupDialog* cover = newestWindowPopup();
@@ -493,7 +496,7 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     clickPopupButton(cover, true);
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), before);
-    w->checkCover();
+    w->jobEnd().checkCover();
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), before + 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "The cover is Opend!");
@@ -502,17 +505,17 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
 
     // Once the job has ended the home key goes home.
     ASSERT_EQ(0, printer->abortPrint());
-    ASSERT_TRUE(waitFor([&] { return !printer->isPrinting() && !w->isPrintPollRunning(); }, 120000));
-    ASSERT_NE(w->topWidget()->widgetType(), WIDGET_MAIN);
+    ASSERT_TRUE(waitFor([&] { return !printer->isPrinting() && !w->printJobs().isWatching(); }, 120000));
+    ASSERT_NE(w->screens().topWidget()->widgetType(), WIDGET_MAIN);
     w->slot_HomeKeyShortClicked(300);
     QApplication::processEvents();
-    EXPECT_EQ(w->topWidget()->widgetType(), WIDGET_MAIN);
+    EXPECT_EQ(w->screens().topWidget()->widgetType(), WIDGET_MAIN);
 }
 
 TEST_F(Window, ErrorLogMailOffers)
 {
     const QString message = QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem.");
-    w->slot_printerErrored(message);
+    w->jobEnd().slot_printerErrored(message);
     PopupDialog* d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(textOf(d), message);
@@ -525,10 +528,10 @@ TEST_F(Window, ErrorLogMailOffers)
     EXPECT_EQ(w->popups()->count(), 0);
 
     // A failed mail offers to try again; a sent one says nothing.
-    w->slot_mailLogFinished(0);
+    w->jobEnd().slot_mailLogFinished(0);
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), 0);
-    w->slot_mailLogFinished(-1);
+    w->jobEnd().slot_mailLogFinished(-1);
     d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(textOf(d), "Error logs sending failed.");

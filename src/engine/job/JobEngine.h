@@ -53,4 +53,6 @@ public:
     // control package was installed; the printer restarts next). An engine
     // without devices has nothing to let go.
     virtual void release() {}
+    // The cover's switch reads open; an engine without one reads closed.
+    virtual bool coverOpen() const { return false; }
 };

@@ -92,6 +92,9 @@ public:
     // The newest holder's name, "" when no screen holds the machine.
     QString hardwareOwner() const;
 
+    // The machine's cover reads open (false before the machine is built).
+    bool isCoverOpen() const { return m_engine.coverOpen(); }
+
     // Books the end of the job if it has ended and is not booked yet.
     void checkEnd();
     bool isWatching() const { return m_watch.isActive(); }

@@ -125,3 +125,9 @@ std::string PrinterJobEngine::exitCode()
     const char* code = p->getErrorCode();
     return code ? code : "";
 }
+
+bool PrinterJobEngine::coverOpen() const
+{
+    Printer* p = machine();
+    return p && p->isDoorOpen();
+}

@@ -21,6 +21,7 @@ public:
     PrintJobRecord lastJob() const override;
     std::string exitCode() override;
     void release() override;
+    bool coverOpen() const override;
 };
 
 // What the checks before a print need to know of a file, read with the

@@ -1,0 +1,234 @@
+#include "ScreenFactory.h"
+
+#include "DeveloperSettingWidget.h"
+#include "DiskWidget.h"
+#include "ExposureTestWidget.h"
+#include "FactoryResetWidget.h"
+#include "FactoryWidget.h"
+#include "FileListWidget.h"
+#include "FileViewWidget.h"
+#include "FunctionWidget.h"
+#include "GrayImageWidget.h"
+#include "GuidanceWidget.h"
+#include "HotspotWidget.h"
+#include "InputWidget.h"
+#include "InsideFileTestWidget.h"
+#include "LanguageWidget.h"
+#include "LightCurrentWidget.h"
+#include "LightIntensityWidget.h"
+#include "LightStdWidget.h"
+#include "LockRotorWidget.h"
+#include "MachineInfoWidget.h"
+#include "MachineNameWidget.h"
+#include "MainTooling.h"
+#include "MainWidget.h"
+#include "MaskIIWidget.h"
+#include "MaterialsInfo.h"
+#include "MotorWidget.h"
+#include "NetWorkSelectWidget.h"
+#include "PlaceholderWidget.h"
+#include "PrintDetail.h"
+#include "PrintWidget.h"
+#include "PrinterFactoryMachine.h"
+#include "PrinterToolMachine.h"
+#include "ProjectorWidget.h"
+#include "RangeWidget.h"
+#include "ResidueWidget.h"
+#include "SerialNoWidget.h"
+#include "StartupMovie.h"
+#include "StatusInfoWidget.h"
+#include "SwitchWidget.h"
+#include "TankRecordWidget.h"
+#include "TerminalWidget.h"
+#include "TestWidget.h"
+#include "UpdateWidget.h"
+#include "UsedTimeWidget.h"
+#include "WlanWidget.h"
+#include "XYAdjustWidget.h"
+#include "ZMoveWidget.h"
+
+#include <array>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using Request = ScreenFactory::Request;
+using Maker = ScreenFactory::Maker;
+
+std::unique_ptr<PrinterToolMachine> toolMachine()
+{
+    return std::make_unique<PrinterToolMachine>();
+}
+
+std::unique_ptr<PrinterFactoryMachine> factoryMachine()
+{
+    return std::make_unique<PrinterFactoryMachine>();
+}
+
+// The keyboard, over the screen that takes the typed text: its text so far
+// and how it is typed (masked, digits only). Over any other screen, none.
+BaseWidget* makeInput(const Request& r)
+{
+    BaseWidget* top = r.top;
+    if (!top)
+        return nullptr;
+    InputWidget* input = nullptr;
+    switch (top->widgetType()) {
+    case WIDGET_SERIAL_NO: {
+        auto* serial = qobject_cast<SerialNoWidget*>(top);
+        input = new InputWidget(serial ? serial->inputText() : QString(), WIDGET_SERIAL_NO, r.parent);
+        input->setPlainInput();
+        break;
+    }
+    case WIDGET_MACHINE_NAME: {
+        auto* name = qobject_cast<MachineNameWidget*>(top);
+        input = new InputWidget(name ? name->inputText() : QString(), WIDGET_MACHINE_NAME, r.parent);
+        input->setPlainInput();
+        break;
+    }
+    case WIDGET_WLAN: {
+        auto* wlan = qobject_cast<WlanWidget*>(top);
+        input = new InputWidget(wlan ? wlan->password() : QString(), WIDGET_WLAN, r.parent);
+        input->setMaskedInput();
+        break;
+    }
+    case WIDGET_HOTSPOT: {
+        auto* hotspot = qobject_cast<HotspotWidget*>(top);
+        input = new InputWidget(hotspot ? hotspot->inputText() : QString(), WIDGET_HOTSPOT, r.parent);
+        if (r.text == QLatin1String("password"))
+            input->setMaskedInput();
+        else
+            input->setPlainInput();
+        break;
+    }
+    case WIDGET_TANK_RECORD: {
+        auto* tanks = qobject_cast<TankRecordWidget*>(top);
+        input = new InputWidget(tanks ? tanks->editedText() : QString(), WIDGET_TANK_RECORD, r.parent);
+        input->setPlainInput();
+        input->setDigitsOnly(r.text == QLatin1String("NUM"));
+        break;
+    }
+    default:
+        break;
+    }
+    return input;
+}
+
+// One maker per type; the types left out build a placeholder.
+const std::pair<WidgetType, Maker> kMakers[] = {
+    {WIDGET_STARTUP_MOVIE, [](const Request& r) -> BaseWidget* { return new StartupMovie(r.parent); }},
+    {WIDGET_INPUT, makeInput},
+    {WIDGET_MAIN, [](const Request& r) -> BaseWidget* { return new MainWidget(r.parent); }},
+    {WIDGET_DISK, [](const Request& r) -> BaseWidget* { return new DiskWidget(r.parent); }},
+    {WIDGET_FILE_LIST, [](const Request& r) -> BaseWidget* { return new FileListWidget(r.text, r.parent); }},
+    {WIDGET_FILE_VIEW, [](const Request& r) -> BaseWidget* { return new FileViewWidget(r.text, r.parent); }},
+    {WIDGET_TANK_RECORD, [](const Request& r) -> BaseWidget* { return new TankRecordWidget(r.parent); }},
+    {WIDGET_GUIDANCE, [](const Request& r) -> BaseWidget* { return new GuidanceWidget(r.parent); }},
+    {WIDGET_INSIDE_FILE_TEST,
+     [](const Request& r) -> BaseWidget* { return new InsideFileTestWidget(r.text, r.parent); }},
+    {WIDGET_PRINT_DETAIL, [](const Request& r) -> BaseWidget* { return new PrintDetail(r.text, r.parent); }},
+    {WIDGET_MATERIALS_INFO, [](const Request& r) -> BaseWidget* { return new MaterialsInfo(r.parent); }},
+    {WIDGET_UPDATE, [](const Request& r) -> BaseWidget* { return new UpdateWidget(r.services.jobs, r.parent); }},
+    {WIDGET_STATUS_INFO, [](const Request& r) -> BaseWidget* { return new StatusInfoWidget(r.parent); }},
+    {WIDGET_MAIN_SETTING,
+     [](const Request& r) -> BaseWidget* {
+         std::function<MainSetting::Cloud()> state = r.services.cloudState;
+         return new MainSetting([state] { return state ? state() : MainSetting::Cloud::Off; }, r.parent);
+     }},
+    {WIDGET_MACHINE_INFO, [](const Request& r) -> BaseWidget* { return new MachineInfoWidget(r.parent); }},
+    {WIDGET_LANGUAGE, [](const Request& r) -> BaseWidget* { return new LanguageWidget(r.parent); }},
+    {WIDGET_MACHINE_NAME, [](const Request& r) -> BaseWidget* { return new MachineNameWidget(r.parent); }},
+    {WIDGET_FACTORY_RESET, [](const Request& r) -> BaseWidget* { return new FactoryResetWidget(r.parent); }},
+    {WIDGET_NETWORK_SELECT, [](const Request& r) -> BaseWidget* { return new NetWorkSelectWidget(r.parent); }},
+    {WIDGET_WLAN, [](const Request& r) -> BaseWidget* { return new WlanWidget(r.parent); }},
+    {WIDGET_HOTSPOT, [](const Request& r) -> BaseWidget* { return new HotspotWidget(r.parent); }},
+    {WIDGET_MAIN_TOOLING, [](const Request& r) -> BaseWidget* { return new MainTooling(r.parent); }},
+    {WIDGET_USED_TIME, [](const Request& r) -> BaseWidget* { return new UsedTimeWidget(r.parent); }},
+    {WIDGET_FUNCTION, [](const Request& r) -> BaseWidget* { return new FunctionWidget(20, r.parent); }},
+    {WIDGET_Z_MOVE,
+     [](const Request& r) -> BaseWidget* { return new ZMoveWidget(r.services.jobs, toolMachine(), r.parent); }},
+    {WIDGET_RESIDUE,
+     [](const Request& r) -> BaseWidget* { return new ResidueWidget(r.services.jobs, toolMachine(), r.parent); }},
+    {WIDGET_EXPOSURE_TEST,
+     [](const Request& r) -> BaseWidget* {
+         return new ExposureTestWidget(r.services.jobs, toolMachine(), r.parent);
+     }},
+    {WIDGET_FACTORY,
+     [](const Request& r) -> BaseWidget* { return new FactoryWidget(r.services.jobs, factoryMachine(), r.parent); }},
+    {WIDGET_PROJECTOR,
+     [](const Request& r) -> BaseWidget* {
+         return new ProjectorWidget(r.services.jobs, factoryMachine(), r.parent);
+     }},
+    {WIDGET_GRAY_IMAGE,
+     [](const Request& r) -> BaseWidget* {
+         return new GrayImageWidget(r.services.jobs, factoryMachine(), r.parent);
+     }},
+    {WIDGET_XY_ADJUST,
+     [](const Request& r) -> BaseWidget* { return new XYAdjustWidget(r.services.jobs, factoryMachine(), r.parent); }},
+    {WIDGET_SWITCH, [](const Request& r) -> BaseWidget* { return new SwitchWidget(r.parent); }},
+    {WIDGET_MOTOR, [](const Request& r) -> BaseWidget* { return new MotorWidget(r.parent); }},
+    {WIDGET_RANGE, [](const Request& r) -> BaseWidget* { return new RangeWidget(toolMachine(), r.parent); }},
+    {WIDGET_LOCK_ROTOR,
+     [](const Request& r) -> BaseWidget* { return new LockRotorWidget(r.services.jobs, toolMachine(), r.parent); }},
+    {WIDGET_DEVELOPER_SETTING,
+     [](const Request& r) -> BaseWidget* {
+         return new DeveloperSettingWidget(r.services.jobs, toolMachine(), r.parent);
+     }},
+    {WIDGET_LIGHT_INTENSITY, [](const Request& r) -> BaseWidget* { return new LightIntensityWidget(r.parent); }},
+    {WIDGET_LIGHT_CURRENT,
+     [](const Request& r) -> BaseWidget* {
+         return new LightCurrentWidget(r.services.jobs, toolMachine(), r.parent);
+     }},
+    {WIDGET_LIGHT_STD,
+     [](const Request& r) -> BaseWidget* { return new LightStdWidget(r.services.jobs, toolMachine(), r.parent); }},
+    {WIDGET_MASK_II,
+     [](const Request& r) -> BaseWidget* { return new MaskIIWidget(r.services.jobs, toolMachine(), r.parent); }},
+    {WIDGET_SERIAL_NO,
+     [](const Request& r) -> BaseWidget* { return new SerialNoWidget(r.text.toUtf8().constData(), r.parent); }},
+    {WIDGET_TERMINAL, [](const Request& r) -> BaseWidget* { return new TerminalWidget(r.parent); }},
+    {WIDGET_TEST,
+     [](const Request& r) -> BaseWidget* {
+         std::function<void(int)> sound = r.services.playSound;
+         return new TestWidget(
+             [sound](int kind) {
+                 if (sound)
+                     sound(kind);
+             },
+             r.parent);
+     }},
+    {WIDGET_PRINT, [](const Request& r) -> BaseWidget* { return new PrintWidget(r.services.jobs, r.parent); }},
+};
+
+constexpr int kTypeCount = WIDGET_INSIDE_FILE_TEST + 1;
+
+const std::array<Maker, kTypeCount>& makerTable()
+{
+    static const std::array<Maker, kTypeCount> table = [] {
+        std::array<Maker, kTypeCount> t{};
+        for (const auto& entry : kMakers)
+            t[entry.first] = entry.second;
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+ScreenFactory::ScreenFactory(ScreenServices services) : m_services(std::move(services)) {}
+
+ScreenFactory::Maker ScreenFactory::makerOf(WidgetType type)
+{
+    if (type < 0 || type >= kTypeCount)
+        return nullptr;
+    return makerTable()[type];
+}
+
+BaseWidget* ScreenFactory::make(WidgetType type, const QString& text, BaseWidget* top, QWidget* parent) const
+{
+    if (type == WIDGET_RESERVED_2 || type == WIDGET_RESERVED_42 || type < 0 || type >= kTypeCount)
+        return new MainWidget(parent);
+    if (Maker maker = makerOf(type))
+        return maker(Request{m_services, text, top, parent});
+    return new PlaceholderWidget(type, text, parent);
+}

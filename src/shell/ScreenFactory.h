@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MainSetting.h"
+#include "WidgetType.h"
+
+#include <QString>
+
+#include <functional>
+
+class BaseWidget;
+class PrintJobService;
+class QWidget;
+
+// What the screens may use beyond their own widgets, handed in by the
+// composition root (Application): the print-job service (the job, the
+// machine's state, the hardware claim of the tool screens), the cloud's
+// state for the settings page and the machine's sound for the factory test
+// screen. A screen gets a service only through here, never through a global.
+struct ScreenServices {
+    PrintJobService& jobs;
+    // The cloud's state on the settings page; Off when not set.
+    std::function<MainSetting::Cloud()> cloudState;
+    // Plays a machine sound of the given kind; nothing when not set.
+    std::function<void(int)> playSound;
+};
+
+// Builds the screen of a WidgetType from a table: one small maker per type.
+//
+// - make() returns a new screen with the given parent, or nullptr when the
+//   request builds nothing (the keyboard asked over a screen that takes no
+//   typed text). It only builds: starting a print on a new print screen and
+//   the start-up work of the start-up animation are the stack's.
+// - The reserved types (2, 42) and types out of range build a further home
+//   screen; a type without a maker builds a PlaceholderWidget.
+// - `text` is the request's argument (a folder, a file, the typed text, the
+//   keyboard's mode); `top` is the screen shown when the request came (the
+//   keyboard takes its text from it).
+class ScreenFactory {
+public:
+    explicit ScreenFactory(ScreenServices services);
+
+    BaseWidget* make(WidgetType type, const QString& text, BaseWidget* top, QWidget* parent) const;
+
+    // What a maker is given.
+    struct Request {
+        const ScreenServices& services;
+        const QString& text;
+        BaseWidget* top;
+        QWidget* parent;
+    };
+    using Maker = BaseWidget* (*)(const Request&);
+    // The maker of a type, nullptr without one.
+    static Maker makerOf(WidgetType type);
+
+private:
+    ScreenServices m_services;
+};

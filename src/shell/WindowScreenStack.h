@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ScreenFactory.h"
+#include "WidgetType.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class BaseWidget;
+class PopupManager;
+class PrintJobService;
+class PrintWidget;
+class StartupMovie;
+class QWidget;
+
+// The window's screens, bottom to top; the last one is shown.
+//
+// - A request (slot_widgetChanged: a screen's sig_widgetChanged, the home
+//   key, a remote print) shows the screen of that type: the one already on
+//   the stack, refreshed (with the keyboard's text when it comes back from
+//   the keyboard), or a new one from the ScreenFactory, placed under the
+//   status bar. Then the stack is kept in type order above its bottom
+//   screen and everything above the requested screen is released (deleted
+//   later); home releases the start-up screens, a print keeps only home and
+//   the print screen. A request from a screen already released is ignored.
+// - The reserved types and types out of range always build a further home
+//   screen; the start-up animation asked for again once home stands leads
+//   home.
+// - A print screen, new or shown again while no job runs, starts the print
+//   of the request's file (startPrint); a new one that cannot start is not
+//   kept. A started print closes the window's popups and emits printStarted;
+//   a machine that failed to start shows its error code again.
+// - The window's background follows the shown screen.
+// - The stack owns its screens' places, not the window: the screens are the
+//   window's children, the status bar and the popups are the window's.
+class WindowScreenStack : public QObject {
+    Q_OBJECT
+public:
+    // `window` is the screens' parent and carries the background;
+    // `statusBar` is hidden over the keyboard and the start-up animation;
+    // `popups` is the window's popup manager.
+    WindowScreenStack(ScreenServices services, QWidget& window, QWidget* statusBar, PopupManager& popups,
+                QObject* parent = nullptr);
+    ~WindowScreenStack() override;
+
+    const QList<BaseWidget*>& widgets() const { return m_widgets; }
+    BaseWidget* topWidget() const { return m_widgets.isEmpty() ? nullptr : m_widgets.last(); }
+    BaseWidget* findWidget(WidgetType type) const;
+    // The print screen on the stack, nullptr without one.
+    PrintWidget* printScreen() const;
+
+    // A new screen for a request (not yet on the stack); nullptr when the
+    // request builds nothing or its print does not start.
+    BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
+    // Refreshes a screen on the stack that is shown again.
+    void updateWidget(BaseWidget* screen, const QString& text, BaseWidget* previousTop);
+    void pruneWidgets(WidgetType type);
+    void updateBackground(WidgetType type);
+    void setBackground(const QString& image);
+
+    // Every screen released (the window is closing).
+    void releaseAll();
+
+public slots:
+    void slot_widgetChanged(WidgetType type, const QString& text);
+    void slot_widgetChanged(WidgetType type) { slot_widgetChanged(type, QString()); }
+
+signals:
+    // The start-up animation was built: its owner starts the machine from
+    // its sig_configured and runs the start-up work.
+    void startupMovieMade(StartupMovie* movie);
+    // A print started on the print screen.
+    void printStarted();
+
+private:
+    // The one routine that starts a print on the print screen, whether it was
+    // just built or shown again: 0 when the print started.
+    int startPrint(BaseWidget* printScreen, const QString& file);
+    // The screen a test on the simulated board asked for, over the first
+    // home screen.
+    void openTestScreen(WidgetType shown);
+
+    ScreenFactory m_factory;
+    PrintJobService& m_jobs;
+    QWidget& m_window;
+    QWidget* m_statusBar;
+    PopupManager& m_popups;
+    QList<BaseWidget*> m_widgets;
+};
+
+bool widgetTypeLess(BaseWidget* a, BaseWidget* b);
