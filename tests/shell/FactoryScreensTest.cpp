@@ -9,6 +9,7 @@
 #include "CheckBox.h"
 #include "CommServer.h"
 #include "FactoryWidget.h"
+#include "PopupManager.h"
 #include "GrayImageWidget.h"
 #include "HLLabel.h"
 #include "HoldStepper.h"
@@ -127,7 +128,46 @@ protected:
     }
 };
 
+// The same, on a machine whose FPGA configuration failed at start-up.
+class FactoryScreensAfterAFailedStart : public FactoryScreens {
+protected:
+    FactoryScreensAfterAFailedStart() { vmeStatus = 1; }
+};
+
 }  // namespace
+
+// A machine whose FPGA configuration failed stays as start-up left it: the
+// factory menu (which a technician still reaches with the flag stick) shows
+// the fault, and neither it nor the projection screen, which light the mask
+// and the UV on a working machine, sends anything to the FPGA or switches
+// the light's power on.
+TEST_F(FactoryScreensAfterAFailedStart, TheScreensShowTheFaultAndLeaveTheFpgaAlone)
+{
+    ASSERT_EQ(popupText(w->popups()->lastDialog()), QStringLiteral("Error Code [00020015]"));
+    w->popups()->closeAll();
+    plugFactoryStick();
+    const std::string mark = BoardClient::mark("faulted factory");
+    openFactory();
+    auto* f = top<FactoryWidget>();
+    ASSERT_NE(f, nullptr);
+    auto* fault = f->findChild<QLabel*>(QStringLiteral("factory.fault"));
+    EXPECT_TRUE(fault && fault->isVisible()) << "the menu does not show the fault";
+    if (fault)
+        EXPECT_EQ(fault->text(), QStringLiteral("Error Code [00020015]"));
+    tapTo("factory.projection", WIDGET_PROJECTOR);
+    spinFor(500);
+    tapTo("btnBack", WIDGET_FACTORY);
+    tapTo("btnBack", WIDGET_MAIN);
+
+    const auto after = BoardClient::journalSince(mark);
+    EXPECT_TRUE(BoardClient::only(after, "uart").empty()) << BoardClient::only(after, "uart").front();
+    EXPECT_TRUE(fpgaOf(after).empty()) << fpgaOf(after).front();
+    EXPECT_TRUE(BoardClient::only(after, "spi").empty());
+    for (const std::string& line : BoardClient::only(after, "gpio"))
+        for (const char* power : {"201 1", "202 1", "196 1"})
+            EXPECT_NE(line, power) << "a light power line switched on";
+    EXPECT_EQ(jobs().hardwareOwner(), "");
+}
 
 // Every visible control of every factory screen is what a finger reaches
 // in its middle: no label, frame or other control lies over it.
