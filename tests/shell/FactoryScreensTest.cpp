@@ -672,9 +672,12 @@ TEST_F(FactoryScreens, SwitchesSaveTheirFlags)
     EXPECT_TRUE(top<SwitchWidget>()->box(SwitchWidget::Mask)->isChecked());
 }
 
-// Quick taps (50 ms apart) on the switches whose files are missing: the
-// screen stores only what it shows; the mask switch shows off beside
-// "NO Mask Image", and off is what is saved.
+// Taps on the switches whose files are missing, quick ones (50 ms apart)
+// and one more on each once its refusal has gone: the screen stores only
+// what it shows; the switches show off beside "NO Mask Image", and off is
+// what is saved. (A box cleared inside its own tap used to stay "on" for
+// the check box's change signal: the next tap then turned it on without a
+// word, and the next save stored it.)
 TEST_F(FactoryScreens, QuickTapsOnTheSwitchesStoreOnlyWhatTheyShow)
 {
     plugFactoryStick();
@@ -699,23 +702,34 @@ TEST_F(FactoryScreens, QuickTapsOnTheSwitchesStoreOnlyWhatTheyShow)
         CheckBox* b = s->box(box);
         taps::tapAt(display(), taps::onDisplay(display(), b, b->rect().center()));
     };
+    const auto allOff = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(s->maskLabel()->text(), "NO Mask Image");
+        EXPECT_FALSE(s->box(SwitchWidget::Mask)->isChecked());
+        EXPECT_FALSE(s->box(SwitchWidget::ProjectCorrect)->isChecked());
+        EXPECT_FALSE(c->MaskFlag);
+        EXPECT_FALSE(c->CorrectFlag);
+        EXPECT_FALSE(printerConfig().value(QStringLiteral("MaskFlag")).toBool());
+        EXPECT_FALSE(printerConfig().value(QStringLiteral("CorrectFlag")).toBool());
+    };
     finger(SwitchWidget::Mask);
     waitFor([] { return false; }, 20);
     finger(SwitchWidget::ProjectCorrect);
     waitFor([] { return false; }, 20);
     finger(SwitchWidget::Mask);
     ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 3000));
-    waitFor([] { return false; }, 500);
+    allOff("quick taps");
 
-    EXPECT_EQ(s->maskLabel()->text(), "NO Mask Image");
-    EXPECT_FALSE(s->box(SwitchWidget::Mask)->isChecked());
-    EXPECT_FALSE(s->box(SwitchWidget::ProjectCorrect)->isChecked());
-    EXPECT_FALSE(c->MaskFlag);
-    EXPECT_FALSE(c->CorrectFlag);
-    EXPECT_FALSE(printerConfig().value(QStringLiteral("MaskFlag")).toBool());
-    EXPECT_FALSE(printerConfig().value(QStringLiteral("CorrectFlag")).toBool());
+    // Each box again once nothing lies over it: refused again, off again.
+    for (SwitchWidget::Box box : {SwitchWidget::Mask, SwitchWidget::ProjectCorrect, SwitchWidget::Mask}) {
+        finger(box);
+        EXPECT_EQ(shownPopupText(), box == SwitchWidget::Mask ? "No found mask Image" : "No found brellis File");
+        ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 3000));
+        allOff(box == SwitchWidget::Mask ? "Mask again" : "Project Correct again");
+    }
     tapTo("btnBack", WIDGET_FACTORY);
     EXPECT_FALSE(printerConfig().value(QStringLiteral("MaskFlag")).toBool());
+    EXPECT_FALSE(printerConfig().value(QStringLiteral("CorrectFlag")).toBool());
 }
 
 // X1: while any factory screen is open a slicer's ~M23 and a cloud print
