@@ -211,6 +211,10 @@
         <source>LED AD: %1V; PRT AD: %2V</source>
         <translation>LED AD: %1V; PRT AD: %2V</translation>
     </message>
+    <message>
+        <source>Error Code [%1]</source>
+        <translation>Código de error [%1]</translation>
+    </message>
 </context>
 <context>
     <name>FileListWidget</name>

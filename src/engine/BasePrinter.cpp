@@ -538,7 +538,10 @@ int BasePrinter::startHoming(int a, int b, bool updateStatus)
     } else {
         r = m_motor->downHoming(a, b);
     }
-    m_homingRequired = false;
+    // Only a homing that reached its end set the counter to 0 on the switch;
+    // one that failed or was stopped leaves the platform unhomed.
+    if (r == 0)
+        m_homingRequired = false;
     return r;
 }
 

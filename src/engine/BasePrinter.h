@@ -131,7 +131,9 @@ public:
     float jogLimit();
     int applyZLength();
     int zeroZ();
-    bool isHomingRequired() const { return m_homingRequired; }
+    // True until a homing has run to its end (a failed or stopped homing
+    // leaves it true).
+    bool isHomingRequired() const { return m_homingRequired.load(); }
 
     // Projection.
     int showGrayImage(unsigned level);
@@ -169,7 +171,7 @@ protected:
     struct timeval m_startTime {};
     std::unique_ptr<SvgParser> m_svgxReader;
     std::unique_ptr<PrintFileParser> m_qslReader;
-    bool m_homingRequired = true;
+    std::atomic<bool> m_homingRequired{true};
     int m_nextSvgLayer = 0;  // the layer the .svgx reader must give next
     QString m_printFileName;  // under m_recordLock
     mutable std::mutex m_recordLock;

@@ -65,7 +65,8 @@ public:
     virtual bool isUVLightOpened() { return m_lightOn.load(); }
     // Light on, then its power lines on (and the reverse). uvLightOn
     // answers false and lights nothing when the machine is held by a job
-    // or a tool screen; the light holds the machine until uvLightOff.
+    // or a tool screen or start-up left a fault (startFault() then says
+    // which); the light holds the machine until uvLightOff.
     virtual bool uvLightOn()
     {
         m_lightOn.store(true);

@@ -814,10 +814,15 @@ int CommServer::cmdLightOn(const QString&)
     // The light would spoil the layer on the mask.
     if (refusedWhilePrinting(901))
         return -1;
-    // A tool screen drives the light itself.
+    // A tool screen drives the light itself; a machine that failed to start
+    // lights nothing, and the client learns why.
     if (!m_host->uvLightOn()) {
+        const QString fault = m_host->startFault();
         ReplyText reply(901);
-        reply.line("It's busy");
+        if (fault.isEmpty())
+            reply.line("It's busy");
+        else
+            reply.line("Error Code [%s]", fault.toLatin1().constData());
         reply.ok();
         sendReply(reply.c_str());
         return -1;

@@ -325,20 +325,31 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
 
     // The service stops answering while a print runs and the window reports
     // its layers: the posts hang until their time-out, the screen goes on
-    // answering taps.
+    // answering taps. A tap is handled while the service still holds a post
+    // it has not answered: the service has taken it and the https front has
+    // not yet logged its end (a window that waited for its posts would
+    // handle every tap only after the post it waited for had ended).
     writeFile("/data/model/local.svgx", printFile(60));
     w->slot_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
     ASSERT_TRUE(waitFor([&] { return posted("printing"); }, 30000));
     ASSERT_TRUE(app->cloudBridge().isStatusRunning());
+    const auto endedPosts = [&] {
+        size_t n = 0;
+        for (const std::string& l : front->accessLog())
+            n += l.rfind("POST /printer/status ", 0) == 0 ? 1 : 0;
+        return n;
+    };
+    // Every post so far has been answered and logged.
+    ASSERT_TRUE(waitFor([&] { return endedPosts() == posts().size(); }, 30000));
     Json::Value hang = routeReply(statusReply(""));
     hang["delay_ms"] = 120000;
     route("/printer/status", hang);
     auto* print = qobject_cast<PrintWidget*>(w->screens().findWidget(WIDGET_PRINT));
     ASSERT_NE(print, nullptr);
     QGraphicsView* view = w->scene()->view();
-    qint64 worst = 0;
     int taps = 0;
+    int whileHanging = 0;
     const int layerBefore = w->printJobs().snapshot().progress.currentLayer;
     QElapsedTimer whole;
     whole.start();
@@ -352,23 +363,22 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
         ASSERT_NE(detail->window()->graphicsProxyWidget(), nullptr);
         const QPoint at = taps::onDisplay(view, detail, detail->rect().center());
         // The tap waits in the event queue like a finger's.
-        QElapsedTimer t;
-        t.start();
-        qint64 answered = -1;
+        bool answered = false;
         QMetaObject::invokeMethod(
             view,
             [&] {
-                answered = t.elapsed();
+                answered = true;
+                if (posts().size() > endedPosts())
+                    ++whileHanging;
                 QTest::mouseClick(view->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
             },
             Qt::QueuedConnection);
-        ASSERT_TRUE(waitFor([&] { return answered >= 0; }, 20000));
+        ASSERT_TRUE(waitFor([&] { return answered; }, 20000));
         EXPECT_EQ(clicked.count(), 1);
-        worst = std::max(worst, answered);
         ++taps;
         w->screens().slot_widgetChanged(WIDGET_PRINT, QString());
     }
-    EXPECT_LT(worst, 100) << "a tap waited " << worst << " ms";
+    EXPECT_GT(whileHanging, 0) << "no tap was handled while a post hung";
     EXPECT_GT(taps, 20);
     EXPECT_FALSE(app->cloudBridge().isStatusRunning()) << "the lost connection stops the reports";
     EXPECT_GT(w->printJobs().snapshot().progress.currentLayer, layerBefore + 2) << "the print went on meanwhile";

@@ -10,6 +10,7 @@
 #include "CloudBridge.h"
 #include "CommServer.h"
 #include "FactoryWidget.h"
+#include "PopupManager.h"
 #include "GrayImageWidget.h"
 #include "HLLabel.h"
 #include "HoldStepper.h"
@@ -128,7 +129,46 @@ protected:
     }
 };
 
+// The same, on a machine whose FPGA configuration failed at start-up.
+class FactoryScreensAfterAFailedStart : public FactoryScreens {
+protected:
+    FactoryScreensAfterAFailedStart() { vmeStatus = 1; }
+};
+
 }  // namespace
+
+// A machine whose FPGA configuration failed stays as start-up left it: the
+// factory menu (which a technician still reaches with the flag stick) shows
+// the fault, and neither it nor the projection screen, which light the mask
+// and the UV on a working machine, sends anything to the FPGA or switches
+// the light's power on.
+TEST_F(FactoryScreensAfterAFailedStart, TheScreensShowTheFaultAndLeaveTheFpgaAlone)
+{
+    ASSERT_EQ(popupText(w->popups()->lastDialog()), QStringLiteral("Error Code [00020015]"));
+    w->popups()->closeAll();
+    plugFactoryStick();
+    const std::string mark = BoardClient::mark("faulted factory");
+    openFactory();
+    auto* f = top<FactoryWidget>();
+    ASSERT_NE(f, nullptr);
+    auto* fault = f->findChild<QLabel*>(QStringLiteral("factory.fault"));
+    EXPECT_TRUE(fault && fault->isVisible()) << "the menu does not show the fault";
+    if (fault)
+        EXPECT_EQ(fault->text(), QStringLiteral("Error Code [00020015]"));
+    tapTo("factory.projection", WIDGET_PROJECTOR);
+    spinFor(500);
+    tapTo("btnBack", WIDGET_FACTORY);
+    tapTo("btnBack", WIDGET_MAIN);
+
+    const auto after = BoardClient::journalSince(mark);
+    EXPECT_TRUE(BoardClient::only(after, "uart").empty()) << BoardClient::only(after, "uart").front();
+    EXPECT_TRUE(fpgaOf(after).empty()) << fpgaOf(after).front();
+    EXPECT_TRUE(BoardClient::only(after, "spi").empty());
+    for (const std::string& line : BoardClient::only(after, "gpio"))
+        for (const char* power : {"201 1", "202 1", "196 1"})
+            EXPECT_NE(line, power) << "a light power line switched on";
+    EXPECT_EQ(jobs().hardwareOwner(), "");
+}
 
 // Every visible control of every factory screen is what a finger reaches
 // in its middle: no label, frame or other control lies over it.
@@ -633,9 +673,12 @@ TEST_F(FactoryScreens, SwitchesSaveTheirFlags)
     EXPECT_TRUE(top<SwitchWidget>()->box(SwitchWidget::Mask)->isChecked());
 }
 
-// Quick taps (50 ms apart) on the switches whose files are missing: the
-// screen stores only what it shows; the mask switch shows off beside
-// "NO Mask Image", and off is what is saved.
+// Taps on the switches whose files are missing, quick ones (50 ms apart)
+// and one more on each once its refusal has gone: the screen stores only
+// what it shows; the switches show off beside "NO Mask Image", and off is
+// what is saved. (A box cleared inside its own tap used to stay "on" for
+// the check box's change signal: the next tap then turned it on without a
+// word, and the next save stored it.)
 TEST_F(FactoryScreens, QuickTapsOnTheSwitchesStoreOnlyWhatTheyShow)
 {
     plugFactoryStick();
@@ -660,23 +703,34 @@ TEST_F(FactoryScreens, QuickTapsOnTheSwitchesStoreOnlyWhatTheyShow)
         CheckBox* b = s->box(box);
         taps::tapAt(display(), taps::onDisplay(display(), b, b->rect().center()));
     };
+    const auto allOff = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(s->maskLabel()->text(), "NO Mask Image");
+        EXPECT_FALSE(s->box(SwitchWidget::Mask)->isChecked());
+        EXPECT_FALSE(s->box(SwitchWidget::ProjectCorrect)->isChecked());
+        EXPECT_FALSE(c->MaskFlag);
+        EXPECT_FALSE(c->CorrectFlag);
+        EXPECT_FALSE(printerConfig().value(QStringLiteral("MaskFlag")).toBool());
+        EXPECT_FALSE(printerConfig().value(QStringLiteral("CorrectFlag")).toBool());
+    };
     finger(SwitchWidget::Mask);
     waitFor([] { return false; }, 20);
     finger(SwitchWidget::ProjectCorrect);
     waitFor([] { return false; }, 20);
     finger(SwitchWidget::Mask);
     ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 3000));
-    waitFor([] { return false; }, 500);
+    allOff("quick taps");
 
-    EXPECT_EQ(s->maskLabel()->text(), "NO Mask Image");
-    EXPECT_FALSE(s->box(SwitchWidget::Mask)->isChecked());
-    EXPECT_FALSE(s->box(SwitchWidget::ProjectCorrect)->isChecked());
-    EXPECT_FALSE(c->MaskFlag);
-    EXPECT_FALSE(c->CorrectFlag);
-    EXPECT_FALSE(printerConfig().value(QStringLiteral("MaskFlag")).toBool());
-    EXPECT_FALSE(printerConfig().value(QStringLiteral("CorrectFlag")).toBool());
+    // Each box again once nothing lies over it: refused again, off again.
+    for (SwitchWidget::Box box : {SwitchWidget::Mask, SwitchWidget::ProjectCorrect, SwitchWidget::Mask}) {
+        finger(box);
+        EXPECT_EQ(shownPopupText(), box == SwitchWidget::Mask ? "No found mask Image" : "No found brellis File");
+        ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 3000));
+        allOff(box == SwitchWidget::Mask ? "Mask again" : "Project Correct again");
+    }
     tapTo("btnBack", WIDGET_FACTORY);
     EXPECT_FALSE(printerConfig().value(QStringLiteral("MaskFlag")).toBool());
+    EXPECT_FALSE(printerConfig().value(QStringLiteral("CorrectFlag")).toBool());
 }
 
 // X1: while any factory screen is open a slicer's ~M23 and a cloud print

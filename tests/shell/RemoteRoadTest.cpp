@@ -1013,8 +1013,9 @@ TEST_F(RemoteRoad, SendPrintSaysWhetherThePrinterTookThePrint)
 }
 
 // The FPGA failed to configure at start: the machine stays uninitialised.
-// A print from the screen, the command port and the cloud is refused with
-// the error code, and nothing after start-up reaches the FPGA.
+// A print from the screen, the command port and the cloud, and the command
+// port's light, are refused with the error code, and nothing after start-up
+// reaches the FPGA.
 TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
 {
     ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
@@ -1050,12 +1051,21 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
     app.cloudBridge().slot_cloudEvent(CLOUD_EVENT_PRINT, path);
     waitFor([] { return false; }, 1000);
 
+    // The port's light: refused with the code, the light never lit; the
+    // machine is not held by the refused light.
+    EXPECT_EQ(client.command("~M901\r\n"), "CMD M901 Received.\r\nError Code [00020015]\r\nok\r\n");
+    EXPECT_EQ(w->printJobs().hardwareOwner(), "");
+
     EXPECT_FALSE(Singleton<Printer>::instance()->isPrinting());
     EXPECT_EQ(Singleton<Printer>::instance()->getLastJob().ending, PrintJobRecord::None);
     const auto after = BoardClient::journalSince(since);
     EXPECT_TRUE(BoardClient::only(after, "uart").empty()) << BoardClient::only(after, "uart").front();
     EXPECT_TRUE(BoardClient::only(after, "motor").empty());
     EXPECT_TRUE(BoardClient::only(after, "spi").empty());
+    EXPECT_TRUE(BoardClient::only(after, "fpga").empty()) << BoardClient::only(after, "fpga").front();
+    for (const std::string& line : BoardClient::only(after, "gpio"))
+        for (const char* power : {"201 1", "202 1", "196 1"})
+            EXPECT_NE(line, power) << "a light power line switched on";
     EXPECT_EQ(logCount("PrintJob: start of /data/model/faulted.svgx not made (1)"), 3);
     client.close();
 }

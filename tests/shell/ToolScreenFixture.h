@@ -114,7 +114,7 @@ protected:
         ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
         // The platform a little above the zero switch: homing is short.
         ASSERT_EQ("ok", BoardClient::command("height 8000"));
-        installVme(0);
+        installVme(vmeStatus);
         QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
         QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
         QSettings s;
@@ -185,6 +185,8 @@ protected:
         settle();
     }
 
+    // The status the FPGA configuration ends with at start-up (0: configured).
+    int vmeStatus = 0;
     int argc = 1;
     std::unique_ptr<Application> app;
     MainWindow* w = nullptr;

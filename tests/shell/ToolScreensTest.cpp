@@ -29,6 +29,7 @@
 #include "PrintFileFixtures.h"
 #include "PrintJobService.h"
 #include "PrintScreenTestSupport.h"
+#include "MotorControl.h"
 #include "PathManager.h"
 #include "Printer.h"
 #include "RotatableWidget.h"
@@ -36,6 +37,7 @@
 #include "Singleton.h"
 #include "SystemManager.h"
 #include "TimedExposureWidget.h"
+#include "ToolMachine.h"
 #include "UsedTimeWidget.h"
 #include "WrapLabel.h"
 #include "ZMoveWidget.h"
@@ -50,6 +52,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -271,6 +274,77 @@ TEST_F(ToolScreens, HomingEndsWithItsScreen)
     const std::string after = BoardClient::mark("after");
     spinFor(1500);
     EXPECT_TRUE(movesOf(framesOf(BoardClient::journalSince(after))).empty());
+}
+
+// A homing cut short by Back, during its descent and while it lifts off the
+// switch it has touched: the machine is left as it stands. It is not homed
+// (the counter was never set to 0, the travel stays the unhomed one, the
+// engine still asks for a homing), the switch reads open, the position read
+// back is the counter's, and the Z move screen opened again shows that
+// position; the port's machine-state reply keeps its fixed text and reads
+// ready.
+TEST_F(ToolScreens, AnInterruptedHomingLeavesTheMachineAsItStands)
+{
+    PortClient client;
+    ASSERT_TRUE(client.open());
+    ASSERT_EQ("ok", BoardClient::command("speed 0.5"));
+    const std::string unhomedLimit = BoardClient::stateField("limit");
+    struct Cut {
+        const char* when;
+        const char* height;  // steps above the switch at the start
+        const char* motion;  // the journal's motor line the cut waits for
+    };
+    for (const Cut& cut : {Cut{"during the descent", "320000", "move down"},
+                           Cut{"lifting off the switch", "8000", "move up"}}) {
+        SCOPED_TRACE(cut.when);
+        ASSERT_EQ("ok", BoardClient::command(std::string("height ") + cut.height));
+        openByTap("home.manual", WIDGET_Z_MOVE);
+        auto* z = top<ZMoveWidget>();
+        ASSERT_NE(z, nullptr);
+        const std::string mark = BoardClient::mark(cut.when);
+        tap(z, "zmove.homing");
+        ASSERT_TRUE(waitFor([&] {
+            for (const std::string& m : BoardClient::only(BoardClient::journalSince(mark), "motor"))
+                if (m.compare(0, std::strlen(cut.motion), cut.motion) == 0)
+                    return true;
+            return false;
+        }, 30000));
+        ASSERT_EQ(BoardClient::stateField("moving"), "1");
+        tap(z, "btnBack");
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && !w->screens().findWidget(WIDGET_Z_MOVE); }, 10000));
+        settle();
+
+        // The platform stands above the switch, and the machine knows it.
+        ASSERT_EQ(BoardClient::stateField("moving"), "0");
+        EXPECT_NE(BoardClient::stateField("height"), "0");
+        EXPECT_FALSE(printer()->motorControl()->isAtZero()) << "the switch as the homing last saw it";
+        EXPECT_FALSE(printer()->isZAtZero());
+        EXPECT_TRUE(printer()->isHomingRequired()) << "an interrupted homing counts as a homing";
+        const auto frames = framesOf(BoardClient::journalSince(mark));
+        EXPECT_EQ(indexOf(frames, "5A18000000000000"), -1) << "the counter set to 0";
+        EXPECT_EQ(indexOf(frames, "5A2400000004E200"), -1) << "the homed travel limit";
+        EXPECT_EQ(BoardClient::stateField("limit"), unhomedLimit);
+        const long counter = std::stol(BoardClient::stateField("position"));
+        float mm = -1;
+        printer()->getZPosition(&mm);
+        EXPECT_EQ(ToolMachine::toHundredths(mm), ToolMachine::toHundredths(counter / 1600.0f));
+        EXPECT_GT(counter, 0);
+        EXPECT_EQ(client.command("~M119\r\n"),
+                  "CMD M119 Received.\r\nEndstop: X-max: 0 Y-max: 0 Z-min: 1\r\nMachineStatus: READY\r\n"
+                  "MoveMode: READY\r\nCurrentFile: \r\nok\r\n");
+
+        // Opened again, the screen shows where the counter stands, within
+        // the axis length.
+        openByTap("home.manual", WIDGET_Z_MOVE);
+        z = top<ZMoveWidget>();
+        ASSERT_NE(z, nullptr);
+        const int shown = std::min(ToolMachine::toHundredths(counter / 1600.0f), 20000);
+        EXPECT_EQ(z->target(), shown);
+        EXPECT_NE(shownTarget(z), "0.00");
+        tap(z, "btnBack");
+        ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && !w->screens().findWidget(WIDGET_Z_MOVE); }, 10000));
+        settle();
+    }
 }
 
 // Tank cleaning by its journal: mask on when opened, 200 ms after Next the

@@ -267,7 +267,12 @@ int MotorControl::downHoming(int, int)
     const MotorPara second = config()->ZMotor.MotorParaII;
     auto fail = [this]() {
         stop();
-        if (!abortRequested())
+        // Stopped from outside: the switch as it is where the platform
+        // stopped, not as the homing last saw it (a stop while lifting off
+        // it leaves it open).
+        if (abortRequested())
+            readStatus();
+        else
             m_failed.store(true);
         return -1;
     };

@@ -55,6 +55,8 @@ public:
     void applyZLength();
     void setLocator(int value);
     void readStatus();
+    // The zero switch as last read (readStatus(), the homing's waits; a
+    // stopped homing reads it once more where the platform stopped).
     bool isAtZero() const { return m_atZero; }
     // Waits for the zero switch (bounded), beeps, settles 1.5 s: 0, or -1
     // when the switch did not close in time (error code "00020002") or the

@@ -224,7 +224,8 @@ bool PrintJobService::tryClaimHardware(const QString& owner)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     followEngine();
-    if (m_phase != JobPhase::Idle || !m_claims.isEmpty())
+    // A machine that failed to start stays as start-up left it.
+    if (m_fault || m_phase != JobPhase::Idle || !m_claims.isEmpty())
         return false;
     m_claims.append(owner);
     LOGI("PrintJob: %s holds the machine", owner.toUtf8().constData());

@@ -85,9 +85,10 @@ public:
     // reads busy. Screens hold it through a HardwareClaim for their life.
     void claimHardware(const QString& owner);
     void releaseHardware(const QString& owner);
-    // A claim that waits for no one: taken only while no job runs and no
-    // one else holds the machine (the command port's light); false and
-    // nothing taken otherwise. Given back with releaseHardware.
+    // A claim that waits for no one: taken only while no job runs, no one
+    // else holds the machine and start-up left no fault (the command port's
+    // light); false and nothing taken otherwise. Given back with
+    // releaseHardware.
     bool tryClaimHardware(const QString& owner);
     // The newest holder's name, "" when no screen holds the machine.
     QString hardwareOwner() const;

@@ -55,6 +55,19 @@ FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachi
     m_measurement->setAlignment(Qt::AlignCenter);
     m_measurement->setAttribute(Qt::WA_TransparentForMouseEvents);
 
+    // A machine that failed to start: its error code, as at start-up; the
+    // screens reached from here drive nothing of it.
+    const QString fault = QString::fromStdString(jobs.faultCode());
+    if (!fault.isEmpty()) {
+        m_fault = new HLLabel(3, this);
+        m_fault->setObjectName(QStringLiteral("factory.fault"));
+        m_fault->setFontSize(25, true);
+        m_fault->setAlignment(Qt::AlignCenter);
+        m_fault->setGeometry(0, height() - 50, width(), 40);
+        m_fault->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_faultCode = fault;
+    }
+
     m_upgradeTimer.setSingleShot(true);
     m_upgradeTimer.setInterval(500);
     connect(&m_upgradeTimer, &QTimer::timeout, this, &FactoryWidget::slot_upgradeFPGA);
@@ -91,6 +104,8 @@ void FactoryWidget::retranslate()
     m_tiles[FpgaBin]->setText(tr("FPGA Bin"));
     if (m_hasAdc)
         m_measurement->setText(tr("LED AD: %1V; PRT AD: %2V").arg(m_adc.first).arg(m_adc.second));
+    if (m_fault)
+        m_fault->setText(tr("Error Code [%1]").arg(m_faultCode));
     // Until the first tick the clock shows its title.
     if (!m_clockTicked)
         m_clock->setText(tr("Time"));

@@ -24,6 +24,9 @@ class PrintJobService;
 // can show images, and it holds the machine (no print starts meanwhile).
 // Leaving it switches the mask off and clears Reverse in memory.
 //
+// On a machine whose start-up failed the menu shows the error code
+// ("Error Code [N]") and its screens drive nothing of the machine.
+//
 // The FPGA programming's outcome is shown on the screen ("FPGA upgrade
 // succeeded" / "FPGA upgrade failed (N)"), not only logged.
 class FactoryWidget : public BaseWidget {
@@ -57,6 +60,8 @@ private:
     QVector<ImageButton*> m_tiles;
     HLLabel* m_clock = nullptr;
     HLLabel* m_measurement = nullptr;
+    HLLabel* m_fault = nullptr;  // only on a machine that failed to start
+    QString m_faultCode;
     int m_clockTimer = 0;
     bool m_clockTicked = false;
     std::pair<double, double> m_adc;  // the last LED and PRT readings

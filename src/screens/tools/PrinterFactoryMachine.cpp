@@ -12,26 +12,36 @@ Printer* printer()
 
 int PrinterFactoryMachine::showGridLines()
 {
+    if (!PrinterToolMachine::ready())
+        return -1;
     return printer()->showGridLines();
 }
 
 int PrinterFactoryMachine::showABCImage(bool inverse)
 {
+    if (!PrinterToolMachine::ready())
+        return -1;
     return printer()->showABCImage(inverse);
 }
 
 void PrinterFactoryMachine::showMidpointImage()
 {
+    if (!PrinterToolMachine::ready())
+        return;
     printer()->showMidpointImage();
 }
 
 void PrinterFactoryMachine::show280PointImage()
 {
+    if (!PrinterToolMachine::ready())
+        return;
     printer()->show280PointImage();
 }
 
 int PrinterFactoryMachine::showImageFile(const QString& path)
 {
+    if (!PrinterToolMachine::ready())
+        return -1;
     return printer()->showImageFile(path, 1);
 }
 

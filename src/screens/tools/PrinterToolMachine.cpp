@@ -15,6 +15,11 @@ Printer* printer()
 
 PrinterToolMachine::PrinterToolMachine() = default;
 
+bool PrinterToolMachine::ready()
+{
+    return printer()->isInitialized();
+}
+
 PrinterToolMachine::~PrinterToolMachine()
 {
     stopHoming();
@@ -22,6 +27,8 @@ PrinterToolMachine::~PrinterToolMachine()
 
 float PrinterToolMachine::zPosition()
 {
+    if (!ready())
+        return 0.0f;
     float mm = 0.0f;
     printer()->getZPosition(&mm);
     return mm;
@@ -34,21 +41,29 @@ float PrinterToolMachine::jogLimit()
 
 int PrinterToolMachine::moveTo(float mm)
 {
+    if (!ready())
+        return -1;
     return printer()->move(mm, false, false);
 }
 
 int PrinterToolMachine::stopMotor()
 {
+    if (!ready())
+        return -1;
     return printer()->stopMotor();
 }
 
 int PrinterToolMachine::applyDefaultSpeed()
 {
+    if (!ready())
+        return -1;
     return printer()->setMotorSpeed(Singleton<MachineConfig>::instance()->ZMotor.MotorParaI);
 }
 
 int PrinterToolMachine::startHoming()
 {
+    if (!ready())
+        return -1;
     if (!m_homing) {
         Printer* p = printer();
         m_homing = std::make_unique<HomingThread>(
@@ -73,11 +88,15 @@ bool PrinterToolMachine::isHomingFinished()
 
 int PrinterToolMachine::moveBy(float mm)
 {
+    if (!ready())
+        return -1;
     return printer()->move(mm, true, false);
 }
 
 int PrinterToolMachine::setSpeed(const MotorPara& para)
 {
+    if (!ready())
+        return -1;
     return printer()->setMotorSpeed(para);
 }
 
@@ -88,31 +107,43 @@ int PrinterToolMachine::applyZLength()
 
 int PrinterToolMachine::enableScreen(int on)
 {
+    if (!ready())
+        return -1;
     return printer()->enableScreen(on);
 }
 
 int PrinterToolMachine::showGrayImage(unsigned level)
 {
+    if (!ready())
+        return -1;
     return printer()->showGrayImage(level);
 }
 
 int PrinterToolMachine::showTestPattern()
 {
+    if (!ready())
+        return -1;
     return printer()->showTestPattern();
 }
 
 int PrinterToolMachine::openUVLight()
 {
+    if (!ready())
+        return -1;
     return printer()->openUVLight();
 }
 
 int PrinterToolMachine::closeUVLight()
 {
+    if (!ready())
+        return -1;
     return printer()->closeUVLight();
 }
 
 void PrinterToolMachine::powerOnUVLight()
 {
+    if (!ready())
+        return;
     printer()->powerOnUVLight();
 }
 
@@ -123,6 +154,8 @@ void PrinterToolMachine::powerOffUVLight()
 
 bool PrinterToolMachine::isUVLightOpened()
 {
+    if (!ready())
+        return false;
     return printer()->isUVLightOpened();
 }
 
@@ -133,6 +166,8 @@ void PrinterToolMachine::lightCurrents(int* c0, int* c1, int* c2, int* c3)
 
 int PrinterToolMachine::setLightCurrent(int c0, int c1, int c2, int c3)
 {
+    if (!ready())
+        return -1;
     return printer()->setLightCurrent(c0, c1, c2, c3);
 }
 
@@ -143,10 +178,14 @@ int PrinterToolMachine::lightFrequency()
 
 int PrinterToolMachine::setLightFrequency(int hz)
 {
+    if (!ready())
+        return -1;
     return printer()->setLightFrequency(hz);
 }
 
 int PrinterToolMachine::showSpotPattern(const SpotPattern& pattern)
 {
+    if (!ready())
+        return -1;
     return printer()->showSpotPattern(pattern);
 }

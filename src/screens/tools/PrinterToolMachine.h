@@ -41,6 +41,9 @@ public:
     int setLightFrequency(int hz) override;
     int showSpotPattern(const SpotPattern& pattern) override;
 
+    // False on a machine that start-up left uninitialised: nothing is sent.
+    static bool ready();
+
 private:
     std::unique_ptr<HomingThread> m_homing;
 };

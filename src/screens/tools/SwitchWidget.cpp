@@ -112,13 +112,21 @@ void SwitchWidget::refuse(int box, const QString& text)
 {
     // Cleared without a second round through the change handler (which
     // would show a second message over the first).
-    {
-        const QSignalBlocker quiet(m_boxes[box]);
-        m_boxes[box]->setChecked(false);
-    }
+    clear(box);
     showNewPopup(new PopupDialog(POPUP_MESSAGE, text, this));
     QTimer::singleShot(300, this, &BaseWidget::deletePopupWidget);
     save();
+}
+
+void SwitchWidget::clear(int box)
+{
+    // Called from inside the box's own tap: there setChecked() leaves the
+    // check box's last reported state at "on" (the tap holds its refresh),
+    // so the next tap would turn it on again without a change signal, and
+    // the next save would store it. setCheckState() also resets what the box
+    // has reported, so every later tap is seen.
+    const QSignalBlocker quiet(m_boxes[box]);
+    m_boxes[box]->setCheckState(Qt::Unchecked);
 }
 
 void SwitchWidget::save()
@@ -128,10 +136,8 @@ void SwitchWidget::save()
     // shown nor stored on: the box and the file agree with the label.
     for (int box : {int(Mask), int(ProjectCorrect)}) {
         const bool missing = box == Mask ? maskFile().isEmpty() : brellisFile().isEmpty();
-        if (missing && m_boxes[box]->isChecked()) {
-            const QSignalBlocker quiet(m_boxes[box]);
-            m_boxes[box]->setChecked(false);
-        }
+        if (missing && m_boxes[box]->isChecked())
+            clear(box);
     }
     c->MaskFlag = m_boxes[Mask]->isChecked();
     c->CorrectFlag = m_boxes[ProjectCorrect]->isChecked();

@@ -36,6 +36,8 @@ public slots:
 private:
     void save();
     void refuse(int box, const QString& text);
+    // The box off, without a change signal, also from inside its own tap.
+    void clear(int box);
 
     QVector<CheckBox*> m_boxes;
     HLLabel* m_maskLabel = nullptr;

@@ -12,6 +12,11 @@ struct SpotPattern;
 //
 // Positions are millimetres; the screens count in hundredths, rounded by
 // toHundredths() everywhere.
+//
+// A machine that start-up left uninitialised (its FPGA configuration
+// failed) stays as start-up left it: every command that would drive the
+// axis, the mask or the light is refused (-1, nothing sent, the light's
+// power left off) and the readings are 0.
 class ToolMachine {
 public:
     virtual ~ToolMachine() = default;
