@@ -45,17 +45,35 @@ int _Session::startComm()
 {
     // Forwarded codes go to the server's thread as queued calls that carry
     // only values, so this object can go away on its own thread at any time.
-    NetServer* owner = m_owner;
-    // (A functor call: no look-up of the slot by its name for every upload
-    // block.)
-    connect(this, &CommServer::sig_CMD, [owner](int code, const QString& text) {
-        QMetaObject::invokeMethod(owner, [owner, code, text] { owner->cmd_slot(code, text); }, Qt::QueuedConnection);
-    });
+    connect(this, &CommServer::sig_CMD, this, &_Session::forwardCode, Qt::DirectConnection);
     int r = create(true, SESSION_STACK);
     // The thread waits for this: it may end and delete the object, which
     // must not happen while create() still uses it.
     m_started.post();
     return r;
+}
+
+void _Session::forwardCode(int code, const QString& text)
+{
+    if (code == CMD_UPLOAD_PROGRESS && m_keepProgress) {
+        m_keptProgress.push_back(text);
+        return;
+    }
+    forwardKeptProgress();  // in the order they were emitted
+    NetServer* owner = m_owner;
+    // (A functor call: no look-up of the slot by its name for every code.)
+    QMetaObject::invokeMethod(owner, [owner, code, text] { owner->cmd_slot(code, text); }, Qt::QueuedConnection);
+}
+
+void _Session::forwardKeptProgress()
+{
+    m_keepProgress = false;
+    if (m_keptProgress.empty())
+        return;
+    std::vector<QString> kept;
+    kept.swap(m_keptProgress);
+    for (const QString& text : kept)
+        forwardCode(CMD_UPLOAD_PROGRESS, text);
 }
 
 int _Session::stopComm()
@@ -185,7 +203,9 @@ void _Session::handleReceived(const char* data, int length)
             continue;
         }
         m_lastProgress = std::chrono::steady_clock::now();
+        m_keepProgress = true;
         processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
+        forwardKeptProgress();
         receiveBuffer.remove(0, PACKET_SIZE);
     }
 }
@@ -271,7 +291,9 @@ void* _Session::threadMain()
             // where it lies, as handleReceived would after copying it.
             m_held = false;
             m_lastProgress = std::chrono::steady_clock::now();
+            m_keepProgress = true;
             processPacket(area, cancelRequested.exchange(false));
+            forwardKeptProgress();
             continue;
         }
         handleReceived(area, n);
