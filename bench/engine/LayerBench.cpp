@@ -287,8 +287,11 @@ int main(int argc, char** argv)
                     *std::max_element(whole.ratio.begin(), whole.ratio.end()));
     }
 
-    if (onlyFile)
+    if (onlyFile) {
+        ::unlink(maskPath.c_str());
+        ::unlink(qslPath.c_str());
         return 0;
+    }
     for (bool masked : {true, false}) {
         config->MaskFlag = masked;
         Paired fused, windowed, before;
@@ -373,5 +376,6 @@ int main(int argc, char** argv)
         std::printf("(c) SPI: run inside board/run (no /dev/spidev1.0 here)\n");
     }
     ::unlink(maskPath.c_str());
+    ::unlink(qslPath.c_str());
     return 0;
 }
