@@ -1,15 +1,22 @@
 // The layer pipeline at the printer's size on a dense layer, each figure
 // beside its baseline measured in the same iteration: every iteration times
 // one memcpy of the image, then the step, and the figure is the median of
-// the per-iteration ratios (so a busy machine slows both alike).
+// the per-iteration ratios (so a busy machine slows both alike). Times are
+// the thread's CPU time (a step that lost its core for a while is not
+// charged for it); the SPI link of (c) is timed on the wall clock.
 //
-//   layer_bench [xres yres [runs]]        default 5760 3600 9
+//   layer_bench [xres yres [runs [file]]]   default 5760 3600 9
+//   ("file": only the whole path from the file to the transfer layout)
 //
 // The layer: several hundred islands and a few thousand support dots drawn
 // by the SVG renderer (anti-aliased edges, as a slicer's .qsl holds them),
 // then stored as a ".qsl" layer.
 //
-// (a) ".qsl" preparation, mask on and off: the one fused pass
+// (a) the whole cost of a ".qsl" layer as a job pays it, mask off and on:
+//     read from a ".qsl" file by the job's reader, inflated, checked,
+//     expanded (and masked) into the SPI batches FPGAControl builds, headers
+//     included, up to the hand-over to the link; then its parts:
+//     ".qsl" preparation, mask on and off: the one fused pass
 //     (ProjectView::prepareLayer, the run stream inflated whole by
 //     libdeflate), the same pass with zlib inflating a window at a time (as
 //     it did before, and still does for long run streams), and the separate
@@ -31,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "BoardClient.h"
@@ -58,7 +66,20 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The calling thread's CPU time of f, in milliseconds: on a shared machine
+// the time other programs ran while this one waited for a core is not
+// counted (everything timed here runs on the calling thread).
 double ms(const std::function<void()>& f)
+{
+    timespec a, b;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
+// Wall-clock milliseconds of f (the SPI link, which waits on the board).
+double wallMs(const std::function<void()>& f)
 {
     auto start = Clock::now();
     f();
@@ -87,6 +108,7 @@ int main(int argc, char** argv)
     const int xres = argc > 2 ? std::atoi(argv[1]) : 5760;
     const int yres = argc > 2 ? std::atoi(argv[2]) : 3600;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
+    const bool onlyFile = argc > 4 && std::string(argv[4]) == "file";
     const int islands = xres >= 1000 ? 400 : 20;
     const int dots = xres >= 1000 ? 3000 : 100;
     const size_t size = static_cast<size_t>(xres) * yres;
@@ -107,7 +129,7 @@ int main(int argc, char** argv)
     const std::string svg = benchdata::denseLayerSvg(config->Width, config->Height, islands, dots);
     Paired svgTimes;
     std::vector<uint8_t> src(size, 0x5A), dst(size), image(size), send(size);
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < (onlyFile ? 1 : runs); ++i) {
         const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
         svgTimes.add(ms([&] { view.prepareSvg(svg); }), m);
     }
@@ -198,31 +220,42 @@ int main(int argc, char** argv)
     // The whole cost of a layer as a job pays it: read from its file,
     // inflated, expanded (and masked) straight into the SPI transfers of
     // 256 rows each, header bytes included, as the send loop does.
-    const std::string layerPath = "/tmp/layer-bench-layer.bin";
+    // The layer in a real ".qsl" file, read through the job's reader.
+    const std::string qslPath = "/tmp/layer-bench-layer.qsl";
     {
-        FILE* f = std::fopen(layerPath.c_str(), "wb");
-        if (f) {
-            std::fwrite(layer.data(), 1, layer.size(), f);
-            std::fclose(f);
-        }
+        fixtures::QslFile f;
+        f.layers = 1;
+        f.block.xRes = static_cast<uint32_t>(xres);
+        f.block.yRes = static_cast<uint32_t>(yres);
+        f.withThumbnails = false;
+        f.layerData = [&](int) { return layer; };
+        fixtures::writeQsl(qslPath, f);
+    }
+    PrintFileParser reader;
+    reader.setMachineResolution(xres, yres);
+    if (reader.checkFile(qslPath, true) != 0) {
+        std::fprintf(stderr, "the layer file does not read back\n");
+        return 1;
     }
     const unsigned half = static_cast<unsigned>(xres / 2);
     const size_t chunk = half + 4;
-    const int batchRows = 256;
+    // As on the board's link: 4 MiB messages, so 255 rows a batch.
+    const int batchRows = FPGAControl::imageBatchRows(static_cast<int>((4u << 20) / chunk));
     std::vector<uint8_t> batch(static_cast<size_t>(batchRows) * 2 * chunk + FPGAControl::kRowSlack);
-    std::string read;
+    volatile uint8_t sink = 0;
+    // What the job does for a layer short of the wire: the layer's bytes
+    // read from the file, inflated, checked, then expanded (and masked)
+    // into the batches FPGAControl builds and would hand to the link.
     auto fileToTransfers = [&] {
-        FILE* f = std::fopen(layerPath.c_str(), "rb");
-        if (!f)
+        const std::string& data = reader.getLayerData(0);
+        if (view.prepareLayer(data, ComprRleZlib) != 0)
             return;
-        read.resize(layer.size());
-        const size_t got = std::fread(&read[0], 1, read.size(), f);
-        std::fclose(f);
-        read.resize(got);
-        if (view.prepareLayer(read, ComprRleZlib) != 0)
-            return;
-        for (int y = 0; y < yres; y += batchRows)
-            view.writePreparedRows(batch.data(), chunk, y, std::min(batchRows, yres - y));
+        FPGAControl::buildImageBatches(
+            [&](uint8_t* b, size_t c, int first, int count) { view.writePreparedRows(b, c, first, count); }, half,
+            yres, batchRows, [&](const uint8_t* d, int c, int n) {
+                sink = d[static_cast<size_t>(c) * n - 3];
+                return c * n;
+            });
     };
     for (bool masked : {false, true}) {
         config->MaskFlag = masked;
@@ -254,6 +287,11 @@ int main(int argc, char** argv)
                     *std::max_element(whole.ratio.begin(), whole.ratio.end()));
     }
 
+    if (onlyFile) {
+        ::unlink(maskPath.c_str());
+        ::unlink(qslPath.c_str());
+        return 0;
+    }
     for (bool masked : {true, false}) {
         config->MaskFlag = masked;
         Paired fused, windowed, before;
@@ -321,8 +359,8 @@ int main(int argc, char** argv)
                 Paired p;
                 const int n = std::min(runs, 5);
                 for (int i = 0; i < n; ++i) {
-                    const double b = ms(oneByOne);
-                    p.add(ms(batched), b);
+                    const double b = wallMs(oneByOne);
+                    p.add(wallMs(batched), b);
                 }
                 char label[96];
                 std::snprintf(label, sizeof label, "(c) frame over SPI, batched, %s", hz ? "50 MHz" : "unthrottled");
@@ -338,5 +376,6 @@ int main(int argc, char** argv)
         std::printf("(c) SPI: run inside board/run (no /dev/spidev1.0 here)\n");
     }
     ::unlink(maskPath.c_str());
+    ::unlink(qslPath.c_str());
     return 0;
 }

@@ -28,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 
 #include "CommHost.h"
 #include "Crc32.h"
@@ -135,6 +136,12 @@ int main(int argc, char** argv)
     StandaloneCommHost host(QString::fromStdString(dir));
     NetServer server;
     server.setHost(&host);
+    // The window's slot: every progress code arrives and is read.
+    long long progressCodes = 0;
+    QObject::connect(&server, &CommServer::sig_CMD, [&progressCodes](int code, const QString& text) {
+        if (code == CMD_UPLOAD_PROGRESS && !text.isEmpty())
+            ++progressCodes;
+    });
     server.setPort(0);
     if (server.startComm() != 0) {
         std::fprintf(stderr, "server did not start\n");
@@ -147,12 +154,12 @@ int main(int argc, char** argv)
     // --- one protocol upload: seconds, or -1 when it failed
     auto protocolRun = [&]() -> double {
         double uploadSeconds = -1;
-        std::atomic<bool> clientDone{false};
+        QEventLoop window;
         std::thread client([&] {
             struct Done {
-                std::atomic<bool>& flag;
-                ~Done() { flag.store(true); }
-            } done{clientDone};
+                QEventLoop& loop;
+                ~Done() { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); }
+            } done{window};
             TcpSocket s;
             if (s.connect(InetAddress("127.0.0.1", port)) != 0)
                 return;
@@ -189,9 +196,10 @@ int main(int argc, char** argv)
                 uploadSeconds = seconds(t0);
             s.close();
         });
-        // The window's side: forwarded progress codes are consumed as they come.
-        while (!clientDone.load())
-            app.processEvents(QEventLoop::AllEvents, 5);
+        // The window's side: its thread sleeps in its event loop and takes
+        // the forwarded codes as they come, as the program's does (a loop
+        // that polled for events would take a core from the session).
+        window.exec();
         client.join();
         app.processEvents();
         return uploadSeconds;
@@ -336,6 +344,7 @@ int main(int argc, char** argv)
     std::printf("  protocol / bare, paired: min %.3f  median %.3f  max %.3f\n", lo, mid, hi);
     std::printf("  raw TCP copy of the same bytes to a file (once): %.1f MiB/s (%.2f s)\n", mb / rawSeconds,
                 rawSeconds);
+    std::printf("  progress codes the window received: %lld (one per block)\n", progressCodes);
     std::printf("  resident memory: before %ld KiB, mid-upload %ld KiB, after %ld KiB\n", rssBefore, rssDuring,
                 rssAfter);
 

@@ -46,18 +46,28 @@ bool RunExpander::coversExactly(const uint8_t* runs, size_t length, size_t total
     if (!runs && length > 0)
         return false;
     const size_t pairs = length / 2;
-    // Counts in blocks small enough that their sum cannot overflow.
+    // The counts are the odd bytes: eight bytes at a time, the four counts
+    // of a word added into four 16-bit lanes, which hold 257 words' worth
+    // (257 * 255 < 65536) before they are folded into the sum.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the counts are read as the high bytes of 16-bit lanes");
+    constexpr uint64_t kCounts = 0x00FF00FF00FF00FFull;
     uint64_t sum = pairs;
-    size_t i = 0;
-    while (i < pairs) {
-        const size_t stop = std::min(pairs, i + 4096);
-        uint32_t block = 0;
-        for (; i < stop; ++i)
-            block += runs[2 * i + 1];
-        sum += block;
+    const size_t words = pairs / 4;
+    size_t w = 0;
+    while (w < words) {
+        const size_t stop = std::min(words, w + 256);
+        uint64_t lanes = 0;
+        for (; w < stop; ++w) {
+            uint64_t word;
+            std::memcpy(&word, runs + 8 * w, 8);
+            lanes += (word >> 8) & kCounts;
+        }
+        sum += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
         if (sum > total)
             return false;
     }
+    for (size_t i = 4 * words; i < pairs; ++i)
+        sum += runs[2 * i + 1];
     return sum == total;
 }
 
@@ -68,33 +78,54 @@ RunExpander::RunExpander(const uint8_t* runs, size_t length, const uint8_t* mask
 
 void RunExpander::fill(uint8_t* out, uint8_t value, size_t count)
 {
+    if (count == 0)
+        return;
     if (!m_mask || value == 0) {
         // (m * 0 + 254) / 255 == 0: black needs no mask.
-        if (count <= 64) {
-            const Bytes16 b = splat(value);
-            for (size_t i = 0; i < count; i += 16)
+        fillPlain(out, value, count);
+        return;
+    }
+    fillMasked(out, m_mask + m_pos, value, count, m_total - m_pos);
+}
+
+// A run of count pixels (at least one) in blocks of 64 bytes: the stores
+// are unconditional, so up to 63 bytes past the run are written too. No
+// memset: for the lengths a run has (at most 256), the library call or the
+// string store a compiler puts in its place costs more than the run.
+inline void RunExpander::fillPlain(uint8_t* out, uint8_t value, size_t count)
+{
+    const Bytes16 b = splat(value);
+    uint8_t* const stop = out + count;
+    do {
+        store16(out, b);
+        store16(out + 16, b);
+        store16(out + 32, b);
+        store16(out + 48, b);
+        out += 64;
+    } while (out < stop);
+}
+
+// A masked run of count pixels (at least one) over the mask bytes at mask,
+// of which room are left: 16 at a time while the mask has a whole block
+// left (up to 15 bytes past the run are written then), else one by one.
+inline void RunExpander::fillMasked(uint8_t* out, const uint8_t* mask, uint8_t value, size_t count, size_t room)
+{
+    if (value == 0) {
+        fillPlain(out, 0, count);
+        return;
+    }
+    if (room >= ((count + 15) & ~size_t(15))) {
+        if (value == 255) {
+            // (m * 255 + 254) / 255 == m
+            for (size_t i = 0; i < count; i += 16) {
+                Bytes16 b;
+                std::memcpy(&b, mask + i, 16);
                 store16(out + i, b);
+            }
         } else {
-            std::memset(out, value, count);
+            for (size_t i = 0; i < count; i += 16)
+                store16(out + i, product16(mask + i, value));
         }
-        return;
-    }
-    const uint8_t* mask = m_mask + m_pos;
-    const bool room = m_total - m_pos >= ((count + 15) & ~size_t(15));
-    if (value == 255) {
-        // (m * 255 + 254) / 255 == m
-        if (count <= 16 && room) {
-            Bytes16 b;
-            std::memcpy(&b, mask, 16);
-            store16(out, b);
-        } else {
-            std::memcpy(out, mask, count);
-        }
-        return;
-    }
-    if (room) {
-        for (size_t i = 0; i < count; i += 16)
-            store16(out + i, product16(mask + i, value));
         return;
     }
     for (size_t i = 0; i < count; ++i)
@@ -119,7 +150,7 @@ void RunExpander::write(uint8_t* out, size_t count)
     if (!m_mask) {
         // Whole runs: four unconditional stores cover every run up to 64
         // pixels (most are one or two), the next run overwriting the spill;
-        // only longer runs take a branch to memset.
+        // a longer run takes a block of four more for each 64 pixels.
         uint8_t* const start = out;
         while (count > 0 && next < end) {
             const uint8_t value = next[0];
@@ -127,13 +158,7 @@ void RunExpander::write(uint8_t* out, size_t count)
             if (run > count)
                 break;
             next += 2;
-            const Bytes16 b = splat(value);
-            store16(out, b);
-            store16(out + 16, b);
-            store16(out + 32, b);
-            store16(out + 48, b);
-            if (run > 64)
-                std::memset(out + 64, value, run - 64);
+            fillPlain(out, value, run);
             out += run;
             count -= run;
         }
@@ -148,27 +173,13 @@ void RunExpander::write(uint8_t* out, size_t count)
             if (run > count)
                 break;
             next += 2;
-            if (value == 0) {
-                // (m * 0 + 254) / 255 == 0: black needs no mask.
-                const Bytes16 z = {};
-                store16(out, z);
-                store16(out + 16, z);
-                store16(out + 32, z);
-                store16(out + 48, z);
-                if (run > 64)
-                    std::memset(out + 64, 0, run - 64);
-            } else if (run <= 16 && total - pos >= 16) {
-                if (value == 255) {
-                    // (m * 255 + 254) / 255 == m
-                    Bytes16 b;
-                    std::memcpy(&b, mask + pos, 16);
-                    store16(out, b);
-                } else {
-                    store16(out, product16(mask + pos, value));
-                }
+            if (run <= 16 && total - pos >= 16) {
+                // One product of 16 pixels whatever the value: exact for 0
+                // (black) and 255 (the mask itself) too, and no branch on a
+                // value that changes from run to run.
+                store16(out, product16(mask + pos, value));
             } else {
-                m_pos = pos;
-                fill(out, value, run);
+                fillMasked(out, mask + pos, value, run, total - pos);
             }
             out += run;
             pos += run;

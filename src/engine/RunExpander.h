@@ -36,6 +36,8 @@ public:
 
 private:
     void fill(uint8_t* out, uint8_t value, size_t count);
+    static void fillPlain(uint8_t* out, uint8_t value, size_t count);
+    static void fillMasked(uint8_t* out, const uint8_t* mask, uint8_t value, size_t count, size_t room);
 
     const uint8_t* m_next;  // the next pair
     const uint8_t* m_end;   // past the last whole pair

@@ -405,7 +405,11 @@ int CommServer::writeUploadData(const char* data, int length)
         closeUploadFile();
     // An announced size of 0 counts as complete.
     const qint64 percent = uploadSize > 0 ? uploadWritten * 100 / uploadSize : 100;
-    emit sig_CMD(CMD_UPLOAD_PROGRESS, QStringLiteral("%1").arg(percent));
+    if (percent != m_progressPercent) {
+        m_progressPercent = percent;
+        m_progressText = QString::number(percent);
+    }
+    emit sig_CMD(CMD_UPLOAD_PROGRESS, m_progressText);
     return 0;
 }
 

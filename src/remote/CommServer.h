@@ -228,6 +228,10 @@ private:
     QString m_partPath;
     QString m_targetPath;
     QString m_lastUpload;
+    // The progress text of the last percent emitted: a block that leaves
+    // the percent as it was hands on the same text, not a new one.
+    qint64 m_progressPercent = -1;
+    QString m_progressText;
     // Size of the video memory, and the image size (XRes x YRes) a raw
     // transfer fills.
     int m_videoSize = 0;

@@ -45,15 +45,35 @@ int _Session::startComm()
 {
     // Forwarded codes go to the server's thread as queued calls that carry
     // only values, so this object can go away on its own thread at any time.
-    NetServer* owner = m_owner;
-    connect(this, &CommServer::sig_CMD, [owner](int code, QString text) {
-        QMetaObject::invokeMethod(owner, "cmd_slot", Qt::QueuedConnection, Q_ARG(int, code), Q_ARG(QString, text));
-    });
+    connect(this, &CommServer::sig_CMD, this, &_Session::forwardCode, Qt::DirectConnection);
     int r = create(true, SESSION_STACK);
     // The thread waits for this: it may end and delete the object, which
     // must not happen while create() still uses it.
     m_started.post();
     return r;
+}
+
+void _Session::forwardCode(int code, const QString& text)
+{
+    if (code == CMD_UPLOAD_PROGRESS && m_keepProgress) {
+        m_keptProgress.push_back(text);
+        return;
+    }
+    forwardKeptProgress();  // in the order they were emitted
+    NetServer* owner = m_owner;
+    // (A functor call: no look-up of the slot by its name for every code.)
+    QMetaObject::invokeMethod(owner, [owner, code, text] { owner->cmd_slot(code, text); }, Qt::QueuedConnection);
+}
+
+void _Session::forwardKeptProgress()
+{
+    m_keepProgress = false;
+    if (m_keptProgress.empty())
+        return;
+    std::vector<QString> kept;
+    kept.swap(m_keptProgress);
+    for (const QString& text : kept)
+        forwardCode(CMD_UPLOAD_PROGRESS, text);
 }
 
 int _Session::stopComm()
@@ -80,15 +100,8 @@ int _Session::replyInfo(const char* text)
 {
     if (!m_client)
         return -1;
-    int r = m_client->waitWritable(WRITABLE_TIMEOUT_MS);
-    if (r < 0) {
-        std::perror("select failed");
-        return -1;
-    }
-    if (r == 0) {
-        std::fprintf(stderr, "session: reply not sent, socket not writable for %d ms\n", WRITABLE_TIMEOUT_MS);
-        return -1;
-    }
+    // The socket's send time-out (set when the session starts) bounds the
+    // wait for a peer that does not read: no poll before every reply.
     const char* p = text;
     int left = static_cast<int>(std::strlen(text));
     while (left > 0) {
@@ -96,11 +109,10 @@ int _Session::replyInfo(const char* text)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (m_client->waitWritable(WRITABLE_TIMEOUT_MS) > 0)
-                    continue;
-            }
-            std::fprintf(stderr, "session: send failed: %s\n", std::strerror(errno));
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                std::fprintf(stderr, "session: reply not sent, socket not writable for %d ms\n", WRITABLE_TIMEOUT_MS);
+            else
+                std::fprintf(stderr, "session: send failed: %s\n", std::strerror(errno));
             return -1;
         }
         p += n;
@@ -191,7 +203,9 @@ void _Session::handleReceived(const char* data, int length)
             continue;
         }
         m_lastProgress = std::chrono::steady_clock::now();
+        m_keepProgress = true;
         processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
+        forwardKeptProgress();
         receiveBuffer.remove(0, PACKET_SIZE);
     }
 }
@@ -204,8 +218,10 @@ void* _Session::threadMain()
         LOGI("Connected IP: %s", peer.ip().c_str());
     // Replies are small and each answers a request: send them at once.
     int one = 1;
-    if (m_client)
+    if (m_client) {
         ::setsockopt(m_client->fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        m_client->setSendTimeout(WRITABLE_TIMEOUT_MS);
+    }
 
     char area[RECEIVE_AREA];
     int armedMs = -1;  // the receive time-out set on the socket
@@ -275,7 +291,9 @@ void* _Session::threadMain()
             // where it lies, as handleReceived would after copying it.
             m_held = false;
             m_lastProgress = std::chrono::steady_clock::now();
+            m_keepProgress = true;
             processPacket(area, cancelRequested.exchange(false));
+            forwardKeptProgress();
             continue;
         }
         handleReceived(area, n);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -57,6 +59,13 @@ private:
     std::atomic<bool> m_stop{false};
     bool m_held = false;       // a command waits for the rest of its line
     bool m_flushHeld = false;
+    // While a packet is handled its progress code is kept and handed to the
+    // server's thread once the packet's reply is out: the wake-up of that
+    // thread is not paid for before the peer gets its reply.
+    void forwardCode(int code, const QString& text);
+    void forwardKeptProgress();
+    bool m_keepProgress = false;
+    std::vector<QString> m_keptProgress;
     int m_invalidBlocks = 0;  // blocks that were neither a command nor a packet
     // When the last command line or upload packet was completed.
     std::chrono::steady_clock::time_point m_lastProgress;

@@ -17,6 +17,7 @@
 #include "Printer.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "PopupProgressThrottle.h"
 #include "RotatableWidget.h"
 #include "WindowScreenStack.h"
 #include "SignalRepeater.h"
@@ -442,7 +443,7 @@ void MainWindow::slot_CMD(int cmd, QString text)
         break;
     case CMD_UPLOAD_PROGRESS:
         if (m_transferDialog) {
-            m_transferDialog->setProgress(text.toFloat() / 100);
+            PopupProgressThrottle::show(m_transferDialog, text.toFloat() / 100);
             if (m_transferIsUpload)
                 m_transferWatchdog.start(10000);
         }

@@ -287,7 +287,7 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
     EXPECT_EQ(labelText(dialog->percentLabel()), "0%");
     EXPECT_TRUE(w->isTransferWatchdogActive());
 
-    // Each packet's progress reaches the dialog before the next is sent.
+    // Each packet's progress code reaches the window before the next is sent.
     ServerCodes codes(app->network().netServer());
     for (int i = 1; i <= packets; ++i) {
         ASSERT_TRUE(client.send(packet(uint32_t(i), chunkOf(data, i))));
@@ -297,7 +297,12 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
         ASSERT_TRUE(waitFor([&] { return codes.lastProgress() == QString::number(percent); }, 10000))
             << "packet " << i << ": " << codes.lastProgress().toStdString();
         ASSERT_FALSE(dialog.isNull());
-        // The bar and its label show the percent the server reported.
+        // The bar and its label catch up with the percent the server
+        // reported: the popup shows at most about ten values a second, and
+        // the last one always.
+        EXPECT_TRUE(waitFor([&] { return dialog.isNull() || dialog->progressBar()->value() == percent; }, 10000))
+            << "packet " << i;
+        ASSERT_FALSE(dialog.isNull());
         const int shown = dialog->progressBar()->value();
         EXPECT_EQ(shown, percent) << "packet " << i;
         EXPECT_EQ(labelText(dialog->percentLabel()), QStringLiteral("%1%").arg(shown));

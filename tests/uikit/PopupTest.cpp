@@ -14,6 +14,7 @@
 #include "LogWrite.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
+#include "PopupProgressThrottle.h"
 #include "TempDir.h"
 #include "UiTestSupport.h"
 
@@ -150,6 +151,75 @@ TEST(PopupDialog, ProgressShowsBarAmountAndPercent)
         EXPECT_EQ(p, d.progressBar()->value()) << p;
         EXPECT_EQ(QString::number(p) + "%", d.percentLabel()->text()) << p;
     }
+}
+
+// An upload reports every 4 KiB block: the popup shows the first value, then
+// at most one each interval, the latest kept one when the interval is up,
+// and a finished transfer at once.
+TEST(PopupProgressThrottle, ShowsAtMostOneValueAnIntervalAndAlwaysTheLast)
+{
+    QWidget screen;
+    PopupDialog d(POPUP_PROGRESS, "Receiving file", &screen);
+    qint64 now = 1000;
+    PopupProgressThrottle* throttle = PopupProgressThrottle::of(&d);
+    ASSERT_NE(nullptr, throttle);
+    EXPECT_EQ(throttle, PopupProgressThrottle::of(&d));  // one per popup
+    throttle->setClock([&now] { return now; });
+    const int step = PopupProgressThrottle::kIntervalMs / 10;
+
+    struct Case {
+        qint64 advance;
+        float fraction;
+        const char* percent;  // what the popup shows afterwards
+        bool kept;
+    } cases[] = {
+        {0, 0.01f, "1%", false},         // the first shows at once
+        {step, 0.02f, "1%", true},       // too soon: kept
+        {step, 0.03f, "1%", true},       // the latest replaces it
+        {PopupProgressThrottle::kIntervalMs - 2 * step, 0.04f, "4%", false},  // interval up
+        {step, 0.05f, "4%", true},
+        {step, 1.0f, "100%", false},     // finished: at once, the kept one dropped
+    };
+    for (const Case& c : cases) {
+        now += c.advance;
+        PopupProgressThrottle::show(&d, c.fraction);
+        EXPECT_EQ(c.percent, d.percentLabel()->text()) << c.fraction;
+        EXPECT_EQ(c.kept, throttle->hasKept()) << c.fraction;
+    }
+
+    // A value kept and no other after it: the timer hands it on.
+    now += 2 * PopupProgressThrottle::kIntervalMs;
+    PopupProgressThrottle::show(&d, 0.5f);
+    now += step;
+    PopupProgressThrottle::show(&d, 0.6f);
+    EXPECT_EQ("50%", d.percentLabel()->text());
+    throttle->showKept();
+    EXPECT_EQ("60%", d.percentLabel()->text());
+    EXPECT_FALSE(throttle->hasKept());
+    throttle->showKept();  // nothing kept: nothing changes
+    EXPECT_EQ("60%", d.percentLabel()->text());
+}
+
+TEST(PopupProgressThrottle, TheKeptValueShowsOnItsOwnAndGoesWithThePopup)
+{
+    QWidget screen;
+    // On the real clock: a burst of values, the last one shows once the
+    // interval is up without any other value coming.
+    QPointer<PopupDialog> d = new PopupDialog(POPUP_PROGRESS, "Receiving file", &screen);
+    for (int p = 1; p <= 60; ++p)
+        PopupProgressThrottle::show(d, float(p) / 100);
+    QTRY_COMPARE_WITH_TIMEOUT(d->percentLabel()->text(), QString("60%"), 5000);
+    EXPECT_FALSE(PopupProgressThrottle::of(d)->hasKept());
+
+    // A popup closed while a value is kept: the throttle goes with it.
+    PopupProgressThrottle::show(d, 0.7f);
+    PopupProgressThrottle::show(d, 0.8f);
+    ASSERT_TRUE(PopupProgressThrottle::of(d)->hasKept());
+    QPointer<PopupProgressThrottle> throttle = PopupProgressThrottle::of(d);
+    delete d;
+    EXPECT_TRUE(throttle.isNull());
+    spin(2 * PopupProgressThrottle::kIntervalMs);
+    PopupProgressThrottle::show(nullptr, 0.5f);  // no popup: nothing
 }
 
 TEST(PopupDialog, ProgressOnAnotherKindChangesNothing)

@@ -1,5 +1,7 @@
 #include "FPGAControl.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -456,6 +458,11 @@ int FPGAControl::sendImage(const uint8_t* image, int /*total*/, unsigned half, u
         half, rows);
 }
 
+int FPGAControl::imageBatchRows(int transfersPerMessage)
+{
+    return std::max(1, std::min(256, transfersPerMessage / 2));
+}
+
 int FPGAControl::sendImageBatches(const RowWriter& writer, unsigned half, int rows)
 {
     if (rows <= 0)
@@ -463,28 +470,44 @@ int FPGAControl::sendImageBatches(const RowWriter& writer, unsigned half, int ro
     const size_t chunk = half + 4;
     // Rows are written a batch at a time and go out as few messages as the
     // device takes: the same transfers, far fewer system calls.
-    const int perMessage = m_spi.transfersPerMessage(static_cast<int>(chunk));
-    const int batchRows = std::max(1, std::min(256, perMessage / 2));
-    std::vector<uint8_t> buffer(static_cast<size_t>(batchRows) * 2 * chunk + kRowSlack, 0);
+    const int batchRows = imageBatchRows(m_spi.transfersPerMessage(static_cast<int>(chunk)));
+    const int r = buildImageBatches(writer, half, rows, batchRows, [this](const uint8_t* data, int size, int count) {
+        return m_spi.writeTransfers(data, size, count);
+    });
+    return r < 0 ? r : static_cast<int>(chunk);
+}
+
+int FPGAControl::buildImageBatches(const RowWriter& writer, unsigned half, int rows, int batchRows,
+                                   const BatchSender& send)
+{
+    if (rows <= 0)
+        return 0;
+    batchRows = std::max(1, batchRows);
+    const size_t chunk = half + 4;
+    // Not zeroed: every byte that goes out is written below or by the
+    // writer before it does.
+    const size_t bytes = static_cast<size_t>(std::min(batchRows, rows)) * 2 * chunk + kRowSlack;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[bytes]);
+    uint8_t* const data = buffer.get();
     int failed = 0;
     for (int y = 0; y < rows;) {
         const int n = std::min(batchRows, rows - y);
-        writer(buffer.data(), chunk, y, n);
+        writer(data, chunk, y, n);
         // Each transfer: a header, half a row, two zero bytes. The zero
         // bytes of one and the header of the next are contiguous.
-        buffer[0] = y == 0 ? 0xFA : 0xF5;
-        buffer[1] = y == 0 ? 0xAF : 0x5F;
+        data[0] = y == 0 ? 0xFA : 0xF5;
+        data[1] = y == 0 ? 0xAF : 0x5F;
         static const uint8_t kBetween[4] = {0x00, 0x00, 0xF5, 0x5F};
         for (int t = 1; t < 2 * n; ++t)
-            std::memcpy(buffer.data() + t * chunk - 2, kBetween, 4);
-        buffer[2 * n * chunk - 2] = 0;
-        buffer[2 * n * chunk - 1] = 0;
-        int r = m_spi.writeTransfers(buffer.data(), static_cast<int>(chunk), 2 * n);
+            std::memcpy(data + t * chunk - 2, kBetween, 4);
+        data[2 * n * chunk - 2] = 0;
+        data[2 * n * chunk - 1] = 0;
+        const int r = send(data, static_cast<int>(chunk), 2 * n);
         if (r < 0 && failed == 0)
             failed = r;
         y += n;
     }
-    return failed < 0 ? failed : static_cast<int>(chunk);
+    return failed;
 }
 
 int FPGAControl::sendImageRows(const uint8_t* image, unsigned chunk, unsigned width, int rows, int layout)

@@ -85,6 +85,17 @@ public:
     static constexpr size_t kRowSlack = 64;
     using RowWriter = std::function<void(uint8_t* batch, size_t chunk, int first, int count)>;
     int sendImageBatches(const RowWriter& writer, unsigned half, int rows);
+    // What sendImageBatches does short of the link: the rows written into
+    // batches of batchRows rows, headers and zero bytes in place, each batch
+    // handed to send (the data, the transfer size, the transfer count) once
+    // it is whole. Every batch is built and sent; 0, or the first negative
+    // result of send.
+    using BatchSender = std::function<int(const uint8_t* data, int chunk, int transfers)>;
+    static int buildImageBatches(const RowWriter& writer, unsigned half, int rows, int batchRows,
+                                 const BatchSender& send);
+    // Rows per batch on a link that takes transfersPerMessage transfers of
+    // chunk bytes in one message.
+    static int imageBatchRows(int transfersPerMessage);
     // Rows of width bytes cut into width / chunk transfers of chunk + 4 bytes;
     // layout 2 interleaves the two halves of the row.
     int sendImageRows(const uint8_t* image, unsigned chunk, unsigned width, int rows, int layout);
