@@ -101,6 +101,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The start-up animation's configuration ends on the event loop, after
     // this connection.
     connect(m_mainWindow, &MainWindow::sig_machineConfigured, this, &Application::startMachine);
+    // A fault of the start (the log could not be opened) is shown at once.
+    m_mainWindow->showStartupFault(startupFault());
 }
 
 void Application::startMachine(const std::string& errorCode)

@@ -1,9 +1,8 @@
 #include "MainWindow.h"
 
-#include "Application.h"
-
 #include "CloudBridge.h"
 #include "JobEndPresenter.h"
+#include "StickPresenter.h"
 #include "WorkThread.h"
 #include "FileViewWidget.h"
 #include "KeyToneBuzzer.h"
@@ -86,6 +85,7 @@ MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBri
         startupHooks();
     });
     m_jobEnd = new JobEndPresenter(m_jobs, *m_screens, *m_popupManager, *this, this);
+    m_stickPresenter = new StickPresenter(m_sticks, *m_popupManager, *this, m_statusBar, this);
     connect(m_jobEnd, &JobEndPresenter::popupSubjectChanged, &m_network.netServer(), &NetServer::setPopupSubject);
 
     const QString path = QStringLiteral("/dev/input/%1").arg(findKeyboardEvent());
@@ -148,9 +148,6 @@ void MainWindow::initUI()
             addWindowPopup(POPUP_OK, tr("OEM firmware upgrade failed"));
         }
     }
-    // A fault of the start (the log could not be opened) is shown at once.
-    if (!Application::startupFault().isEmpty())
-        addWindowPopup(POPUP_OK, tr("Storage fault: %1").arg(Application::startupFault()));
 
     StatusBar::setMachineNameSource(
         [] { return QString::fromStdString(Singleton<MachineConfig>::instance()->MachineName.get()); });
@@ -248,6 +245,12 @@ void MainWindow::removeLeftoverUploads()
     }
 }
 
+void MainWindow::showStartupFault(const QString& fault)
+{
+    if (!fault.isEmpty())
+        addWindowPopup(POPUP_OK, tr("Storage fault: %1").arg(fault));
+}
+
 void MainWindow::showInstallError(const std::string& code)
 {
     if (code.size() != 8)
@@ -260,21 +263,21 @@ void MainWindow::startupHooks()
     if (m_hooksRan)
         return;
     m_hooksRan = true;
-    startStickMonitor();
+    Monitor* monitor = m_stickPresenter->start();
     // Uploads cut short by the last run go before the network services
     // start following the network (the command server starts with one).
     removeLeftoverUploads();
     // Each printer's own default hotspot passphrase, made at its first start.
     HotspotDefaults::passphrase();
-    m_network.start(m_monitor);
+    m_network.start(monitor);
     connect(&m_network.netServer(), &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
     m_cloud.create();
-    runStickMonitor();
+    m_stickPresenter->run();
 }
 
 void MainWindow::shutdown()
 {
-    stopStickMonitor();
+    m_stickPresenter->stop();
     m_network.stop();
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeDir(paths->get(PATH_THUMB_INTERNAL));

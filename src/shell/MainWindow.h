@@ -23,6 +23,7 @@ class NetworkServices;
 class PopupDialog;
 class PrintJobService;
 class StickImports;
+class StickPresenter;
 class PopupManager;
 class RotatableWidget;
 class WindowScreenStack;
@@ -74,20 +75,14 @@ public:
     // /proc/<pid>/status.
     static QString memoryUsageLine(const QString& status);
 
-    // USB sticks: the stick present at start, the log copy onto a stick
-    // that asks for it ("sync_flag"), and the popups of the imports from a
-    // stick (StickImports makes them).
-    void scanUsbDisk();
-    void copyLogsToUsb(const QString& path, bool needFlag);
-    // The light-calibration file from a stick (nothing asks for it yet).
-    void askLoadBrellisFile(const QString& path);
-    Monitor* monitor() const { return m_monitor; }
+    // The sticks: the stick at start, the hot-plug monitor, the log copy
+    // and the popups of the imports.
+    StickPresenter& stickPresenter() const { return *m_stickPresenter; }
+    // The popup of a fault of the program's start (the log could not be
+    // opened): "Storage fault: ...".
+    void showStartupFault(const QString& fault);
 
 public slots:
-    void slot_usbDiskDetected(QString path);
-    void slot_logSyncFinished(int count);
-    void slot_loadBrellisFile(bool load);
-    void slot_fileCopyResult(int result);
     void slot_barClicked(int button);
     void slot_Machinename(QString name);
     void slot_CMD(int cmd, QString text);
@@ -125,11 +120,6 @@ private:
     void initUI();
     void startupHooks();
     void shutdown();
-    void startStickMonitor();  // the stick present at start, then the monitor made
-    void runStickMonitor();    // the monitor's watcher started
-    void stopStickMonitor();
-    // The stick's imports, each followed by its popup.
-    void showStickImports(const QString& path);
     void removeLeftoverPrintFiles();
     void removeLeftoverUploads();
     void addWindowPopup(int kind, const QString& text);
@@ -146,7 +136,6 @@ private:
     StickImports& m_sticks;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
-    Monitor* m_monitor = nullptr;  // the hot-plug monitor, from the start-up hooks on
     PopupDialog* m_transferDialog = nullptr;
     // The shown transfer dialog belongs to an upload over the command port
     // (not to a cloud download).
@@ -154,6 +143,7 @@ private:
     PopupManager* m_popupManager = nullptr;
     WindowScreenStack* m_screens = nullptr;
     JobEndPresenter* m_jobEnd = nullptr;
+    StickPresenter* m_stickPresenter = nullptr;
     QTimer m_transferWatchdog;
     int m_memoryTimerId = 0;
     HomeKey m_homeKey;

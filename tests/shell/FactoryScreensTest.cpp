@@ -20,6 +20,7 @@
 #include "PrintFileFixtures.h"
 #include "PrintScreenTestSupport.h"
 #include "ProjectorWidget.h"
+#include "StickPresenter.h"
 #include "SwitchWidget.h"
 #include "ToolScreenFixture.h"
 #include "XYAdjustWidget.h"
@@ -110,7 +111,7 @@ protected:
         writeFile(media + "/factory_flag", "");
         for (const auto& f : files)
             writeFile(media + "/" + f.first, f.second);
-        EXPECT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+        EXPECT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
         EXPECT_TRUE(waitFor(monitorListens));
         EXPECT_EQ("ok", BoardClient::plugStick("sdb1"));
         EXPECT_TRUE(waitFor([&] { return !Singleton<SystemManager>::instance()->usbPath().isEmpty(); }, 20000));

@@ -18,6 +18,7 @@
 #include "LineEdit.h"
 #include "MachineConfig.h"
 #include "MainWindow.h"
+#include "StickPresenter.h"
 #include "NetworkServices.h"
 #include "WindowScreenStack.h"
 #include "MulticastResponder.h"
@@ -283,7 +284,7 @@ TEST_F(SerialTerminal, OnScreenKeyboardWithTheFlagStick)
     const std::string media = BoardClient::stickMedia("sdb1");
     ASSERT_FALSE(media.empty());
     writeFile(media + "/serial_flag", "");
-    ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
     ASSERT_TRUE(waitFor(monitorListens));
     const auto plugged = [&] {
         EXPECT_EQ("ok", BoardClient::plugStick("sdb1"));

@@ -24,6 +24,7 @@
 #include "MachineNameWidget.h"
 #include "MainSetting.h"
 #include "MainWindow.h"
+#include "StickPresenter.h"
 #include "WindowScreenStack.h"
 #include "NativeButton.h"
 #include "PathManager.h"
@@ -307,7 +308,7 @@ TEST_F(SettingsScreens, UpdateTileWithoutStickOrNetwork)
     const std::string media = BoardClient::stickMedia("sdb1");
     ASSERT_FALSE(media.empty());
     start();
-    ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr && monitorListens(); }));
+    ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr && monitorListens(); }));
     ASSERT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
     for (bool flag : {true, false}) {
         config()->EthInterfaceUIFlag = flag;

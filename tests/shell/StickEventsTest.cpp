@@ -15,6 +15,7 @@
 #include "MachineConfig.h"
 #include "MachineFixtures.h"
 #include "MainWindow.h"
+#include "StickPresenter.h"
 #include "WindowScreenStack.h"
 #include "PathManager.h"
 #include "PopupDialog.h"
@@ -147,7 +148,7 @@ protected:
         w->setVisible(true);
         fixtures::fastMotion(config()->printingPara);
         ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
-        ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
         // The monitor listens once its uevent socket is bound.
         ASSERT_TRUE(waitFor([] {
             for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
@@ -440,7 +441,7 @@ TEST_F(Sticks, CalibrationFileFromTheStick)
     plug();
     const QString question = QStringLiteral("Load Brellis File ?");
 
-    w->askLoadBrellisFile(QStringLiteral("/media/sdb1"));
+    w->stickPresenter().askLoadBrellisFile(QStringLiteral("/media/sdb1"));
     ASSERT_NE(nullptr, shownPopup(question));
     click(shownPopup(question)->buttonII());
     EXPECT_TRUE(QFile::exists(QStringLiteral("/media/sdb1/a.brellis")));
@@ -448,7 +449,7 @@ TEST_F(Sticks, CalibrationFileFromTheStick)
 
     // The target cannot be written: the older file stays.
     QDir().mkpath(QStringLiteral("/data/etc/a.brellis"));
-    w->askLoadBrellisFile(QStringLiteral("/media/sdb1"));
+    w->stickPresenter().askLoadBrellisFile(QStringLiteral("/media/sdb1"));
     click(shownPopup(question)->buttonI());
     ASSERT_TRUE(waitFor([&] { return shownPopup(QStringLiteral("Copy file fail")) != nullptr; }));
     EXPECT_EQ("older calibration", readFile("/data/etc/old.brellis"));
@@ -456,7 +457,7 @@ TEST_F(Sticks, CalibrationFileFromTheStick)
     w->popups()->closeAll();
     QDir(QStringLiteral("/data/etc/a.brellis")).removeRecursively();
 
-    w->askLoadBrellisFile(QStringLiteral("/media/sdb1"));
+    w->stickPresenter().askLoadBrellisFile(QStringLiteral("/media/sdb1"));
     click(shownPopup(question)->buttonI());
     ASSERT_TRUE(waitFor([&] { return shownPopup(QStringLiteral("The file has been copied")) != nullptr; }));
     EXPECT_EQ("calibration from the stick", readFile("/data/etc/a.brellis"));

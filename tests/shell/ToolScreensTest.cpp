@@ -22,6 +22,7 @@
 #include "MachineFixtures.h"
 #include "MainTooling.h"
 #include "MainWindow.h"
+#include "StickPresenter.h"
 #include "WindowScreenStack.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -553,7 +554,7 @@ TEST_F(ToolScreens, LightIsOffAfterEveryWayOut)
              const std::string media = BoardClient::stickMedia("sdb1");
              ASSERT_FALSE(media.empty());
              writeFile(media + "/serial_flag", "");
-             ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+             ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
              ASSERT_TRUE(waitFor(monitorListens));
              ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
              ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_SERIAL_NO; }, 20000));

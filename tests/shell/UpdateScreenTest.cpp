@@ -13,6 +13,7 @@
 #include "ImageButton.h"
 #include "InstalledTree.h"
 #include "MainWindow.h"
+#include "StickPresenter.h"
 #include "NetworkServices.h"
 #include "WindowScreenStack.h"
 #include "NetPeers.h"
@@ -114,7 +115,7 @@ protected:
     // Plugs sdb1 once the program's device monitor listens for it.
     void plugStick()
     {
-        ASSERT_TRUE(waitFor([&] { return w->monitor() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
         ASSERT_TRUE(waitFor([] {
             for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
                 std::istringstream in(l);

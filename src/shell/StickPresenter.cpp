@@ -1,10 +1,8 @@
-// The main window's USB stick handling: the stick found at start, the
-// monitor's stick events, and the popups of the imports from a stick (the
-// imports themselves are StickImports').
-#include "MainWindow.h"
+#include "StickPresenter.h"
 
 #include <cstdio>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +11,7 @@
 #include <QPointer>
 #include <QRegExp>
 #include <QThread>
+#include <QWidget>
 
 #include "CopyWidget.h"
 #include "HotPlug.h"
@@ -27,22 +26,39 @@
 #include "SystemManager.h"
 #include "WorkThread.h"
 
-void MainWindow::startStickMonitor()
+StickPresenter::StickPresenter(StickImports& imports, PopupManager& popups, QWidget& window, StatusBar* statusBar,
+                               QObject* parent)
+    : QObject(parent), m_imports(imports), m_popups(popups), m_window(window), m_statusBar(statusBar)
+{
+}
+
+StickPresenter::~StickPresenter()
+{
+    stop();
+}
+
+void StickPresenter::addPopup(int kind, const QString& text)
+{
+    m_popups.addPopup(new PopupDialog(kind, text, &m_window));
+}
+
+Monitor* StickPresenter::start()
 {
     scanUsbDisk();
     if (!m_monitor) {
         m_monitor = new Monitor;
-        connect(m_monitor, &Monitor::emit_GetUsb, this, &MainWindow::slot_usbDiskDetected);
+        connect(m_monitor, &Monitor::emit_GetUsb, this, &StickPresenter::slot_usbDiskDetected);
     }
+    return m_monitor;
 }
 
-void MainWindow::runStickMonitor()
+void StickPresenter::run()
 {
     if (m_monitor)
         m_monitor->start();
 }
 
-void MainWindow::stopStickMonitor()
+void StickPresenter::stop()
 {
     if (!m_monitor)
         return;
@@ -54,7 +70,7 @@ void MainWindow::stopStickMonitor()
         unmountDevice(QFileInfo(path).fileName());
 }
 
-void MainWindow::scanUsbDisk()
+void StickPresenter::scanUsbDisk()
 {
     QString dev;
     const QRegExp partition(QStringLiteral("sd[a-z][1-9]"));
@@ -72,14 +88,14 @@ void MainWindow::scanUsbDisk()
     slot_usbDiskDetected(mountPoint);
 }
 
-void MainWindow::slot_usbDiskDetected(QString path)
+void StickPresenter::slot_usbDiskDetected(QString path)
 {
     qDebug() << "MainWindow::USB Path:" << path;
     Singleton<SystemManager>::instance()->setUsbPath(path);
     if (!path.isEmpty()) {
         LOGI("USB Device Exist (%s)", path.toUtf8().constData());
         copyLogsToUsb(path, true);
-        showStickImports(path);
+        showImports(path);
     } else {
         LOGI("USB Device Not Exist");
         const QString thumbs = Singleton<PathManager>::instance()->get(PATH_THUMB_UDISK);
@@ -94,18 +110,18 @@ void MainWindow::slot_usbDiskDetected(QString path)
 // The logs onto a stick that carries the "sync_flag" marker, while a
 // "copy log" popup shows; the archive job runs on its own thread, the popup
 // closes when it ends. Runs whatever the machine is doing.
-void MainWindow::copyLogsToUsb(const QString& path, bool needFlag)
+void StickPresenter::copyLogsToUsb(const QString& path, bool needFlag)
 {
     if (path.isEmpty())
         return;
     if (needFlag && !QFile::exists(QDir(path).filePath(QStringLiteral("sync_flag"))))
         return;
-    addWindowPopup(POPUP_MESSAGE, QStringLiteral("copy log"));
-    const QPointer<PopupDialog> popup = m_popupManager->lastDialog();
+    addPopup(POPUP_MESSAGE, QStringLiteral("copy log"));
+    const QPointer<PopupDialog> popup = m_popups.lastDialog();
     QThread::msleep(100);
     auto* work = new WorkThread();
     work->setFolder(path);
-    connect(work, &WorkThread::sig_logSyncFinished, this, &MainWindow::slot_logSyncFinished);
+    connect(work, &WorkThread::sig_logSyncFinished, this, &StickPresenter::slot_logSyncFinished);
     connect(work, &QThread::finished, work, &QObject::deleteLater);
     connect(work, &QThread::finished, this, [popup] {
         if (popup)
@@ -114,41 +130,41 @@ void MainWindow::copyLogsToUsb(const QString& path, bool needFlag)
     work->startWork(WORK_LOG_SYNC);
 }
 
-void MainWindow::slot_logSyncFinished(int count)
+void StickPresenter::slot_logSyncFinished(int count)
 {
     LOGI("Sync %i logs to U disk", count);
 }
 
 // The imports from the stick (each idle-gated by StickImports), each with
 // its popup when there was a file.
-void MainWindow::showStickImports(const QString& path)
+void StickPresenter::showImports(const QString& path)
 {
-    const StickImports::Result para = m_sticks.importPrintingPara(path);
+    const StickImports::Result para = m_imports.importPrintingPara(path);
     if (para.shown())
-        addWindowPopup(POPUP_OK, para.outcome == StickImports::Outcome::Loaded
-                                     ? tr("Printing parameter successfully loaded.")
-                                     : tr("Printing parameter failed to load."));
-    const StickImports::Result config = m_sticks.importPrinterConfig(path);
+        addPopup(POPUP_OK, para.outcome == StickImports::Outcome::Loaded
+                                     ? QCoreApplication::translate("MainWindow", "Printing parameter successfully loaded.")
+                                     : QCoreApplication::translate("MainWindow", "Printing parameter failed to load."));
+    const StickImports::Result config = m_imports.importPrinterConfig(path);
     if (config.shown())
-        addWindowPopup(POPUP_OK, config.outcome == StickImports::Outcome::Loaded
-                                     ? tr("Printer config successfully loaded.")
-                                     : tr("Printer config failed to load."));
-    const StickImports::Result general = m_sticks.importGeneral(path);
+        addPopup(POPUP_OK, config.outcome == StickImports::Outcome::Loaded
+                                     ? QCoreApplication::translate("MainWindow", "Printer config successfully loaded.")
+                                     : QCoreApplication::translate("MainWindow", "Printer config failed to load."));
+    const StickImports::Result general = m_imports.importGeneral(path);
     if (general.shown()) {
-        addWindowPopup(POPUP_OK, general.outcome == StickImports::Outcome::Loaded
-                                     ? tr("General config successfully loaded.")
-                                     : tr("General config failed to load."));
+        addPopup(POPUP_OK, general.outcome == StickImports::Outcome::Loaded
+                                     ? QCoreApplication::translate("MainWindow", "General config successfully loaded.")
+                                     : QCoreApplication::translate("MainWindow", "General config failed to load."));
         // The Italian text of this popup is set in a face of 25 pixels.
         if (Singleton<SystemManager>::instance()->language() == QLatin1String("it_IT"))
-            m_popupManager->lastDialog()->setTextPixelSize(25);
+            m_popups.lastDialog()->setTextPixelSize(25);
     }
-    const StickImports::Result mask = m_sticks.importMaskImage(path);
+    const StickImports::Result mask = m_imports.importMaskImage(path);
     if (mask.shown()) {
         const QString& name = mask.fileName;
         QString result;
         switch (mask.outcome) {
         case StickImports::Outcome::Loaded:
-            result = tr("%1 Load successful").arg(name);
+            result = QCoreApplication::translate("MainWindow", "%1 Load successful").arg(name);
             break;
         case StickImports::Outcome::Unreadable:
             result = QStringLiteral("load %1 failed").arg(name);
@@ -165,37 +181,37 @@ void MainWindow::showStickImports(const QString& path)
         }
         qDebug() << result;
         LOGI("Mask import: %s", result.toUtf8().constData());
-        addWindowPopup(POPUP_OK, result);
+        addPopup(POPUP_OK, result);
     }
 }
 
-void MainWindow::askLoadBrellisFile(const QString& path)
+void StickPresenter::askLoadBrellisFile(const QString& path)
 {
-    if (m_sticks.offerLightCalibration(path).isEmpty())
+    if (m_imports.offerLightCalibration(path).isEmpty())
         return;
-    addWindowPopup(POPUP_YES_NO, tr("Load Brellis File ?"));
-    connect(m_popupManager->lastDialog(), &PopupDialog::sig_popupClosed, this, &MainWindow::slot_loadBrellisFile);
+    addPopup(POPUP_YES_NO, QCoreApplication::translate("MainWindow", "Load Brellis File ?"));
+    connect(m_popups.lastDialog(), &PopupDialog::sig_popupClosed, this, &StickPresenter::slot_loadBrellisFile);
 }
 
-void MainWindow::slot_loadBrellisFile(bool load)
+void StickPresenter::slot_loadBrellisFile(bool load)
 {
-    if (!load || m_sticks.offeredLightCalibration().isEmpty())
+    if (!load || m_imports.offeredLightCalibration().isEmpty())
         return;
     // The copy replaces a file of the same name only once it is complete;
     // an older file of another name goes once the new one is in place.
-    auto* copy = new CopyWidget(m_sticks.offeredLightCalibration(), m_sticks.lightCalibrationTarget(), this);
-    m_popupManager->addPopup(copy);
-    connect(copy, &CopyWidget::copyResult, this, &MainWindow::slot_fileCopyResult);
+    auto* copy = new CopyWidget(m_imports.offeredLightCalibration(), m_imports.lightCalibrationTarget(), &m_window);
+    m_popups.addPopup(copy);
+    connect(copy, &CopyWidget::copyResult, this, &StickPresenter::slot_fileCopyResult);
 }
 
-void MainWindow::slot_fileCopyResult(int result)
+void StickPresenter::slot_fileCopyResult(int result)
 {
     if (auto* copy = qobject_cast<CopyWidget*>(sender()))
         copy->slot_Close();
     if (result != 0) {
-        addWindowPopup(POPUP_OK, tr("Copy file fail"));
+        addPopup(POPUP_OK, QCoreApplication::translate("MainWindow", "Copy file fail"));
         return;
     }
-    m_sticks.lightCalibrationCopied();
-    addWindowPopup(POPUP_OK, tr("The file has been copied"));
+    m_imports.lightCalibrationCopied();
+    addPopup(POPUP_OK, QCoreApplication::translate("MainWindow", "The file has been copied"));
 }
