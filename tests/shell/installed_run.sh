@@ -14,8 +14,10 @@ mkdir -p "$out"
 # What an update written into the build tree would add or change: the
 # folders around the programs (an install folder's parent and grandparent)
 # and the programs themselves.
+# The screen pages' folder of runs started beside this one may come in the
+# build tree meanwhile: not ours.
 snapshot() {
-  ls -A "$build"
+  ls -A "$build" | grep -vx 'screen-page'
   ls -A "$build/src" "$build/tests"
   md5sum "$build/src/shell/printer" "$build/tests/shell/shell_update_tests"
 }
