@@ -117,6 +117,15 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !Singleton<SystemManager>::instance()->usbPath().isEmpty(); }, 20000));
         return media;
     }
+    // The files the mask and correction switches need, gone.
+    static void removeSwitchFiles()
+    {
+        QDir etc(QStringLiteral("/data/etc"));
+        for (const QString& f : etc.entryList({QStringLiteral("mask-*.png"), QStringLiteral("*.brellis"),
+                                               QStringLiteral("*.BRELLIS")},
+                                              QDir::Files))
+            etc.remove(f);
+    }
     // Home, then the Factory button, as a technician does.
     void openFactory()
     {
@@ -608,11 +617,7 @@ TEST_F(FactoryScreens, LeavingTheXYScreenHomeLeavesTheLightOff)
 TEST_F(FactoryScreens, SwitchesSaveTheirFlags)
 {
     plugFactoryStick();
-    QDir etc(QStringLiteral("/data/etc"));
-    for (const QString& f : etc.entryList({QStringLiteral("mask-*.png"), QStringLiteral("*.brellis"),
-                                           QStringLiteral("*.BRELLIS")},
-                                          QDir::Files))
-        etc.remove(f);
+    removeSwitchFiles();
     MachineConfig* c = Singleton<MachineConfig>::instance();
     c->MaskFlag = false;
     c->CorrectFlag = false;
@@ -683,11 +688,7 @@ TEST_F(FactoryScreens, SwitchesSaveTheirFlags)
 TEST_F(FactoryScreens, QuickTapsOnTheSwitchesStoreOnlyWhatTheyShow)
 {
     plugFactoryStick();
-    QDir etc(QStringLiteral("/data/etc"));
-    for (const QString& f : etc.entryList({QStringLiteral("mask-*.png"), QStringLiteral("*.brellis"),
-                                           QStringLiteral("*.BRELLIS")},
-                                          QDir::Files))
-        etc.remove(f);
+    removeSwitchFiles();
     MachineConfig* c = Singleton<MachineConfig>::instance();
     c->MaskFlag = false;
     c->CorrectFlag = false;

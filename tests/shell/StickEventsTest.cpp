@@ -233,6 +233,17 @@ protected:
         }, 20000)) << first.toStdString();
     }
 
+    // The queue's cube printed by taps, until its first layer is under way.
+    void printFromTheQueue()
+    {
+        openList("disk.queue", QStringLiteral("cube.svgx"));
+        tap("list.row0");
+        expectTop(WIDGET_FILE_VIEW);
+        tap("view.print");
+        expectTop(WIDGET_PRINT);
+        ASSERT_TRUE(waitFor([&] { return w->printJobs().snapshot().progress.currentLayer >= 1; }, 60000));
+    }
+
     int argc = 1;
     std::unique_ptr<Application> app;
     MainWindow* w = nullptr;
@@ -491,13 +502,8 @@ TEST_F(Sticks, PlugDuringAPrintChangesNothingOfTheJob)
     const unsigned settle = config()->printingPara.SettleTime;
     const float homingSpeed = config()->ZMotor.MotorParaI.V;
 
-    openList("disk.queue", QStringLiteral("cube.svgx"));
-    tap("list.row0");
-    expectTop(WIDGET_FILE_VIEW);
-    tap("view.print");
-    expectTop(WIDGET_PRINT);
+    ASSERT_NO_FATAL_FAILURE(printFromTheQueue());
     PrintJobService& jobs = w->printJobs();
-    ASSERT_TRUE(waitFor([&] { return jobs.snapshot().progress.currentLayer >= 1; }, 60000));
     const JobSnapshot before = jobs.snapshot();
     ASSERT_TRUE(before.printing());
 
@@ -560,13 +566,8 @@ TEST_F(Sticks, PulledDuringAPrintSoundsTheLongBeep)
     w->popups()->closeAll();
     EXPECT_TRUE(buzzerSince(idle).empty()) << "no beep for a stick pulled while idle";
 
-    openList("disk.queue", QStringLiteral("cube.svgx"));
-    tap("list.row0");
-    expectTop(WIDGET_FILE_VIEW);
-    tap("view.print");
-    expectTop(WIDGET_PRINT);
+    ASSERT_NO_FATAL_FAILURE(printFromTheQueue());
     PrintJobService& jobs = w->printJobs();
-    ASSERT_TRUE(waitFor([&] { return jobs.snapshot().progress.currentLayer >= 1; }, 60000));
     const std::string printing = BoardClient::mark("pulled printing");
     pull();
     ASSERT_TRUE(waitFor([&] { return buzzerSince(printing).size() >= 2; }, 5000));
