@@ -185,29 +185,51 @@ int Socket::closeFd()
     return r;
 }
 
-// ---------------------------------------------------------------- TcpSocket
-
-int TcpSocket::create(bool reuseAddr)
+int Socket::openFd(int type, int protocol, bool reuseAddr)
 {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    m_fd = ::socket(AF_INET, type | SOCK_CLOEXEC, protocol);
     if (m_fd < 0)
         return -1;
     setReuseAddr(reuseAddr);
     return 0;
 }
 
+int Socket::bindOrClose(const InetAddress& addr)
+{
+    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&addr.sockAddr()), sizeof(sockaddr_in)) != 0)
+        return closeKeepingErrno();
+    return 0;
+}
+
+int Socket::closeKeepingErrno()
+{
+    int e = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    errno = e;
+    return -1;
+}
+
+int Socket::recvFromFd(void* buffer, int len, InetAddress& addr)
+{
+    socklen_t alen = sizeof(sockaddr_in);
+    ssize_t n = ::recvfrom(m_fd, buffer, static_cast<size_t>(len), 0,
+                           reinterpret_cast<sockaddr*>(&addr.sockAddr()), &alen);
+    return n < 0 ? -1 : static_cast<int>(n);
+}
+
+// ---------------------------------------------------------------- TcpSocket
+
+int TcpSocket::create(bool reuseAddr)
+{
+    return openFd(SOCK_STREAM, IPPROTO_TCP, reuseAddr);
+}
+
 int TcpSocket::bind(const InetAddress& addr, bool reuseAddr)
 {
     if (create(reuseAddr) != 0)
         return -1;
-    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&addr.sockAddr()), sizeof(sockaddr_in)) != 0) {
-        int e = errno;
-        ::close(m_fd);
-        m_fd = -1;
-        errno = e;
-        return -1;
-    }
-    return 0;
+    return bindOrClose(addr);
 }
 
 int TcpSocket::listen(int backlog)
@@ -261,25 +283,14 @@ int TcpSocket::shutdown()
 
 int UdpSocket::create(bool reuseAddr)
 {
-    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
-    if (m_fd < 0)
-        return -1;
-    setReuseAddr(reuseAddr);
-    return 0;
+    return openFd(SOCK_DGRAM, IPPROTO_UDP, reuseAddr);
 }
 
 int UdpSocket::bind(const InetAddress& addr, bool reuseAddr)
 {
     if (create(reuseAddr) != 0)
         return -1;
-    if (::bind(m_fd, reinterpret_cast<const sockaddr*>(&addr.sockAddr()), sizeof(sockaddr_in)) != 0) {
-        int e = errno;
-        ::close(m_fd);
-        m_fd = -1;
-        errno = e;
-        return -1;
-    }
-    return 0;
+    return bindOrClose(addr);
 }
 
 int UdpSocket::connect(const InetAddress& addr)
@@ -298,10 +309,7 @@ int UdpSocket::sendTo(const void* data, int len, const InetAddress& addr)
 
 int UdpSocket::recvFrom(void* buffer, int len, InetAddress& addr)
 {
-    socklen_t alen = sizeof(sockaddr_in);
-    ssize_t n = ::recvfrom(m_fd, buffer, static_cast<size_t>(len), 0,
-                           reinterpret_cast<sockaddr*>(&addr.sockAddr()), &alen);
-    return n < 0 ? -1 : static_cast<int>(n);
+    return recvFromFd(buffer, len, addr);
 }
 
 int UdpSocket::close()
@@ -326,22 +334,14 @@ int MulticastSocket::join(const char* group, uint16_t port, const char* interfac
     m_mreq.imr_interface.s_addr = inet_addr(interfaceIp);
     if (setReuseAddr(true) != 0
         || ::bind(m_fd, reinterpret_cast<const sockaddr*>(&addr.sockAddr()), sizeof(sockaddr_in)) != 0
-        || ::setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &m_mreq, sizeof m_mreq) != 0) {
-        int e = errno;
-        ::close(m_fd);
-        m_fd = -1;
-        errno = e;
-        return -1;
-    }
+        || ::setsockopt(m_fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &m_mreq, sizeof m_mreq) != 0)
+        return closeKeepingErrno();
     return 0;
 }
 
 int MulticastSocket::recvFrom(void* buffer, int len, InetAddress& addr)
 {
-    socklen_t alen = sizeof(sockaddr_in);
-    ssize_t n = ::recvfrom(m_fd, buffer, static_cast<size_t>(len), 0,
-                           reinterpret_cast<sockaddr*>(&addr.sockAddr()), &alen);
-    return n < 0 ? -1 : static_cast<int>(n);
+    return recvFromFd(buffer, len, addr);
 }
 
 int MulticastSocket::close()

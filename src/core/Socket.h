@@ -54,6 +54,15 @@ public:
 
 protected:
     int closeFd();
+    // An IPv4 socket of the given type (close-on-exec) in m_fd, with
+    // SO_REUSEADDR as asked. The create() of every socket kind.
+    int openFd(int type, int protocol, bool reuseAddr);
+    // Binds m_fd; on failure closes it and gives -1 with the bind's errno.
+    int bindOrClose(const InetAddress& addr);
+    // Closes m_fd, keeps errno as the failed call left it, gives -1.
+    int closeKeepingErrno();
+    // One datagram: the byte count or -1; the sender is stored in addr.
+    int recvFromFd(void* buffer, int len, InetAddress& addr);
     int m_fd = -1;
 };
 
