@@ -15,6 +15,7 @@
 
 #include "Base64.h"
 #include "HttpClient.h"
+#include "JsonText.h"
 #include "KvsdkUtils.h"
 
 namespace kvsdk {
@@ -25,23 +26,6 @@ const size_t kWorkerStack = 1024 * 1024;
 // Status records waiting for their post; the oldest go first when the
 // service is slow to answer.
 const size_t kPendingLimit = 64;
-
-std::string writeJson(const Json::Value& v)
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::FastWriter writer;
-    return writer.write(v);
-#pragma GCC diagnostic pop
-}
-
-bool parseObject(const std::string& text, Json::Value& out)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors) && out.isObject();
-}
 
 void takeString(const Json::Value& obj, const char* key, std::string& field, bool* present = nullptr)
 {
@@ -87,19 +71,27 @@ bool urlParts(const std::string& url, std::string& scheme, std::string& host, st
     return ok;
 }
 
+// The keys by which the service knows the printer, in every record it gets.
+Json::Value printerIdentity(const std::string& registrationCode, const std::string& sn,
+                            const std::string& mac, const std::string& authToken)
+{
+    Json::Value v(Json::objectValue);
+    v["RegistrationCode"] = registrationCode;
+    v["SN"] = sn;
+    v["MAC"] = mac;
+    v["AuthToken"] = authToken;
+    return v;
+}
+
 }  // namespace
 
 std::string cloudInfoJson(const CloudPrinterInfo& info)
 {
-    Json::Value v(Json::objectValue);
-    v["RegistrationCode"] = info.RegistrationCode;
+    Json::Value v = printerIdentity(info.RegistrationCode, info.SN, info.MAC, info.AuthToken);
     v["PrinterName"] = info.PrinterName;
     v["Vid"] = info.Vid;
     v["Pid"] = info.Pid;
-    v["SN"] = info.SN;
-    v["MAC"] = info.MAC;
     v["Version"] = info.Version;
-    v["AuthToken"] = info.AuthToken;
     return writeJson(v);
 }
 
@@ -121,11 +113,7 @@ std::string cloudStatusJson(const CloudPrinterStatus& s)
     d["DownloadProgress"] = double(s.Detail.DownloadProgress);
     d["EstimateTime"] = double(s.Detail.EstimateTime);
     d["EstimateVolume"] = double(s.Detail.EstimateVolume);
-    Json::Value v(Json::objectValue);
-    v["RegistrationCode"] = s.RegistrationCode;
-    v["SN"] = s.SN;
-    v["MAC"] = s.MAC;
-    v["AuthToken"] = s.AuthToken;
+    Json::Value v = printerIdentity(s.RegistrationCode, s.SN, s.MAC, s.AuthToken);
     v["Status"] = s.Status;
     v["ErrorCode"] = s.ErrorCode;
     v["Message"] = s.Message;
@@ -137,7 +125,7 @@ std::string cloudStatusJson(const CloudPrinterStatus& s)
 bool parseCloudReply(const std::string& text, CloudReply& reply)
 {
     Json::Value v;
-    if (!parseObject(text, v)) {
+    if (!parseJsonObject(text, v)) {
         printf("parse json error\n");
         return false;
     }
@@ -232,7 +220,7 @@ public:
             return -1;
         }
         Json::Value v;
-        if (!parseObject(response.text, v)) {
+        if (!parseJsonObject(response.text, v)) {
             printf("parse json fail, %s\n", response.text.c_str());
             return -1;
         }

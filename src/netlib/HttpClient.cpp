@@ -181,21 +181,41 @@ int HttpClient::getProgress(void* self, curl_off_t total, curl_off_t now, curl_o
 
 int HttpClient::get(const std::string& url, const HttpOptions& options, HttpResponse& response)
 {
+    return toMemory(url, nullptr, options, response);
+}
+
+int HttpClient::post(const std::string& url, const std::string& body, const HttpOptions& options,
+                     HttpResponse& response)
+{
+    return toMemory(url, &body, options, response);
+}
+
+int HttpClient::toMemory(const std::string& url, const std::string* body, const HttpOptions& options,
+                         HttpResponse& response)
+{
     response = HttpResponse();
     globalInit();
     CURL* curl = curl_easy_init();
     if (!curl) {
-        printf("curl_easy_init fail\n");
+        printf(body ? "curl_easy_init failed\n" : "curl_easy_init fail\n");
         return -1;
     }
     m_curl = curl;
     m_body.clear();
     m_bodyFailed = false;
     m_abort = options.abort;
-    m_progress = options.progress;
+    // A post reports no progress; it is only cut short by the abort flag.
+    m_progress = body ? nullptr : options.progress;
     m_user = options.user;
     curl_slist* headers = setCommon(curl, url, options);
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    if (body) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        if (options.put)
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::memorySink);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
     if (m_progress || m_abort) {
@@ -206,51 +226,10 @@ int HttpClient::get(const std::string& url, const HttpOptions& options, HttpResp
     }
     CURLcode rc = curl_easy_perform(curl);
     int result = 0;
-    if (rc != CURLE_OK) {
-        response.text = curl_easy_strerror(rc);
-        result = -1;
-    } else {
-        response.text = m_body;
-        response.code = responseCode(curl);
-    }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    m_curl = nullptr;
-    m_body.clear();
-    return result;
-}
-
-int HttpClient::post(const std::string& url, const std::string& body, const HttpOptions& options,
-                     HttpResponse& response)
-{
-    response = HttpResponse();
-    globalInit();
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        printf("curl_easy_init failed\n");
-        return -1;
-    }
-    m_curl = curl;
-    m_body.clear();
-    m_bodyFailed = false;
-    m_abort = options.abort;
-    m_progress = nullptr;
-    curl_slist* headers = setCommon(curl, url, options);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    if (options.put)
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpClient::memorySink);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    if (m_abort) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &HttpClient::abortOnly);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    }
-    CURLcode rc = curl_easy_perform(curl);
-    int result = 0;
-    if (rc != CURLE_OK || m_body.empty()) {
-        printf("post failed: %d\n", static_cast<int>(rc));
+    // A post must bring a reply body back; a get may come back empty.
+    if (rc != CURLE_OK || (body && m_body.empty())) {
+        if (body)
+            printf("post failed: %d\n", static_cast<int>(rc));
         response.text = curl_easy_strerror(rc);
         result = -1;
     } else {

@@ -72,6 +72,9 @@ public:
                  HttpResponse& response);
 
 private:
+    // get (body null) and post: the reply body into response.text.
+    int toMemory(const std::string& url, const std::string* body, const HttpOptions& options,
+                 HttpResponse& response);
     static size_t memorySink(char* data, size_t size, size_t count, void* self);
     static size_t fileSink(char* data, size_t size, size_t count, void* self);
     static int progressFilter(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);

@@ -13,8 +13,13 @@
 #include <unistd.h>
 
 #include "HttpClient.h"
+#include "JsonText.h"
 
 namespace kvupserver {
+
+using kvsdk::parseJsonObject;
+using kvsdk::stringMember;
+using kvsdk::writeJson;
 
 namespace {
 
@@ -61,29 +66,6 @@ bool isHexDigest(const std::string& s)
         if (!isxdigit(static_cast<unsigned char>(c)))
             return false;
     return true;
-}
-
-std::string writeJson(const Json::Value& v)
-{
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    Json::FastWriter writer;
-    return writer.write(v);
-#pragma GCC diagnostic pop
-}
-
-bool parseJson(const std::string& text, Json::Value& out)
-{
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &out, &errors) && out.isObject();
-}
-
-std::string stringMember(const Json::Value& obj, const char* key)
-{
-    const Json::Value& v = obj[key];
-    return v.isString() ? v.asString() : std::string();
 }
 
 // Lower-case hex MD5 of a file; empty when it cannot be read.
@@ -358,7 +340,7 @@ UpdateServerImpl::Answer UpdateServerImpl::queryServer(const std::string& base, 
         reportError(-1, "post check data error");
     } else {
         Json::Value v;
-        if (!parseJson(resp.text, v)) {
+        if (!parseJsonObject(resp.text, v)) {
             fprintf(stderr, "json parse error\n");
         } else {
             const Json::Value& ec = v["ErrorCode"];
@@ -590,7 +572,7 @@ void UpdateServerImpl::feedback(PackageType type, const std::string& version, in
         return;
     }
     Json::Value v;
-    if (!parseJson(resp.text, v)) {
+    if (!parseJsonObject(resp.text, v)) {
         fprintf(stderr, "%s: json parse error\n", "feedback");
         return;
     }
