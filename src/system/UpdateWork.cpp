@@ -138,27 +138,39 @@ QString path(PathId id)
     return Singleton<PathManager>::instance()->get(id);
 }
 
-bool refusedVersion(const DownloadItem& item, const char* kind)
+}  // namespace
+
+QString UpdateWork::unpackChecked(const DownloadItem& item, const QString& dir, const QString& kind)
 {
-    if (UpdatePackages::isUsableVersion(item.version))
-        return false;
-    LOGE("Update: %s version \"%s\" refused: not a plain version", kind, item.version.c_str());
-    return true;
+    if (!UpdatePackages::isUsableVersion(item.version)) {
+        LOGE("Update: %s version \"%s\" refused: not a plain version", str(kind).c_str(), item.version.c_str());
+        return kind + QStringLiteral(" version refused");
+    }
+    const Unpack u = unpackPackage(QString::fromStdString(item.localPath), dir);
+    if (u == Unpack::Failed)
+        return QStringLiteral("unzip ") + kind + QStringLiteral(" failed");
+    if (u == Unpack::Refused || !verifyPackage(dir))
+        return QStringLiteral("check ") + kind + QStringLiteral(" failed");
+    return QString();
 }
 
-}  // namespace
+QString UpdateWork::putInPlace(const QString& temp, const QString& root, const QString& version,
+                               const QString& link, const QString& kind)
+{
+    if (!replaceDirectory(temp, Utils::joinPath(root, version), root, link))
+        return QStringLiteral("rename ") + kind + QStringLiteral(" failed");
+    if (!switchLink(version, link, root))
+        return QStringLiteral("link ") + kind + QStringLiteral(" failed");
+    removeDirectory(staged(root, version));
+    return QString();
+}
 
 QString UpdateWork::installKernel(const DownloadItem& item)
 {
-    if (refusedVersion(item, "kernel"))
-        return QStringLiteral("kernel version refused");
-    const QString package = QString::fromStdString(item.localPath);
     const QString dir = Utils::joinPath(path(PATH_PACKAGE), QStringLiteral("temp-kernel"));
-    const Unpack u = unpackPackage(package, dir);
-    if (u == Unpack::Failed)
-        return QStringLiteral("unzip kernel failed");
-    if (u == Unpack::Refused || !verifyPackage(dir))
-        return QStringLiteral("check kernel failed");
+    const QString failure = unpackChecked(item, dir, QStringLiteral("kernel"));
+    if (!failure.isEmpty())
+        return failure;
     const int installed = Singleton<SystemManager>::instance()->installKernel(str(dir) + "/");
     step("installKernel " + quoted(str(dir) + "/"), installed ? 0 : 1, true);
     if (installed == 0)
@@ -169,23 +181,15 @@ QString UpdateWork::installKernel(const DownloadItem& item)
 
 QString UpdateWork::installLibrary(const DownloadItem& item)
 {
-    if (refusedVersion(item, "library"))
-        return QStringLiteral("library version refused");
     const QString package = QString::fromStdString(item.localPath);
-    const QString version = QString::fromStdString(item.version);
     const QString root = path(PATH_LIBRARY);
     const QString temp = Utils::joinPath(root, QStringLiteral("temp"));
-    const QString target = Utils::joinPath(root, version);
-    const Unpack u = unpackPackage(package, temp);
-    if (u == Unpack::Failed)
-        return QStringLiteral("unzip library failed");
-    if (u == Unpack::Refused || !verifyPackage(temp))
-        return QStringLiteral("check library failed");
-    if (!replaceDirectory(temp, target, root, QStringLiteral("lib")))
-        return QStringLiteral("rename library failed");
-    if (!switchLink(version, QStringLiteral("lib"), root))
-        return QStringLiteral("link library failed");
-    removeDirectory(staged(root, version));
+    QString failure = unpackChecked(item, temp, QStringLiteral("library"));
+    if (failure.isEmpty())
+        failure = putInPlace(temp, root, QString::fromStdString(item.version), QStringLiteral("lib"),
+                             QStringLiteral("library"));
+    if (!failure.isEmpty())
+        return failure;
     // The version that ran before goes; only a plain version folder other
     // than the new one (never the library folder itself).
     const std::string previous = str(Singleton<SystemManager>::instance()->libraryVersion());
@@ -197,18 +201,12 @@ QString UpdateWork::installLibrary(const DownloadItem& item)
 
 QString UpdateWork::installSoftware(const DownloadItem& item)
 {
-    if (refusedVersion(item, "software"))
-        return QStringLiteral("software version refused");
     const QString package = QString::fromStdString(item.localPath);
-    const QString version = QString::fromStdString(item.version);
     const QString root = path(PATH_SOFTWARE);
     const QString temp = Utils::joinPath(path(PATH_PACKAGE), QStringLiteral("tmp-software"));
-    const QString target = Utils::joinPath(root, version);
-    const Unpack u = unpackPackage(package, temp);
-    if (u == Unpack::Failed)
-        return QStringLiteral("unzip software failed");
-    if (u == Unpack::Refused || !verifyPackage(temp))
-        return QStringLiteral("check software failed");
+    QString failure = unpackChecked(item, temp, QStringLiteral("software"));
+    if (!failure.isEmpty())
+        return failure;
 
     // The copy of the last installed package is replaced only now that the
     // new one passed its checks; its status does not stop the install.
@@ -226,11 +224,10 @@ QString UpdateWork::installSoftware(const DownloadItem& item)
         run({"sync"});
     }
 
-    if (!replaceDirectory(temp, target, root, QStringLiteral("sof")))
-        return QStringLiteral("rename software failed");
-    if (!switchLink(version, QStringLiteral("sof"), root))
-        return QStringLiteral("link software failed");
-    removeDirectory(staged(root, version));
+    failure = putInPlace(temp, root, QString::fromStdString(item.version), QStringLiteral("sof"),
+                         QStringLiteral("software"));
+    if (!failure.isEmpty())
+        return failure;
 
     if (m_mode == QLatin1String("UDisk")) {
         // An older version from a stick: the running one is set aside as
@@ -249,28 +246,20 @@ QString UpdateWork::installSoftware(const DownloadItem& item)
 
 QString UpdateWork::installControl(const DownloadItem& item)
 {
-    if (refusedVersion(item, "control"))
-        return QStringLiteral("control version refused");
-    const QString package = QString::fromStdString(item.localPath);
-    const QString version = QString::fromStdString(item.version);
     const QString root = path(PATH_CONTROL);
     const QString temp = Utils::joinPath(root, QStringLiteral("temp"));
-    const QString target = Utils::joinPath(root, version);
-    const Unpack u = unpackPackage(package, temp);
-    if (u == Unpack::Failed) {
+    QString failure = unpackChecked(item, temp, QStringLiteral("control"));
+    if (!failure.isEmpty()) {
+        // What the failed unpack wrote reaches the disk before the failure
+        // is shown.
         ::sync();
-        return QStringLiteral("unzip control failed");
+        return failure;
     }
-    if (u == Unpack::Refused || !verifyPackage(temp)) {
-        ::sync();
-        return QStringLiteral("check control failed");
-    }
-    if (!replaceDirectory(temp, target, root, QStringLiteral("ctl")))
-        return QStringLiteral("rename control failed");
-    if (!switchLink(version, QStringLiteral("ctl"), root))
-        return QStringLiteral("link control failed");
-    removeDirectory(staged(root, version));
-    Utils::removeFile(tarFileOf(package));
+    failure = putInPlace(temp, root, QString::fromStdString(item.version), QStringLiteral("ctl"),
+                         QStringLiteral("control"));
+    if (!failure.isEmpty())
+        return failure;
+    Utils::removeFile(tarFileOf(QString::fromStdString(item.localPath)));
     return QString();
 }
 

@@ -65,6 +65,16 @@ private:
     QString installSoftware(const kvupserver::DownloadItem& item);
     QString installControl(const kvupserver::DownloadItem& item);
 
+    // The first steps of every kind: the version is a plain one, the package
+    // unpacks into dir, its files match its checksum list. "" or the failure
+    // text ("<kind> version refused", "unzip <kind> failed", "check <kind>
+    // failed").
+    QString unpackChecked(const kvupserver::DownloadItem& item, const QString& dir, const QString& kind);
+    // The last steps of a versioned kind: temp becomes root/version, the link
+    // is switched to it, the staged copy goes. "" or "rename <kind> failed",
+    // "link <kind> failed".
+    QString putInPlace(const QString& temp, const QString& root, const QString& version, const QString& link,
+                       const QString& kind);
     Unpack unpackPackage(const QString& package, const QString& dir);
     bool verifyPackage(const QString& dir);
     // Moves from into the folder to (in linkDir); when link points at to,
