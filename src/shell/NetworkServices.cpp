@@ -9,6 +9,7 @@
 #include "Singleton.h"
 #include "SystemManager.h"
 #include "Utils.h"
+#include "WlanAddress.h"
 #include "WlanWidget.h"
 #include "WorkThread.h"
 
@@ -129,12 +130,7 @@ void NetworkServices::slot_wifiStartResult(NetResult result, NetType type)
 {
     LOGI("Wifi start result, result(%i)", static_cast<int>(result));
     SystemManager* sm = Singleton<SystemManager>::instance();
-    QString address;
-    if (result == NET_RESULT_OK) {
-        address = Utils::getWlanIp();
-        if (address.isEmpty())
-            address = Utils::getWlanIp();
-    }
+    const QString address = wlanAddressAfter(result);
     if (address.isEmpty()) {
         // An Ethernet link that came up meanwhile stays up.
         const NetStatus now = sm->netStatus();

@@ -9,7 +9,7 @@
 #include "PopupDialog.h"
 #include "Singleton.h"
 #include "SystemManager.h"
-#include "Utils.h"
+#include "WlanAddress.h"
 #include "WorkThread.h"
 
 #include <QFontMetricsF>
@@ -238,12 +238,7 @@ void HotspotWidget::slot_hotspotConnectResult(NetResult result, NetType)
     showSwitch(result == NET_RESULT_OK);
     LOGI("Open wifi hotspot result (%i)", static_cast<int>(result));
     SystemManager* sm = Singleton<SystemManager>::instance();
-    QString address;
-    if (result == NET_RESULT_OK) {
-        address = Utils::getWlanIp();
-        if (address.isEmpty())
-            address = Utils::getWlanIp();
-    }
+    const QString address = wlanAddressAfter(result);
     if (!address.isEmpty()) {
         // The Wi-Fi name is the running hotspot's.
         sm->setNetStatus(QString::fromUtf8(Singleton<MachineConfig>::instance()->HotspotSSID.get().c_str()),

@@ -10,6 +10,7 @@
 #include "SystemManager.h"
 #include "Utils.h"
 #include "WifiKeys.h"
+#include "WlanAddress.h"
 #include "WorkThread.h"
 
 #include <QFile>
@@ -473,12 +474,7 @@ void WlanWidget::slot_wifiConnectResult(NetResult result, NetType type)
     deletePopupWidget();
     LOGI("Open Wifi Connect Result (%i)", static_cast<int>(result));
     SystemManager* sm = Singleton<SystemManager>::instance();
-    QString address;
-    if (result == NET_RESULT_OK) {
-        address = Utils::getWlanIp();
-        if (address.isEmpty())
-            address = Utils::getWlanIp();
-    }
+    const QString address = wlanAddressAfter(result);
     if (!address.isEmpty()) {
         sm->setCurrentWifi(m_selected);
         // The Wi-Fi name is the network joined (shown on the network page).
