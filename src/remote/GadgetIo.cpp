@@ -34,10 +34,9 @@ ssize_t exchange(int fd, uint32_t op, uint32_t length, unsigned long request, co
     struct msghdr msg = {};
     msg.msg_iov = outv;
     msg.msg_iovlen = out ? 2 : 1;
-    ssize_t n;
-    do {
-        n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
-    } while (n < 0 && errno == EINTR);
+    // A signal ends the call with EINTR, as it ends a transfer on the board
+    // (the gadget's threads are woken that way to stop).
+    ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
     if (n < 0) {
         if (errno == EPIPE || errno == ECONNRESET)
             errno = ESHUTDOWN;
@@ -48,9 +47,14 @@ ssize_t exchange(int fd, uint32_t op, uint32_t length, unsigned long request, co
     struct msghdr reply = {};
     reply.msg_iov = inv;
     reply.msg_iovlen = in ? 2 : 1;
-    do {
-        n = ::recvmsg(fd, &reply, 0);
-    } while (n < 0 && errno == EINTR);
+    n = ::recvmsg(fd, &reply, 0);
+    if (n < 0 && errno == EINTR) {
+        // The request went out and cannot be taken back: the file is shut
+        // down, so that no later call takes this request's answer.
+        ::shutdown(fd, SHUT_RDWR);
+        errno = EINTR;
+        return -1;
+    }
     if (n < static_cast<ssize_t>(sizeof answer)) {
         // The host went away: the endpoint is shut down, as when a cable
         // is pulled.

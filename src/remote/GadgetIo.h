@@ -11,7 +11,11 @@
 // request and one answer (GadgetWire.h), so the gadget code above is the
 // same on both.
 //
-// Results and errno as the system calls give them.
+// Results and errno as the system calls give them. A signal whose handler
+// does not restart calls ends a read or write with EINTR, as on the board;
+// on the simulated board the file is then shut down (the host may still
+// answer the request that was cut short), so only a thread that stops
+// should be woken so.
 namespace GadgetIo {
 
 // Opens a gadget file read-write and close-on-exec: a descriptor or -1.

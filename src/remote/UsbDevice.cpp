@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include <endian.h>
 #include <linux/usb/ch9.h>
@@ -77,15 +78,37 @@ struct timespec deadline(int ms)
     return ts;
 }
 
-// Queue work must not be cut by a cancellation: no lock is ever left held.
-class NoCancel {
-public:
-    NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &m_old); }
-    ~NoCancel() { pthread_setcancelstate(m_old, nullptr); }
+// The gadget's wake signal (see UsbDevice.h). Installed without SA_RESTART,
+// so that the call a woken thread waits in ends with EINTR.
+int wakeSignal()
+{
+    return SIGRTMAX - 1;
+}
 
-private:
-    int m_old = 0;
-};
+void onWake(int) {}
+
+void installWakeHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = onWake;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0;
+        sigaction(wakeSignal(), &sa, nullptr);
+    });
+}
+
+// The calling thread takes the wake signal, or leaves it pending (once out
+// of its loop: the clean-up's own calls are not cut short).
+void takeWakeSignal(bool take)
+{
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, wakeSignal());
+    pthread_sigmask(take ? SIG_UNBLOCK : SIG_BLOCK, &wake, nullptr);
+}
 
 }  // namespace
 
@@ -227,32 +250,21 @@ int UsbDevice::start()
         return -5;
     }
     m_ep0Fd = fd;
-    // The thread gets every signal blocked: a stop signal is the
-    // application's, which switches the UV light off on its way out.
-    sigset_t all;
-    sigset_t old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    int r = pthread_create(&m_ep0, nullptr, &UsbDevice::ep0Entry, this);
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (r != 0) {
-        std::fprintf(stderr, "can't create ep0 thread: %s\n", std::strerror(r));
+    installWakeHandler();
+    if (!startThread(m_ep0, &UsbDevice::ep0Entry)) {
+        const int e = errno;
+        std::fprintf(stderr, "can't create ep0 thread: %s\n", std::strerror(e));
         GadgetIo::close(m_ep0Fd);
         m_ep0Fd = -1;
-        return -r;
+        return -e;
     }
-    m_ep0Running = true;
     m_started = true;
     return 0;
 }
 
 int UsbDevice::stop()
 {
-    if (m_ep0Running) {
-        pthread_cancel(m_ep0);
-        pthread_join(m_ep0, nullptr);
-        m_ep0Running = false;
-    }
+    stopThread(m_ep0, "can't join ep0 thread");
     stopEndpointThreads();
     if (m_ep0Fd >= 0)
         closeEndpoint(&m_ep0Fd, true);
@@ -266,39 +278,21 @@ int UsbDevice::stop()
 
 // ---------------------------------------------------------------- endpoint 0
 
-void* UsbDevice::ep0Entry(void* self)
-{
-    static_cast<UsbDevice*>(self)->ep0Thread();
-    return nullptr;
-}
-
-void UsbDevice::closeEndpointCleanUp(void* arg)
-{
-    auto* c = static_cast<CleanUp*>(arg);
-    if (c->fd->load() >= 0)
-        c->device->closeEndpoint(c->fd, c->ep0);
-}
-
 void UsbDevice::ep0Thread()
 {
-    // Only the waits for the host's next event may be cancelled; the
-    // handling of an event (starting and joining endpoint threads) is
-    // never cut half way.
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    CleanUp cleanUp{this, &m_ep0Fd, true};
-    pthread_cleanup_push(&UsbDevice::closeEndpointCleanUp, &cleanUp);
-    for (;;) {
-        pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr);
+    while (!m_ep0.stopping.load()) {
         int r = GadgetIo::poll(m_ep0Fd, -1);
         if (r < 0 && errno != EINTR) {
-            pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
             std::perror("poll");
             break;
         }
+        if (m_ep0.stopping.load())
+            break;
         struct usb_gadgetfs_event events[5];
         ssize_t n = GadgetIo::read(m_ep0Fd, events, sizeof events);
-        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
         if (n < 0) {
+            if (m_ep0.stopping.load())
+                break;
             if (errno == EAGAIN || errno == EINTR) {
                 sleep(1);
                 continue;
@@ -347,9 +341,11 @@ void UsbDevice::ep0Thread()
         }
         usleep(10);
     }
+    takeWakeSignal(false);
     std::fflush(stdout);
     std::fflush(stderr);
-    pthread_cleanup_pop(1);
+    if (m_ep0Fd.load() >= 0)
+        closeEndpoint(&m_ep0Fd, true);
 }
 
 void UsbDevice::stall(const usb_ctrlrequest& setup)
@@ -437,53 +433,66 @@ void UsbDevice::handleSetup(const usb_ctrlrequest& setup)
 
 // ---------------------------------------------------------------- endpoints
 
-void UsbDevice::startEndpointThreads()
+bool UsbDevice::startThread(EndpointThread& thread, void* (*entry)(void*))
 {
+    thread.stopping.store(false);
+    thread.done.store(false);
+    // Every signal blocked while it is made: the thread inherits the mask
+    // and then takes the wake signal alone.
     sigset_t all;
     sigset_t old;
     sigfillset(&all);
     if (pthread_sigmask(SIG_SETMASK, &all, &old) != 0) {
         std::perror("set thread signal mask");
-        return;
+        return false;
     }
-    if (pthread_create(&m_source.id, nullptr, &UsbDevice::sourceEntry, this) != 0) {
+    const int r = pthread_create(&thread.id, nullptr, entry, this);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (r != 0) {
+        errno = r;
+        return false;
+    }
+    thread.running = true;
+    return true;
+}
+
+void UsbDevice::stopThread(EndpointThread& thread, const char* failure)
+{
+    if (!thread.running)
+        return;
+    thread.stopping.store(true);
+    // The first signal may come just before the thread enters its call, so
+    // it is sent again until the thread is out of its loop.
+    while (!thread.done.load()) {
+        pthread_kill(thread.id, wakeSignal());
+        struct timespec pause = {0, 2 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    if (pthread_join(thread.id, nullptr) != 0)
+        std::perror(failure);
+    thread.running = false;
+}
+
+void UsbDevice::startEndpointThreads()
+{
+    if (!startThread(m_source, &UsbDevice::sourceEntry)) {
         std::fprintf(stderr, "can't create source thread\n");
-    } else {
-        m_source.running = true;
-        if (pthread_create(&m_sink.id, nullptr, &UsbDevice::sinkEntry, this) != 0) {
-            std::fprintf(stderr, "can't create sink thread\n");
-            stopEndpointThreads();
-        } else {
-            m_sink.running = true;
-            if (pthread_create(&m_data.id, nullptr, &UsbDevice::dataEntry, this) != 0) {
-                std::fprintf(stderr, "can't create data thread\n");
-                stopEndpointThreads();
-            } else {
-                m_data.running = true;
-            }
-        }
+    } else if (!startThread(m_sink, &UsbDevice::sinkEntry)) {
+        std::fprintf(stderr, "can't create sink thread\n");
+        stopEndpointThreads();
+    } else if (!startThread(m_data, &UsbDevice::dataEntry)) {
+        std::fprintf(stderr, "can't create data thread\n");
+        stopEndpointThreads();
     }
     m_endpointThreads.store(m_source.running && m_sink.running && m_data.running);
     sched_yield();
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 void UsbDevice::stopEndpointThreads()
 {
-    struct {
-        EndpointThread* thread;
-        const char* failure;
-    } order[] = {{&m_data, "can't join data thread"},
-                 {&m_source, "can't join source thread"},
-                 {&m_sink, "can't join sink thread"}};
-    for (auto& t : order) {
-        if (!t.thread->running)
-            continue;
-        pthread_cancel(t.thread->id);
-        if (pthread_join(t.thread->id, nullptr) != 0)
-            std::perror(t.failure);
-        t.thread->running = false;
-    }
+    stopThread(m_data, "can't join data thread");
+    stopThread(m_source, "can't join source thread");
+    stopThread(m_sink, "can't join sink thread");
     m_endpointThreads.store(false);
 }
 
@@ -527,87 +536,86 @@ void UsbDevice::closeEndpoint(std::atomic<int>* fd, bool ep0)
     std::fflush(stdout);
 }
 
-void UsbDevice::pumpToHost(int index, std::atomic<int>* fd, Queue queue, const char* who)
+bool UsbDevice::openPumpEndpoint(int index, std::atomic<int>* fd, const char* who)
 {
-    // Opened, stored and given its clean-up in one step: a cancellation in
-    // between would leave the endpoint open.
-    int cancelState = 0;
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
     if (fd->load() < 0)
         fd->store(configEndpoint(index, who));
-    if (fd->load() < 0) {
-        pthread_setcancelstate(cancelState, nullptr);
-        return;
-    }
-    CleanUp cleanUp{this, fd, false};
-    pthread_cleanup_push(&UsbDevice::closeEndpointCleanUp, &cleanUp);
-    pthread_setcancelstate(cancelState, nullptr);
-    static thread_local uint8_t buffer[kBlockSize];
-    ssize_t r = 1;
-    for (;;) {
-        pthread_testcancel();
-        const int n = popData(buffer, kBlockSize, 0, queue);
-        if (n <= 0)
-            continue;
-        r = GadgetIo::write(fd->load(), buffer, static_cast<size_t>(n));
-        if (r <= 0)
-            break;
-    }
-    if (errno != ESHUTDOWN)
-        std::perror("write");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pthread_cleanup_pop(1);
+    return fd->load() >= 0;
 }
 
-void UsbDevice::pumpFromHost(int index, std::atomic<int>* fd, Queue queue, const char* who)
+void UsbDevice::pumpToHost(EndpointThread& self, int index, std::atomic<int>* fd, Queue queue, const char* who)
 {
-    // Opened, stored and given its clean-up in one step: a cancellation in
-    // between would leave the endpoint open.
-    int cancelState = 0;
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancelState);
-    if (fd->load() < 0)
-        fd->store(configEndpoint(index, who));
-    if (fd->load() < 0) {
-        pthread_setcancelstate(cancelState, nullptr);
-        return;
+    if (openPumpEndpoint(index, fd, who)) {
+        static thread_local uint8_t buffer[kBlockSize];
+        while (!self.stopping.load()) {
+            const int n = popData(buffer, kBlockSize, 0, queue, &self.stopping);
+            if (n <= 0)
+                continue;
+            if (GadgetIo::write(fd->load(), buffer, static_cast<size_t>(n)) <= 0) {
+                if (errno != ESHUTDOWN && !self.stopping.load())
+                    std::perror("write");
+                break;
+            }
+        }
+        takeWakeSignal(false);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        closeEndpoint(fd, false);
     }
-    CleanUp cleanUp{this, fd, false};
-    pthread_cleanup_push(&UsbDevice::closeEndpointCleanUp, &cleanUp);
-    pthread_setcancelstate(cancelState, nullptr);
-    static thread_local uint8_t buffer[kBlockSize];
-    for (;;) {
-        pthread_testcancel();
-        const ssize_t r = GadgetIo::read(fd->load(), buffer, kBlockSize);
-        if (r <= 0)
-            break;
-        pushData(buffer, static_cast<int>(r), queue);
+    self.done.store(true);
+}
+
+void UsbDevice::pumpFromHost(EndpointThread& self, int index, std::atomic<int>* fd, Queue queue, const char* who)
+{
+    if (openPumpEndpoint(index, fd, who)) {
+        static thread_local uint8_t buffer[kBlockSize];
+        while (!self.stopping.load()) {
+            const ssize_t r = GadgetIo::read(fd->load(), buffer, kBlockSize);
+            if (r <= 0) {
+                if (errno != ESHUTDOWN && !self.stopping.load())
+                    std::perror("read");
+                break;
+            }
+            pushData(buffer, static_cast<int>(r), queue);
+        }
+        takeWakeSignal(false);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        closeEndpoint(fd, false);
     }
-    if (errno != ESHUTDOWN)
-        std::perror("read");
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pthread_cleanup_pop(1);
+    self.done.store(true);
+}
+
+void* UsbDevice::ep0Entry(void* self)
+{
+    auto* d = static_cast<UsbDevice*>(self);
+    takeWakeSignal(true);
+    d->ep0Thread();
+    d->m_ep0.done.store(true);
+    return nullptr;
 }
 
 void* UsbDevice::sourceEntry(void* self)
 {
     auto* d = static_cast<UsbDevice*>(self);
-    d->pumpToHost(0, &d->m_ep1inFd, ReplyQueue, "source_thread");
+    takeWakeSignal(true);
+    d->pumpToHost(d->m_source, 0, &d->m_ep1inFd, ReplyQueue, "source_thread");
     return nullptr;
 }
 
 void* UsbDevice::sinkEntry(void* self)
 {
     auto* d = static_cast<UsbDevice*>(self);
-    d->pumpFromHost(1, &d->m_ep1outFd, CommandQueue, "sink_thread");
+    takeWakeSignal(true);
+    d->pumpFromHost(d->m_sink, 1, &d->m_ep1outFd, CommandQueue, "sink_thread");
     return nullptr;
 }
 
 void* UsbDevice::dataEntry(void* self)
 {
     auto* d = static_cast<UsbDevice*>(self);
-    d->pumpFromHost(2, &d->m_ep3outFd, DataQueue, "data_thread");
+    takeWakeSignal(true);
+    d->pumpFromHost(d->m_data, 2, &d->m_ep3outFd, DataQueue, "data_thread");
     return nullptr;
 }
 
@@ -650,7 +658,6 @@ void UsbDevice::returnBuffer(UsbBuffer* b)
 
 void UsbDevice::clearQueue(UsbQueue& q)
 {
-    NoCancel noCancel;
     pthread_mutex_lock(&q.lock);
     for (UsbBuffer* b : q.buffers)
         delete b;
@@ -662,7 +669,6 @@ int UsbDevice::pushData(const void* data, int length, Queue queue)
 {
     if (!data || length <= 0)
         return 0;
-    NoCancel noCancel;
     UsbQueue& q = queueOf(queue);
     const auto* p = static_cast<const uint8_t*>(data);
     int left = length;
@@ -696,6 +702,11 @@ int UsbDevice::pushData(const void* data, int length, Queue queue)
 
 int UsbDevice::popData(void* buffer, int size, int timeoutMs, Queue queue)
 {
+    return popData(buffer, size, timeoutMs, queue, nullptr);
+}
+
+int UsbDevice::popData(void* buffer, int size, int timeoutMs, Queue queue, const std::atomic<bool>* stopping)
+{
     UsbQueue& q = queueOf(queue);
     const struct timespec until = deadline(timeoutMs > 0 ? timeoutMs : 0);
     auto* out = static_cast<uint8_t*>(buffer);
@@ -703,10 +714,9 @@ int UsbDevice::popData(void* buffer, int size, int timeoutMs, Queue queue)
         int r;
         do {
             r = timeoutMs <= 0 ? sem_wait(&q.ready) : sem_clockwait(&q.ready, CLOCK_MONOTONIC, &until);
-        } while (r != 0 && errno == EINTR);
+        } while (r != 0 && errno == EINTR && !(stopping && stopping->load()));
         if (r != 0)
-            return -errno;
-        NoCancel noCancel;
+            return stopping && stopping->load() ? 0 : -errno;
         int copied = 0;
         pthread_mutex_lock(&q.lock);
         while (copied < size && !q.buffers.empty()) {
@@ -727,7 +737,7 @@ int UsbDevice::popData(void* buffer, int size, int timeoutMs, Queue queue)
         pthread_mutex_unlock(&q.lock);
         // The semaphore counts postings, not bytes: a posting whose bytes an
         // earlier pop already took is no data; wait on until the deadline.
-        if (copied > 0 || size <= 0)
+        if (copied > 0 || size <= 0 || (stopping && stopping->load()))
             return copied;
     }
 }

@@ -40,9 +40,13 @@ struct UsbQueue {
 //
 // Threads: endpoint 0 (started by start()), and the source, sink and data
 // threads of configuration 1 (started and stopped by the host's
-// SET_CONFIGURATION). None of them handles a signal: signals stay with the
-// application and its orderly shutdown. Diagnostics go to standard output
-// and standard error.
+// SET_CONFIGURATION). Each is stopped by its flag and a join: the stopper
+// sets the flag and sends the thread the gadget's wake signal until it has
+// left its loop, so that a read or write it waits in on a gadget file ends
+// (EINTR); the thread closes its endpoint itself on the way out. The wake
+// signal is the only one these threads take, and its handler does nothing:
+// every other signal stays with the application and its orderly shutdown.
+// Diagnostics go to standard output and standard error.
 class UsbDevice : public QObject {
     Q_OBJECT
 
@@ -96,12 +100,9 @@ signals:
 private:
     struct EndpointThread {
         pthread_t id{};
-        bool running = false;
-    };
-    struct CleanUp {
-        UsbDevice* device;
-        std::atomic<int>* fd;
-        bool ep0;
+        bool running = false;              // created and not yet joined
+        std::atomic<bool> stopping{false};  // set by the stopper
+        std::atomic<bool> done{false};      // set by the thread as it ends
     };
 
     void initDescriptors();
@@ -109,17 +110,25 @@ private:
     static void* sourceEntry(void* self);
     static void* sinkEntry(void* self);
     static void* dataEntry(void* self);
-    static void closeEndpointCleanUp(void* arg);
     void ep0Thread();
     void handleSetup(const usb_ctrlrequest& setup);
     void stall(const usb_ctrlrequest& setup);
     void startEndpointThreads();
     void stopEndpointThreads();
+    // Starts entry on a fresh thread with every signal but the wake signal
+    // blocked: false when it cannot.
+    bool startThread(EndpointThread& thread, void* (*entry)(void*));
+    // Sets the thread's flag, wakes it until it is out of its loop, joins.
+    void stopThread(EndpointThread& thread, const char* failure);
     // Opens and configures one endpoint: its descriptor, or -1.
     int configEndpoint(int index, const char* who);
     void closeEndpoint(std::atomic<int>* fd, bool ep0);
-    void pumpToHost(int index, std::atomic<int>* fd, Queue queue, const char* who);
-    void pumpFromHost(int index, std::atomic<int>* fd, Queue queue, const char* who);
+    // The endpoint of a pump, opened once: false when it cannot be.
+    bool openPumpEndpoint(int index, std::atomic<int>* fd, const char* who);
+    void pumpToHost(EndpointThread& self, int index, std::atomic<int>* fd, Queue queue, const char* who);
+    void pumpFromHost(EndpointThread& self, int index, std::atomic<int>* fd, Queue queue, const char* who);
+    // popData for the source thread: also ends (0) once stopping is set.
+    int popData(void* buffer, int size, int timeoutMs, Queue queue, const std::atomic<bool>* stopping);
     UsbBuffer* takeBuffer();
     void returnBuffer(UsbBuffer* buffer);
     UsbQueue& queueOf(Queue queue);
@@ -129,8 +138,7 @@ private:
     std::string m_controller;
     std::string m_endpointNames[4];
     bool m_started = false;
-    pthread_t m_ep0{};
-    bool m_ep0Running = false;
+    EndpointThread m_ep0;
     std::atomic<bool> m_connected{false};
     int m_speed = 0;
     EndpointThread m_source;

@@ -45,6 +45,21 @@ std::vector<uint8_t> utf16Descriptor(const std::string& ascii)
     return d;
 }
 
+// Threads of this process with the gadget's signal mask: every signal
+// blocked but KILL and STOP, the C library's own two and the gadget's wake
+// signal (the one before the last).
+int gadgetThreads()
+{
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        const std::string status = readFile(task.path().string() + "/status");
+        const size_t at = status.find("SigBlk:");
+        if (at != std::string::npos && status.compare(at + 8, 16, "bffffffe7ffbfeff") == 0)
+            ++count;
+    }
+    return count;
+}
+
 // Runs the event loop until done() or ms passed.
 template <typename F>
 bool waitFor(F done, int ms)
@@ -249,17 +264,35 @@ TEST_F(UsbLink, TheGadgetLeavesStopSignalsToTheApplication)
         EXPECT_TRUE(now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN) << sig;
         EXPECT_FALSE(now.sa_flags & SA_SIGINFO) << sig;
     }
-    // Every thread of the gadget has every signal blocked (all but KILL and
-    // STOP, and the C library's own two): a stop signal reaches a thread of
-    // the application.
-    int blocked = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        const std::string status = readFile(task.path().string() + "/status");
-        const size_t at = status.find("SigBlk:");
-        if (at != std::string::npos && status.compare(at + 8, 16, "fffffffe7ffbfeff") == 0)
-            ++blocked;
+    // Every thread of the gadget has every signal blocked but its wake
+    // signal: a stop signal reaches a thread of the application.
+    EXPECT_GE(gadgetThreads(), 4);  // endpoint 0, source, sink, data
+}
+
+// The link stopped by the printer while every thread of the gadget waits:
+// endpoint 0 for the host's next event, the two OUT endpoints in a read, the
+// IN endpoint for a reply. Each thread leaves by its flag, closes its file
+// the way the gadget file system wants (FIFO asked first) and is joined: no
+// thread stays behind and nothing waits on a file.
+TEST_F(UsbLink, StoppingTheLinkEndsThreadsThatWaitInReads)
+{
+    enumerate();
+    ASSERT_EQ(0, server.startReading());
+    // One command through first: the pumps have been round their loop once.
+    usb.bulkOut("ep1out", "~M115\r\n");
+    EXPECT_EQ(expected("~M115"), usb.bulkIn("ok\r\n", 5000));
+    EXPECT_EQ(4, gadgetThreads());
+    server.stopReading();
+    EXPECT_EQ(0, server.stopComm());
+    EXPECT_EQ(0, gadgetThreads());
+    for (const char* ep : {"ep1in", "ep1out", "ep3out"}) {
+        EXPECT_TRUE(usb.waitOpen(ep, false, 5000)) << ep;
+        EXPECT_EQ(GADGETFS_FIFO_STATUS, usb.ioctls(ep).back()) << ep;
     }
-    EXPECT_GE(blocked, 4);  // endpoint 0, source, sink, data
+    EXPECT_FALSE(server.usb()->device()->endpointThreadsRunning());
+    EXPECT_FALSE(server.usb()->device()->endpointsOpen());
+    EXPECT_FALSE(server.usb()->device()->isStarted());
+    // A second stop (the fixture's) finds nothing to do.
 }
 
 // ---------------------------------------------------------------- UDP
