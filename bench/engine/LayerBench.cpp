@@ -291,7 +291,8 @@ int main(int argc, char** argv)
     };
     for (bool masked : {false, true}) {
         config->MaskFlag = masked;
-        Paired whole, floor, aboveFloor;
+        Paired whole, narrowWhole, floor, aboveFloor;
+        const bool wideLoops = RunExpander::wideVectors();
         fileToTransfers();
         floorPass();
         for (int i = 0; i < runs; ++i) {
@@ -302,6 +303,12 @@ int main(int argc, char** argv)
             const double f = ms(floorPass);
             floor.add(f, m2);
             aboveFloor.add(w, f);
+            if (wideLoops) {
+                RunExpander::setWideVectors(false);
+                const double m3 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+                narrowWhole.add(ms(fileToTransfers), m3);
+                RunExpander::setWideVectors(true);
+            }
         }
         // Its parts: the expansion into the transfers alone (the layer
         // prepared before the clock starts).
@@ -328,7 +335,9 @@ int main(int argc, char** argv)
         char label[96];
         std::snprintf(label, sizeof label, "(a) .qsl file to transfer layout, %s", masked ? "mask on " : "mask off");
         whole.print(label, "memcpy");
-        rows.print(wide ? "    of which expanding into the transfers (64 B)" : "    of which expanding into the transfers",
+        if (wideLoops)
+            narrowWhole.print("    the same with the board's 16-byte loops", "memcpy");
+        rows.print(wide ? "    of which expanding into them (64 B)" : "    of which expanding into the transfers",
                    "memcpy");
         if (wide)
             narrowRows.print("    the same with the board's 16-byte loops", "memcpy");
