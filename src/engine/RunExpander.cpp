@@ -51,6 +51,9 @@ inline uint8_t product(uint8_t m, uint8_t p)
 
 bool processorIsWide()
 {
+    // Asked while static objects are made, maybe before the C runtime has
+    // asked the processor itself.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
