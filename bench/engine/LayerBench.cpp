@@ -23,6 +23,13 @@
 //     passes the job made before that (inflate and expand into an image,
 //     then multiply by the mask into the send buffer); the floor of any of
 //     them, inflating the run stream alone, with zlib and with libdeflate
+//     The floor of any design on this machine, timed in the same iterations
+//     as the whole path: the layer read by the job's reader, inflated by
+//     libdeflate, and the image's bytes written once at memset's speed into
+//     the same transfer batches; the whole path is also given against it.
+//     Each ratio is printed as the median of the iterations with their min
+//     and max; one untimed pass first (the buffers a job reuses from layer
+//     to layer are made then).
 // (b) the ".svgx" layer drawn (parse, clear, draw) for comparison
 // (c) on the simulated board only (board/run -- layer_bench): one frame over
 //     the SPI link, batched messages (FPGAControl::sendImage) against one
@@ -48,6 +55,7 @@
 #include "PrintFileFixtures.h"
 #include "PrintFileParser.h"
 #include "ProjectView.h"
+#include "RunExpander.h"
 #include "SvgParser.h"
 #include "common/DenseLayer.h"
 
@@ -96,8 +104,9 @@ struct Paired {
     }
     void print(const char* what, const char* baseName) const
     {
-        std::printf("%-46s %9.2f ms   %-12s %9.2f ms   ratio %6.2f\n", what, median(step), baseName, median(base),
-                    median(ratio));
+        std::printf("%-46s %9.2f ms   %-12s %9.2f ms   ratio %6.2f (min %.2f, max %.2f)\n", what, median(step),
+                    baseName, median(base), median(ratio), ratio.empty() ? 0 : *std::min_element(ratio.begin(), ratio.end()),
+                    ratio.empty() ? 0 : *std::max_element(ratio.begin(), ratio.end()));
     }
 };
 
@@ -257,35 +266,89 @@ int main(int argc, char** argv)
                 return c * n;
             });
     };
+    // The floor: the same reading, inflating and batches, with the image's
+    // bytes written by memset into each half row.
+    uint32_t floorLength;
+    std::memcpy(&floorLength, layer.data(), 4);
+    std::vector<uint8_t> floorStream(floorLength);
+    libdeflate_decompressor* floorInflater = libdeflate_alloc_decompressor();
+    auto floorPass = [&] {
+        const std::string& data = reader.getLayerData(0);
+        if (data.size() < 4 || libdeflate_zlib_decompress(floorInflater, data.data() + 4, data.size() - 4,
+                                                          floorStream.data(), floorLength,
+                                                          nullptr) != LIBDEFLATE_SUCCESS)
+            return;
+        const uint8_t value = floorStream[floorLength / 2];
+        FPGAControl::buildImageBatches(
+            [&](uint8_t* b, size_t c, int, int count) {
+                for (int r = 0; r < 2 * count; ++r)
+                    std::memset(b + r * c + 2, value, half);
+            },
+            half, yres, batchRows, [&](const uint8_t* d, int c, int n) {
+                sink = d[static_cast<size_t>(c) * n - 3];
+                return c * n;
+            });
+    };
     for (bool masked : {false, true}) {
         config->MaskFlag = masked;
-        Paired whole;
+        Paired whole, narrowWhole, floor, aboveFloor;
+        const bool wideLoops = RunExpander::wideVectors();
+        fileToTransfers();
+        floorPass();
         for (int i = 0; i < runs; ++i) {
             const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
-            whole.add(ms(fileToTransfers), m);
+            const double w = ms(fileToTransfers);
+            whole.add(w, m);
+            const double m2 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+            const double f = ms(floorPass);
+            floor.add(f, m2);
+            aboveFloor.add(w, f);
+            if (wideLoops) {
+                RunExpander::setWideVectors(false);
+                const double m3 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+                narrowWhole.add(ms(fileToTransfers), m3);
+                RunExpander::setWideVectors(true);
+            }
         }
         // Its parts: the expansion into the transfers alone (the layer
         // prepared before the clock starts).
-        Paired rows;
+        // Both with the loops this processor takes and with the 16-byte
+        // loops the board takes.
+        Paired rows, narrowRows;
+        const bool wide = RunExpander::wideVectors();
         for (int i = 0; i < runs; ++i) {
-            view.prepareLayer(layer, ComprRleZlib);
-            const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
-            rows.add(ms([&] {
-                         for (int y = 0; y < yres; y += batchRows)
-                             view.writePreparedRows(batch.data(), chunk, y, std::min(batchRows, yres - y));
-                     }),
-                     m);
+            for (bool narrow : {false, true}) {
+                if (narrow && !wide)
+                    continue;
+                RunExpander::setWideVectors(!narrow && wide);
+                view.prepareLayer(layer, ComprRleZlib);
+                const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+                (narrow ? narrowRows : rows)
+                    .add(ms([&] {
+                             for (int y = 0; y < yres; y += batchRows)
+                                 view.writePreparedRows(batch.data(), chunk, y, std::min(batchRows, yres - y));
+                         }),
+                         m);
+            }
+            RunExpander::setWideVectors(wide);
         }
         char label[96];
         std::snprintf(label, sizeof label, "(a) .qsl file to transfer layout, %s", masked ? "mask on " : "mask off");
         whole.print(label, "memcpy");
-        rows.print("    of which expanding into the transfers", "memcpy");
+        if (wideLoops)
+            narrowWhole.print("    the same with the board's 16-byte loops", "memcpy");
+        rows.print(wide ? "    of which expanding into them (64 B)" : "    of which expanding into the transfers",
+                   "memcpy");
+        if (wide)
+            narrowRows.print("    the same with the board's 16-byte loops", "memcpy");
+        floor.print("    floor: read, libdeflate, memset into them", "memcpy");
+        aboveFloor.print("    the whole path against that floor", "floor");
         std::printf("    per iteration: ");
         for (size_t i = 0; i < whole.ratio.size(); ++i)
             std::printf("%.2f ", whole.ratio[i]);
-        std::printf("(min %.2f, max %.2f)\n", *std::min_element(whole.ratio.begin(), whole.ratio.end()),
-                    *std::max_element(whole.ratio.begin(), whole.ratio.end()));
+        std::printf("\n");
     }
+    libdeflate_free_decompressor(floorInflater);
 
     if (onlyFile) {
         ::unlink(maskPath.c_str());

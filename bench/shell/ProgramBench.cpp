@@ -5,10 +5,13 @@
 //   wake-ups per second (context switches of all its threads): while the
 //     start-up animation runs (the FPGA configuration held back), then idle
 //     at home over 30 s
-//   resident size: idle at home, then the peak during a print of a real-size
-//     dense 5760 x 3600 ".qsl" started over the command port (VmHWM, reset
-//     just before the job, and VmRSS sampled every 20 ms), and what is still
-//     resident after the job with the large mappings that hold it
+//   resident size: idle at home, then the peak through a print of a
+//     real-size dense 5760 x 3600 ".qsl" started over the command port: the
+//     job, its end (the end popup, the screen that follows) and the seconds
+//     after it (VmHWM, reset just before the job and read once those seconds
+//     are over, and VmRSS sampled every 20 ms all along); beside it the peak
+//     of the job alone (VmHWM when the job's end is logged) and what is
+//     still resident at the end with the large mappings that hold it
 //
 //   board/run --speed 20 -- program_bench [layers [idle-seconds [off|mask|both]]]
 //   default 6 30 both; the link runs at the board's 50 MHz. The program is
@@ -107,6 +110,8 @@ bool waitFor(const std::function<bool()>& cond, int seconds)
 }
 
 const char* const kJob = "/data/bench-job.qsl";
+// How long after the job's end the resident size is still followed.
+const int kAfterSeconds = 5;
 
 // Large mappings (4 MB resident or more) of the process: where its memory is.
 void printLargeMappings(pid_t pid)
@@ -136,7 +141,7 @@ void printLargeMappings(pid_t pid)
 
 struct Figures {
     double animation = 0, idle = 0, seconds = 0;
-    long rssIdle = 0, hwm = 0, rssMax = 0, rssAfter = 0;
+    long rssIdle = 0, hwmJob = 0, hwm = 0, rssMax = 0, rssAfter = 0;
     bool ended = false, refused = false;
 };
 
@@ -207,12 +212,21 @@ bool runProgram(bool masked, int layers, int idleSeconds, bool wakeups, Figures&
             },
             600);
         f.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-        f.hwm = statusField(status, "VmHWM");
+        f.hwmJob = statusField(status, "VmHWM");
         f.refused = slurp(log).find("Printer set mask failed") != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The job's end goes on after its log line (the end popup, the
+        // screen that follows): the peak is read once that has settled.
+        const auto settled = Clock::now() + std::chrono::seconds(kAfterSeconds);
+        waitFor(
+            [&] {
+                f.rssMax = std::max(f.rssMax, statusField(status, "VmRSS"));
+                return Clock::now() >= settled;
+            },
+            kAfterSeconds + 5);
+        f.hwm = statusField(status, "VmHWM");
         f.rssAfter = statusField(status, "VmRSS");
-        std::printf("mask %s%s: large mappings 3 s after the job\n", masked ? "on " : "off",
-                    f.refused ? " (the program refused the mask)" : "");
+        std::printf("mask %s%s: large mappings %d s after the job\n", masked ? "on " : "off",
+                    f.refused ? " (the program refused the mask)" : "", kAfterSeconds);
         printLargeMappings(pid);
         ok = f.ended;
     } while (false);
@@ -311,10 +325,12 @@ int main(int argc, char** argv)
                         "(goal <= 2)\n",
                         f.animation, f.idle, idleSeconds);
         first = false;
-        std::printf("mask %s: resident size %.1f MB idle at home; during the %d-layer 5760 x 3600 job (%.0f s%s): "
-                    "peak %.1f MB (VmHWM), %.1f MB (largest sample) (goal <= %d MB); %.1f MB 3 s after the job\n",
+        std::printf("mask %s: resident size %.1f MB idle at home; through the %d-layer 5760 x 3600 job (%.0f s%s) "
+                    "and %d s after it: peak %.1f MB (VmHWM), %.1f MB (largest sample) (goal <= %d MB); "
+                    "the job alone %.1f MB (VmHWM at its end); %.1f MB at the end\n",
                     masked ? "on " : "off", f.rssIdle / 1024.0, layers, f.seconds, f.ended ? "" : ", did not end",
-                    f.hwm / 1024.0, f.rssMax / 1024.0, masked ? 80 : 64, f.rssAfter / 1024.0);
+                    kAfterSeconds, f.hwm / 1024.0, f.rssMax / 1024.0, masked ? 80 : 64, f.hwmJob / 1024.0,
+                    f.rssAfter / 1024.0);
         std::fflush(stdout);
     }
     BoardClient::command("spi-hz 0");

@@ -11,22 +11,36 @@
 //   such a stream may be expanded; write() and skip() then never read past
 //   it as long as their counts add up to at most `total`.
 // - write(out, n) writes the next n pixels at out and may also store up to
-//   kSlack - 1 bytes after them (a short run is a few unconditional 16-byte
-//   stores). Every byte out[n .. n + kSlack) must be writable, and the caller
-//   either writes it again afterwards (the next piece) or puts it back.
+//   kSlack - 1 bytes after them (a run is a few unconditional vector stores,
+//   the next run overwriting the spill). Every byte out[n .. n + kSlack)
+//   must be writable, and the caller either writes it again afterwards (the
+//   next piece) or puts it back.
 // - With a mask (total bytes, one per pixel in stream order) each pixel is
-//   (mask * value + 254) / 255, as ProjectView::multiplyMask gives it.
+//   (mask * value + 254) / 255, as ProjectView::multiplyMask gives it. Only
+//   the mask bytes of the pixels written are read.
 // - An expander reads the stream and the mask it was given; it owns nothing
 //   and is used by one thread.
+// - The loops use 16-byte vectors (SSE2 on x86-64, NEON on the board), or
+//   64-byte ones on an x86-64 that has AVX-512 (asked of the processor
+//   once). The bytes written are the same either way.
 
 #include <cstddef>
 #include <cstdint>
 
 class RunExpander {
 public:
-    static constexpr size_t kSlack = 64;
+    // A run is at most 256 pixels: one run is four 64-byte stores with no
+    // branch on its length.
+    static constexpr size_t kSlack = 256;
 
     static bool coversExactly(const uint8_t* runs, size_t length, size_t total);
+
+    // Whether the 64-byte loops are taken (they exist and are not switched
+    // off). setWideVectors(false) keeps every expander on the 16-byte loops
+    // the board runs, for tests and benchmarks; true takes the wide ones
+    // again where the processor has them. Returns wideVectors().
+    static bool wideVectors();
+    static bool setWideVectors(bool on);
 
     // mask may be null (no mask); otherwise it holds total bytes.
     RunExpander(const uint8_t* runs, size_t length, const uint8_t* mask, size_t total);

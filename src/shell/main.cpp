@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <malloc.h>
+
 int main(int argc, char** argv)
 {
     if (!runningOnBoard()) {
@@ -15,6 +17,14 @@ int main(int argc, char** argv)
                      "start it inside the simulated board (scripts/run or board/run).\n");
         return 2;
     }
+#ifdef M_MMAP_THRESHOLD
+    // Blocks of 128 KiB and more keep pages of their own, given back when
+    // freed. Left alone, the C library raises that limit to the largest
+    // block freed so far (the 20 MB image the light-uniformity mask is read
+    // into), and from then on every freed image and job buffer stays in the
+    // heaps: 4 MB more resident after each job's end popup.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     signal(SIGFPE, fatalSignalHandler);
     raiseCoreLimit();
     std::fflush(stdout);

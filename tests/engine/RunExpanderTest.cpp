@@ -1,11 +1,16 @@
 // The run expander against the plain meaning of a run stream: every piece
 // size (a run split across pieces, a piece ending inside a run), with and
-// without the mask, the bytes it may spill past a piece and no further, and
-// which streams count as filling an image exactly.
+// without the mask, the bytes it may spill past a piece and no further,
+// nothing read past the stream or the mask, and which streams count as
+// filling an image exactly. Each case runs the 16-byte loops the board
+// takes and the wide ones where this processor has them.
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +36,53 @@ std::vector<uint8_t> randomRuns(size_t total, uint32_t seed)
     return runs;
 }
 
+// The loops an expander takes while it lives: the 16-byte ones, then the
+// widest the processor has.
+class VectorLoops {
+public:
+    explicit VectorLoops(bool wide) : m_was(RunExpander::wideVectors()) { m_wide = RunExpander::setWideVectors(wide); }
+    ~VectorLoops() { RunExpander::setWideVectors(m_was); }
+    static std::vector<bool> all()
+    {
+        VectorLoops probe(true);
+        return probe.m_wide ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    }
+
+private:
+    bool m_was;
+    bool m_wide = false;
+};
+
+// Bytes that end right before a page that cannot be read: reading one byte
+// past them faults.
+class Guarded {
+public:
+    explicit Guarded(const std::vector<uint8_t>& bytes)
+    {
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        m_size = (bytes.size() + page - 1) / page * page + page;
+        m_pages = static_cast<uint8_t*>(::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (m_pages == MAP_FAILED) {
+            m_pages = nullptr;
+            return;
+        }
+        ::mprotect(m_pages + m_size - page, page, PROT_NONE);
+        m_data = m_pages + m_size - page - bytes.size();
+        std::memcpy(m_data, bytes.data(), bytes.size());
+    }
+    ~Guarded()
+    {
+        if (m_pages)
+            ::munmap(m_pages, m_size);
+    }
+    const uint8_t* data() const { return m_data; }
+
+private:
+    uint8_t* m_pages = nullptr;
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 std::vector<uint8_t> plainExpand(const std::vector<uint8_t>& runs, size_t total)
 {
     std::vector<uint8_t> image;
@@ -52,9 +104,11 @@ TEST(RunExpander, PiecesOfAnySizeGiveThePlainImageMaskedOrNot)
     std::vector<uint8_t> masked(total);
     ProjectView::multiplyMask(mask.data(), plain.data(), masked.data(), total);
 
+    for (bool wide : VectorLoops::all())
     for (bool withMask : {false, true}) {
-        for (size_t piece : {size_t(1), size_t(2), size_t(7), size_t(16), size_t(17), size_t(255), size_t(1000),
-                             total}) {
+        VectorLoops loops(wide);
+        for (size_t piece : {size_t(1), size_t(2), size_t(7), size_t(16), size_t(17), size_t(31), size_t(33),
+                             size_t(255), size_t(257), size_t(1000), total}) {
             // Pieces laid out with a gap of kSlack marked bytes between them:
             // a write may spill into the gap, never past it.
             RunExpander expander(runs.data(), runs.size(), withMask ? mask.data() : nullptr, total);
@@ -68,7 +122,39 @@ TEST(RunExpander, PiecesOfAnySizeGiveThePlainImageMaskedOrNot)
                     ASSERT_EQ(0xEE, area[k]) << "spilled past the slack, piece " << piece << " at " << done;
                 out.insert(out.end(), area.begin(), area.begin() + n);
             }
-            EXPECT_EQ(withMask ? masked : plain, out) << "piece " << piece << " mask " << withMask;
+            EXPECT_EQ(withMask ? masked : plain, out) << "piece " << piece << " mask " << withMask << " wide " << wide;
+        }
+    }
+}
+
+TEST(RunExpander, NothingIsReadPastTheStreamOrTheMask)
+{
+    // The stream and the mask each end against a page that cannot be read;
+    // the image ends in short runs (the widest loads are nearest the end).
+    const size_t total = 3 * 4096 + 77;
+    std::vector<uint8_t> runs = randomRuns(total - 40, 23);
+    for (int i = 0; i < 40; ++i) {
+        runs.push_back(static_cast<uint8_t>(i % 3 == 0 ? 0 : 100 + i));
+        runs.push_back(0);
+    }
+    ASSERT_TRUE(RunExpander::coversExactly(runs.data(), runs.size(), total));
+    std::vector<uint8_t> maskBytes(total);
+    for (size_t i = 0; i < total; ++i)
+        maskBytes[i] = static_cast<uint8_t>(200 + i % 56);
+    std::vector<uint8_t> expected(total);
+    const std::vector<uint8_t> plain = plainExpand(runs, total);
+    ProjectView::multiplyMask(maskBytes.data(), plain.data(), expected.data(), total);
+    const Guarded stream(runs), mask(maskBytes);
+    for (bool wide : VectorLoops::all()) {
+        VectorLoops loops(wide);
+        // Whole, and in pieces of half a row of an odd width.
+        for (size_t piece : {total, size_t(2880), size_t(29)}) {
+            RunExpander expander(stream.data(), runs.size(), mask.data(), total);
+            std::vector<uint8_t> out(total + RunExpander::kSlack);
+            for (size_t done = 0; done < total; done += piece)
+                expander.write(out.data() + done, std::min(piece, total - done));
+            out.resize(total);
+            EXPECT_EQ(expected, out) << "piece " << piece << " wide " << wide;
         }
     }
 }
@@ -79,13 +165,16 @@ TEST(RunExpander, SkippedPixelsAreLeftOut)
     const size_t width = 5, rows = 300, total = width * rows;
     const std::vector<uint8_t> runs = randomRuns(total, 5);
     const std::vector<uint8_t> plain = plainExpand(runs, total);
-    RunExpander expander(runs.data(), runs.size(), nullptr, total);
-    std::vector<uint8_t> area(4 + RunExpander::kSlack);
-    for (size_t y = 0; y < rows; ++y) {
-        expander.write(area.data(), 2);
-        expander.write(area.data() + 2, 2);
-        expander.skip(1);
-        ASSERT_EQ(0, std::memcmp(area.data(), plain.data() + y * width, 4)) << "row " << y;
+    for (bool wide : VectorLoops::all()) {
+        VectorLoops loops(wide);
+        RunExpander expander(runs.data(), runs.size(), nullptr, total);
+        std::vector<uint8_t> area(4 + RunExpander::kSlack);
+        for (size_t y = 0; y < rows; ++y) {
+            expander.write(area.data(), 2);
+            expander.write(area.data() + 2, 2);
+            expander.skip(1);
+            ASSERT_EQ(0, std::memcmp(area.data(), plain.data() + y * width, 4)) << "row " << y << " wide " << wide;
+        }
     }
 }
 

@@ -82,7 +82,7 @@ public:
     // batch + (2*b+1)*chunk + 2. It may store up to kRowSlack - 1 bytes past
     // each half: the headers and zero bytes between the halves are put back
     // after it returns, and the batch has that much room after its end.
-    static constexpr size_t kRowSlack = 64;
+    static constexpr size_t kRowSlack = 256;
     using RowWriter = std::function<void(uint8_t* batch, size_t chunk, int first, int count)>;
     int sendImageBatches(const RowWriter& writer, unsigned half, int rows);
     // What sendImageBatches does short of the link: the rows written into
