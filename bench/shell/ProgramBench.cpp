@@ -40,7 +40,7 @@
 #include "BoardClient.h"
 #include "PrintFileFixtures.h"
 #include "common/DenseLayer.h"
-#include "shell/PortClient.h"
+#include "support/PortClient.h"
 
 namespace {
 
