@@ -40,6 +40,7 @@
 #include "BoardClient.h"
 #include "PrintFileFixtures.h"
 #include "common/DenseLayer.h"
+#include "support/FreshFilm.h"
 #include "support/PortClient.h"
 
 namespace {
@@ -249,17 +250,7 @@ int main(int argc, char** argv)
     spit("/opt/control/ctl/vme", "#!/bin/sh\nwhile [ ! -e /tmp/vme-go ]; do sleep 0.05; done\nexit 0\n");
     ::chmod("/opt/control/ctl/vme", 0755);
     spit("/opt/control/ctl/lattice.vme", "");
-    {
-        QSettings s(QStringLiteral("Korvane"), QStringLiteral("Tessel6K"));
-        s.beginWriteArray(QStringLiteral("TankTable"), 1);
-        s.setArrayIndex(0);
-        s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
-        s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
-        s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
-        s.endArray();
-        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
-        s.sync();
-    }
+    freshFilm();
 
     // The light-uniformity mask, there in both modes (a printer keeps its
     // mask file whether the mask is switched on or not).

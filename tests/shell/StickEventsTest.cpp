@@ -150,16 +150,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
         ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
         // The monitor listens once its uevent socket is bound.
-        ASSERT_TRUE(waitFor([] {
-            for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-                std::istringstream in(l);
-                std::string sk, groups;
-                unsigned eth = 0, pid = 0;
-                if ((in >> sk >> eth >> pid >> groups) && eth == 15 && groups == "00000001")
-                    return true;
-            }
-            return false;
-        }));
+        ASSERT_TRUE(waitFor(monitorListens));
     }
 
     MachineConfig* config() const { return Singleton<MachineConfig>::instance(); }

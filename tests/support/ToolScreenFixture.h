@@ -94,18 +94,6 @@ inline bool powerLines(const std::vector<std::string>& lines, int value)
 
 using taps::shownPopups;
 
-// The hot-plug monitor listens once its uevent socket is bound.
-inline bool monitorListens()
-{
-    for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-        std::istringstream in(l);
-        std::string sk, groups;
-        unsigned family = 0, pid = 0;
-        if ((in >> sk >> family >> pid >> groups) && family == 15 && groups == "00000001")
-            return true;
-    }
-    return false;
-}
 
 class ToolScreens : public testing::Test {
 protected:
@@ -117,16 +105,8 @@ protected:
         installVme(vmeStatus);
         QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
         QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
-        QSettings s;
-        s.clear();
-        s.beginWriteArray(QStringLiteral("TankTable"), 1);
-        s.setArrayIndex(0);
-        s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
-        s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
-        s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
-        s.endArray();
-        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
-        s.sync();
+        QSettings().clear();
+        freshFilm();
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
