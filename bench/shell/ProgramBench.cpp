@@ -42,6 +42,7 @@
 #include "common/DenseLayer.h"
 #include "support/FreshFilm.h"
 #include "support/PortClient.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -152,21 +153,12 @@ bool runProgram(bool masked, int layers, int idleSeconds, bool wakeups, Figures&
     spit("/data/model/bench.qsl", slurp(kJob));
     ::unlink("/tmp/vme-go");
     spit("/data/etc/PrinterConfig.json", masked ? "{\"MaskFlag\": true}\n" : "{\"MaskFlag\": false}\n");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int fd = ::open(masked ? "/tmp/program-bench-mask.out" : "/tmp/program-bench.out",
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }
-        const char* program = std::getenv("PRINTER_PROGRAM");
-        if (!program || !*program)
-            program = PRINTER_PROGRAM;
-        char* args[] = {const_cast<char*>(program), nullptr};
-        ::execv(program, args);
-        ::_exit(127);
+    Program program;
+    if (!program.start(masked ? "/tmp/program-bench-mask.out" : "/tmp/program-bench.out")) {
+        std::fprintf(stderr, "the program could not be started\n");
+        return false;
     }
+    const pid_t pid = program.pid();
     bool ok = false;
     do {
         if (!waitFor([&] { return slurp(log).find("Enter StartupMovie") != std::string::npos; }, 60)) {
@@ -217,12 +209,9 @@ bool runProgram(bool masked, int layers, int idleSeconds, bool wakeups, Figures&
         printLargeMappings(pid);
         ok = f.ended;
     } while (false);
-    ::kill(pid, SIGTERM);
-    int st = 0;
-    if (!waitFor([&] { return ::waitpid(pid, &st, WNOHANG) == pid; }, 30)) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-    }
+    // Killed at the end of the scope when it is still there after 30 s.
+    program.signal(SIGTERM);
+    program.waitEnd(30000);
     return ok;
 }
 

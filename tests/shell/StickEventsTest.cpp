@@ -26,6 +26,7 @@
 #include "Printer.h"
 #include "ProjectView.h"
 #include "RotatableWidget.h"
+#include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "StatusBar.h"
@@ -118,12 +119,7 @@ class Sticks : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        // The platform a little above its zero switch: homing is short.
-        ASSERT_EQ("ok", BoardClient::command("height 8000"));
-        installVme(0);
-        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
+        ASSERT_NO_FATAL_FAILURE(boardAtStart());
         writeTanks({{"Tank-0", 0}}, 0);
         media = BoardClient::stickMedia("sdb1");
         ASSERT_FALSE(media.empty());
