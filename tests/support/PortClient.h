@@ -96,7 +96,7 @@ public:
             const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      end - std::chrono::steady_clock::now())
                                      .count());
-            if (left <= 0 || !fill(left))
+            if (left <= 0 || fill(left) <= 0)
                 break;
         }
         std::string out;
@@ -116,32 +116,27 @@ public:
     bool closedByPeer(int ms)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            char c[512];
-            ssize_t n = ::recv(m_fd, c, sizeof c, 0);
-            if (n <= 0)
+        while (std::chrono::steady_clock::now() < end)
+            if (fill(50) < 0)
                 return true;
-            m_buf.append(c, size_t(n));
-        }
         return false;
     }
     const std::string& pending() const { return m_buf; }
 
 private:
-    bool fill(int ms)
+    // Waits up to ms for bytes: 1 when some came (appended to m_buf), 0 when
+    // none did, -1 when the peer closed.
+    int fill(int ms)
     {
         pollfd p{m_fd, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0)
-            return false;
+            return 0;
         char c[4096];
         ssize_t n = ::recv(m_fd, c, sizeof c, 0);
         if (n <= 0)
-            return false;
+            return -1;
         m_buf.append(c, size_t(n));
-        return true;
+        return 1;
     }
 
     int m_fd = -1;
