@@ -43,7 +43,9 @@
 #include "BoardClient.h"
 #include "PrintFileFixtures.h"
 #include "common/DenseLayer.h"
-#include "shell/PortClient.h"
+#include "support/FreshFilm.h"
+#include "support/PortClient.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -156,21 +158,12 @@ bool runProgram(bool masked, int layers, int idleSeconds, bool wakeups, Figures&
     spit("/data/model/bench.qsl", slurp(kJob));
     ::unlink("/tmp/vme-go");
     spit("/data/etc/PrinterConfig.json", masked ? "{\"MaskFlag\": true}\n" : "{\"MaskFlag\": false}\n");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int fd = ::open(masked ? "/tmp/program-bench-mask.out" : "/tmp/program-bench.out",
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-        }
-        const char* program = std::getenv("PRINTER_PROGRAM");
-        if (!program || !*program)
-            program = PRINTER_PROGRAM;
-        char* args[] = {const_cast<char*>(program), nullptr};
-        ::execv(program, args);
-        ::_exit(127);
+    Program program;
+    if (!program.start(masked ? "/tmp/program-bench-mask.out" : "/tmp/program-bench.out")) {
+        std::fprintf(stderr, "the program could not be started\n");
+        return false;
     }
+    const pid_t pid = program.pid();
     bool ok = false;
     do {
         if (!waitFor([&] { return slurp(log).find("Enter StartupMovie") != std::string::npos; }, 60)) {
@@ -230,12 +223,9 @@ bool runProgram(bool masked, int layers, int idleSeconds, bool wakeups, Figures&
         printLargeMappings(pid);
         ok = f.ended;
     } while (false);
-    ::kill(pid, SIGTERM);
-    int st = 0;
-    if (!waitFor([&] { return ::waitpid(pid, &st, WNOHANG) == pid; }, 30)) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &st, 0);
-    }
+    // Killed at the end of the scope when it is still there after 30 s.
+    program.signal(SIGTERM);
+    program.waitEnd(30000);
     return ok;
 }
 
@@ -263,17 +253,7 @@ int main(int argc, char** argv)
     spit("/opt/control/ctl/vme", "#!/bin/sh\nwhile [ ! -e /tmp/vme-go ]; do sleep 0.05; done\nexit 0\n");
     ::chmod("/opt/control/ctl/vme", 0755);
     spit("/opt/control/ctl/lattice.vme", "");
-    {
-        QSettings s(QStringLiteral("Korvane"), QStringLiteral("Tessel6K"));
-        s.beginWriteArray(QStringLiteral("TankTable"), 1);
-        s.setArrayIndex(0);
-        s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
-        s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
-        s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
-        s.endArray();
-        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
-        s.sync();
-    }
+    freshFilm();
 
     // The light-uniformity mask, there in both modes (a printer keeps its
     // mask file whether the mask is switched on or not).

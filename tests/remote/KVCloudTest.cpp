@@ -17,6 +17,7 @@
 
 #include "CloudHost.h"
 #include "KVCloud.h"
+#include "FakeCloud.h"
 #include "NetPeers.h"
 #include "TempDir.h"
 
@@ -65,35 +66,23 @@ public:
     }
 };
 
-class Bridge : public testing::Test {
+class Bridge : public testing::Test, protected FakeCloud {
 protected:
     TempDir tmp, www, etc, model;
-    TestCA ca{tmp.path()};
-    std::unique_ptr<FakeHttpServer> service;
-    std::unique_ptr<Nginx> front;
     TestHost* host = nullptr;
     std::unique_ptr<KVCloud> cloud;
-    std::vector<std::pair<int, QString>> events;
     std::string job = randomBytes(200000, 11);
-    Json::Value routes{Json::objectValue};
 
     void SetUp() override
     {
-        ASSERT_TRUE(ca.ok);
-        service.reset(new FakeHttpServer());
-        ASSERT_TRUE(service->ok());
+        ASSERT_TRUE(startCloud(tmp.path(), www.path(), "100k", "My Tessel 6K"));
         ::mkdir((www.path() + "/jobs").c_str(), 0755);
         ::mkdir((www.path() + "/slow").c_str(), 0755);
         writeFile(www.path() + "/jobs/cube.svgx", job);
         writeFile(www.path() + "/slow/big.svgx", randomBytes(3000000, 12));
-        front.reset(new Nginx(ca, www.path(), "100k", service->port()));
-        ASSERT_TRUE(front->ok());
-        route("/printer/register", routeReply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
-                                              R"("AuthToken":"t1","PrinterName":"My Tessel 6K"})"));
-        route("/printer/status", routeReply(cloudStatusReply("")));
         host = new TestHost;
         host->base = front->url("");
-        host->ca = ca.caFile;
+        host->ca = ca->caFile;
         cloud.reset(new KVCloud(host, 1));
         cloud->setRegCodeDir(etc.path());
         cloud->setDownloadDir(model.path());
@@ -102,52 +91,6 @@ protected:
     }
     void TearDown() override { cloud.reset(); }
 
-    void route(const std::string& path, const Json::Value& answer)
-    {
-        routes[path] = answer;
-        service->setRoutes(routes);
-    }
-    std::vector<Json::Value> posts() const
-    {
-        std::vector<Json::Value> out;
-        for (const auto& r : service->requestsTo("/printer/status"))
-            out.push_back(parseJson(r["body"].asString()));
-        return out;
-    }
-    std::vector<Json::Value> registrations() const
-    {
-        std::vector<Json::Value> out;
-        for (const auto& r : service->requestsTo("/printer/register"))
-            out.push_back(parseJson(r["body"].asString()));
-        return out;
-    }
-    int count(int event, const QString& text = QString("*")) const
-    {
-        int n = 0;
-        for (const auto& e : events)
-            if (e.first == event && (text == "*" || e.second == text))
-                ++n;
-        return n;
-    }
-    // The JobStatus values posted, in order, without repeats.
-    std::vector<std::string> jobStatuses() const
-    {
-        std::vector<std::string> seen;
-        for (const auto& p : posts()) {
-            const std::string s = p["Detail"]["JobStatus"].asString();
-            if (seen.empty() || seen.back() != s)
-                seen.push_back(s);
-        }
-        return seen;
-    }
-    int jobGets(const std::string& uri) const
-    {
-        int n = 0;
-        for (const auto& l : front->accessLog())
-            if (l.rfind("GET " + uri + " ", 0) == 0)
-                ++n;
-        return n;
-    }
     void connected()
     {
         ASSERT_EQ(cloud->connect(), 0);

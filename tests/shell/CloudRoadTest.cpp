@@ -20,6 +20,7 @@
 #include "MainSetting.h"
 #include "MainWindow.h"
 #include "WindowScreenStack.h"
+#include "FakeCloud.h"
 #include "NetPeers.h"
 #include "PopupDialog.h"
 #include "PopupManager.h"
@@ -74,36 +75,23 @@ int lightOnCount(const std::vector<std::string>& journal)
     return n;
 }
 
-class CloudRoad : public testing::Test {
+class CloudRoad : public testing::Test, protected FakeCloud {
 protected:
     TempDir tmp, www;
-    std::unique_ptr<TestCA> ca;
-    std::unique_ptr<FakeHttpServer> service;
-    std::unique_ptr<Nginx> front;
-    Json::Value routes{Json::objectValue};
     std::string job = printFile(6);
     int argc = 1;
     std::unique_ptr<Application> app;
     MainWindow* w = nullptr;
-    std::vector<std::pair<int, QString>> events;
 
     void SetUp() override
     {
         ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
         ASSERT_EQ("ok", BoardClient::command("height 8000"));
         installVme(0);
-        ca.reset(new TestCA(tmp.path()));
-        ASSERT_TRUE(ca->ok);
-        service.reset(new FakeHttpServer());
-        ASSERT_TRUE(service->ok());
+        ASSERT_TRUE(startCloud(tmp.path(), www.path(), "50k", "Cloud Printer"));
         ::mkdir((www.path() + "/jobs").c_str(), 0755);
         writeFile(www.path() + "/jobs/road.svgx", job);
         writeFile(www.path() + "/jobs/other.svgx", printFile(40));
-        front.reset(new Nginx(*ca, www.path(), "50k", service->port()));
-        ASSERT_TRUE(front->ok());
-        route("/printer/register", routeReply(R"({"ErrorCode":200,"Message":"","RegistrationCode":"ABC123",)"
-                                              R"("AuthToken":"t1","PrinterName":"Cloud Printer"})"));
-        route("/printer/status", routeReply(statusReply("")));
 
         writeTanks({{QStringLiteral("Tank-0"), 0}}, 0);
         app = std::make_unique<Application>(argc, argvPlain);
@@ -130,51 +118,13 @@ protected:
     }
 
     Printer* printer() const { return Singleton<Printer>::instance(); }
-    void route(const std::string& path, const Json::Value& answer)
-    {
-        routes[path] = answer;
-        service->setRoutes(routes);
-    }
     void cloudSwitch(bool on) { emit Singleton<SignalRepeater>::instance()->transStateChanged(on ? 2 : 0); }
-    std::vector<Json::Value> posts() const
-    {
-        std::vector<Json::Value> out;
-        for (const auto& r : service->requestsTo("/printer/status"))
-            out.push_back(parseJson(r["body"].asString()));
-        return out;
-    }
-    std::vector<std::string> jobStatuses() const
-    {
-        std::vector<std::string> seen;
-        for (const auto& p : posts()) {
-            const std::string s = p["Detail"]["JobStatus"].asString();
-            if (seen.empty() || seen.back() != s)
-                seen.push_back(s);
-        }
-        return seen;
-    }
     bool posted(const std::string& jobStatus) const
     {
         for (const auto& p : posts())
             if (p["Detail"]["JobStatus"].asString() == jobStatus)
                 return true;
         return false;
-    }
-    int count(int event, const QString& text = QString("*")) const
-    {
-        int n = 0;
-        for (const auto& e : events)
-            if (e.first == event && (text == "*" || e.second == text))
-                ++n;
-        return n;
-    }
-    int jobGets(const std::string& uri) const
-    {
-        int n = 0;
-        for (const auto& l : front->accessLog())
-            if (l.rfind("GET " + uri + " ", 0) == 0)
-                ++n;
-        return n;
     }
     void switchedOn()
     {

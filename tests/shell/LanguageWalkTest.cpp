@@ -31,6 +31,7 @@
 #include "PrintWidget.h"
 #include "Printer.h"
 #include "RotatableWidget.h"
+#include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "Utils.h"
@@ -338,11 +339,7 @@ class Languages : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        ASSERT_EQ("ok", BoardClient::command("height 8000"));
-        installVme(0);
-        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
+        ASSERT_NO_FATAL_FAILURE(boardAtStart());
         writeTanks({{"Tank-0", 100}, {"Tank-1", 0}}, 0);
         QDir().mkpath(QStringLiteral("/data/model"));
         QDir().mkpath(QStringLiteral("/data/model-history"));

@@ -30,6 +30,7 @@
 #include "PrintWidget.h"
 #include "Printer.h"
 #include "RotatableWidget.h"
+#include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "SystemManager.h"
@@ -149,14 +150,7 @@ class PrintRoad : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        // The platform a little above its zero switch: homing is short.
-        ASSERT_EQ("ok", BoardClient::command("height 8000"));
-        installVme(0);
-        // The settings file is the program's (its organisation and name),
-        // written before it starts.
-        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
+        ASSERT_NO_FATAL_FAILURE(boardAtStart());
         setTank(tankAtStart());
 
         app = std::make_unique<Application>(argc, argvPlain);

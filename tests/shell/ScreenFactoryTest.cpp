@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "PlaceholderWidget.h"
 #include "ScreenFactory.h"
+#include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "WindowScreenStack.h"
 
@@ -28,12 +29,7 @@ protected:
     void SetUp() override
     {
         installVme(0);
-        app = std::make_unique<Application>(argc, argvPlain);
-        w = app->mainWindow();
-        w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] {
-            return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN;
-        }));
+        ASSERT_TRUE(startAtHome(app, w, argc, argvPlain));
         ASSERT_TRUE(fixtures::writeSvgx(kJob.toStdString(), fixtures::SvgxFile::withLayers(20)));
         holder = std::make_unique<QWidget>();
     }

@@ -13,6 +13,7 @@
 #include "PrintJobService.h"
 #include "WindowScreenStack.h"
 #include "PlaceholderWidget.h"
+#include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "StatusBar.h"
 #include "WlanWidget.h"
@@ -42,12 +43,7 @@ protected:
     void SetUp() override
     {
         installVme(0);
-        app = std::make_unique<Application>(argc, argvPlain);
-        w = app->mainWindow();
-        w->setVisible(true);
-        ASSERT_TRUE(waitFor([&] {
-            return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN;
-        }));
+        ASSERT_TRUE(startAtHome(app, w, argc, argvPlain));
         home = w->screens().topWidget();
     }
     void TearDown() override

@@ -26,6 +26,7 @@
 #include "Printer.h"
 #include "ProjectView.h"
 #include "RotatableWidget.h"
+#include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "StatusBar.h"
@@ -118,12 +119,7 @@ class Sticks : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        // The platform a little above its zero switch: homing is short.
-        ASSERT_EQ("ok", BoardClient::command("height 8000"));
-        installVme(0);
-        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
+        ASSERT_NO_FATAL_FAILURE(boardAtStart());
         writeTanks({{"Tank-0", 0}}, 0);
         media = BoardClient::stickMedia("sdb1");
         ASSERT_FALSE(media.empty());
@@ -150,16 +146,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN && w->screens().topWidget()->isVisible(); }, 60000));
         ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
         // The monitor listens once its uevent socket is bound.
-        ASSERT_TRUE(waitFor([] {
-            for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-                std::istringstream in(l);
-                std::string sk, groups;
-                unsigned eth = 0, pid = 0;
-                if ((in >> sk >> eth >> pid >> groups) && eth == 15 && groups == "00000001")
-                    return true;
-            }
-            return false;
-        }));
+        ASSERT_TRUE(waitFor(monitorListens));
     }
 
     MachineConfig* config() const { return Singleton<MachineConfig>::instance(); }

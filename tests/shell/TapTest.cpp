@@ -26,6 +26,7 @@
 #include "PrintWidget.h"
 #include "Printer.h"
 #include "RotatableWidget.h"
+#include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "Utils.h"
@@ -87,11 +88,7 @@ class Taps : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        ASSERT_EQ("ok", BoardClient::command("height 8000"));
-        installVme(0);
-        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
+        ASSERT_NO_FATAL_FAILURE(boardAtStart());
         writeTanks({{"Tank-0", 100}, {"Tank-1", 0}}, 0);
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();

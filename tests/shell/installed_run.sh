@@ -19,13 +19,13 @@ mkdir -p "$out"
 snapshot() {
   ls -A "$build" | grep -vx 'screen-page'
   ls -A "$build/src" "$build/tests"
-  md5sum "$build/src/shell/printer" "$build/tests/shell/shell_update_tests"
+  md5sum "$build/src/shell/printer" "$build/tests/screens/settings/shell_update_tests"
 }
 snapshot >"$out/before.txt"
 # The board root, kept after the run to be looked at (outside the build tree,
 # which the board sees bound in).
 root=$(mktemp -d "${BOARD_TMPDIR:-/tmp}/installed-run.XXXXXX")
-INSTALLED_TREE_STAY=1 PRINTER_VERSION=1.2.3 PRINTER_PROGRAM="$build/tests/shell/shell_update_tests" \
+INSTALLED_TREE_STAY=1 PRINTER_VERSION=1.2.3 PRINTER_PROGRAM="$build/tests/screens/settings/shell_update_tests" \
   "$top/board/run" --quiet --cable out --root "$root" --sim "$build/board/fpga-sim" --speed 50 -- \
   "$top/scripts/board-printer" --gtest_filter=UpdateScreen.StickPackageIsCopiedAndInstalledByTaps >"$out/run.log" 2>&1
 status=$?

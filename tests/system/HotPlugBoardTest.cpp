@@ -26,6 +26,7 @@
 #include "LogCapture.h"
 #include "EventWait.h"
 #include "TempDir.h"
+#include "UeventListen.h"
 
 namespace {
 
@@ -52,18 +53,7 @@ struct Watch {
         // The watcher listens once its uevent socket is in group 1.
         EXPECT_TRUE(waitUntil([]() { return listening(); }));
     }
-    static bool listening()
-    {
-        // sk Eth Pid Groups ...: protocol 15 (uevents), group mask 1.
-        for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-            std::istringstream in(l);
-            std::string sk, groups;
-            unsigned eth = 0, pid = 0;
-            if ((in >> sk >> eth >> pid >> groups) && eth == 15 && groups == "00000001")
-                return true;
-        }
-        return false;
-    }
+    static bool listening() { return monitorListens(); }
     bool waitUsb(size_t n) { return waitUntil([&]() { return usb.size() >= n; }); }
 };
 

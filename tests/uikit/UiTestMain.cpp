@@ -10,32 +10,6 @@
 
 #include "UiTestSupport.h"
 
-namespace {
-
-// Saves the screens at the first failed assertion of a test, while the
-// test's widgets still exist.
-class ScreenOnFailure : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo& info) override
-    {
-        m_saved = false;
-        m_name = QStringLiteral("%1.%2").arg(info.test_suite_name(), info.name());
-    }
-    void OnTestPartResult(const testing::TestPartResult& result) override
-    {
-        if (!result.failed() || m_saved)
-            return;
-        m_saved = true;
-        // (The test framework holds its own lock here: ask it nothing.)
-        const QString file = saveScreens(m_name);
-        if (!file.isEmpty())
-            fprintf(stderr, "screen saved to %s\n", qPrintable(file));
-    }
-    bool m_saved = false;
-    QString m_name;
-};
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -45,6 +19,6 @@ int main(int argc, char** argv)
     qputenv("FONTCONFIG_FILE", UIKIT_TEST_FONTS_CONF);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new ScreenOnFailure);
+    testing::UnitTest::GetInstance()->listeners().Append(new ScreenOnFailure(QStringLiteral(UIKIT_TEST_OUTPUT "/failures")));
     return RUN_ALL_TESTS();
 }

@@ -26,6 +26,7 @@
 #include "MachineFixtures.h"
 #include "NetServer.h"
 #include "PathManager.h"
+#include "PortClient.h"
 #include "PrintFileFixtures.h"
 #include "PrintJobService.h"
 #include "Printer.h"
@@ -58,43 +59,6 @@ bool waitFor(F condition, int ms = 60000)
     }
     return false;
 }
-
-// A blocking client of the command port on loopback.
-class Client {
-public:
-    explicit Client(int port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_ok = ::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        timeval tv{10, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    }
-    ~Client() { ::close(m_fd); }
-    bool ok() const { return m_ok; }
-    // Sends one command and returns its reply up to "ok\r\n" ("" on failure).
-    std::string ask(const std::string& line)
-    {
-        if (::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
-            return "";
-        std::string reply;
-        char buf[512];
-        while (reply.find("ok\r\n") == std::string::npos) {
-            const ssize_t n = ::recv(m_fd, buf, sizeof buf, 0);
-            if (n <= 0)
-                return "";
-            reply.append(buf, size_t(n));
-        }
-        return reply;
-    }
-
-private:
-    int m_fd = -1;
-    bool m_ok = false;
-};
 
 class SnapshotRace : public testing::Test {
 protected:
@@ -163,8 +127,8 @@ TEST_F(SnapshotRace, SessionsReadWholeSnapshotsWhileTheJobRuns)
     std::vector<std::thread> sessions;
     for (int i = 0; i < 4; ++i) {
         sessions.emplace_back([&, i] {
-            Client c(server.port());
-            if (!c.ok()) {
+            portclient::PortClient c;
+            if (!c.open(server.port())) {
                 faults[i].push_back("no connection");
                 return;
             }
@@ -178,7 +142,7 @@ TEST_F(SnapshotRace, SessionsReadWholeSnapshotsWhileTheJobRuns)
             };
             int last = 0;
             while (!stop.load()) {
-                const std::string r = c.ask("~M27\r\n");
+                const std::string r = c.command("~M27\r\n");
                 int layer = -1, total = -1, used = 0;
                 if (std::sscanf(r.c_str(), "CMD M27 Received.\r\nSD printing byte %d/%d\r\nok\r\n%n", &layer, &total,
                                 &used) != 2 ||
@@ -193,7 +157,7 @@ TEST_F(SnapshotRace, SessionsReadWholeSnapshotsWhileTheJobRuns)
                 } else if (total != 1 || layer != 0) {
                     faults[i].push_back("M27 torn " + r);
                 }
-                const std::string s = c.ask("~M119\r\n");
+                const std::string s = c.command("~M119\r\n");
                 bool whole = s.compare(0, statusHead.size(), statusHead) == 0;
                 if (whole) {
                     std::string rest = s.substr(statusHead.size());

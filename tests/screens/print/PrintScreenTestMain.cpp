@@ -12,53 +12,8 @@
 #include <unistd.h>
 
 #include "PrintScreenTestSupport.h"
+#include "ScreenShots.h"
 #include "SvgSliceTime.h"
-
-namespace {
-
-QString saveScreens(const QString& name)
-{
-    const QString dir = QStringLiteral(SCREENS_TEST_OUTPUT "/failures");
-    QDir().mkpath(dir);
-    QString first;
-    int n = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible())
-            continue;
-        QImage img(w->size(), QImage::Format_ARGB32);
-        img.fill(Qt::black);
-        QPainter p(&img);
-        w->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-        p.end();
-        const QString file = QStringLiteral("%1/%2%3.png").arg(dir, name, n ? QStringLiteral("-%1").arg(n) : QString());
-        img.save(file);
-        if (first.isEmpty())
-            first = file;
-        ++n;
-    }
-    return first;
-}
-
-class ScreenOnFailure : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo& info) override
-    {
-        m_saved = false;
-        m_name = QStringLiteral("%1.%2").arg(info.test_suite_name(), info.name());
-    }
-    void OnTestPartResult(const testing::TestPartResult& result) override
-    {
-        if (!result.failed() || m_saved)
-            return;
-        m_saved = true;
-        const QString file = saveScreens(m_name);
-        if (!file.isEmpty())
-            fprintf(stderr, "screen saved to %s\n", qPrintable(file));
-    }
-    bool m_saved = false;
-    QString m_name;
-};
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -73,6 +28,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("print"));
     installSliceTimeReader();
     PrintScreenServices::setJobFactory([] { return new DirJob; });
-    testing::UnitTest::GetInstance()->listeners().Append(new ScreenOnFailure);
+    testing::UnitTest::GetInstance()->listeners().Append(new ScreenOnFailure(QStringLiteral(SCREENS_TEST_OUTPUT "/failures")));
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
-// main() of the shell tests: the screen goes to Qt's offscreen platform; each
+// main() of the tests of the whole program (tests/shell, tests/screens/settings,
+// tests/screens/tools): the screen goes to Qt's offscreen platform; each
 // case builds the program's own Application.
 #include <gtest/gtest.h>
 

@@ -116,16 +116,7 @@ protected:
     void plugStick()
     {
         ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
-        ASSERT_TRUE(waitFor([] {
-            for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-                std::istringstream in(l);
-                std::string sk, groups;
-                unsigned eth = 0, pid = 0;
-                if ((in >> sk >> eth >> pid >> groups) && eth == 15 && groups == "00000001")
-                    return true;
-            }
-            return false;
-        }));
+        ASSERT_TRUE(waitFor(monitorListens));
         ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
     }
 

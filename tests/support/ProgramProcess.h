@@ -58,6 +58,8 @@ public:
         return m_pid > 0;
     }
     void signal(int sig) { ::kill(m_pid, sig); }
+    // The started process, -1 once it has been waited for.
+    pid_t pid() const { return m_pid; }
     // The first child of the started process (the program under a
     // launcher), -1 when it has none.
     pid_t childPid() const

@@ -14,7 +14,9 @@
 
 #include "BoardClient.h"
 #include "EventWait.h"
+#include "FreshFilm.h"
 #include "TempDir.h"
+#include "UeventListen.h"
 
 // Where the stand-in player notes each run: its folder and its arguments.
 const char* const kVmeRuns = "/tmp/vme-runs";
@@ -55,19 +57,4 @@ inline std::vector<std::string> logLines()
 inline bool logHas(const std::string& text)
 {
     return readFile("/data/var/Tessel6K.log").find(text) != std::string::npos;
-}
-
-// A fresh film in the tank table, so no film-life question stands in the
-// way of a print.
-inline void freshFilm()
-{
-    QSettings s(QStringLiteral("Korvane"), QStringLiteral("Tessel6K"));
-    s.beginWriteArray(QStringLiteral("TankTable"), 1);
-    s.setArrayIndex(0);
-    s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
-    s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
-    s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
-    s.endArray();
-    s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
-    s.sync();
 }

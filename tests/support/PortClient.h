@@ -31,22 +31,43 @@ public:
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
-            m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_port = htons(uint16_t(port));
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-                int one = 1;
-                ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                m_buf.clear();
+            if (tryOpen(port))
                 return true;
-            }
-            ::close(m_fd);
-            m_fd = -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         return false;
+    }
+    // One attempt, no waiting: true when the port took the connection.
+    bool tryOpen(int port = kPort)
+    {
+        close();
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            int one = 1;
+            ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            m_buf.clear();
+            return true;
+        }
+        close();
+        return false;
+    }
+    // Takes a socket connected elsewhere (a client on one of the board's
+    // networks); release() hands it back without closing it.
+    void adopt(int fd)
+    {
+        close();
+        m_fd = fd;
+        m_buf.clear();
+    }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
     }
     void close()
     {
@@ -75,7 +96,7 @@ public:
             const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                      end - std::chrono::steady_clock::now())
                                      .count());
-            if (left <= 0 || !fill(left))
+            if (left <= 0 || fill(left) <= 0)
                 break;
         }
         std::string out;
@@ -95,37 +116,50 @@ public:
     bool closedByPeer(int ms)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
-                continue;
-            char c[512];
-            ssize_t n = ::recv(m_fd, c, sizeof c, 0);
-            if (n <= 0)
+        while (std::chrono::steady_clock::now() < end)
+            if (fill(50) < 0)
                 return true;
-            m_buf.append(c, size_t(n));
-        }
         return false;
     }
     const std::string& pending() const { return m_buf; }
 
 private:
-    bool fill(int ms)
+    // Waits up to ms for bytes: 1 when some came (appended to m_buf), 0 when
+    // none did, -1 when the peer closed.
+    int fill(int ms)
     {
         pollfd p{m_fd, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0)
-            return false;
+            return 0;
         char c[4096];
         ssize_t n = ::recv(m_fd, c, sizeof c, 0);
         if (n <= 0)
-            return false;
+            return -1;
         m_buf.append(c, size_t(n));
-        return true;
+        return 1;
     }
 
     int m_fd = -1;
     std::string m_buf;
 };
+
+// Whether the port on this host takes a connection now.
+inline bool listening(int port = kPort)
+{
+    PortClient c;
+    return c.tryOpen(port);
+}
+
+// Sends a command line on a socket the caller keeps and reads its reply up
+// to the final "ok" ("" when it could not be sent).
+inline std::string command(int fd, const std::string& text)
+{
+    PortClient c;
+    c.adopt(fd);
+    std::string reply = c.command(text);
+    c.release();
+    return reply;
+}
 
 inline void putBig(std::string& s, size_t at, uint32_t v)
 {

@@ -88,17 +88,6 @@ int onTheLan(std::vector<std::string> argv)
     return BoardLan::run(argv);
 }
 
-bool monitorListens()
-{
-    for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-        std::istringstream in(l);
-        std::string sk, groups;
-        unsigned family = 0, pid = 0;
-        if ((in >> sk >> family >> pid >> groups) && family == 15 && groups == "00000001")
-            return true;
-    }
-    return false;
-}
 
 class SerialTerminal : public testing::Test {
 protected:

@@ -119,17 +119,6 @@ void spinFor(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-bool monitorListens()
-{
-    for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-        std::istringstream in(l);
-        std::string sk, groups;
-        unsigned family = 0, pid = 0;
-        if ((in >> sk >> family >> pid >> groups) && family == 15 && groups == "00000001")
-            return true;
-    }
-    return false;
-}
 
 // A translation of a few texts of the settings screens (Japanese).
 const char* const kJapaneseTs = R"(<?xml version="1.0" encoding="utf-8"?>

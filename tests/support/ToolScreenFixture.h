@@ -19,6 +19,7 @@
 #include "PrintJobService.h"
 #include "RotatableWidget.h"
 #include "Printer.h"
+#include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "Singleton.h"
 #include "SystemManager.h"
@@ -29,10 +30,12 @@
 #include <QGraphicsView>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -94,39 +97,14 @@ inline bool powerLines(const std::vector<std::string>& lines, int value)
 
 using taps::shownPopups;
 
-// The hot-plug monitor listens once its uevent socket is bound.
-inline bool monitorListens()
-{
-    for (const std::string& l : splitLines(readFile("/proc/net/netlink"))) {
-        std::istringstream in(l);
-        std::string sk, groups;
-        unsigned family = 0, pid = 0;
-        if ((in >> sk >> family >> pid >> groups) && family == 15 && groups == "00000001")
-            return true;
-    }
-    return false;
-}
 
 class ToolScreens : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        // The platform a little above the zero switch: homing is short.
-        ASSERT_EQ("ok", BoardClient::command("height 8000"));
-        installVme(vmeStatus);
-        QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
-        QSettings s;
-        s.clear();
-        s.beginWriteArray(QStringLiteral("TankTable"), 1);
-        s.setArrayIndex(0);
-        s.setValue(QStringLiteral("tankName"), QStringLiteral("Tank-0"));
-        s.setValue(QStringLiteral("printLayerCount"), QStringLiteral("0"));
-        s.setValue(QStringLiteral("printLayerMaxCount"), QStringLiteral("15000"));
-        s.endArray();
-        s.setValue(QStringLiteral("TankTableInfo/currentIndex"), 0);
-        s.sync();
+        ASSERT_NO_FATAL_FAILURE(boardAtStart(vmeStatus));
+        QSettings().clear();
+        freshFilm();
         app = std::make_unique<Application>(argc, argvPlain);
         w = app->mainWindow();
         w->setVisible(true);
@@ -177,6 +155,27 @@ protected:
         tap(w->screens().topWidget(), homeTile);
         ASSERT_TRUE(waitFor([&] { return topType() == int(type); }, 20000)) << homeTile;
         settle();
+    }
+    // Taps the named controls in turn, the first on surface, each further one
+    // on the screen open() opens afresh, and waits for what does says a tap
+    // on it does (controls not in does only have to take the tap).
+    void tapEach(const QStringList& names, QWidget* surface, const std::function<QWidget*()>& open,
+                 const std::map<QString, std::function<bool()>>& does)
+    {
+        for (const QString& name : names) {
+            surface = name == names.first() ? surface : open();
+            auto* b = surface->findChild<QAbstractButton*>(name);
+            ASSERT_NE(b, nullptr) << name.toStdString();
+            std::string why;
+            if (!tapMiddle(b, &why)) {
+                ADD_FAILURE() << name.toStdString() << " did not take a tap in its middle: " << why;
+                continue;
+            }
+            const auto it = does.find(name);
+            if (it != does.end()) {
+                EXPECT_TRUE(waitFor(it->second, 10000)) << name.toStdString() << ": the tap did not do its work";
+            }
+        }
     }
     // The home key on the front panel.
     void homeKey()

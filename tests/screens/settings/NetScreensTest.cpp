@@ -24,6 +24,7 @@
 #include "PrintScreenTestSupport.h"
 #include "RotatableWidget.h"
 #include "ShellTestSupport.h"
+#include "Slicer.h"
 #include "Singleton.h"
 #include "StatusBar.h"
 #include "SystemManager.h"
@@ -78,7 +79,7 @@ int count(const std::string& text, const std::string& what)
 }
 
 // A slicer in the air behind wlan0 (the network namespace "air"), or on
-// the LAN behind eth0 ("lan").
+// the LAN behind eth0 ("lan"), with its network's broadcast address.
 struct AirSlicer {
     std::string address;
     std::string broadcast;
@@ -88,72 +89,11 @@ struct AirSlicer {
     // nothing answered.
     int ask(bool multicast, int ms = 150) const
     {
-        const int fd = BoardLan::socketIn(network, SOCK_DGRAM);
-        if (fd < 0)
-            return -1;
-        sockaddr_in self{};
-        self.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address.c_str(), &self.sin_addr);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        int one = 1;
-        if (multicast) {
-            ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &self.sin_addr, sizeof self.sin_addr);
-            ::inet_pton(AF_INET, "225.0.0.9", &to.sin_addr);
-            to.sin_port = htons(19000);
-        } else {
-            ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-            ::inet_pton(AF_INET, broadcast.c_str(), &to.sin_addr);
-            to.sin_port = htons(48899);
-        }
-        int status = -1;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) == 0 &&
-            ::sendto(fd, "M99999", 6, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == 6) {
-            pollfd p{fd, POLLIN, 0};
-            char buf[2048];
-            if (::poll(&p, 1, ms) == 1 && ::recv(fd, buf, sizeof buf, 0) == 140)
-                status = (static_cast<unsigned char>(buf[138]) << 8) | static_cast<unsigned char>(buf[139]);
-        }
-        ::close(fd);
-        return status;
+        return Slicer{network, address}.ask(multicast, broadcast, nullptr, ms);
     }
-
     // A command client on host:8899, -1 when refused or unreachable.
-    int connect(const std::string& host) const
-    {
-        const int fd = BoardLan::socketIn(network, SOCK_STREAM);
-        if (fd < 0)
-            return -1;
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(8899);
-        ::inet_pton(AF_INET, host.c_str(), &a.sin_addr);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    int connect(const std::string& host) const { return Slicer{network, address}.connect(host); }
 };
-
-// One command line and its reply, up to "ok\r\n" (or 10 s).
-std::string command(int fd, const std::string& line)
-{
-    if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
-        return std::string();
-    std::string reply;
-    for (int i = 0; i < 100 && reply.find("ok\r\n") == std::string::npos; ++i) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) != 1)
-            continue;
-        char buf[4096];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n <= 0)
-            break;
-        reply.append(buf, static_cast<size_t>(n));
-    }
-    return reply;
-}
 
 unsigned modeOf(const char* path)
 {
@@ -171,18 +111,6 @@ std::string wpaConfig(const std::string& ssid, const std::string& psk)
 
 // PBKDF2-HMAC-SHA1 keys worked out beside the program (Python's hashlib).
 const char kLabsecretKey[] = "0ffc1a5f76d947093329073e7aa3cf601bfb5fce5482dad8d27d2d06b6298f4b";
-
-bool portOpenOnTheBoard()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(8899);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return open;
-}
 
 }  // namespace
 

@@ -160,20 +160,7 @@ TEST_F(MotorScreens, EveryControlTakesATapInItsMiddle)
                 names << b->objectName();
         for (auto& d : c.does)
             EXPECT_TRUE(names.contains(d.first)) << "no control " << d.first.toStdString();
-        for (const QString& name : names) {
-            surface = name == names.first() ? surface : open();
-            auto* b = surface->findChild<QAbstractButton*>(name);
-            ASSERT_NE(b, nullptr) << name.toStdString();
-            std::string why;
-            if (!tapMiddle(b, &why)) {
-                ADD_FAILURE() << name.toStdString() << " did not take a tap in its middle: " << why;
-                continue;
-            }
-            const auto it = c.does.find(name);
-            if (it != c.does.end()) {
-                EXPECT_TRUE(waitFor(it->second, 10000)) << name.toStdString() << ": the tap did not do its work";
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(tapEach(names, surface, open, c.does));
     }
     request(WIDGET_MAIN);
 }
