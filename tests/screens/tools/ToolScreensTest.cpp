@@ -340,7 +340,8 @@ TEST_F(ToolScreens, AnInterruptedHomingLeavesTheMachineAsItStands)
 // "Done"; Back while lit switches off at once; the second Back leaves with
 // the mask off.
 // A timed exposure lasts its seconds on the board's own clock: the journal
-// has the light on and off 7 s apart, to within 20 ms.
+// has the light on and off 7 s apart, never less; at most a scheduling delay
+// more (counting timer ticks instead drifts by a delay for each second).
 TEST_F(ToolScreens, TankCleaningExposureLastsItsSecondsByTheJournal)
 {
     QSettings().remove(QStringLiteral("Residue/times"));
@@ -365,7 +366,8 @@ TEST_F(ToolScreens, TankCleaningExposureLastsItsSecondsByTheJournal)
     }
     ASSERT_GE(on, 0);
     ASSERT_GE(off, 0);
-    EXPECT_NEAR(double(off - on), 7000.0, 20.0) << "lit for " << (off - on) << " ms";
+    EXPECT_GE(off - on, 6998) << "lit for " << (off - on) << " ms";
+    EXPECT_LE(off - on, 7100) << "lit for " << (off - on) << " ms";
     tap(r, "btnBack");
 }
 
