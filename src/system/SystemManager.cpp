@@ -14,12 +14,17 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include "ClockSync.h"
 #include "CommandRunner.h"
+#include "KernelInstaller.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "PathManager.h"
+#include "RemoteLogin.h"
+#include "SystemCallHelper.h"
 #include "JobRules.h"
 #include "Utils.h"
+#include "WifiPasswordStore.h"
 
 #ifndef PRINTER_UPDATE_VENDOR_ID
 #define PRINTER_UPDATE_VENDOR_ID "0000"
@@ -116,6 +121,10 @@ SystemManager::SystemManager(const ServerSettings& servers)
 
 void SystemManager::construct()
 {
+    m_systemCalls = std::make_unique<SystemCallHelper>();
+    m_kernel = std::make_unique<KernelInstaller>([this]() { return codePage(); });
+    m_clock = std::make_unique<ClockSync>();
+    m_wifiPasswords = std::make_unique<WifiPasswordStore>();
     MachineConfig* cfg = Singleton<MachineConfig>::instance();
     m_codePage = QStringLiteral("437");
     m_language = QString::fromUtf8(cfg->Language.get().c_str());
@@ -1020,4 +1029,85 @@ void SystemManager::dropCaches()
     CommandRunner::shell("sync;echo 1 > /proc/sys/vm/drop_caches", kCommandTimeoutMs);
     printf("run: sync;echo 1 > /proc/sys/vm/drop_caches\n");
     fflush(stdout);
+}
+
+// ---------------------------------------------------------------- system commands
+
+int SystemManager::ipcSystem(const std::string& cmd)
+{
+    return m_systemCalls->ipcSystem(cmd);
+}
+
+void SystemManager::setHelperTimeouts(int pickupMs, int answerMs)
+{
+    m_systemCalls->setHelperTimeouts(pickupMs, answerMs);
+}
+
+int SystemManager::writeFifoMgr(const QString& command)
+{
+    return m_systemCalls->writeFifoMgr(command);
+}
+
+int SystemManager::installKernel(const std::string& dir)
+{
+    return m_kernel->installKernel(dir);
+}
+
+int SystemManager::startRemoteLogin()
+{
+    return RemoteLogin::start();
+}
+
+// ---------------------------------------------------------------- clock
+
+int SystemManager::updateNTPTime()
+{
+    return m_clock->updateNTPTime();
+}
+
+int SystemManager::syncHardwareClock()
+{
+    return m_clock->syncHardwareClock();
+}
+
+QStringList SystemManager::timeServers() const
+{
+    return m_clock->timeServers();
+}
+
+void SystemManager::setTimeServers(const QStringList& hosts, int timeoutMs)
+{
+    m_clock->setTimeServers(hosts, timeoutMs);
+}
+
+// ---------------------------------------------------------------- Wi-Fi passwords
+
+void SystemManager::saveWifiPassword(const std::string& ssid, const QString& password)
+{
+    m_wifiPasswords->save(ssid, password);
+}
+
+QString SystemManager::loadWifiPassword(const std::string& ssid)
+{
+    return m_wifiPasswords->load(ssid);
+}
+
+void SystemManager::removeWifiPassword(const std::string& ssid)
+{
+    m_wifiPasswords->remove(ssid);
+}
+
+void SystemManager::firstWifiSsid(std::string& ssid)
+{
+    m_wifiPasswords->firstSsid(ssid);
+}
+
+QString SystemManager::wifiStoredText(const QString& password)
+{
+    return WifiPasswordStore::storedText(password);
+}
+
+QString SystemManager::wifiPasswordOf(const QString& stored)
+{
+    return WifiPasswordStore::passwordOf(stored);
 }

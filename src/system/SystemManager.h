@@ -17,7 +17,11 @@
 #include "NetTypes.h"
 #include "UpdateServer.h"
 
+class ClockSync;
+class KernelInstaller;
 class QTranslator;
+class SystemCallHelper;
+class WifiPasswordStore;
 
 Q_DECLARE_METATYPE(kvupserver::PackageUpdateInfo)
 Q_DECLARE_METATYPE(kvupserver::PackageInfoList)
@@ -187,55 +191,33 @@ public:
     // Flushes the file systems and drops the page cache.
     void dropCaches();
 
-    // ---- system commands (the system-call helper) ----
-    // Runs one command line through the system-call helper process behind
-    // "/tmp/fifo_syscall_in" and "/tmp/fifo_syscall_out" and returns the
-    // 4-byte status it answers (0: success), or -1 with the ERRO line
-    // "ipcSystem, <step>: <reason>" when the exchange fails: the helper did
-    // not take the command within the pick-up limit, the pipes are not root's
-    // FIFOs, the answer is short or did not come within the answer limit.
-    // One exchange at a time in the whole process; a caller waits its turn.
-    // Any thread; it blocks.
+    // ---- system commands (SystemCallHelper, KernelInstaller, RemoteLogin) ----
     int ipcSystem(const std::string& cmd);
-    // How long ipcSystem waits for the helper to take a command, and for the
-    // answer after that (defaults 5 s and 120 s).
     void setHelperTimeouts(int pickupMs, int answerMs);
-    // Writes one command to the FIFO "/project/bin/FIFO_MGR" (no answer):
-    // 0, or -1 when nobody reads it within the pick-up limit.
     int writeFifoMgr(const QString& command);
-
-    // Copies the kernel files of an unpacked kernel package (script.bin,
-    // uImage, boot.scr, sun8i-s3-korvane.dtb) onto the boot partition
-    // "mmcblk0p1", each one written beside the old one, synced and renamed
-    // over it: 1 when every file present was installed, 0 when the partition
-    // cannot be mounted or a file could not be written (the old file stays).
+    // The boot partition is mounted with the language's code page.
     int installKernel(const std::string& dir);
-    // Starts the SSH daemon and restarts the telnet service; 0.
     int startRemoteLogin();
 
-    // ---- clock ----
-    // Asks the time servers in order and sets the system clock from the
-    // first good answer: 0, or -1 when none answered or the clock could not
-    // be set. Any thread (the clock job's).
+    // ---- clock (ClockSync) ----
     int updateNTPTime();
-    // Writes the system time to the RTC: the shell status of hwclock, or the
-    // errno when there is no RTC device.
     int syncHardwareClock();
-    // The time servers (a build setting of nine public hosts) and how long
-    // one query waits for its answer.
     QStringList timeServers() const;
     void setTimeServers(const QStringList& hosts, int timeoutMs = 3000);
 
-    // ---- Wi-Fi password store ("wifipass.cfg", mode 0600) ----
+    // ---- Wi-Fi password store (WifiPasswordStore) ----
     void saveWifiPassword(const std::string& ssid, const QString& password);
-    // The password of ssid, "" when there is none.
     QString loadWifiPassword(const std::string& ssid);
     void removeWifiPassword(const std::string& ssid);
-    // The first SSID of the store in its key order, "" when it is empty.
     void firstWifiSsid(std::string& ssid);
-    // The stored form of a password and back (pure; see the store).
     static QString wifiStoredText(const QString& password);
     static QString wifiPasswordOf(const QString& stored);
+
+    // ---- the services behind this face, for the composition root ----
+    SystemCallHelper& systemCalls() const { return *m_systemCalls; }
+    KernelInstaller& kernelInstaller() const { return *m_kernel; }
+    ClockSync& clockSync() const { return *m_clock; }
+    WifiPasswordStore& wifiPasswords() const { return *m_wifiPasswords; }
 
 signals:
     void sig_usbPathChanged(QString usbPath);
@@ -264,6 +246,11 @@ private:
     static void stopNetTools();
     NetToolStopper m_netTools{&SystemManager::stopNetTools};
 
+    std::unique_ptr<SystemCallHelper> m_systemCalls;
+    std::unique_ptr<KernelInstaller> m_kernel;
+    std::unique_ptr<ClockSync> m_clock;
+    std::unique_ptr<WifiPasswordStore> m_wifiPasswords;
+
     std::string m_uniqueId;
     std::unique_ptr<kvupserver::UpdateServer> m_update;
     kvupserver::CheckUpdateParams m_checkParams;
@@ -290,10 +277,6 @@ private:
     QString m_hardwareVersion;
     QString m_printFileVersion;
     QHash<QString, QString> m_codePages;
-    std::atomic<int> m_helperPickupMs{5000};
-    std::atomic<int> m_helperAnswerMs{120000};
-    QStringList m_timeServers;
-    int m_sntpTimeoutMs = 3000;
     // Guards every field above that another thread may read.
     mutable std::mutex m_lock;
 };
