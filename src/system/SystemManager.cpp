@@ -19,11 +19,13 @@
 #include "KernelInstaller.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
+#include "NetworkState.h"
 #include "PathManager.h"
 #include "RemoteLogin.h"
 #include "SystemCallHelper.h"
 #include "JobRules.h"
 #include "Utils.h"
+#include "UsbStickPath.h"
 #include "WifiPasswordStore.h"
 
 #ifndef PRINTER_UPDATE_VENDOR_ID
@@ -121,6 +123,8 @@ SystemManager::SystemManager(const ServerSettings& servers)
 
 void SystemManager::construct()
 {
+    m_network = std::make_unique<NetworkState>();
+    connect(m_network.get(), &NetworkState::sig_netStatusChanged, this, &SystemManager::sig_netStatusChanged);
     m_systemCalls = std::make_unique<SystemCallHelper>();
     m_kernel = std::make_unique<KernelInstaller>([this]() { return codePage(); });
     m_clock = std::make_unique<ClockSync>();
@@ -141,22 +145,22 @@ void SystemManager::construct()
     m_hardwareVersion = getMemSize();
 
     qRegisterMetaType<std::string>("std::string");
-    qRegisterMetaType<NetStatus>("NetStatus");
     initCodePages();
 
     std::string serial = cfg->machineSelrial.get();
     QString cpuSerial = getCPUSerial();
     getUniqueID(serial, cpuSerial);
 
-    // Utils::isUsbPath() asks this object for the stick's path.
-    Utils::setUsbPathSource([this]() { return usbPath(); });
+    // Utils::isUsbPath() asks the stick's path from here on.
+    m_usb = std::make_unique<UsbStickPath>();
+    connect(m_usb.get(), &UsbStickPath::sig_usbPathChanged, this, &SystemManager::sig_usbPathChanged);
 
     LOGI("Enter SystemManager");
 }
 
 SystemManager::~SystemManager()
 {
-    Utils::setUsbPathSource(nullptr);
+    m_usb.reset();
     // The client's threads end here, before the state they report to goes;
     // whatever they queued is dropped with this object.
     m_update.reset();
@@ -239,160 +243,64 @@ void SystemManager::onOwnerThread(std::function<void()> f)
 
 void SystemManager::setNetStatus(const QString& name, NetType type)
 {
-    const QString copy = name;
-    const int t = static_cast<int>(type);
-    // The state (and what follows it: the command server, discovery) goes
-    // first: stopping the tools takes its time, and a pulled cable should
-    // close the port at once.
-    onOwnerThread([this, copy, t]() { applyNetStatus(copy, t); });
-    if (type == NET_TYPE_NONE) {
-        // The tool runs take seconds on a busy machine; the window must not
-        // wait for them. A job goes on only when they are done: it brings a
-        // link up next.
-        const uint64_t ticket = m_netTools.request();
-        if (QThread::currentThread() != thread())
-            m_netTools.waitFor(ticket);
-    }
-}
-
-void SystemManager::stopNetTools()
-{
-    Utils::disableWiFiAP();
-    Utils::disableWiFi();
-    Utils::disableEth();
+    m_network->setNetStatus(name, type);
 }
 
 void SystemManager::waitNetToolsStopped()
 {
-    m_netTools.waitIdle();
+    m_network->waitNetToolsStopped();
 }
 
-void SystemManager::applyNetStatus(const QString& name, int type)
+NetStatus SystemManager::netStatus() const
 {
-    const NetStatus previous = netStatus();
-    NetStatus next = previous;
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        switch (type) {
-        case NET_TYPE_NONE:
-            m_wifiName.clear();
-            m_ethName.clear();
-            next = NET_STATUS_NONE;
-            break;
-        case NET_TYPE_ETH_DHCP:
-            m_ethName = name;
-            next = NET_STATUS_ETH_DHCP;
-            break;
-        case NET_TYPE_ETH_STATIC:
-            m_ethName = name;
-            next = NET_STATUS_ETH_STATIC;
-            break;
-        case NET_TYPE_WIFI:
-            m_wifiName = name;
-            next = NET_STATUS_WIFI;
-            break;
-        case NET_TYPE_HOTSPOT:
-            m_wifiName = name;
-            next = NET_STATUS_HOTSPOT;
-            break;
-        default:
-            break;
-        }
-        m_netStatus.store(next);
-    }
-    emit sig_netStatusChanged(next, previous);
+    return m_network->netStatus();
 }
 
 QString SystemManager::wifiName() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_wifiName;
+    return m_network->wifiName();
 }
 
 QString SystemManager::ethName() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_ethName;
+    return m_network->ethName();
 }
 
 QString SystemManager::ipAddress() const
 {
-    switch (netStatus()) {
-    case NET_STATUS_WIFI:
-    case NET_STATUS_HOTSPOT:
-        return Utils::getWlanIp();
-    case NET_STATUS_ETH_DHCP:
-    case NET_STATUS_ETH_STATIC:
-        return Utils::getEthIp();
-    default:
-        return QString();
-    }
+    return m_network->ipAddress();
 }
 
 QString SystemManager::netMacAddress()
 {
-    QString mac;
-    switch (netStatus()) {
-    case NET_STATUS_WIFI:
-    case NET_STATUS_HOTSPOT:
-        mac = Utils::getWlanMac();
-        break;
-    case NET_STATUS_ETH_DHCP:
-    case NET_STATUS_ETH_STATIC:
-        mac = Utils::getEthMac();
-        break;
-    default: {
-        std::lock_guard<std::mutex> g(m_lock);
-        mac = m_lastMac;
-        qDebug() << "netMacAddress" << ":" << mac;
-        return mac;
-    }
-    }
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_lastMac = mac;
-    }
-    qDebug() << "netMacAddress" << ":" << mac;
-    return mac;
+    return m_network->netMacAddress();
 }
 
 wifi_ap_t SystemManager::currentWifi() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_currentWifi;
+    return m_network->currentWifi();
 }
 
 void SystemManager::setCurrentWifi(const wifi_ap_t& ap)
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_currentWifi = ap;
+    m_network->setCurrentWifi(ap);
 }
 
 // ---------------------------------------------------------------- USB, name
 
 void SystemManager::setUsbPath(const QString& path)
 {
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        if (path == m_usbPath)
-            return;
-        m_usbPath = path;
-    }
-    emit sig_usbPathChanged(path);
+    m_usb->setUsbPath(path);
 }
 
 QString SystemManager::usbPath() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_usbPath;
+    return m_usb->usbPath();
 }
 
 QString SystemManager::factoryFlagFile() const
 {
-    const QString usb = usbPath();
-    if (usb.isEmpty())
-        return QString();
-    return Utils::joinPath(usb, QStringLiteral("factory_flag"));
+    return m_usb->factoryFlagFile();
 }
 
 void SystemManager::setMachineName(const QString& name)

@@ -13,14 +13,15 @@
 #include <QStringList>
 #include <QVector>
 
-#include "NetToolStopper.h"
 #include "NetTypes.h"
 #include "UpdateServer.h"
 
 class ClockSync;
 class KernelInstaller;
+class NetworkState;
 class QTranslator;
 class SystemCallHelper;
+class UsbStickPath;
 class WifiPasswordStore;
 
 Q_DECLARE_METATYPE(kvupserver::PackageUpdateInfo)
@@ -55,36 +56,20 @@ public:
     // (set-ups with servers of their own; call it before the first use).
     static void setDefaultServers(const kvupserver::ServerSettings& servers);
 
-    // ---- network state ----
-    // Records a new connection and emits sig_netStatusChanged(new, previous),
-    // also when nothing changed. NET_TYPE_NONE then stops the hotspot, the
-    // Wi-Fi client and Ethernet. Any thread may call it; the state changes on
-    // the GUI thread (at once when called there, before the tools are
-    // stopped). The tools are stopped on a thread of their own, one stop
-    // after another: called on the GUI thread it returns at once (a pulled
-    // cable closes the command port and the window goes on while the tools
-    // go down); called on another thread (a connection job) it returns when
-    // the tools are down, after every stop asked before.
+    // ---- network state (NetworkState) ----
     void setNetStatus(const QString& name, NetType type);
-    // Waits until every stop of the network tools asked so far has run.
     void waitNetToolsStopped();
-    NetStatus netStatus() const { return static_cast<NetStatus>(m_netStatus.load()); }
+    NetStatus netStatus() const;
     QString wifiName() const;
     QString ethName() const;
-    // wlan0's address for Wi-Fi and hotspot, eth0's for Ethernet, else "".
     QString ipAddress() const;
-    // The MAC of the connected interface; with no connection the last one.
     QString netMacAddress();
-    // The Wi-Fi network joined last (kept for the Wi-Fi list screen).
     wifi_ap_t currentWifi() const;
     void setCurrentWifi(const wifi_ap_t& ap);
 
-    // ---- USB stick ----
-    // Stores the mount path and, when it changed, emits sig_usbPathChanged.
+    // ---- USB stick (UsbStickPath) ----
     void setUsbPath(const QString& path);
-    // Safe from any thread.
     QString usbPath() const;
-    // usbPath()/factory_flag, or "" without a stick (existence not tested).
     QString factoryFlagFile() const;
 
     // ---- machine name ----
@@ -214,6 +199,8 @@ public:
     static QString wifiPasswordOf(const QString& stored);
 
     // ---- the services behind this face, for the composition root ----
+    NetworkState& network() const { return *m_network; }
+    UsbStickPath& usbStick() const { return *m_usb; }
     SystemCallHelper& systemCalls() const { return *m_systemCalls; }
     KernelInstaller& kernelInstaller() const { return *m_kernel; }
     ClockSync& clockSync() const { return *m_clock; }
@@ -234,18 +221,14 @@ private:
     void construct();
     void initCodePages();
     void initCheckUpdateParams();
-    void applyNetStatus(const QString& name, int type);
     void handleCheckUpdate(const kvupserver::PackageUpdateInfo& info);
     void handleDownloaded(int ret);
     void handleUpdateError(int code, const std::string& message);
     // Runs f on the object's thread: at once when already there, else queued.
     void onOwnerThread(std::function<void()> f);
 
-    // Network tear-down, each command logged with its result: the hotspot,
-    // the Wi-Fi client, Ethernet, in that order (on the stopper's thread).
-    static void stopNetTools();
-    NetToolStopper m_netTools{&SystemManager::stopNetTools};
-
+    std::unique_ptr<NetworkState> m_network;
+    std::unique_ptr<UsbStickPath> m_usb;
     std::unique_ptr<SystemCallHelper> m_systemCalls;
     std::unique_ptr<KernelInstaller> m_kernel;
     std::unique_ptr<ClockSync> m_clock;
@@ -264,12 +247,6 @@ private:
     bool m_downloadOk = false;
     bool m_downloading = false;
     UpdateCheck m_lastCheck = CHECK_NONE;
-    std::atomic<int> m_netStatus{NET_STATUS_NONE};
-    QString m_usbPath;
-    QString m_wifiName;
-    QString m_ethName;
-    QString m_lastMac;
-    wifi_ap_t m_currentWifi;
     QString m_firmwareVersion;
     QString m_libraryVersion;
     QString m_controlVersion;
