@@ -21,6 +21,8 @@
 #include "MachineConfig.h"
 #include "NetworkState.h"
 #include "PathManager.h"
+#include "SystemInfo.h"
+#include "VersionInfo.h"
 #include "RemoteLogin.h"
 #include "SystemCallHelper.h"
 #include "JobRules.h"
@@ -38,56 +40,6 @@ namespace {
 
 const char* const kMachineModel = "Tessel6K";
 const char* const kProductId = "010F";
-const int kCommandTimeoutMs = 10000;
-
-std::mutex g_controlSourceLock;
-std::function<int(std::string&)> g_controlSource;
-
-// Runs one of the fixed pipelines of the readers and gives its first line of
-// standard output (at most 99 characters); false when it could not run.
-bool firstLineOf(const char* pipeline, QString& line)
-{
-    // Standard error is not part of the answer (the readers want stdout only).
-    const std::string command = std::string("exec 2>/dev/null; ") + pipeline;
-    CommandRunner::Result r = CommandRunner::shell(command, kCommandTimeoutMs);
-    if (r.status < 0 && !r.timedOut && r.output.empty())
-        return false;
-    std::string out = r.output;
-    size_t nl = out.find('\n');
-    if (nl != std::string::npos)
-        out.erase(nl + 1);
-    if (out.size() > 99)
-        out.erase(99);
-    line = QString::fromLocal8Bit(out.c_str());
-    return true;
-}
-
-int digitAt(const QString& text, int i)
-{
-    if (i >= text.size() || !text.at(i).isDigit())
-        return 0;
-    return text.at(i).digitValue();
-}
-
-// Leading decimal digits of a version part (0 when none).
-long long partValue(const QString& part)
-{
-    long long v = 0;
-    for (QChar c : part) {
-        if (!c.isDigit())
-            break;
-        v = v * 10 + c.digitValue();
-        if (v > 1000000000LL)
-            break;
-    }
-    return v;
-}
-
-bool isVersionName(const QString& name)
-{
-    return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && name.count(QLatin1Char('.')) >= 2;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -130,8 +82,9 @@ void SystemManager::construct()
     m_clock = std::make_unique<ClockSync>();
     m_wifiPasswords = std::make_unique<WifiPasswordStore>();
     MachineConfig* cfg = Singleton<MachineConfig>::instance();
-    m_codePage = QStringLiteral("437");
-    m_language = QString::fromUtf8(cfg->Language.get().c_str());
+    m_language = std::make_unique<LanguageService>(QString::fromUtf8(cfg->Language.get().c_str()));
+    m_systemInfo = std::make_unique<SystemInfo>();
+    m_versions = std::make_unique<VersionInfo>(*m_systemInfo);
 
     qRegisterMetaType<PackageUpdateInfo>("kvupserver::PackageUpdateInfo");
     qRegisterMetaType<PackageInfoList>("kvupserver::PackageInfoList");
@@ -142,10 +95,9 @@ void SystemManager::construct()
 
     initCheckUpdateParams();
 
-    m_hardwareVersion = getMemSize();
+    m_versions->readHardwareText();
 
     qRegisterMetaType<std::string>("std::string");
-    initCodePages();
 
     std::string serial = cfg->machineSelrial.get();
     QString cpuSerial = getCPUSerial();
@@ -164,49 +116,8 @@ SystemManager::~SystemManager()
     // The client's threads end here, before the state they report to goes;
     // whatever they queued is dropped with this object.
     m_update.reset();
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator);
-        delete m_translator;
-    }
+    m_language.reset();
     LOGI("Leave SystemManager");
-}
-
-void SystemManager::initCodePages()
-{
-    m_codePages.clear();
-    m_codePages.insert(QStringLiteral("en_US"), QStringLiteral("437"));
-    m_codePages.insert(QStringLiteral("zh_CN"), QStringLiteral("936"));
-    m_codePages.insert(QStringLiteral("ja_JP"), QStringLiteral("936"));
-}
-
-const QVector<SystemManager::Language>& SystemManager::languageTable()
-{
-    static const QVector<Language> table = {
-        {QString::fromUtf8("简体中文"), QStringLiteral("zh_CN")},
-        {QStringLiteral("English"), QStringLiteral("en_US")},
-        {QString::fromUtf8("日本語"), QStringLiteral("ja_JP")},
-        {QStringLiteral("Deutsch"), QStringLiteral("de_DE")},
-        {QString::fromUtf8("español"), QStringLiteral("es_ES")},
-        {QStringLiteral("italiano"), QStringLiteral("it_IT")},
-        {QString::fromUtf8("En français"), QStringLiteral("fr_FR")},
-        {QString::fromUtf8("português"), QStringLiteral("pt_PT")},
-    };
-    return table;
-}
-
-bool SystemManager::isOfferedLanguage(const QString& locale)
-{
-    for (const Language& l : languageTable())
-        if (l.locale == locale)
-            return true;
-    return false;
-}
-
-QString SystemManager::codePageOf(const QString& locale)
-{
-    if (locale == QLatin1String("zh_CN") || locale == QLatin1String("ja_JP"))
-        return QStringLiteral("936");
-    return QStringLiteral("437");
 }
 
 void SystemManager::initCheckUpdateParams()
@@ -312,354 +223,166 @@ void SystemManager::setMachineName(const QString& name)
 
 QString SystemManager::language() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_language;
+    return m_language->language();
 }
 
 QString SystemManager::codePage() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_codePage;
+    return m_language->codePage();
 }
 
 int SystemManager::loadLanguage(const QString& locale)
 {
-    if (m_translator)
-        QCoreApplication::removeTranslator(m_translator);
+    return m_language->loadLanguage(locale);
+}
 
-    const QString page = m_codePages.value(locale, QStringLiteral("437"));
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_codePage = page;
-    }
-    LOGI("CodePage: %s", page.toUtf8().constData());
+QString SystemManager::codePageOf(const QString& locale)
+{
+    return LanguageService::codePageOf(locale);
+}
 
-    if (locale == QLatin1String("en_US")) {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_language = locale;
-        return 0;
-    }
-    // The locale comes from a settings file a stick can import: only the
-    // languages offered name a file.
-    if (!isOfferedLanguage(locale)) {
-        LOGW("Translate File Not Exist");
-        LOGW("loadLanguage: %s is not an offered language", locale.toUtf8().toPercentEncoding().constData());
-        return -1;
-    }
+const QVector<SystemManager::Language>& SystemManager::languageTable()
+{
+    return LanguageService::languageTable();
+}
 
-    const QString path = Singleton<PathManager>::instance()->get(PATH_TRANSLATION) + QDir::separator()
-                         + QStringLiteral("lumeria_") + locale + QStringLiteral(".qm");
-    if (!QFileInfo::exists(path)) {
-        LOGW("Translate File Not Exist");
-        return -1;
-    }
-    QTranslator* next = new QTranslator();
-    delete m_translator;
-    m_translator = next;
-    if (m_translator->load(path)) {
-        QCoreApplication::installTranslator(m_translator);
-        std::lock_guard<std::mutex> g(m_lock);
-        m_language = locale;
-        return 0;
-    }
-    qDebug() << "Load QM File Fail";
-    LOGW("Load QM File Fail");
-    return -1;
+bool SystemManager::isOfferedLanguage(const QString& locale)
+{
+    return LanguageService::isOfferedLanguage(locale);
 }
 
 // ---------------------------------------------------------------- versions
 
-void SystemManager::setControlVersionSource(std::function<int(std::string&)> source)
-{
-    std::lock_guard<std::mutex> g(g_controlSourceLock);
-    g_controlSource = std::move(source);
-}
-
-QString SystemManager::readControlVersion()
-{
-    std::function<int(std::string&)> source;
-    {
-        std::lock_guard<std::mutex> g(g_controlSourceLock);
-        source = g_controlSource;
-    }
-    std::string text;
-    if (source)
-        source(text);
-    else
-        text = "ERR";
-    return QString::fromStdString(text);
-}
-
-QString SystemManager::controlVersion(bool reread)
-{
-    if (reread) {
-        const QString text = readControlVersion();
-        std::lock_guard<std::mutex> g(m_lock);
-        m_controlVersion = text;
-    }
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_controlVersion;
-}
-
-QString SystemManager::firmwareVersion() const
-{
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_firmwareVersion;
-}
-
-QString SystemManager::libraryVersion() const
-{
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_libraryVersion;
-}
-
-QString SystemManager::kernelVersion() const
-{
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_kernelVersion;
-}
-
-QString SystemManager::hardwareVersion() const
-{
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_hardwareVersion;
-}
-
-void SystemManager::kernelRecord(const QString& text, PkgVersionInfo& info)
-{
-    if (text.size() < 3) {
-        info.major = info.minor = info.patch = 0;
-        return;
-    }
-    info.major = digitAt(text, 0);
-    info.minor = digitAt(text, 1);
-    info.patch = digitAt(text, 2);
-}
-
-void SystemManager::controlRecord(const QString& text, PkgVersionInfo& info)
-{
-    if (text.size() < 4) {
-        info.major = 1;
-        info.minor = 0;
-        info.patch = 0;
-        return;
-    }
-    info.major = digitAt(text, 1);
-    info.minor = digitAt(text, 3);
-    info.patch = 0;
-}
-
-bool SystemManager::dottedRecord(const QString& text, PkgVersionInfo& info)
-{
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    if (parts.size() != 3) {
-        info.major = info.minor = info.patch = 0;
-        return false;
-    }
-    info.major = parts[0].toInt();
-    info.minor = parts[1].toInt();
-    info.patch = parts[2].toInt();
-    return true;
-}
-
-int SystemManager::compareVersions(const QString& a, const QString& b)
-{
-    const QStringList pa = a.split(QLatin1Char('.'));
-    const QStringList pb = b.split(QLatin1Char('.'));
-    const int n = std::max(pa.size(), pb.size());
-    for (int i = 0; i < n; ++i) {
-        const long long va = i < pa.size() ? partValue(pa[i]) : -1;
-        const long long vb = i < pb.size() ? partValue(pb[i]) : -1;
-        if (va != vb)
-            return va < vb ? -1 : 1;
-    }
-    return QString::compare(a, b);
-}
-
-QString SystemManager::installedVersion(const QString& dir, const QString& link)
-{
-    // The link names the version that runs.
-    const QFileInfo linkInfo(Utils::joinPath(dir, link));
-    if (linkInfo.isSymLink()) {
-        const QString target = QFileInfo(linkInfo.symLinkTarget()).fileName();
-        if (isVersionName(target) && linkInfo.isDir())
-            return target;
-    }
-    // Without it: the numerically greatest version directory.
-    QString best;
-    const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& name : names) {
-        if (!isVersionName(name) || QFileInfo(Utils::joinPath(dir, name)).isSymLink())
-            continue;
-        if (best.isEmpty() || compareVersions(name, best) > 0)
-            best = name;
-    }
-    return best;
-}
-
 void SystemManager::getVersion(PackageType type, PkgVersionInfo& info)
 {
-    info.type = type;
-    info.buildTime = 0;
-    PathManager* paths = Singleton<PathManager>::instance();
-    switch (type) {
-    case PACKAGE_KERNEL: {
-        const QString text = getKernelRevision();
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_kernelVersion = text;
-        }
-        kernelRecord(text, info);
-        if (text.size() < 3)
-            LOGI("Error Kernel Revision: %s", text.toUtf8().constData());
-        else
-            LOGI("Kernel Version: %s", text.toUtf8().constData());
-        break;
-    }
-    case PACKAGE_CONTROL: {
-        const QString text = readControlVersion();
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_controlVersion = text;
-        }
-        controlRecord(text, info);
-        if (text.size() < 4)
-            LOGI("Error Control Version: %s", text.toUtf8().constData());
-        else
-            LOGI("Control Version: %s", text.toUtf8().constData());
-        break;
-    }
-    case PACKAGE_LIBRARY: {
-        QString text = installedVersion(paths->get(PATH_LIBRARY), QStringLiteral("lib"));
-        if (!dottedRecord(text, info))
-            text = QStringLiteral("0.0.0");
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_libraryVersion = text;
-        }
-        LOGI("Library Version: %s", text.toUtf8().constData());
-        break;
-    }
-    case PACKAGE_SOFTWARE: {
-        QString text = installedVersion(paths->get(PATH_SOFTWARE), QStringLiteral("sof"));
-        text.remove(QRegExp(QStringLiteral("[a-zA-Z-]")));
-        if (!dottedRecord(text, info))
-            text = QStringLiteral("0.0.0");
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_firmwareVersion = text;
-        }
-        LOGI("Firmware Version: %s", text.toUtf8().constData());
-        break;
-    }
-    default:
-        break;
-    }
+    m_versions->getVersion(type, info);
 }
 
 void SystemManager::getHardwareVersion(PkgVersionInfo& info)
 {
-    QString text = getMemSize();
-    if (!dottedRecord(text, info)) {
-        info.major = 2;
-        info.minor = 0;
-        info.patch = 0;
-        text = QStringLiteral("2.0.0");
-    }
-    info.buildTime = 0;
-    std::lock_guard<std::mutex> g(m_lock);
-    m_hardwareVersion = text;
+    m_versions->getHardwareVersion(info);
+}
+
+QString SystemManager::firmwareVersion() const
+{
+    return m_versions->firmwareVersion();
+}
+
+QString SystemManager::libraryVersion() const
+{
+    return m_versions->libraryVersion();
+}
+
+QString SystemManager::kernelVersion() const
+{
+    return m_versions->kernelVersion();
+}
+
+QString SystemManager::hardwareVersion() const
+{
+    return m_versions->hardwareVersion();
+}
+
+QString SystemManager::controlVersion(bool reread)
+{
+    return m_versions->controlVersion(reread);
+}
+
+QString SystemManager::readControlVersion()
+{
+    return m_versions->readControlVersion();
+}
+
+void SystemManager::setControlVersionSource(std::function<int(std::string&)> source)
+{
+    VersionInfo::setControlVersionSource(std::move(source));
+}
+
+void SystemManager::kernelRecord(const QString& text, PkgVersionInfo& info)
+{
+    VersionInfo::kernelRecord(text, info);
+}
+
+void SystemManager::controlRecord(const QString& text, PkgVersionInfo& info)
+{
+    VersionInfo::controlRecord(text, info);
+}
+
+bool SystemManager::dottedRecord(const QString& text, PkgVersionInfo& info)
+{
+    return VersionInfo::dottedRecord(text, info);
+}
+
+QString SystemManager::installedVersion(const QString& dir, const QString& link)
+{
+    return VersionInfo::installedVersion(dir, link);
+}
+
+int SystemManager::compareVersions(const QString& a, const QString& b)
+{
+    return VersionInfo::compareVersions(a, b);
+}
+
+void SystemManager::setPrintFileVersion(const QString& version)
+{
+    m_versions->setPrintFileVersion(version);
+}
+
+QString SystemManager::printFileVersion() const
+{
+    return m_versions->printFileVersion();
 }
 
 // ---------------------------------------------------------------- readers
 
-QString SystemManager::hardwareFromMemTotal(const QString& line)
-{
-    bool ok = false;
-    const long long kb = line.trimmed().toLongLong(&ok);
-    return ok && kb >= 101000 ? QStringLiteral("4.0.0") : QStringLiteral("2.0.0");
-}
-
-QString SystemManager::revisionFromKernelField(const QString& line)
-{
-    QString text = line;
-    text.remove(QLatin1Char('\n'));
-    text.remove(QStringLiteral("svn"));
-    return text;
-}
-
-QString SystemManager::serialFromCpuLine(const QString& line)
-{
-    QString text = line;
-    text.remove(QLatin1Char('\n'));
-    return text.right(8);
-}
-
-std::string SystemManager::makeUniqueID(const std::string& serial, const QString& cpuSerial)
-{
-    std::string s = serial;
-    if (s.empty())
-        s = "00";
-    else if (s.size() >= 2)
-        s = s.substr(s.size() - 2);
-    QString cpu = cpuSerial;
-    while (cpu.size() < 8)
-        cpu += QLatin1Char('F');
-    QString id = (QString::fromStdString(s) + cpu).toUpper();
-    id.replace(QLatin1Char('O'), QLatin1Char('Q'));
-    return id.toStdString();
-}
-
 QString SystemManager::getMemSize()
 {
-    QString line;
-    if (!firstLineOf("cat /proc/meminfo  | grep  \"MemTotal:\" | awk '{print $2}'", line)) {
-        perror("ERROR getMemSize\n");
-        return QStringLiteral("3.0.0");
-    }
-    printf("%s, meminfo:%s\n", "getMemSize", line.toUtf8().constData());
-    fflush(stdout);
-    return hardwareFromMemTotal(line);
+    return m_systemInfo->getMemSize();
 }
 
 QString SystemManager::getKernelRevision()
 {
-    QString line;
-    if (!firstLineOf(" cat /proc/version  | awk -F '[- ]' '{print $4}' ", line)) {
-        LOGE("%s error", "getKernelRevision");
-        return QStringLiteral("000");
-    }
-    printf("%s procVersion:%s\n", "getKernelRevision", line.toUtf8().constData());
-    fflush(stdout);
-    return revisionFromKernelField(line);
+    return m_systemInfo->getKernelRevision();
 }
 
 QString SystemManager::getCPUSerial()
 {
-    QString line;
-    if (!firstLineOf("cat /proc/cpuinfo | grep 'Serial' | awk '{print $3}'", line)) {
-        LOGE("%s error", "getCPUSerial");
-        return QStringLiteral("00000000");
-    }
-    printf("%s :%s\n", "getCPUSerial", line.toUtf8().constData());
-    fflush(stdout);
-    return serialFromCpuLine(line);
+    return m_systemInfo->getCPUSerial();
 }
 
 void SystemManager::getUniqueID(std::string& serial, QString& cpuSerial)
 {
-    const std::string id = makeUniqueID(serial, cpuSerial);
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_uniqueId = id;
-    }
-    LOGI("%s [%s]", "getUniqueID", id.c_str());
+    m_systemInfo->getUniqueID(serial, cpuSerial);
 }
 
 std::string SystemManager::uniqueId() const
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_uniqueId;
+    return m_systemInfo->uniqueId();
+}
+
+void SystemManager::dropCaches()
+{
+    m_systemInfo->dropCaches();
+}
+
+QString SystemManager::hardwareFromMemTotal(const QString& line)
+{
+    return SystemInfo::hardwareFromMemTotal(line);
+}
+
+QString SystemManager::revisionFromKernelField(const QString& line)
+{
+    return SystemInfo::revisionFromKernelField(line);
+}
+
+QString SystemManager::serialFromCpuLine(const QString& line)
+{
+    return SystemInfo::serialFromCpuLine(line);
+}
+
+std::string SystemManager::makeUniqueID(const std::string& serial, const QString& cpuSerial)
+{
+    return SystemInfo::makeUniqueID(serial, cpuSerial);
 }
 
 // ---------------------------------------------------------------- update client
@@ -917,26 +640,6 @@ QString SystemManager::machineSizeText() const
         .arg(static_cast<double>(cfg->Width / 100), 0, 'g', -1)
         .arg(static_cast<double>(cfg->Height / 100), 0, 'g', -1)
         .arg(static_cast<double>(cfg->ZLength / 100), 0, 'g', -1);
-}
-
-void SystemManager::setPrintFileVersion(const QString& version)
-{
-    LOGI("Print File Version: %s", version.toUtf8().constData());
-    std::lock_guard<std::mutex> g(m_lock);
-    m_printFileVersion = version;
-}
-
-QString SystemManager::printFileVersion() const
-{
-    std::lock_guard<std::mutex> g(m_lock);
-    return m_printFileVersion;
-}
-
-void SystemManager::dropCaches()
-{
-    CommandRunner::shell("sync;echo 1 > /proc/sys/vm/drop_caches", kCommandTimeoutMs);
-    printf("run: sync;echo 1 > /proc/sys/vm/drop_caches\n");
-    fflush(stdout);
 }
 
 // ---------------------------------------------------------------- system commands

@@ -13,13 +13,15 @@
 #include <QStringList>
 #include <QVector>
 
+#include "LanguageService.h"
 #include "NetTypes.h"
 #include "UpdateServer.h"
 
 class ClockSync;
 class KernelInstaller;
 class NetworkState;
-class QTranslator;
+class SystemInfo;
+class VersionInfo;
 class SystemCallHelper;
 class UsbStickPath;
 class WifiPasswordStore;
@@ -75,62 +77,41 @@ public:
     // ---- machine name ----
     void setMachineName(const QString& name);
 
-    // ---- language ----
+    // ---- language (LanguageService) ----
     QString language() const;
     QString codePage() const;
-    // Removes the installed translation, sets the language's code page and
-    // loads "lumeria_<locale>.qm" from the translation directory ("en_US"
-    // needs none): 0 when the language is active, -1 otherwise.
     int loadLanguage(const QString& locale);
-    // The USB code page of a locale: "936" for zh_CN and ja_JP, else "437".
     static QString codePageOf(const QString& locale);
-    // The languages the printer offers, in the language screen's order:
-    // each one's own name and its locale. Only these locales name a
-    // translation file.
-    struct Language {
-        QString name;
-        QString locale;
-    };
+    using Language = LanguageService::Language;
     static const QVector<Language>& languageTable();
     static bool isOfferedLanguage(const QString& locale);
 
-    // ---- versions ----
+    // ---- versions (VersionInfo) ----
     void getVersion(kvupserver::PackageType type, kvupserver::PkgVersionInfo& info);
     void getHardwareVersion(kvupserver::PkgVersionInfo& info);
     QString firmwareVersion() const;
     QString libraryVersion() const;
     QString kernelVersion() const;
     QString hardwareVersion() const;
-    // With reread, asks the FPGA again first.
     QString controlVersion(bool reread = false);
     QString readControlVersion();
-    // Where the control (FPGA) version comes from: the print engine installs
-    // its version query here (0 and the text, or -1). Without one the
-    // version is "ERR".
     static void setControlVersionSource(std::function<int(std::string&)> source);
+    static void kernelRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    static void controlRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    static bool dottedRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    static QString installedVersion(const QString& dir, const QString& link);
+    static int compareVersions(const QString& a, const QString& b);
 
-    // ---- system information (shell pipelines over /proc) ----
+    // ---- system information (SystemInfo) ----
     QString getMemSize();
     QString getKernelRevision();
     QString getCPUSerial();
     void getUniqueID(std::string& serial, QString& cpuSerial);
     std::string uniqueId() const;
-
-    // Pure parts of the readers, for the same texts the pipelines print.
     static QString hardwareFromMemTotal(const QString& line);
     static QString revisionFromKernelField(const QString& line);
     static QString serialFromCpuLine(const QString& line);
     static std::string makeUniqueID(const std::string& serial, const QString& cpuSerial);
-    // Version records from the texts (see getVersion).
-    static void kernelRecord(const QString& text, kvupserver::PkgVersionInfo& info);
-    static void controlRecord(const QString& text, kvupserver::PkgVersionInfo& info);
-    static bool dottedRecord(const QString& text, kvupserver::PkgVersionInfo& info);
-    // The installed version in dir: the target of the link (when it names a
-    // version directory), else the numerically greatest version directory;
-    // "" when there is none.
-    static QString installedVersion(const QString& dir, const QString& link);
-    // Numeric comparison of dotted versions (<0, 0, >0).
-    static int compareVersions(const QString& a, const QString& b);
     // The local file name of a package URL (its last path part), or "" when
     // that is not a plain file name.
     static QString packageFileName(const std::string& url);
@@ -168,12 +149,11 @@ public:
 
     // ---- other ----
     // 1 when the ".svgx" model exceeds the build volume or cannot be read,
-    // else 0.
+    // else 0 (the print job's rule).
     int isModelOutOfRange(const QString& path);
     QString machineSizeText() const;
     void setPrintFileVersion(const QString& version);
     QString printFileVersion() const;
-    // Flushes the file systems and drops the page cache.
     void dropCaches();
 
     // ---- system commands (SystemCallHelper, KernelInstaller, RemoteLogin) ----
@@ -201,6 +181,9 @@ public:
     // ---- the services behind this face, for the composition root ----
     NetworkState& network() const { return *m_network; }
     UsbStickPath& usbStick() const { return *m_usb; }
+    LanguageService& languages() const { return *m_language; }
+    SystemInfo& systemInfo() const { return *m_systemInfo; }
+    VersionInfo& versions() const { return *m_versions; }
     SystemCallHelper& systemCalls() const { return *m_systemCalls; }
     KernelInstaller& kernelInstaller() const { return *m_kernel; }
     ClockSync& clockSync() const { return *m_clock; }
@@ -219,7 +202,6 @@ signals:
 
 private:
     void construct();
-    void initCodePages();
     void initCheckUpdateParams();
     void handleCheckUpdate(const kvupserver::PackageUpdateInfo& info);
     void handleDownloaded(int ret);
@@ -229,31 +211,23 @@ private:
 
     std::unique_ptr<NetworkState> m_network;
     std::unique_ptr<UsbStickPath> m_usb;
+    std::unique_ptr<LanguageService> m_language;
+    std::unique_ptr<SystemInfo> m_systemInfo;
+    std::unique_ptr<VersionInfo> m_versions;
     std::unique_ptr<SystemCallHelper> m_systemCalls;
     std::unique_ptr<KernelInstaller> m_kernel;
     std::unique_ptr<ClockSync> m_clock;
     std::unique_ptr<WifiPasswordStore> m_wifiPasswords;
 
-    std::string m_uniqueId;
     std::unique_ptr<kvupserver::UpdateServer> m_update;
     kvupserver::CheckUpdateParams m_checkParams;
     kvupserver::PackageUpdateInfo m_updateInfo;
     DownloadSet m_downloadSet;
-    QString m_codePage = QStringLiteral("437");
-    QString m_language;
-    QTranslator* m_translator = nullptr;
     int m_packageCount = 0;
     bool m_autoDownload = false;
     bool m_downloadOk = false;
     bool m_downloading = false;
     UpdateCheck m_lastCheck = CHECK_NONE;
-    QString m_firmwareVersion;
-    QString m_libraryVersion;
-    QString m_controlVersion;
-    QString m_kernelVersion;
-    QString m_hardwareVersion;
-    QString m_printFileVersion;
-    QHash<QString, QString> m_codePages;
     // Guards every field above that another thread may read.
     mutable std::mutex m_lock;
 };
