@@ -1,13 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,38 +11,48 @@
 
 #include "LanguageService.h"
 #include "NetTypes.h"
+#include "UpdateClient.h"
 #include "UpdateServer.h"
 
 class ClockSync;
 class KernelInstaller;
 class NetworkState;
-class SystemInfo;
-class VersionInfo;
 class SystemCallHelper;
+class SystemInfo;
 class UsbStickPath;
+class VersionInfo;
 class WifiPasswordStore;
 
-Q_DECLARE_METATYPE(kvupserver::PackageUpdateInfo)
-Q_DECLARE_METATYPE(kvupserver::PackageInfoList)
-Q_DECLARE_METATYPE(kvupserver::PackageType)
-Q_DECLARE_METATYPE(std::string)
-
-// The process-wide holder of the shared system state: the active network
-// connection and its names, the USB stick's mount path, the language and its
-// USB code page, the installed software versions and the update-server
-// client. Reached through Singleton<SystemManager>::instance(), first on the
-// GUI thread.
+// The face of the system services, reached through
+// Singleton<SystemManager>::instance() (first on the GUI thread): it creates
+// the services, forwards each call to the one that owns the piece of state
+// (it keeps no copy of any), and passes their signals on as its own.
 //
-// Threads: the object belongs to the thread that created it (the GUI
-// thread). Its state changes only there: the update client's callbacks, which
-// arrive on the client's threads, and setNetStatus() called from a job thread
-// hand their values to the GUI thread (queued) before anything is stored or
-// signalled. The readers that other threads use (usbPath(), netStatus(),
-// ipAddress(), the update state) return copies taken under a lock.
+//   NetworkState       the connection, its names, the tool stopper
+//   UsbStickPath       the stick's mount path
+//   LanguageService    the language, its code page, the translation
+//   SystemInfo         the /proc readers and the machine's unique id
+//   VersionInfo        the installed versions, the print file's version
+//   UpdateClient       the update-server client and what it found
+//   SystemCallHelper   the system-call helper and the manager FIFO
+//   KernelInstaller    the kernel files onto the boot partition
+//   RemoteLogin        SSH and telnet
+//   ClockSync          SNTP and the RTC
+//   WifiPasswordStore  the Wi-Fi passwords
+//
+// It also announces the machine name (sig_machineNameChange) and holds the
+// model-range rule's entry (the print job's rule). New code takes the
+// service it needs from the composition root instead of this face.
+//
+// Threads: as its services (each header tells): the object belongs to the
+// thread that created it (the GUI thread), the update client's callbacks and
+// setNetStatus() from a job thread hand their values to it (queued) before
+// anything is stored or signalled, and the readers that other threads use
+// return copies taken under a lock.
 class SystemManager : public QObject {
     Q_OBJECT
 public:
-    typedef std::map<kvupserver::PackageType, kvupserver::DownloadItem> DownloadSet;
+    typedef UpdateClient::DownloadSet DownloadSet;
 
     // The update client talks to the servers of the build's settings, or
     // to those set with setDefaultServers() before.
@@ -116,36 +122,24 @@ public:
     // that is not a plain file name.
     static QString packageFileName(const std::string& url);
 
-    // ---- update client ----
-    // An update server is set to ask (the build's settings; the default
-    // build sets none). Without one no check is ever made.
+    // ---- update client (UpdateClient) ----
     bool hasUpdateServer() const;
-    // What the last check found, for the update screen: none made yet, one
-    // running, it failed (no answer, or an error answer), no package newer
-    // than the installed ones, packages offered. sig_checkUpdate follows
-    // every end of a check (true when packages were offered).
-    enum UpdateCheck { CHECK_NONE, CHECK_RUNNING, CHECK_FAILED, CHECK_UP_TO_DATE, CHECK_OFFERED };
+    using UpdateCheck = UpdateClient::UpdateCheck;
+    static constexpr UpdateCheck CHECK_NONE = UpdateClient::CHECK_NONE;
+    static constexpr UpdateCheck CHECK_RUNNING = UpdateClient::CHECK_RUNNING;
+    static constexpr UpdateCheck CHECK_FAILED = UpdateClient::CHECK_FAILED;
+    static constexpr UpdateCheck CHECK_UP_TO_DATE = UpdateClient::CHECK_UP_TO_DATE;
+    static constexpr UpdateCheck CHECK_OFFERED = UpdateClient::CHECK_OFFERED;
     UpdateCheck lastUpdateCheck() const;
-    // 1 when the check was started, 0 when the client refused or no
-    // server is set.
     int checkUpdate(bool autoDownload);
-    // 0 when the download was started, -1 when it was refused.
     int download();
     int cancelDownload();
     int packageCount() const;
     bool isDownloaded() const;
-    // A download started by download() has not reported its end yet.
     bool isDownloading() const;
     kvupserver::PackageUpdateInfo updateInfo() const;
     DownloadSet downloadedPackages() const;
     kvupserver::CheckUpdateParams checkUpdateParams() const;
-
-    // The client's callbacks: they run on the client's threads and only
-    // hand their values over to the GUI thread.
-    void onUpdateError(int code, const std::string& message);
-    void onCheckUpdate(kvupserver::PackageUpdateInfo info);
-    void onDownloaded(int ret, const std::string& message);
-    void onDownloadProgress(kvupserver::PackageType type, double total, double now);
 
     // ---- other ----
     // 1 when the ".svgx" model exceeds the build volume or cannot be read,
@@ -184,6 +178,7 @@ public:
     LanguageService& languages() const { return *m_language; }
     SystemInfo& systemInfo() const { return *m_systemInfo; }
     VersionInfo& versions() const { return *m_versions; }
+    UpdateClient& updates() const { return *m_update; }
     SystemCallHelper& systemCalls() const { return *m_systemCalls; }
     KernelInstaller& kernelInstaller() const { return *m_kernel; }
     ClockSync& clockSync() const { return *m_clock; }
@@ -201,33 +196,16 @@ signals:
     void sig_checkUpdate(bool ret);
 
 private:
-    void construct();
-    void initCheckUpdateParams();
-    void handleCheckUpdate(const kvupserver::PackageUpdateInfo& info);
-    void handleDownloaded(int ret);
-    void handleUpdateError(int code, const std::string& message);
-    // Runs f on the object's thread: at once when already there, else queued.
-    void onOwnerThread(std::function<void()> f);
+    void construct(const kvupserver::ServerSettings& servers);
 
     std::unique_ptr<NetworkState> m_network;
     std::unique_ptr<UsbStickPath> m_usb;
     std::unique_ptr<LanguageService> m_language;
     std::unique_ptr<SystemInfo> m_systemInfo;
     std::unique_ptr<VersionInfo> m_versions;
+    std::unique_ptr<UpdateClient> m_update;
     std::unique_ptr<SystemCallHelper> m_systemCalls;
     std::unique_ptr<KernelInstaller> m_kernel;
     std::unique_ptr<ClockSync> m_clock;
     std::unique_ptr<WifiPasswordStore> m_wifiPasswords;
-
-    std::unique_ptr<kvupserver::UpdateServer> m_update;
-    kvupserver::CheckUpdateParams m_checkParams;
-    kvupserver::PackageUpdateInfo m_updateInfo;
-    DownloadSet m_downloadSet;
-    int m_packageCount = 0;
-    bool m_autoDownload = false;
-    bool m_downloadOk = false;
-    bool m_downloading = false;
-    UpdateCheck m_lastCheck = CHECK_NONE;
-    // Guards every field above that another thread may read.
-    mutable std::mutex m_lock;
 };
