@@ -19,9 +19,9 @@
 #include "Singleton.h"
 #include "StickImports.h"
 #include "SvgSliceTime.h"
-#include "SystemManager.h"
 #include "TankTable.h"
 #include "Utils.h"
+#include "VersionInfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,7 +76,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_stickMachine = std::make_unique<PrinterStickMachine>();
     m_sticks = std::make_unique<StickImports>(*m_jobs, *m_stickMachine);
     // The control (FPGA) version comes from the machine object.
-    SystemManager::setControlVersionSource([](std::string& version) {
+    VersionInfo::setControlVersionSource([](std::string& version) {
         // The machine object is built once the FPGA is configured.
         if (!Singleton<Printer>::exists()) {
             version = "ERR";

@@ -15,8 +15,6 @@
 
 #include "BoardKernel.h"
 #include "LogWrite.h"
-#include "Singleton.h"
-#include "SystemManager.h"
 
 namespace {
 
@@ -75,11 +73,6 @@ bool findMountPoint(const QString& dev, QString& mountPoint)
     }
     LOGD("USB mount point: %s", mountPoint.toUtf8().constData());
     return true;
-}
-
-bool mountDevice(const QString& dev, QString& mountPoint)
-{
-    return mountDevice(dev, mountPoint, Singleton<SystemManager>::instance()->codePage());
 }
 
 bool mountDevice(const QString& dev, QString& mountPoint, const QString& codePage)

@@ -11,7 +11,8 @@ bool findMountPoint(const QString& dev, QString& mountPoint);
 
 // Mounts dev unless it is mounted already (then its mount point is reused):
 // true with mountPoint set, false when it cannot be mounted. An empty dev
-// is true with mountPoint untouched. The code page is SystemManager's.
+// is true with mountPoint untouched. The code page is the language's
+// (defined with the system services, in StickMount.cpp).
 bool mountDevice(const QString& dev, QString& mountPoint);
 // The same with the code page given.
 bool mountDevice(const QString& dev, QString& mountPoint, const QString& codePage);

@@ -1,45 +1,58 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
-#include "NetToolStopper.h"
+#include "LanguageService.h"
 #include "NetTypes.h"
+#include "UpdateClient.h"
 #include "UpdateServer.h"
 
-class QTranslator;
+class ClockSync;
+class KernelInstaller;
+class NetworkState;
+class SystemCallHelper;
+class SystemInfo;
+class UsbStickPath;
+class VersionInfo;
+class WifiPasswordStore;
 
-Q_DECLARE_METATYPE(kvupserver::PackageUpdateInfo)
-Q_DECLARE_METATYPE(kvupserver::PackageInfoList)
-Q_DECLARE_METATYPE(kvupserver::PackageType)
-Q_DECLARE_METATYPE(std::string)
-
-// The process-wide holder of the shared system state: the active network
-// connection and its names, the USB stick's mount path, the language and its
-// USB code page, the installed software versions and the update-server
-// client. Reached through Singleton<SystemManager>::instance(), first on the
-// GUI thread.
+// The face of the system services, reached through
+// Singleton<SystemManager>::instance() (first on the GUI thread): it creates
+// the services, forwards each call to the one that owns the piece of state
+// (it keeps no copy of any), and passes their signals on as its own.
 //
-// Threads: the object belongs to the thread that created it (the GUI
-// thread). Its state changes only there: the update client's callbacks, which
-// arrive on the client's threads, and setNetStatus() called from a job thread
-// hand their values to the GUI thread (queued) before anything is stored or
-// signalled. The readers that other threads use (usbPath(), netStatus(),
-// ipAddress(), the update state) return copies taken under a lock.
+//   NetworkState       the connection, its names, the tool stopper
+//   UsbStickPath       the stick's mount path
+//   LanguageService    the language, its code page, the translation
+//   SystemInfo         the /proc readers and the machine's unique id
+//   VersionInfo        the installed versions, the print file's version
+//   UpdateClient       the update-server client and what it found
+//   SystemCallHelper   the system-call helper and the manager FIFO
+//   KernelInstaller    the kernel files onto the boot partition
+//   RemoteLogin        SSH and telnet
+//   ClockSync          SNTP and the RTC
+//   WifiPasswordStore  the Wi-Fi passwords
+//
+// It also announces the machine name (sig_machineNameChange) and holds the
+// model-range rule's entry (the print job's rule). New code takes the
+// service it needs from the composition root instead of this face.
+//
+// Threads: as its services (each header tells): the object belongs to the
+// thread that created it (the GUI thread), the update client's callbacks and
+// setNetStatus() from a job thread hand their values to it (queued) before
+// anything is stored or signalled, and the readers that other threads use
+// return copies taken under a lock.
 class SystemManager : public QObject {
     Q_OBJECT
 public:
-    typedef std::map<kvupserver::PackageType, kvupserver::DownloadItem> DownloadSet;
+    typedef UpdateClient::DownloadSet DownloadSet;
 
     // The update client talks to the servers of the build's settings, or
     // to those set with setDefaultServers() before.
@@ -51,191 +64,125 @@ public:
     // (set-ups with servers of their own; call it before the first use).
     static void setDefaultServers(const kvupserver::ServerSettings& servers);
 
-    // ---- network state ----
-    // Records a new connection and emits sig_netStatusChanged(new, previous),
-    // also when nothing changed. NET_TYPE_NONE then stops the hotspot, the
-    // Wi-Fi client and Ethernet. Any thread may call it; the state changes on
-    // the GUI thread (at once when called there, before the tools are
-    // stopped). The tools are stopped on a thread of their own, one stop
-    // after another: called on the GUI thread it returns at once (a pulled
-    // cable closes the command port and the window goes on while the tools
-    // go down); called on another thread (a connection job) it returns when
-    // the tools are down, after every stop asked before.
+    // ---- network state (NetworkState) ----
     void setNetStatus(const QString& name, NetType type);
-    // Waits until every stop of the network tools asked so far has run.
     void waitNetToolsStopped();
-    NetStatus netStatus() const { return static_cast<NetStatus>(m_netStatus.load()); }
+    NetStatus netStatus() const;
     QString wifiName() const;
     QString ethName() const;
-    // wlan0's address for Wi-Fi and hotspot, eth0's for Ethernet, else "".
     QString ipAddress() const;
-    // The MAC of the connected interface; with no connection the last one.
     QString netMacAddress();
-    // The Wi-Fi network joined last (kept for the Wi-Fi list screen).
     wifi_ap_t currentWifi() const;
     void setCurrentWifi(const wifi_ap_t& ap);
 
-    // ---- USB stick ----
-    // Stores the mount path and, when it changed, emits sig_usbPathChanged.
+    // ---- USB stick (UsbStickPath) ----
     void setUsbPath(const QString& path);
-    // Safe from any thread.
     QString usbPath() const;
-    // usbPath()/factory_flag, or "" without a stick (existence not tested).
     QString factoryFlagFile() const;
 
     // ---- machine name ----
     void setMachineName(const QString& name);
 
-    // ---- language ----
+    // ---- language (LanguageService) ----
     QString language() const;
     QString codePage() const;
-    // Removes the installed translation, sets the language's code page and
-    // loads "lumeria_<locale>.qm" from the translation directory ("en_US"
-    // needs none): 0 when the language is active, -1 otherwise.
     int loadLanguage(const QString& locale);
-    // The USB code page of a locale: "936" for zh_CN and ja_JP, else "437".
     static QString codePageOf(const QString& locale);
-    // The languages the printer offers, in the language screen's order:
-    // each one's own name and its locale. Only these locales name a
-    // translation file.
-    struct Language {
-        QString name;
-        QString locale;
-    };
+    using Language = LanguageService::Language;
     static const QVector<Language>& languageTable();
     static bool isOfferedLanguage(const QString& locale);
 
-    // ---- versions ----
+    // ---- versions (VersionInfo) ----
     void getVersion(kvupserver::PackageType type, kvupserver::PkgVersionInfo& info);
     void getHardwareVersion(kvupserver::PkgVersionInfo& info);
     QString firmwareVersion() const;
     QString libraryVersion() const;
     QString kernelVersion() const;
     QString hardwareVersion() const;
-    // With reread, asks the FPGA again first.
     QString controlVersion(bool reread = false);
     QString readControlVersion();
-    // Where the control (FPGA) version comes from: the print engine installs
-    // its version query here (0 and the text, or -1). Without one the
-    // version is "ERR".
     static void setControlVersionSource(std::function<int(std::string&)> source);
+    static void kernelRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    static void controlRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    static bool dottedRecord(const QString& text, kvupserver::PkgVersionInfo& info);
+    static QString installedVersion(const QString& dir, const QString& link);
+    static int compareVersions(const QString& a, const QString& b);
 
-    // ---- system information (shell pipelines over /proc) ----
+    // ---- system information (SystemInfo) ----
     QString getMemSize();
     QString getKernelRevision();
     QString getCPUSerial();
     void getUniqueID(std::string& serial, QString& cpuSerial);
     std::string uniqueId() const;
-
-    // Pure parts of the readers, for the same texts the pipelines print.
     static QString hardwareFromMemTotal(const QString& line);
     static QString revisionFromKernelField(const QString& line);
     static QString serialFromCpuLine(const QString& line);
     static std::string makeUniqueID(const std::string& serial, const QString& cpuSerial);
-    // Version records from the texts (see getVersion).
-    static void kernelRecord(const QString& text, kvupserver::PkgVersionInfo& info);
-    static void controlRecord(const QString& text, kvupserver::PkgVersionInfo& info);
-    static bool dottedRecord(const QString& text, kvupserver::PkgVersionInfo& info);
-    // The installed version in dir: the target of the link (when it names a
-    // version directory), else the numerically greatest version directory;
-    // "" when there is none.
-    static QString installedVersion(const QString& dir, const QString& link);
-    // Numeric comparison of dotted versions (<0, 0, >0).
-    static int compareVersions(const QString& a, const QString& b);
     // The local file name of a package URL (its last path part), or "" when
     // that is not a plain file name.
     static QString packageFileName(const std::string& url);
 
-    // ---- update client ----
-    // An update server is set to ask (the build's settings; the default
-    // build sets none). Without one no check is ever made.
+    // ---- update client (UpdateClient) ----
     bool hasUpdateServer() const;
-    // What the last check found, for the update screen: none made yet, one
-    // running, it failed (no answer, or an error answer), no package newer
-    // than the installed ones, packages offered. sig_checkUpdate follows
-    // every end of a check (true when packages were offered).
-    enum UpdateCheck { CHECK_NONE, CHECK_RUNNING, CHECK_FAILED, CHECK_UP_TO_DATE, CHECK_OFFERED };
+    using UpdateCheck = UpdateClient::UpdateCheck;
+    static constexpr UpdateCheck CHECK_NONE = UpdateClient::CHECK_NONE;
+    static constexpr UpdateCheck CHECK_RUNNING = UpdateClient::CHECK_RUNNING;
+    static constexpr UpdateCheck CHECK_FAILED = UpdateClient::CHECK_FAILED;
+    static constexpr UpdateCheck CHECK_UP_TO_DATE = UpdateClient::CHECK_UP_TO_DATE;
+    static constexpr UpdateCheck CHECK_OFFERED = UpdateClient::CHECK_OFFERED;
     UpdateCheck lastUpdateCheck() const;
-    // 1 when the check was started, 0 when the client refused or no
-    // server is set.
     int checkUpdate(bool autoDownload);
-    // 0 when the download was started, -1 when it was refused.
     int download();
     int cancelDownload();
     int packageCount() const;
     bool isDownloaded() const;
-    // A download started by download() has not reported its end yet.
     bool isDownloading() const;
     kvupserver::PackageUpdateInfo updateInfo() const;
     DownloadSet downloadedPackages() const;
     kvupserver::CheckUpdateParams checkUpdateParams() const;
 
-    // The client's callbacks: they run on the client's threads and only
-    // hand their values over to the GUI thread.
-    void onUpdateError(int code, const std::string& message);
-    void onCheckUpdate(kvupserver::PackageUpdateInfo info);
-    void onDownloaded(int ret, const std::string& message);
-    void onDownloadProgress(kvupserver::PackageType type, double total, double now);
-
     // ---- other ----
     // 1 when the ".svgx" model exceeds the build volume or cannot be read,
-    // else 0.
+    // else 0 (the print job's rule).
     int isModelOutOfRange(const QString& path);
     QString machineSizeText() const;
     void setPrintFileVersion(const QString& version);
     QString printFileVersion() const;
-    // Flushes the file systems and drops the page cache.
     void dropCaches();
 
-    // ---- system commands (the system-call helper) ----
-    // Runs one command line through the system-call helper process behind
-    // "/tmp/fifo_syscall_in" and "/tmp/fifo_syscall_out" and returns the
-    // 4-byte status it answers (0: success), or -1 with the ERRO line
-    // "ipcSystem, <step>: <reason>" when the exchange fails: the helper did
-    // not take the command within the pick-up limit, the pipes are not root's
-    // FIFOs, the answer is short or did not come within the answer limit.
-    // One exchange at a time in the whole process; a caller waits its turn.
-    // Any thread; it blocks.
+    // ---- system commands (SystemCallHelper, KernelInstaller, RemoteLogin) ----
     int ipcSystem(const std::string& cmd);
-    // How long ipcSystem waits for the helper to take a command, and for the
-    // answer after that (defaults 5 s and 120 s).
     void setHelperTimeouts(int pickupMs, int answerMs);
-    // Writes one command to the FIFO "/project/bin/FIFO_MGR" (no answer):
-    // 0, or -1 when nobody reads it within the pick-up limit.
     int writeFifoMgr(const QString& command);
-
-    // Copies the kernel files of an unpacked kernel package (script.bin,
-    // uImage, boot.scr, sun8i-s3-korvane.dtb) onto the boot partition
-    // "mmcblk0p1", each one written beside the old one, synced and renamed
-    // over it: 1 when every file present was installed, 0 when the partition
-    // cannot be mounted or a file could not be written (the old file stays).
+    // The boot partition is mounted with the language's code page.
     int installKernel(const std::string& dir);
-    // Starts the SSH daemon and restarts the telnet service; 0.
     int startRemoteLogin();
 
-    // ---- clock ----
-    // Asks the time servers in order and sets the system clock from the
-    // first good answer: 0, or -1 when none answered or the clock could not
-    // be set. Any thread (the clock job's).
+    // ---- clock (ClockSync) ----
     int updateNTPTime();
-    // Writes the system time to the RTC: the shell status of hwclock, or the
-    // errno when there is no RTC device.
     int syncHardwareClock();
-    // The time servers (a build setting of nine public hosts) and how long
-    // one query waits for its answer.
     QStringList timeServers() const;
     void setTimeServers(const QStringList& hosts, int timeoutMs = 3000);
 
-    // ---- Wi-Fi password store ("wifipass.cfg", mode 0600) ----
+    // ---- Wi-Fi password store (WifiPasswordStore) ----
     void saveWifiPassword(const std::string& ssid, const QString& password);
-    // The password of ssid, "" when there is none.
     QString loadWifiPassword(const std::string& ssid);
     void removeWifiPassword(const std::string& ssid);
-    // The first SSID of the store in its key order, "" when it is empty.
     void firstWifiSsid(std::string& ssid);
-    // The stored form of a password and back (pure; see the store).
     static QString wifiStoredText(const QString& password);
     static QString wifiPasswordOf(const QString& stored);
+
+    // ---- the services behind this face, for the composition root ----
+    NetworkState& network() const { return *m_network; }
+    UsbStickPath& usbStick() const { return *m_usb; }
+    LanguageService& languages() const { return *m_language; }
+    SystemInfo& systemInfo() const { return *m_systemInfo; }
+    VersionInfo& versions() const { return *m_versions; }
+    UpdateClient& updates() const { return *m_update; }
+    SystemCallHelper& systemCalls() const { return *m_systemCalls; }
+    KernelInstaller& kernelInstaller() const { return *m_kernel; }
+    ClockSync& clockSync() const { return *m_clock; }
+    WifiPasswordStore& wifiPasswords() const { return *m_wifiPasswords; }
 
 signals:
     void sig_usbPathChanged(QString usbPath);
@@ -249,51 +196,16 @@ signals:
     void sig_checkUpdate(bool ret);
 
 private:
-    void construct();
-    void initCodePages();
-    void initCheckUpdateParams();
-    void applyNetStatus(const QString& name, int type);
-    void handleCheckUpdate(const kvupserver::PackageUpdateInfo& info);
-    void handleDownloaded(int ret);
-    void handleUpdateError(int code, const std::string& message);
-    // Runs f on the object's thread: at once when already there, else queued.
-    void onOwnerThread(std::function<void()> f);
+    void construct(const kvupserver::ServerSettings& servers);
 
-    // Network tear-down, each command logged with its result: the hotspot,
-    // the Wi-Fi client, Ethernet, in that order (on the stopper's thread).
-    static void stopNetTools();
-    NetToolStopper m_netTools{&SystemManager::stopNetTools};
-
-    std::string m_uniqueId;
-    std::unique_ptr<kvupserver::UpdateServer> m_update;
-    kvupserver::CheckUpdateParams m_checkParams;
-    kvupserver::PackageUpdateInfo m_updateInfo;
-    DownloadSet m_downloadSet;
-    QString m_codePage = QStringLiteral("437");
-    QString m_language;
-    QTranslator* m_translator = nullptr;
-    int m_packageCount = 0;
-    bool m_autoDownload = false;
-    bool m_downloadOk = false;
-    bool m_downloading = false;
-    UpdateCheck m_lastCheck = CHECK_NONE;
-    std::atomic<int> m_netStatus{NET_STATUS_NONE};
-    QString m_usbPath;
-    QString m_wifiName;
-    QString m_ethName;
-    QString m_lastMac;
-    wifi_ap_t m_currentWifi;
-    QString m_firmwareVersion;
-    QString m_libraryVersion;
-    QString m_controlVersion;
-    QString m_kernelVersion;
-    QString m_hardwareVersion;
-    QString m_printFileVersion;
-    QHash<QString, QString> m_codePages;
-    std::atomic<int> m_helperPickupMs{5000};
-    std::atomic<int> m_helperAnswerMs{120000};
-    QStringList m_timeServers;
-    int m_sntpTimeoutMs = 3000;
-    // Guards every field above that another thread may read.
-    mutable std::mutex m_lock;
+    std::unique_ptr<NetworkState> m_network;
+    std::unique_ptr<UsbStickPath> m_usb;
+    std::unique_ptr<LanguageService> m_language;
+    std::unique_ptr<SystemInfo> m_systemInfo;
+    std::unique_ptr<VersionInfo> m_versions;
+    std::unique_ptr<UpdateClient> m_update;
+    std::unique_ptr<SystemCallHelper> m_systemCalls;
+    std::unique_ptr<KernelInstaller> m_kernel;
+    std::unique_ptr<ClockSync> m_clock;
+    std::unique_ptr<WifiPasswordStore> m_wifiPasswords;
 };

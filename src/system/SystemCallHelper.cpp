@@ -1,13 +1,10 @@
-// SystemManager's operations that reach the operating system: the
-// system-call helper, the kernel install, remote login and the clocks.
-#include "SystemManager.h"
+#include "SystemCallHelper.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -17,17 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
-#include "CommandRunner.h"
 #include "LogWrite.h"
-#include "MountDevice.h"
-#include "Sntp.h"
-#include "SystemClock.h"
-#include "Utils.h"
-
-#ifndef PRINTER_TIME_SERVERS
-#define PRINTER_TIME_SERVERS "pool.ntp.org"
-#endif
 
 namespace {
 
@@ -135,79 +122,15 @@ int helperFailure(int step)
     return -1;
 }
 
-// Copies src to dir/name through "name_new": written whole, synced, then
-// renamed over the old file, so a power cut leaves the old file or the new
-// one, never neither.
-bool installFile(const QString& src, const QString& dir, const QString& name)
-{
-    const std::string from = src.toUtf8().toStdString();
-    const std::string tmp = Utils::joinPath(dir, name + QStringLiteral("_new")).toUtf8().toStdString();
-    const std::string to = Utils::joinPath(dir, name).toUtf8().toStdString();
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = true;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok)
-            break;
-    }
-    ::close(in);
-    if (ok && ::fsync(out) != 0)
-        ok = false;
-    if (::close(out) != 0)
-        ok = false;
-    if (ok && ::rename(tmp.c_str(), to.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        return false;
-    }
-    int d = ::open(dir.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-        ::fsync(d);
-        ::close(d);
-    }
-    return true;
-}
-
 }  // namespace
 
-// ---------------------------------------------------------------- helper
-
-void SystemManager::setHelperTimeouts(int pickupMs, int answerMs)
+void SystemCallHelper::setHelperTimeouts(int pickupMs, int answerMs)
 {
     m_helperPickupMs = pickupMs;
     m_helperAnswerMs = answerMs;
 }
 
-int SystemManager::ipcSystem(const std::string& cmd)
+int SystemCallHelper::ipcSystem(const std::string& cmd)
 {
     std::lock_guard<std::mutex> lock(g_helperLock);
     // 2: hand the command over.
@@ -260,7 +183,7 @@ int SystemManager::ipcSystem(const std::string& cmd)
     return status;
 }
 
-int SystemManager::writeFifoMgr(const QString& command)
+int SystemCallHelper::writeFifoMgr(const QString& command)
 {
     LOGI("Start open %s", kFifoMgr);
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_helperPickupMs.load());
@@ -277,104 +200,4 @@ int SystemManager::writeFifoMgr(const QString& command)
     LOGI("[%s] iswritten", bytes.constData());
     ::close(fd);
     return 0;
-}
-
-// ---------------------------------------------------------------- kernel, login
-
-int SystemManager::installKernel(const std::string& dir)
-{
-    QString boot;
-    if (!mountDevice(QStringLiteral("mmcblk0p1"), boot, codePage()) || boot.isEmpty()) {
-        LOGE("installKernel: the boot partition cannot be mounted");
-        return 0;
-    }
-    const QString from = QString::fromUtf8(dir.c_str());
-    static const char* const files[] = {"script.bin", "uImage", "boot.scr", "sun8i-s3-korvane.dtb"};
-    for (const char* f : files) {
-        const QString name = QString::fromLatin1(f);
-        const QString src = Utils::joinPath(from, name);
-        if (!Utils::isFileExist(src))
-            continue;
-        if (!installFile(src, boot, name)) {
-            LOGE("installKernel: %s not installed: %s", f, std::strerror(errno));
-            return 0;
-        }
-        if (name != QLatin1String("sun8i-s3-korvane.dtb")) {
-            printf("install %s\n", f);
-            fflush(stdout);
-        }
-    }
-    return 1;
-}
-
-int SystemManager::startRemoteLogin()
-{
-    printf("call [/usr/sbin/sshd]\n");
-    fflush(stdout);
-    CommandRunner::run({"/usr/sbin/sshd"}, 30000, false);
-    printf("call [/etc/init.d/S50telnet  restart]\n");
-    fflush(stdout);
-    CommandRunner::shell("/etc/init.d/S50telnet  restart", 30000, false);
-    return 0;
-}
-
-// ---------------------------------------------------------------- clock
-
-QStringList SystemManager::timeServers() const
-{
-    std::lock_guard<std::mutex> g(m_lock);
-    if (!m_timeServers.isEmpty())
-        return m_timeServers;
-    return QString::fromLatin1(PRINTER_TIME_SERVERS).split(QLatin1Char(','), Qt::SkipEmptyParts);
-}
-
-void SystemManager::setTimeServers(const QStringList& hosts, int timeoutMs)
-{
-    std::lock_guard<std::mutex> g(m_lock);
-    m_timeServers = hosts;
-    m_sntpTimeoutMs = timeoutMs;
-}
-
-int SystemManager::updateNTPTime()
-{
-    const QStringList servers = timeServers();
-    int timeoutMs;
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        timeoutMs = m_sntpTimeoutMs;
-    }
-    for (int i = 0; i < servers.size(); ++i) {
-        const QByteArray host = servers[i].toLatin1();
-        struct timeval tv;
-        if (sntpGetTime(host.constData(), &tv, timeoutMs) != 0) {
-            printf("sync clock with %d[%s] failed\n", i, host.constData());
-            fflush(stdout);
-            LOGW("sync clock with %d[%s] failed", i, host.constData());
-            continue;
-        }
-        if (SystemClock::setTime(tv) != 0) {
-            LOGE("%s: settimeofday failed: %s", "updateNTPTime", std::strerror(errno));
-            return -1;
-        }
-        const struct timeval back = SystemClock::now();
-        const time_t t = back.tv_sec;
-        char text[64] = "";
-        ctime_r(&t, text);
-        printf("update NTP Time..\n Now Systime Is [%s]", text);
-        fflush(stdout);
-        LOGI("update NTP Time from %s: %lld.%06ld", host.constData(), static_cast<long long>(tv.tv_sec),
-             static_cast<long>(tv.tv_usec));
-        return 0;
-    }
-    return -1;
-}
-
-int SystemManager::syncHardwareClock()
-{
-    const int e = SystemClock::rtcAvailable();
-    if (e != 0) {
-        LOGW("/dev/rtc0");
-        return e;
-    }
-    return CommandRunner::shell("hwclock  -w -u;", 30000).waitStatus;
 }

@@ -1,13 +1,4 @@
-// SystemManager's store of Wi-Fi passwords: "wifipass.cfg" in the settings
-// folder, QSettings INI, one key per SSID (the scanner's form of it).
-//
-// A password P is not stored as typed: two groups of five characters of its
-// MD5 digest (lower-case hex) are put into it, the first five at position 4
-// (or at the end of a shorter P), then the last five at position 11 of that
-// text (or at its end). The positions of a stored text follow from its
-// length, so every password, the empty one too, comes back as it was.
-// The file is readable by root only.
-#include "SystemManager.h"
+#include "WifiPasswordStore.h"
 
 #include <algorithm>
 
@@ -28,11 +19,6 @@ const int kFirstAt = 4;
 const int kSecondAt = 11;
 const int kGroup = 5;
 
-QString storePath()
-{
-    return Singleton<PathManager>::instance()->get(PATH_WIFI_PASS_CFG);
-}
-
 // A store that does not exist yet is created empty with mode 0600 first, so
 // the settings writer (which keeps a file's mode) never leaves it readable.
 void makePrivate(const QString& path)
@@ -47,7 +33,7 @@ void makePrivate(const QString& path)
 
 }  // namespace
 
-QString SystemManager::wifiStoredText(const QString& password)
+QString WifiPasswordStore::storedText(const QString& password)
 {
     const QString digest = QString::fromLatin1(
         QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
@@ -57,7 +43,7 @@ QString SystemManager::wifiStoredText(const QString& password)
     return s;
 }
 
-QString SystemManager::wifiPasswordOf(const QString& stored)
+QString WifiPasswordStore::passwordOf(const QString& stored)
 {
     if (stored.size() < 2 * kGroup)
         return QString();
@@ -68,39 +54,39 @@ QString SystemManager::wifiPasswordOf(const QString& stored)
     return s;
 }
 
-void SystemManager::saveWifiPassword(const std::string& ssid, const QString& password)
+void WifiPasswordStore::save(const std::string& ssid, const QString& password)
 {
-    const QString path = storePath();
-    makePrivate(path);
-    QSettings store(path, QSettings::IniFormat);
-    store.setValue(QString::fromUtf8(ssid.c_str()), wifiStoredText(password));
+    const QString file = path();
+    makePrivate(file);
+    QSettings store(file, QSettings::IniFormat);
+    store.setValue(QString::fromUtf8(ssid.c_str()), storedText(password));
     store.sync();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QString SystemManager::loadWifiPassword(const std::string& ssid)
+QString WifiPasswordStore::load(const std::string& ssid) const
 {
-    QSettings store(storePath(), QSettings::IniFormat);
+    QSettings store(path(), QSettings::IniFormat);
     const QString value = store.value(QString::fromUtf8(ssid.c_str()), QString()).toString();
     if (value.isEmpty())
         return value;
-    return wifiPasswordOf(value);
+    return passwordOf(value);
 }
 
-void SystemManager::removeWifiPassword(const std::string& ssid)
+void WifiPasswordStore::remove(const std::string& ssid)
 {
-    const QString path = storePath();
-    if (!QFile::exists(path))
+    const QString file = path();
+    if (!QFile::exists(file))
         return;
-    QSettings store(path, QSettings::IniFormat);
+    QSettings store(file, QSettings::IniFormat);
     store.remove(QString::fromUtf8(ssid.c_str()));
     store.sync();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void SystemManager::firstWifiSsid(std::string& ssid)
+void WifiPasswordStore::firstSsid(std::string& ssid) const
 {
-    QSettings store(storePath(), QSettings::IniFormat);
+    QSettings store(path(), QSettings::IniFormat);
     const QStringList keys = store.allKeys();
     if (keys.isEmpty()) {
         ssid.clear();
@@ -108,4 +94,9 @@ void SystemManager::firstWifiSsid(std::string& ssid)
     }
     const QByteArray first = keys.first().toUtf8();
     ssid.assign(first.constData());  // up to a first zero byte
+}
+
+QString WifiPasswordStore::path() const
+{
+    return Singleton<PathManager>::instance()->get(PATH_WIFI_PASS_CFG);
 }

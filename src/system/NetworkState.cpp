@@ -1,0 +1,155 @@
+#include "NetworkState.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include "Utils.h"
+
+namespace {
+// Runs f on obj's thread: at once when already there, else queued.
+void onOwnerThread(QObject* obj, std::function<void()> f)
+{
+    if (QThread::currentThread() == obj->thread())
+        f();
+    else
+        QMetaObject::invokeMethod(obj, std::move(f), Qt::QueuedConnection);
+}
+}  // namespace
+
+NetworkState::NetworkState()
+{
+    qRegisterMetaType<NetStatus>("NetStatus");
+}
+
+NetworkState::~NetworkState() = default;
+
+void NetworkState::setNetStatus(const QString& name, NetType type)
+{
+    const QString copy = name;
+    const int t = static_cast<int>(type);
+    // The state (and what follows it: the command server, discovery) goes
+    // first: stopping the tools takes its time, and a pulled cable should
+    // close the port at once.
+    onOwnerThread(this, [this, copy, t]() { applyNetStatus(copy, t); });
+    if (type == NET_TYPE_NONE) {
+        // The tool runs take seconds on a busy machine; the window must not
+        // wait for them. A job goes on only when they are done: it brings a
+        // link up next.
+        const uint64_t ticket = m_netTools.request();
+        if (QThread::currentThread() != thread())
+            m_netTools.waitFor(ticket);
+    }
+}
+
+void NetworkState::stopNetTools()
+{
+    Utils::disableWiFiAP();
+    Utils::disableWiFi();
+    Utils::disableEth();
+}
+
+void NetworkState::waitNetToolsStopped()
+{
+    m_netTools.waitIdle();
+}
+
+void NetworkState::applyNetStatus(const QString& name, int type)
+{
+    const NetStatus previous = netStatus();
+    NetStatus next = previous;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        switch (type) {
+        case NET_TYPE_NONE:
+            m_wifiName.clear();
+            m_ethName.clear();
+            next = NET_STATUS_NONE;
+            break;
+        case NET_TYPE_ETH_DHCP:
+            m_ethName = name;
+            next = NET_STATUS_ETH_DHCP;
+            break;
+        case NET_TYPE_ETH_STATIC:
+            m_ethName = name;
+            next = NET_STATUS_ETH_STATIC;
+            break;
+        case NET_TYPE_WIFI:
+            m_wifiName = name;
+            next = NET_STATUS_WIFI;
+            break;
+        case NET_TYPE_HOTSPOT:
+            m_wifiName = name;
+            next = NET_STATUS_HOTSPOT;
+            break;
+        default:
+            break;
+        }
+        m_netStatus.store(next);
+    }
+    emit sig_netStatusChanged(next, previous);
+}
+
+QString NetworkState::wifiName() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_wifiName;
+}
+
+QString NetworkState::ethName() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_ethName;
+}
+
+QString NetworkState::ipAddress() const
+{
+    switch (netStatus()) {
+    case NET_STATUS_WIFI:
+    case NET_STATUS_HOTSPOT:
+        return Utils::getWlanIp();
+    case NET_STATUS_ETH_DHCP:
+    case NET_STATUS_ETH_STATIC:
+        return Utils::getEthIp();
+    default:
+        return QString();
+    }
+}
+
+QString NetworkState::netMacAddress()
+{
+    QString mac;
+    switch (netStatus()) {
+    case NET_STATUS_WIFI:
+    case NET_STATUS_HOTSPOT:
+        mac = Utils::getWlanMac();
+        break;
+    case NET_STATUS_ETH_DHCP:
+    case NET_STATUS_ETH_STATIC:
+        mac = Utils::getEthMac();
+        break;
+    default: {
+        std::lock_guard<std::mutex> g(m_lock);
+        mac = m_lastMac;
+        qDebug() << "netMacAddress" << ":" << mac;
+        return mac;
+    }
+    }
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_lastMac = mac;
+    }
+    qDebug() << "netMacAddress" << ":" << mac;
+    return mac;
+}
+
+wifi_ap_t NetworkState::currentWifi() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_currentWifi;
+}
+
+void NetworkState::setCurrentWifi(const wifi_ap_t& ap)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_currentWifi = ap;
+}
