@@ -11,7 +11,6 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "Crc32.h"
 #include "LogWrite.h"
 
 namespace {
@@ -31,7 +30,20 @@ constexpr int HELD_COMMAND_MS = 1000;
 
 // ---------------------------------------------------------------- _Session
 
-_Session::_Session(NetServer* owner, TcpSocket* client) : m_owner(owner), m_client(client)
+_Session::_Session(NetServer* owner, TcpSocket* client)
+    : m_owner(owner),
+      m_client(client),
+      m_relay(CMD_UPLOAD_PROGRESS, [owner](std::vector<ProgressRelay::Code>&& batch) {
+          // One queued call per batch; it carries only values, so the
+          // session may go away on its own thread at any time.
+          QMetaObject::invokeMethod(
+              owner,
+              [owner, batch = std::move(batch)] {
+                  for (const auto& c : batch)
+                      owner->cmd_slot(c.first, c.second);
+              },
+              Qt::QueuedConnection);
+      })
 {
     setHost(owner->host());
 }
@@ -55,25 +67,15 @@ int _Session::startComm()
 
 void _Session::forwardCode(int code, const QString& text)
 {
-    if (code == CMD_UPLOAD_PROGRESS && m_keepProgress) {
-        m_keptProgress.push_back(text);
-        return;
-    }
-    forwardKeptProgress();  // in the order they were emitted
-    NetServer* owner = m_owner;
-    // (A functor call: no look-up of the slot by its name for every code.)
-    QMetaObject::invokeMethod(owner, [owner, code, text] { owner->cmd_slot(code, text); }, Qt::QueuedConnection);
+    m_relay.add(code, text);
 }
 
-void _Session::forwardKeptProgress()
+void _Session::afterPacket()
 {
-    m_keepProgress = false;
-    if (m_keptProgress.empty())
-        return;
-    std::vector<QString> kept;
-    kept.swap(m_keptProgress);
-    for (const QString& text : kept)
-        forwardCode(CMD_UPLOAD_PROGRESS, text);
+    if (!isUploadOpen())
+        m_relay.flush();  // the upload's last code (or its end) goes at once
+    else
+        m_relay.flushIfDue();
 }
 
 int _Session::stopComm()
@@ -203,9 +205,8 @@ void _Session::handleReceived(const char* data, int length)
             continue;
         }
         m_lastProgress = std::chrono::steady_clock::now();
-        m_keepProgress = true;
         processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
-        forwardKeptProgress();
+        afterPacket();
         receiveBuffer.remove(0, PACKET_SIZE);
     }
 }
@@ -242,7 +243,12 @@ void* _Session::threadMain()
         // The wait is the receive's own time-out: data that is already there
         // (the next packet of an upload) is taken at once, without a poll
         // first. The time-out is set again only when it is far off.
-        const int waitMs = m_held ? std::min(HELD_COMMAND_MS, idleLeft) : idleLeft;
+        int waitMs = m_held ? std::min(HELD_COMMAND_MS, idleLeft) : idleLeft;
+        // Progress held back from the window goes when its time comes, even
+        // if the peer sends nothing more.
+        const int relayMs = m_relay.msUntilDue();
+        if (relayMs >= 0)
+            waitMs = std::max(1, std::min(waitMs, relayMs));
         if (armedMs < 0 || std::abs(armedMs - waitMs) > 50) {
             m_client->setRecvTimeout(waitMs);
             armedMs = waitMs;
@@ -255,6 +261,7 @@ void* _Session::threadMain()
         if (m_stop.load())
             break;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_relay.flushIfDue();
             if (m_held) {
                 // Nothing more came: the command had no line end. Run it.
                 m_flushHeld = true;
@@ -291,9 +298,8 @@ void* _Session::threadMain()
             // where it lies, as handleReceived would after copying it.
             m_held = false;
             m_lastProgress = std::chrono::steady_clock::now();
-            m_keepProgress = true;
             processPacket(area, cancelRequested.exchange(false));
-            forwardKeptProgress();
+            afterPacket();
             continue;
         }
         handleReceived(area, n);
@@ -304,6 +310,7 @@ void* _Session::threadMain()
     // An upload that did not reach its M29 leaves nothing behind, a light
     // this client switched on goes off.
     endSession();
+    m_relay.flush();
     NetServer* owner = m_owner;
     owner->removeSession(this);  // deletes this object; nothing after it
     return nullptr;
@@ -315,7 +322,6 @@ NetServer::NetServer(QObject* parent)
     : CommServer(parent), m_listener(new TcpSocket), m_sessionsGone(m_sessionLock), m_popupSubject("None")
 {
     buildCommandTable();
-    Crc32::buildTable();
     resetUpload();
     LOGI("Enter NetServer");
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <QList>
 
 #include "CommServer.h"
+#include "ProgressRelay.h"
 #include "PthreadUtil.h"
 #include "Socket.h"
 
@@ -59,13 +58,15 @@ private:
     std::atomic<bool> m_stop{false};
     bool m_held = false;       // a command waits for the rest of its line
     bool m_flushHeld = false;
-    // While a packet is handled its progress code is kept and handed to the
-    // server's thread once the packet's reply is out: the wake-up of that
-    // thread is not paid for before the peer gets its reply.
+    // The codes this session emits go to the server's thread through the
+    // relay: every one, in order, the upload progress in batches (its
+    // thread is not woken for every packet, and never before the packet's
+    // reply is out).
     void forwardCode(int code, const QString& text);
-    void forwardKeptProgress();
-    bool m_keepProgress = false;
-    std::vector<QString> m_keptProgress;
+    // After a packet: the held progress goes when the upload has ended or
+    // its time has come.
+    void afterPacket();
+    ProgressRelay m_relay;
     int m_invalidBlocks = 0;  // blocks that were neither a command nor a packet
     // When the last command line or upload packet was completed.
     std::chrono::steady_clock::time_point m_lastProgress;
