@@ -4,7 +4,6 @@
 
 #include "LogWrite.h"
 #include "MachineConfig.h"
-#include "MaskGrid.h"
 #include "PathManager.h"
 #include "Utils.h"
 
@@ -97,11 +96,6 @@ int MachineCommHost::yRes() const
 int CommHost::yRes() const
 {
     return static_cast<int>(Singleton<MachineConfig>::instance()->YRes);
-}
-
-MaskGrid* CommHost::createMaskGrid(int width, int height, int depth)
-{
-    return new MaskGrid(width, height, depth);
 }
 
 StandaloneCommHost::StandaloneCommHost(const QString& modelDir, int xRes) : m_modelDir(modelDir), m_xRes(xRes) {}

@@ -20,8 +20,6 @@
 #include "Crc32.h"
 #include "JobState.h"
 #include "LogWrite.h"
-#include "MaskGrid.h"
-#include "PrintThread.h"
 #include "ReplyText.h"
 #include "Utils.h"
 
@@ -65,12 +63,15 @@ PacketHeader parsePacketHeader(const char* block)
     return h;
 }
 
-CommServer::CommServer(QObject* parent) : QObject(parent), m_host(&defaultHost()) {}
+CommServer::CommServer(QObject* parent)
+    : QObject(parent), m_direct([this](const char* text) { return replyInfo(text); }), m_host(&defaultHost())
+{
+    m_direct.setHost(m_host);
+}
 
 CommServer::~CommServer()
 {
     discardUpload();
-    releaseDebugObjects();
 }
 
 void CommServer::getSessionCount(int* current, int* max)
@@ -224,11 +225,9 @@ void CommServer::endSession()
     discardUpload();
     // A peer that leaves in the direct image mode ends it as M911 would:
     // the image maker stops and the window takes the mask and popup away.
-    if (debugMode || imageMaker || maskGrid) {
+    if (m_direct.isActive()) {
         LOGW("Session ended in debug mode: leaving it");
-        releaseDebugObjects();
-        debugMode = false;
-        rawMode = false;
+        m_direct.leave();
         emit sig_CMD(CMD_LEAVE_DEBUG, QString());
     }
     if (!m_lightOnBySession)
@@ -900,65 +899,16 @@ int CommServer::cmdLightCurrent(const QString& args)
 
 // ---------------------------------------------------------------- direct image
 
-namespace {
-
-// The grid commands' numbers: comma-separated decimal parts, empty parts
-// dropped, missing ones 0.
-std::vector<int> gridParts(const QString& args, int count)
-{
-    const QStringList parts = args.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    std::vector<int> values(static_cast<size_t>(count), 0);
-    for (int i = 0; i < count && i < parts.size(); ++i)
-        values[static_cast<size_t>(i)] = parts.at(i).trimmed().toInt();
-    return values;
-}
-
-}  // namespace
-
-void CommServer::releaseDebugObjects()
-{
-    if (imageMaker) {
-        imageMaker->stop();
-        delete imageMaker;
-        imageMaker = nullptr;
-        videoMemory = nullptr;
-        m_videoSize = 0;
-    }
-    if (maskGrid) {
-        delete maskGrid;
-        maskGrid = nullptr;
-    }
-}
-
 int CommServer::cmdEnterDebug(const QString& args)
 {
     // The video memory is the mask buffer the running job shows its layers from.
     if (refusedWhilePrinting(910))
         return -1;
-    const int xRes = m_host->xRes();
-    const int yRes = m_host->yRes();
-    if (!imageMaker) {
-        std::printf("imageMaker\n");
-        std::fflush(stdout);
-        int size = 0;
-        videoMemory = m_host->maskBuffer(&size);
-        m_videoSize = videoMemory ? size : 0;
-        if (videoMemory)
-            imageMaker = m_host->createImageMaker(videoMemory, std::min(xRes * yRes, m_videoSize));
-        if (imageMaker && imageMaker->start() != 0) {
-            LOGE("Debug mode: image maker not started");
-            delete imageMaker;
-            imageMaker = nullptr;
-        }
-    }
-    if (!maskGrid)
-        maskGrid = m_host->createMaskGrid(xRes, yRes, 24);
-    m_rawTotal = xRes * yRes;
+    m_direct.enter();
     ReplyText reply(910);
     reply.line("Inter Debug Mode.");
     reply.ok();
     sendReply(reply.c_str());
-    debugMode = true;
     emit sig_CMD(CMD_ENTER_DEBUG, args);
     return 0;
 }
@@ -969,11 +919,7 @@ int CommServer::cmdLeaveDebug(const QString& args)
     reply.line("Leave Debug Mode.");
     reply.ok();
     sendReply(reply.c_str());
-    releaseDebugObjects();
-    debugMode = false;
-    // A transfer left unfinished ends here: otherwise the next session of
-    // the mode would take its commands for image bytes.
-    rawMode = false;
+    m_direct.leave();
     emit sig_CMD(CMD_LEAVE_DEBUG, args);
     return 0;
 }
@@ -982,22 +928,12 @@ int CommServer::cmdReadDataStart(const QString& args)
 {
     if (refusedWhilePrinting(913))
         return -1;
-    const int xRes = m_host->xRes();
-    const int yRes = m_host->yRes();
-    const qulonglong count = args.trimmed().toULongLong();
-    const qulonglong total = static_cast<qulonglong>(xRes) * static_cast<qulonglong>(yRes);
-    if (count == total) {
-        rawMode = true;
-        rawCount = 0;
-        m_rawTotal = static_cast<int>(total);
+    ReplyText reply(913);
+    if (m_direct.readDataStart(args, reply)) {
         emit sig_CMD(CMD_READ_DATA_START, args);
         replyPlain(913);
         return 0;
     }
-    ReplyText reply(913);
-    reply.line("failed! ");
-    reply.line("Data Count is %llu", count);
-    reply.line("Machine Config is %d*%d = %llu", xRes, yRes, total);
     sendReply(reply.c_str());
     return -1;
 }
@@ -1008,7 +944,7 @@ int CommServer::cmdReadDataEnd(const QString& args)
     reply.line("End translate.");
     reply.ok();
     sendReply(reply.c_str());
-    rawMode = false;
+    m_direct.readDataEnd();
     emit sig_CMD(CMD_READ_DATA_END, args);
     return 0;
 }
@@ -1016,16 +952,7 @@ int CommServer::cmdReadDataEnd(const QString& args)
 int CommServer::cmdShowVideo(const QString&)
 {
     ReplyText reply(915);
-    if (!imageMaker) {
-        reply.line("No DEBUG mode");
-    } else if (m_host->isPrinting()) {
-        reply.line("It's printing");
-    } else if (imageMaker->waitImageReady(50)) {
-        imageMaker->requestImage();
-        reply.line("Start Transfer Data to LCD.");
-    } else {
-        reply.line("Transfering Data Now");
-    }
+    m_direct.showVideo(reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -1033,94 +960,57 @@ int CommServer::cmdShowVideo(const QString&)
 int CommServer::cmdLcdStatus(const QString&)
 {
     ReplyText reply(916);
-    if (!imageMaker)
-        reply.line("No DEBUG mode");
-    else
-        reply.line(imageMaker->waitImageReady(50) ? "LCD Status: OK" : "LCD Status: TD");
+    m_direct.lcdStatus(reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdSetMaskCount(const QString& args)
 {
-    const std::vector<int> v = gridParts(args, 2);
-    const bool ok = maskGrid && maskGrid->setMaskCount(v[0], v[1]) == 0;
     ReplyText reply(917);
-    reply.line(ok ? "Set Mask Count: OK" : "Set Mask Count: NG");
+    m_direct.setMaskCount(args, reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdShowMaskBlock(const QString& args)
 {
-    const std::vector<int> v = gridParts(args, 3);
     ReplyText reply(918);
-    if (maskGrid && m_host->isPrinting()) {
-        reply.line("It's printing");
-    } else {
-        const bool ok = maskGrid && maskGrid->showMaskBlock(v[0], v[1], static_cast<unsigned>(v[2]) & 0xFFu) == 0;
-        reply.line(ok ? "Show Mask Block: OK" : "Show Mask Block: NG");
-    }
+    m_direct.showMaskBlock(args, reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdShowMaskImage(const QString& args)
 {
-    const int mode = gridParts(args, 1)[0];
-    // The grid text grows with the grid: this reply is not held to the
-    // fixed reply buffer.
-    QByteArray reply("CMD M919 Received.\r\n");
-    if (!maskGrid) {
-        reply += "Show Image: NG\r\n";
-    } else if (m_host->isPrinting()) {
-        reply += "It's printing\r\n";
-    } else {
-        if (mode == 0)
-            reply += maskGrid->showBlockImage() == 0 ? "Show Block Image: OK\r\n" : "Show Image: NG\r\n";
-        else
-            reply += maskGrid->showBilinearImage() == 0 ? "Show Bilinear Image: OK\r\n" : "Show Image: NG\r\n";
-        reply += maskGrid->toText().toUtf8();
-    }
-    sendReply(reply.constData());
+    sendReply(m_direct.showMaskImage(args).constData());
     return 0;
 }
 
 int CommServer::cmdSaveMaskImage(const QString& args)
 {
-    const int target = gridParts(args, 1)[0];
-    const bool ok = maskGrid && maskGrid->saveMaskImage(target != 0) == 0;
     ReplyText reply(920);
-    reply.line(ok ? "Save Mask Image: OK" : "Save Mask Image: NG");
+    m_direct.saveMaskImage(args, reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::storeVideoMemory(int offset, const char* data, int len)
 {
-    const int limit = rawLimit();
-    if (!videoMemory || !data || offset < 0 || offset >= limit || len <= 0)
-        return 0;
-    const int stored = std::min(len, limit - offset);
-    std::memcpy(videoMemory + offset, data, static_cast<size_t>(stored));
-    char reply[96];
-    std::snprintf(reply, sizeof reply, "get: %d Byte.Video Memory Offset:%d \r\n", stored, offset + stored);
-    replyInfo(reply);
-    return stored;
+    return m_direct.storeVideoMemory(offset, data, len);
 }
 
 bool CommServer::handleDebugBlock(const char* data, int length)
 {
     bool progress = false;
     while (length > 0) {
-        if (rawMode && videoMemory && rawCount < rawLimit()) {
+        if (m_direct.expectsImageBytes()) {
             if (m_host->isPrinting()) {
                 LOGW("Raw image data refused: a print job runs");
                 replyInfo("It's printing\r\n");
                 return false;
             }
-            const int stored = storeVideoMemory(rawCount, data, length);
-            rawCount += stored;
+            const int stored = m_direct.takeImageBytes(data, length);
             data += stored;
             length -= stored;
             progress = true;
@@ -1134,9 +1024,9 @@ bool CommServer::handleDebugBlock(const char* data, int length)
             dispatchCommand(letter, number, args);
             return true;
         }
-        if (!videoMemory)
+        if (!m_direct.hasVideoMemory())
             qDebug() << "pData is NULL";
-        else if (rawMode)
+        else if (m_direct.isRawMode())
             LOGI("Data overrun");
         else
             LOGI("Invalid Command");

@@ -12,9 +12,7 @@
 #include <QString>
 
 #include "CommHost.h"
-
-class ImageMaker;
-class MaskGrid;
+#include "DirectImageSession.h"
 
 // Codes handed to the window with sig_CMD.
 enum CmdCode {
@@ -127,10 +125,14 @@ public:
     // command), else a command; bytes following the end of the image are
     // read as a command too. True when the block was data or a command.
     bool handleDebugBlock(const char* data, int length);
-    bool isDebugMode() const { return debugMode; }
-    bool isRawMode() const { return rawMode; }
+    bool isDebugMode() const { return m_direct.isDebugMode(); }
+    bool isRawMode() const { return m_direct.isRawMode(); }
 
-    void setHost(CommHost* host) { m_host = host; }
+    void setHost(CommHost* host)
+    {
+        m_host = host;
+        m_direct.setHost(host);
+    }
     CommHost* host() const { return m_host; }
 
     // Uploads announced and not yet ended, across all endpoints.
@@ -193,23 +195,13 @@ protected:
     int cmdShowMaskBlock(const QString& args);   // M918
     int cmdShowMaskImage(const QString& args);   // M919
     int cmdSaveMaskImage(const QString& args);   // M920
-    // Stops and deletes the image maker, deletes the grid, forgets the
-    // video memory.
-    void releaseDebugObjects();
-    // Bytes of the video memory a raw transfer may fill.
-    int rawLimit() const { return m_rawTotal < m_videoSize ? m_rawTotal : m_videoSize; }
 
     // Ends an announced upload that will not be completed: the partial file
     // is removed and the busy status released.
     void discardUpload();
 
-    // Direct image mode (entered by its own commands).
-    bool debugMode = false;
-    bool rawMode = false;
-    uint8_t* videoMemory = nullptr;
-    int rawCount = 0;
-    ImageMaker* imageMaker = nullptr;
-    MaskGrid* maskGrid = nullptr;
+    // The direct image mode (entered by its own commands).
+    DirectImageSession m_direct;
 
     qint64 uploadSize = 0;
     qint64 uploadWritten = 0;
@@ -232,10 +224,6 @@ private:
     // the percent as it was hands on the same text, not a new one.
     qint64 m_progressPercent = -1;
     QString m_progressText;
-    // Size of the video memory, and the image size (XRes x YRes) a raw
-    // transfer fills.
-    int m_videoSize = 0;
-    int m_rawTotal = 0;
     // M901 of this endpoint left the light on (M902 clears it).
     bool m_lightOnBySession = false;
 };

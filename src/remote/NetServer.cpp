@@ -28,9 +28,9 @@ constexpr int COMMAND_READ = 1024;
 constexpr int HELD_COMMAND_MS = 1000;
 }  // namespace
 
-// ---------------------------------------------------------------- _Session
+// ---------------------------------------------------------------- NetSession
 
-_Session::_Session(NetServer* owner, TcpSocket* client)
+NetSession::NetSession(NetServer* owner, TcpSocket* client)
     : m_owner(owner),
       m_client(client),
       m_relay(CMD_UPLOAD_PROGRESS, [owner](std::vector<ProgressRelay::Code>&& batch) {
@@ -48,16 +48,16 @@ _Session::_Session(NetServer* owner, TcpSocket* client)
     setHost(owner->host());
 }
 
-_Session::~_Session()
+NetSession::~NetSession()
 {
     delete m_client;
 }
 
-int _Session::startComm()
+int NetSession::startComm()
 {
     // Forwarded codes go to the server's thread as queued calls that carry
     // only values, so this object can go away on its own thread at any time.
-    connect(this, &CommServer::sig_CMD, this, &_Session::forwardCode, Qt::DirectConnection);
+    connect(this, &CommServer::sig_CMD, this, &NetSession::forwardCode, Qt::DirectConnection);
     int r = create(true, SESSION_STACK);
     // The thread waits for this: it may end and delete the object, which
     // must not happen while create() still uses it.
@@ -65,12 +65,12 @@ int _Session::startComm()
     return r;
 }
 
-void _Session::forwardCode(int code, const QString& text)
+void NetSession::forwardCode(int code, const QString& text)
 {
     m_relay.add(code, text);
 }
 
-void _Session::afterPacket()
+void NetSession::afterPacket()
 {
     if (!isUploadOpen())
         m_relay.flush();  // the upload's last code (or its end) goes at once
@@ -78,27 +78,27 @@ void _Session::afterPacket()
         m_relay.flushIfDue();
 }
 
-int _Session::stopComm()
+int NetSession::stopComm()
 {
     return 0;
 }
 
-void _Session::getSessionCount(int* current, int* max)
+void NetSession::getSessionCount(int* current, int* max)
 {
     m_owner->getSessionCount(current, max);
 }
 
-void _Session::setMaxSession(int max)
+void NetSession::setMaxSession(int max)
 {
     m_owner->setMaxSession(max);
 }
 
-std::string _Session::popupSubject()
+std::string NetSession::popupSubject()
 {
     return m_owner->popupSubject();
 }
 
-int _Session::replyInfo(const char* text)
+int NetSession::replyInfo(const char* text)
 {
     if (!m_client)
         return -1;
@@ -123,7 +123,7 @@ int _Session::replyInfo(const char* text)
     return 0;
 }
 
-int _Session::cancelFileTransfer()
+int NetSession::cancelFileTransfer()
 {
     if (!isUploadOpen())
         return 0;
@@ -132,14 +132,14 @@ int _Session::cancelFileTransfer()
     return 1;
 }
 
-int _Session::handlePacket(const QByteArray& packet)
+int NetSession::handlePacket(const QByteArray& packet)
 {
     if (packet.size() < PACKET_SIZE)
         return -1;
     return processPacket(packet.constData(), cancelRequested.exchange(false));
 }
 
-int _Session::receiveLength(bool debugMode, bool uploadOpen, int xRes)
+int NetSession::receiveLength(bool debugMode, bool uploadOpen, int xRes)
 {
     int length = COMMAND_READ;
     if (debugMode)
@@ -154,14 +154,14 @@ int _Session::receiveLength(bool debugMode, bool uploadOpen, int xRes)
     return length;
 }
 
-void _Session::interrupt()
+void NetSession::interrupt()
 {
     m_stop.store(true);
     if (m_client)
         m_client->shutdown();
 }
 
-void _Session::handleReceived(const char* data, int length)
+void NetSession::handleReceived(const char* data, int length)
 {
     receiveBuffer.append(data, length);
     for (;;) {
@@ -211,7 +211,7 @@ void _Session::handleReceived(const char* data, int length)
     }
 }
 
-void* _Session::threadMain()
+void* NetSession::threadMain()
 {
     m_started.wait();
     InetAddress peer;
@@ -253,7 +253,7 @@ void* _Session::threadMain()
             m_client->setRecvTimeout(waitMs);
             armedMs = waitMs;
         }
-        const int want = receiveLength(debugMode, isUploadOpen(), host()->xRes());
+        const int want = receiveLength(isDebugMode(), isUploadOpen(), host()->xRes());
         int n;
         do {
             n = m_client->recv(area, want, false);
@@ -286,7 +286,7 @@ void* _Session::threadMain()
             break;
         }
         area[n] = '\0';
-        if (debugMode && receiveBuffer.isEmpty()) {
+        if (isDebugMode() && receiveBuffer.isEmpty()) {
             // The direct image mode reads block by block: image bytes while
             // a raw transfer expects them, else commands.
             if (handleDebugBlock(area, n))
@@ -333,7 +333,7 @@ NetServer::~NetServer()
     // Sessions outliving the server would call back into it: end them all
     // and wait until the last one is gone.
     m_sessionLock.lock();
-    for (_Session* s : m_sessions)
+    for (NetSession* s : m_sessions)
         s->interrupt();
     while (m_liveSessions > 0)
         m_sessionsGone.wait();
@@ -424,7 +424,7 @@ bool NetServer::addSession(TcpSocket* client)
         m_sessionLock.unlock();
         return false;
     }
-    auto* session = new _Session(this, client);
+    auto* session = new NetSession(this, client);
     // No event is ever delivered to a session: it belongs to no thread.
     session->moveToThread(nullptr);
     m_sessions.append(session);
@@ -443,7 +443,7 @@ bool NetServer::addSession(TcpSocket* client)
     return true;
 }
 
-void NetServer::removeSession(_Session* session)
+void NetServer::removeSession(NetSession* session)
 {
     m_sessionLock.lock();
     m_sessions.removeOne(session);
@@ -471,7 +471,7 @@ int NetServer::cancelFileTransfer()
 {
     int result = 0;
     m_sessionLock.lock();
-    for (_Session* s : m_sessions) {
+    for (NetSession* s : m_sessions) {
         result = s->cancelFileTransfer();
         if (result != 0)
             break;

@@ -17,12 +17,12 @@ class NetServer;
 
 // One connected client: reads its commands and upload packets on a thread
 // of its own and answers on its socket.
-class _Session : public CommServer, public PThread {
+class NetSession : public CommServer, public PThread {
     Q_OBJECT
 
 public:
-    _Session(NetServer* owner, TcpSocket* client);
-    ~_Session() override;
+    NetSession(NetServer* owner, TcpSocket* client);
+    ~NetSession() override;
 
     int startComm() override;
     int stopComm() override;
@@ -74,7 +74,7 @@ private:
 };
 
 // The TCP command server: accepts clients on port 8899 (a setting, so tests
-// use a free port) and gives each a _Session, up to the session limit.
+// use a free port) and gives each a NetSession, up to the session limit.
 class NetServer : public CommServer, public PThread {
     Q_OBJECT
 
@@ -101,7 +101,7 @@ public:
     bool hasSession();
     int cancelFileTransfer();
     bool addSession(TcpSocket* client);
-    void removeSession(_Session* session);
+    void removeSession(NetSession* session);
     void setPopupSubject(const std::string& subject);
 
     // Port to listen on (0: any free port); the port actually bound.
@@ -119,7 +119,7 @@ private:
     TcpSocket* m_listener;
     Mutex m_sessionLock;
     Cond m_sessionsGone;
-    QList<_Session*> m_sessions;
+    QList<NetSession*> m_sessions;
     int m_liveSessions = 0;  // listed or still finishing
     std::string m_popupSubject;
     uint16_t m_port = DEFAULT_PORT;
