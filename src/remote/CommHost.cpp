@@ -1,7 +1,5 @@
 #include "CommHost.h"
 
-#include "JobState.h"
-
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "PathManager.h"
@@ -17,21 +15,6 @@ qint64 CommHost::freeSpace(const QString& dir) const
 }
 
 void CommHost::uploadCompleted(const QString&) {}
-
-void CommHost::setUploadBusy(bool busy)
-{
-    const int status = printStatus();
-    if (busy && status != int(MachineState::Printing) && status != int(MachineState::Paused))
-        setPrintStatus(int(MachineState::Busy));
-    else if (!busy && status == int(MachineState::Busy))
-        setPrintStatus(int(MachineState::Ready));
-}
-
-bool CommHost::isPrinting() const
-{
-    const int status = printStatus();
-    return status == int(MachineState::Printing) || status == int(MachineState::Paused);
-}
 
 void CommHost::printProgress(int* current, int* total)
 {

@@ -18,6 +18,15 @@ struct MachineIdentity {
     float zLength = 0.0f;   // mm
 };
 
+// The print job as the status replies show it, read at one moment.
+struct CommJobSnapshot {
+    enum class Phase { Ready, Homing, Printing, Paused, Busy, Locked, Other };
+    Phase phase = Phase::Ready;
+    int currentLayer = 0;
+    int totalLayers = 1;
+    QString fileName;  // "" without a job
+};
+
 // The direct image mode's image maker, as the protocol drives it: sends the
 // raw buffer it was made for to the LCD when asked. stop() ends its thread;
 // the owner calls it before deleting the maker.
@@ -66,6 +75,8 @@ public:
     // An upload began (true) or the last one ended (false). The default
     // shows busy through the status unless a print runs, and ready again
     // afterwards; a host whose machine state has its own owner hands it on.
+    // (The defaults that read the printer status numbers are defined with
+    // the adapter, the one file that reaches the engine.)
     virtual void setUploadBusy(bool busy);
 
     // Free bytes on the file system of dir; negative when it cannot be read.
@@ -85,6 +96,9 @@ public:
     virtual void printProgress(int* current, int* total);
     // File name of the current print job ("" without one).
     virtual QString printFileName() const { return QString(); }
+    // Status, progress and file name at one moment; the default reads them
+    // from printStatus(), printProgress() and printFileName().
+    virtual CommJobSnapshot jobSnapshot();
     // Type, name, versions and size; the default reads the configuration.
     virtual MachineIdentity identity() const;
 

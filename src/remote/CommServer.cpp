@@ -18,9 +18,10 @@
 #include <QStringList>
 
 #include "Crc32.h"
-#include "JobState.h"
 #include "LogWrite.h"
+#include "ModelFileProbe.h"
 #include "ReplyText.h"
+#include "StatusReplies.h"
 #include "Utils.h"
 
 namespace {
@@ -551,22 +552,16 @@ bool CommServer::refusedWhilePrinting(int number)
 
 int CommServer::cmdPrintProgress(const QString&)
 {
-    int current = 0;
-    int total = 1;
-    m_host->printProgress(&current, &total);
     ReplyText reply(27);
-    reply.line("SD printing byte %d/%d", current, total);
-    reply.ok();
+    StatusReplies::printProgress(m_host->jobSnapshot(), reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdTemperature(const QString&)
 {
-    // No heaters on this printer.
     ReplyText reply(105);
-    reply.line("T0: 0/0 B:0/0");
-    reply.ok();
+    StatusReplies::temperature(reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -574,62 +569,23 @@ int CommServer::cmdTemperature(const QString&)
 int CommServer::cmdPosition(const QString&)
 {
     ReplyText reply(114);
-    reply.line("X:10 Y:10 Z:10 A:5 B:0");
-    reply.ok();
+    StatusReplies::position(reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdMachineInfo(const QString&)
 {
-    const MachineIdentity id = m_host->identity();
-    auto number = [](float v) { return QString::number(static_cast<double>(v), 'g', 6).toUtf8(); };
     ReplyText reply(115);
-    reply.line("Machine Type: Korvane %s", id.type.c_str());
-    reply.line("Machine Name: %s", id.name.c_str());
-    reply.line("Firmware: V%s", id.firmware.c_str());
-    reply.line("SN: %s", id.serial.c_str());
-    reply.line("X: %s Y: %s Z: %s", number(id.width).constData(), number(id.height).constData(),
-               number(id.zLength).constData());
-    reply.line("Tool Count: 0");
-    reply.ok();
+    StatusReplies::machineInfo(m_host->identity(), reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdMachineStatus(const QString&)
 {
-    const char* machine = "READY";
-    const char* move = "READY";
-    switch (MachineState(m_host->printStatus())) {
-    case MachineState::Homing:
-        move = "HOMING";
-        break;
-    case MachineState::Printing:
-        machine = "BUILDING_FROM_SD";
-        move = "MOVING";
-        break;
-    case MachineState::Paused:
-        machine = "BUILDING_FROM_SD";
-        move = "PAUSED";
-        break;
-    case MachineState::Busy:
-        machine = "BUSYING";
-        break;
-    case MachineState::Locked:
-        machine = "LOCK";
-        move = "HOMING";
-        break;
-    default:
-        break;
-    }
-    const QByteArray file = m_host->printFileName().toUtf8();
     ReplyText reply(119);
-    reply.line("Endstop: X-max: 0 Y-max: 0 Z-min: 1");
-    reply.line("MachineStatus: %s", machine);
-    reply.line("MoveMode: %s", move);
-    reply.line("CurrentFile: %s", file.constData());
-    reply.ok();
+    StatusReplies::machineStatus(m_host->jobSnapshot(), reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -637,8 +593,7 @@ int CommServer::cmdMachineStatus(const QString&)
 int CommServer::cmdScale(const QString&)
 {
     ReplyText reply(650);
-    reply.line("X: 1.0 Y: 0.5");
-    reply.ok();
+    StatusReplies::scale(reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -646,8 +601,7 @@ int CommServer::cmdScale(const QString&)
 int CommServer::cmdLightStatus(const QString&)
 {
     ReplyText reply(903);
-    reply.line("UVLignt Status: %d", m_host->isUVLightOpened() ? 1 : 0);
-    reply.ok();
+    StatusReplies::lightStatus(m_host->isUVLightOpened(), reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -700,16 +654,9 @@ int CommServer::cmdSelectFile(const QString& args)
     // Without a name: the last file that arrived completely.
     const QString path = name.isEmpty() ? uploadFileName() : Utils::joinPath(dir, name);
     const QByteArray pathUtf8 = path.toUtf8();
-    long size = 0;
-    int fd = pathUtf8.isEmpty() ? -1 : ::open(pathUtf8.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st;
-        if (::fstat(fd, &st) == 0)
-            size = static_cast<long>(st.st_size);
-        ::close(fd);
-    }
-    if (!path.isEmpty() && Utils::isFileExist(path)) {
-        reply.line("File opened: %s Size: %ld", pathUtf8.constData(), size);
+    const ModelFileFacts file = ModelFileProbe::probe(path);
+    if (file.exists) {
+        reply.line("File opened: %s Size: %ld", pathUtf8.constData(), file.size);
         reply.line("File selected");
     } else {
         reply.line("File open failed.");

@@ -1,5 +1,6 @@
 #include "PrinterCommHost.h"
 
+#include "JobState.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "MaskGrid.h"
@@ -138,6 +139,54 @@ uint8_t* PrinterCommHost::maskBuffer(int* size)
     if (buffer)
         *size = p->projectView()->width() * p->projectView()->height();
     return buffer;
+}
+
+// ---- the port's defaults that read the printer status numbers
+
+void CommHost::setUploadBusy(bool busy)
+{
+    const int status = printStatus();
+    if (busy && status != int(MachineState::Printing) && status != int(MachineState::Paused))
+        setPrintStatus(int(MachineState::Busy));
+    else if (!busy && status == int(MachineState::Busy))
+        setPrintStatus(int(MachineState::Ready));
+}
+
+bool CommHost::isPrinting() const
+{
+    const int status = printStatus();
+    return status == int(MachineState::Printing) || status == int(MachineState::Paused);
+}
+
+CommJobSnapshot CommHost::jobSnapshot()
+{
+    CommJobSnapshot job;
+    switch (MachineState(printStatus())) {
+    case MachineState::Ready:
+        job.phase = CommJobSnapshot::Phase::Ready;
+        break;
+    case MachineState::Homing:
+        job.phase = CommJobSnapshot::Phase::Homing;
+        break;
+    case MachineState::Printing:
+        job.phase = CommJobSnapshot::Phase::Printing;
+        break;
+    case MachineState::Paused:
+        job.phase = CommJobSnapshot::Phase::Paused;
+        break;
+    case MachineState::Busy:
+        job.phase = CommJobSnapshot::Phase::Busy;
+        break;
+    case MachineState::Locked:
+        job.phase = CommJobSnapshot::Phase::Locked;
+        break;
+    default:
+        job.phase = CommJobSnapshot::Phase::Other;
+        break;
+    }
+    printProgress(&job.currentLayer, &job.totalLayers);
+    job.fileName = printFileName();
+    return job;
 }
 
 namespace {
