@@ -32,42 +32,17 @@ MachineCommHost& defaultHost()
     return host;
 }
 
-// Uploads announced and not yet ended, over every endpoint of the process,
-// and the lock that keeps the busy status in step with that count.
-std::atomic<int> g_uploads{0};
-std::mutex g_statusLock;
-
-
-uint32_t readBigEndian(const char* p)
-{
-    const auto* u = reinterpret_cast<const uint8_t*>(p);
-    return uint32_t(u[0]) << 24 | uint32_t(u[1]) << 16 | uint32_t(u[2]) << 8 | uint32_t(u[3]);
-}
-
-void syncDirectory(const QString& dir)
-{
-    int fd = ::open(dir.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
-PacketHeader parsePacketHeader(const char* block)
-{
-    PacketHeader h;
-    h.number = readBigEndian(block + 4);
-    h.length = static_cast<int32_t>(readBigEndian(block + 8));
-    h.crc = readBigEndian(block + 12);
-    return h;
-}
-
 CommServer::CommServer(QObject* parent)
-    : QObject(parent), m_direct([this](const char* text) { return replyInfo(text); }), m_host(&defaultHost())
+    : QObject(parent),
+      m_direct([this](const char* text) { return replyInfo(text); }),
+      m_upload([this](const char* text) { return replyInfo(text); },
+               [this](const QString& percent) { emit sig_CMD(CMD_UPLOAD_PROGRESS, percent); }),
+      m_host(&defaultHost())
 {
     m_direct.setHost(m_host);
+    m_upload.setHost(m_host);
 }
 
 CommServer::~CommServer()
@@ -248,52 +223,20 @@ QString CommServer::modelFileName(const QString& name)
 
 int CommServer::uploadsInProgress()
 {
-    return g_uploads.load();
+    return UploadSession::inProgress();
 }
 
 // ---------------------------------------------------------------- upload
 
-void CommServer::resetUpload()
-{
-    uploadSize = 0;
-    uploadWritten = 0;
-}
-
-void CommServer::beginBusy()
-{
-    std::lock_guard<std::mutex> g(g_statusLock);
-    ++g_uploads;
-    m_host->setUploadBusy(true);
-}
-
-void CommServer::endBusy()
-{
-    std::lock_guard<std::mutex> g(g_statusLock);
-    if (g_uploads.load() > 0)
-        --g_uploads;
-    if (g_uploads.load() == 0)
-        m_host->setUploadBusy(false);
-}
-
 int CommServer::closeUploadFile()
 {
-    if (uploadFile.isOpen()) {
-        ::fsync(uploadFile.handle());
-        uploadFile.close();
-    }
-    m_uploadOpen.store(false);
+    m_upload.close();
     return 0;
 }
 
 void CommServer::discardUpload()
 {
-    closeUploadFile();
-    if (!m_uploadPending)
-        return;
-    m_uploadPending = false;
-    ::unlink(m_partPath.toUtf8().constData());
-    uploadFile.setFileName(m_lastUpload);
-    endBusy();
+    m_upload.discard();
 }
 
 int CommServer::cmdBeginWrite(const QString& args)
@@ -312,7 +255,8 @@ int CommServer::cmdBeginWrite(const QString& args)
     const QString name = modelFileName(rx.cap(3).trimmed());
     const QByteArray shownUtf8 = shown.toUtf8();
     const QString dir = m_host->modelDir();
-    uploadSize = sizeOk ? size : LLONG_MAX;
+    const qint64 announced = sizeOk ? size : LLONG_MAX;
+    m_upload.setSize(announced);
 
     ReplyText reply(28);
     // A name with a line end or another control character would make a file
@@ -345,35 +289,14 @@ int CommServer::cmdBeginWrite(const QString& args)
 
     // The data goes to a hidden temporary file in the same folder; only a
     // confirmed M29 gives it its name, so nothing partial is ever listed.
-    const QByteArray nameUtf8 = name.toUtf8();
-    int fd = -1;
-    QByteArray part = (dir + QStringLiteral("/.upload-XXXXXX")).toUtf8();
-    if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && nameUtf8.size() <= NAME_MAX)
-        fd = ::mkostemp(part.data(), O_CLOEXEC);
-    if (fd >= 0) {
-        m_partPath = QString::fromUtf8(part);
-        uploadFile.setFileName(m_partPath);
-        if (!uploadFile.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            ::unlink(part.constData());
-            fd = -1;
-        }
-    }
-    if (fd < 0) {
-        uploadFile.setFileName(m_lastUpload);
+    const bool nameOk = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+                        && name.toUtf8().size() <= NAME_MAX;
+    if (!nameOk || !m_upload.begin(dir, QStringLiteral("%1/%2").arg(dir, name), announced)) {
         reply.line("open failed, File: %s", shownUtf8.constData());
         reply.ok();
         sendReply(reply.c_str());
         return -1;
     }
-
-    m_targetPath = QStringLiteral("%1/%2").arg(dir, name);
-    m_uploadPending = true;
-    m_uploadOpen.store(true);
-    uploadWritten = 0;
-    // Busy before the peer hears back, so whoever asks next sees it.
-    beginBusy();
     reply.line("Writing to file: %s", shownUtf8.constData());
     reply.ok();
     sendReply(reply.c_str());
@@ -388,109 +311,38 @@ int CommServer::writeUploadData(const QByteArray& data)
 
 int CommServer::writeUploadData(const char* data, int length)
 {
-    if (!uploadFile.isOpen()) {
-        LOGE("File Not Open");
-        return -1;
-    }
-    if (uploadFile.write(data, length) != length) {
-        LOGE("Write To File Fail");
-        // Leave the file as it was before this block, so a resent block
-        // continues it exactly.
-        uploadFile.resize(uploadWritten);
-        uploadFile.seek(uploadWritten);
-        return -1;
-    }
-    uploadWritten += length;
-    if (uploadWritten >= uploadSize)
-        closeUploadFile();
-    // An announced size of 0 counts as complete.
-    const qint64 percent = uploadSize > 0 ? uploadWritten * 100 / uploadSize : 100;
-    if (percent != m_progressPercent) {
-        m_progressPercent = percent;
-        m_progressText = QString::number(percent);
-    }
-    emit sig_CMD(CMD_UPLOAD_PROGRESS, m_progressText);
-    return 0;
+    return m_upload.write(data, length);
 }
 
 int CommServer::processPacket(const char* block, bool cancelRequested)
 {
-    const PacketHeader h = parsePacketHeader(block);
-    char reply[64];
-    // The upload ends here: the part received goes and the peer is told
-    // once, with the reply that stops it from sending again.
-    const auto endUpload = [&] {
-        discardUpload();
-        std::snprintf(reply, sizeof reply, "N000%u cancel.\r\n", h.number);
-        qDebug() << "ack = " << reply;
-        LOGW("%s", reply);
-        replyInfo(reply);
-        return -1;
-    };
-    if (cancelRequested)
-        return endUpload();
-    // The length comes from the peer: only 1..4096 counted bytes exist.
-    bool accepted = h.length >= 1 && h.length <= PACKET_PAYLOAD;
-    if (accepted) {
-        const uint32_t crc = Crc32::compute(block + PACKET_HEADER, h.length);
-        if (crc != h.crc) {
-            qDebug() << "crc fail " << crc;
-            accepted = false;
-        }
-    } else {
-        LOGW("Bad packet length: %d", h.length);
-    }
-    if (accepted && !uploadFile.isOpen()) {
-        LOGE("File Not Open");
-        accepted = false;
-    }
-    // A payload that could not be stored (a full disk) cannot be helped by
-    // sending it again: the upload ends as after a cancel.
-    if (accepted && writeUploadData(block + PACKET_HEADER, h.length) != 0)
-        return endUpload();
-    if (!accepted) {
-        std::snprintf(reply, sizeof reply, "N000%u error.\r\n", h.number);
-        qDebug() << "ack = " << reply;
-        replyInfo(reply);
-        return -1;
-    }
-    std::snprintf(reply, sizeof reply, "N000%u ok.\r\n", h.number);
-    replyInfo(reply);
-    return 0;
+    return m_upload.processPacket(block, cancelRequested);
 }
 
 int CommServer::cmdEndWrite(const QString& args)
 {
     ReplyText reply(29);
-    const qint64 onDisk = m_uploadPending ? QFileInfo(m_partPath).size() : -1;
-    if (!m_uploadPending || onDisk != uploadSize) {
+    if (!m_upload.complete()) {
         LOGE("File Is Not Aviable");
         discardUpload();
         reply.line("failed");
         sendReply(reply.c_str());
         return -1;
     }
-    if (isRunningJobFile(QFileInfo(m_targetPath).fileName())) {
+    const QString target = m_upload.targetPath();
+    if (isRunningJobFile(QFileInfo(target).fileName())) {
         // A job of the same name started while the data came.
-        LOGW("Upload not stored, %s is the file of the running job", loggable(m_targetPath).c_str());
+        LOGW("Upload not stored, %s is the file of the running job", loggable(target).c_str());
         discardUpload();
         reply.line("failed");
         sendReply(reply.c_str());
         return -1;
     }
-    if (::rename(m_partPath.toUtf8().constData(), m_targetPath.toUtf8().constData()) != 0) {
-        LOGE("Rename upload to %s failed: %s", m_targetPath.toUtf8().constData(), std::strerror(errno));
-        discardUpload();
+    if (!m_upload.commit()) {
         reply.line("failed");
         sendReply(reply.c_str());
         return -1;
     }
-    syncDirectory(m_host->modelDir());
-    m_uploadPending = false;
-    m_lastUpload = m_targetPath;
-    uploadFile.setFileName(m_targetPath);
-    m_host->uploadCompleted(m_targetPath);
-    endBusy();
     reply.line("Done saving file.");
     reply.ok();
     sendReply(reply.c_str());
