@@ -44,14 +44,26 @@ double seconds(Clock::time_point t0)
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-long statusKb(const char* key)
+long statusValue(const std::string& file, const char* key)
 {
-    std::ifstream in("/proc/self/status");
+    std::ifstream in(file);
     std::string line;
     while (std::getline(in, line))
         if (line.rfind(key, 0) == 0)
             return std::atol(line.c_str() + std::strlen(key));
     return -1;
+}
+
+long statusKb(const char* key)
+{
+    return statusValue("/proc/self/status", key);
+}
+
+// Context switches of the window's (the main) thread so far.
+long windowSwitches()
+{
+    const std::string file = "/proc/self/task/" + std::to_string(::getpid()) + "/status";
+    return statusValue(file, "voluntary_ctxt_switches:") + statusValue(file, "nonvoluntary_ctxt_switches:");
 }
 
 // The same bytes for both runs: blocks cut from a 1 MiB random pool with
@@ -136,12 +148,24 @@ int main(int argc, char** argv)
     StandaloneCommHost host(QString::fromStdString(dir));
     NetServer server;
     server.setHost(&host);
-    // The window's slot: every progress code arrives and is read.
+    // The window's slot: every progress code arrives and is read; the last
+    // one of each upload must be 100.
     long long progressCodes = 0;
-    QObject::connect(&server, &CommServer::sig_CMD, [&progressCodes](int code, const QString& text) {
-        if (code == CMD_UPLOAD_PROGRESS && !text.isEmpty())
+    long long uploadsEndingAt100 = 0;
+    long long endCodes = 0;
+    QString lastPercent;
+    QObject::connect(&server, &CommServer::sig_CMD, [&](int code, const QString& text) {
+        if (code == CMD_UPLOAD_PROGRESS && !text.isEmpty()) {
             ++progressCodes;
+            lastPercent = text;
+        } else if (code == CMD_END_WRITE) {
+            ++endCodes;
+            if (lastPercent == QLatin1String("100"))
+                ++uploadsEndingAt100;
+            lastPercent.clear();
+        }
     });
+    long switches = 0;
     server.setPort(0);
     if (server.startComm() != 0) {
         std::fprintf(stderr, "server did not start\n");
@@ -166,18 +190,19 @@ int main(int argc, char** argv)
             int one = 1;
             ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             std::string reply;
+            // The block source is made before the clock starts, as in the
+            // bare run.
+            Source source;
+            char packet[PACKET_SIZE] = {0};
             auto t0 = Clock::now();
             std::string m28 = "~M28 " + std::to_string(total) + " 0:/user/bench.svgx\r\n";
             s.send(m28.data(), static_cast<int>(m28.size()));
             if (!readUntilOk(s, reply) || reply.find("Writing") == std::string::npos)
                 return;
-            Source source;
-            char packet[PACKET_SIZE];
             std::string line;
             uint32_t number = 1;
             for (long long sent = 0; sent < total; ++number) {
                 const int n = static_cast<int>(std::min<long long>(PACKET_PAYLOAD, total - sent));
-                std::memset(packet, 0, sizeof packet);
                 source.fill(packet + PACKET_HEADER, n);
                 putBe(packet + 4, number);
                 putBe(packet + 8, static_cast<uint32_t>(n));
@@ -199,9 +224,16 @@ int main(int argc, char** argv)
         // The window's side: its thread sleeps in its event loop and takes
         // the forwarded codes as they come, as the program's does (a loop
         // that polled for events would take a core from the session).
+        const long switchesBefore = windowSwitches();
+        const long long endsBefore = endCodes;
         window.exec();
         client.join();
-        app.processEvents();
+        // The server hands its end code on after the reply the client saw:
+        // wait for it (outside the timing) so each upload's codes are read.
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (uploadSeconds > 0 && endCodes == endsBefore && Clock::now() < deadline)
+            app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+        switches += windowSwitches() - switchesBefore;
         return uploadSeconds;
     };
 
@@ -344,7 +376,12 @@ int main(int argc, char** argv)
     std::printf("  protocol / bare, paired: min %.3f  median %.3f  max %.3f\n", lo, mid, hi);
     std::printf("  raw TCP copy of the same bytes to a file (once): %.1f MiB/s (%.2f s)\n", mb / rawSeconds,
                 rawSeconds);
-    std::printf("  progress codes the window received: %lld (one per block)\n", progressCodes);
+    const long long blocks = (total + PACKET_PAYLOAD - 1) / PACKET_PAYLOAD * static_cast<long long>(protocolTimes.size());
+    std::printf("  progress codes the window received: %lld for %lld blocks; uploads whose last code was 100: %lld of "
+                "%zu\n",
+                progressCodes, blocks, uploadsEndingAt100, protocolTimes.size());
+    std::printf("  window thread context switches during the uploads: %ld (%.1f per MiB)\n", switches,
+                protocolTimes.empty() ? 0.0 : double(switches) / (mb * double(protocolTimes.size())));
     std::printf("  resident memory: before %ld KiB, mid-upload %ld KiB, after %ld KiB\n", rssBefore, rssDuring,
                 rssAfter);
 

@@ -1,10 +1,7 @@
 #include "CommHost.h"
 
-#include "JobState.h"
-
 #include "LogWrite.h"
 #include "MachineConfig.h"
-#include "MaskGrid.h"
 #include "PathManager.h"
 #include "Utils.h"
 
@@ -18,21 +15,6 @@ qint64 CommHost::freeSpace(const QString& dir) const
 }
 
 void CommHost::uploadCompleted(const QString&) {}
-
-void CommHost::setUploadBusy(bool busy)
-{
-    const int status = printStatus();
-    if (busy && status != int(MachineState::Printing) && status != int(MachineState::Paused))
-        setPrintStatus(int(MachineState::Busy));
-    else if (!busy && status == int(MachineState::Busy))
-        setPrintStatus(int(MachineState::Ready));
-}
-
-bool CommHost::isPrinting() const
-{
-    const int status = printStatus();
-    return status == int(MachineState::Printing) || status == int(MachineState::Paused);
-}
 
 void CommHost::printProgress(int* current, int* total)
 {
@@ -97,11 +79,6 @@ int MachineCommHost::yRes() const
 int CommHost::yRes() const
 {
     return static_cast<int>(Singleton<MachineConfig>::instance()->YRes);
-}
-
-MaskGrid* CommHost::createMaskGrid(int width, int height, int depth)
-{
-    return new MaskGrid(width, height, depth);
 }
 
 StandaloneCommHost::StandaloneCommHost(const QString& modelDir, int xRes) : m_modelDir(modelDir), m_xRes(xRes) {}

@@ -2,12 +2,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <QString>
-
-class ImageMaker;
-class MaskGrid;
 
 // What M115 tells a peer about the machine.
 struct MachineIdentity {
@@ -18,6 +16,44 @@ struct MachineIdentity {
     float width = 0.0f;     // mm
     float height = 0.0f;    // mm
     float zLength = 0.0f;   // mm
+};
+
+// The print job as the status replies show it, read at one moment.
+struct CommJobSnapshot {
+    enum class Phase { Ready, Homing, Printing, Paused, Busy, Locked, Other };
+    Phase phase = Phase::Ready;
+    int currentLayer = 0;
+    int totalLayers = 1;
+    QString fileName;  // "" without a job
+};
+
+// The direct image mode's image maker, as the protocol drives it: sends the
+// raw buffer it was made for to the LCD when asked. stop() ends its thread;
+// the owner calls it before deleting the maker.
+class DirectImageMaker {
+public:
+    virtual ~DirectImageMaker() = default;
+    // 0 when its thread runs.
+    virtual int start() = 0;
+    virtual void stop() = 0;
+    // True when the image asked for last is on the LCD (at once, or within ms).
+    virtual bool waitImageReady(int ms) = 0;
+    virtual void requestImage() = 0;
+};
+
+// The direct image mode's light-uniformity grid: cells of grey levels shown
+// on the LCD. The int results are 0, or -1 when refused or failed.
+class DirectMaskGrid {
+public:
+    virtual ~DirectMaskGrid() = default;
+    virtual int setMaskCount(int columns, int rows) = 0;
+    virtual int showMaskBlock(int column, int row, unsigned grey) = 0;
+    virtual int showBlockImage() = 0;
+    virtual int showBilinearImage() = 0;
+    // The grid's grey levels as reply text.
+    virtual QString toText() const = 0;
+    // To the USB stick (true) or the configuration directory (false).
+    virtual int saveMaskImage(bool toUsb) = 0;
 };
 
 // What the command protocol needs from the rest of the machine: where print
@@ -39,6 +75,8 @@ public:
     // An upload began (true) or the last one ended (false). The default
     // shows busy through the status unless a print runs, and ready again
     // afterwards; a host whose machine state has its own owner hands it on.
+    // (The defaults that read the printer status numbers are defined with
+    // the adapter, the one file that reaches the engine.)
     virtual void setUploadBusy(bool busy);
 
     // Free bytes on the file system of dir; negative when it cannot be read.
@@ -58,6 +96,9 @@ public:
     virtual void printProgress(int* current, int* total);
     // File name of the current print job ("" without one).
     virtual QString printFileName() const { return QString(); }
+    // Status, progress and file name at one moment; the default reads them
+    // from printStatus(), printProgress() and printFileName().
+    virtual CommJobSnapshot jobSnapshot();
     // Type, name, versions and size; the default reads the configuration.
     virtual MachineIdentity identity() const;
 
@@ -92,14 +133,15 @@ public:
     }
     // An image maker that sends size bytes of raw to the mask when asked
     // (not started); null without a machine.
-    virtual ImageMaker* createImageMaker(uint8_t* raw, int size)
+    virtual std::unique_ptr<DirectImageMaker> createImageMaker(uint8_t* raw, int size)
     {
         (void)raw;
         (void)size;
         return nullptr;
     }
     // The light-uniformity grid of that size; the default shows nothing.
-    virtual MaskGrid* createMaskGrid(int width, int height, int depth);
+    // (Defined with the adapter, the one file that reaches the engine.)
+    virtual std::unique_ptr<DirectMaskGrid> createMaskGrid(int width, int height, int depth);
 
     // What the defaults above recorded (hosts without a machine).
     unsigned lastGrayLevel() const { return m_grayLevel.load(); }

@@ -18,11 +18,10 @@
 #include <QStringList>
 
 #include "Crc32.h"
-#include "JobState.h"
 #include "LogWrite.h"
-#include "MaskGrid.h"
-#include "PrintThread.h"
+#include "ModelFileProbe.h"
 #include "ReplyText.h"
+#include "StatusReplies.h"
 #include "Utils.h"
 
 namespace {
@@ -33,44 +32,22 @@ MachineCommHost& defaultHost()
     return host;
 }
 
-// Uploads announced and not yet ended, over every endpoint of the process,
-// and the lock that keeps the busy status in step with that count.
-std::atomic<int> g_uploads{0};
-std::mutex g_statusLock;
-
-
-uint32_t readBigEndian(const char* p)
-{
-    const auto* u = reinterpret_cast<const uint8_t*>(p);
-    return uint32_t(u[0]) << 24 | uint32_t(u[1]) << 16 | uint32_t(u[2]) << 8 | uint32_t(u[3]);
-}
-
-void syncDirectory(const QString& dir)
-{
-    int fd = ::open(dir.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
-PacketHeader parsePacketHeader(const char* block)
+CommServer::CommServer(QObject* parent)
+    : QObject(parent),
+      m_direct([this](const char* text) { return replyInfo(text); }),
+      m_upload([this](const char* text) { return replyInfo(text); },
+               [this](const QString& percent) { emit sig_CMD(CMD_UPLOAD_PROGRESS, percent); }),
+      m_host(&defaultHost())
 {
-    PacketHeader h;
-    h.number = readBigEndian(block + 4);
-    h.length = static_cast<int32_t>(readBigEndian(block + 8));
-    h.crc = readBigEndian(block + 12);
-    return h;
+    m_direct.setHost(m_host);
+    m_upload.setHost(m_host);
 }
-
-CommServer::CommServer(QObject* parent) : QObject(parent), m_host(&defaultHost()) {}
 
 CommServer::~CommServer()
 {
     discardUpload();
-    releaseDebugObjects();
 }
 
 void CommServer::getSessionCount(int* current, int* max)
@@ -224,11 +201,9 @@ void CommServer::endSession()
     discardUpload();
     // A peer that leaves in the direct image mode ends it as M911 would:
     // the image maker stops and the window takes the mask and popup away.
-    if (debugMode || imageMaker || maskGrid) {
+    if (m_direct.isActive()) {
         LOGW("Session ended in debug mode: leaving it");
-        releaseDebugObjects();
-        debugMode = false;
-        rawMode = false;
+        m_direct.leave();
         emit sig_CMD(CMD_LEAVE_DEBUG, QString());
     }
     if (!m_lightOnBySession)
@@ -248,52 +223,20 @@ QString CommServer::modelFileName(const QString& name)
 
 int CommServer::uploadsInProgress()
 {
-    return g_uploads.load();
+    return UploadSession::inProgress();
 }
 
 // ---------------------------------------------------------------- upload
 
-void CommServer::resetUpload()
-{
-    uploadSize = 0;
-    uploadWritten = 0;
-}
-
-void CommServer::beginBusy()
-{
-    std::lock_guard<std::mutex> g(g_statusLock);
-    ++g_uploads;
-    m_host->setUploadBusy(true);
-}
-
-void CommServer::endBusy()
-{
-    std::lock_guard<std::mutex> g(g_statusLock);
-    if (g_uploads.load() > 0)
-        --g_uploads;
-    if (g_uploads.load() == 0)
-        m_host->setUploadBusy(false);
-}
-
 int CommServer::closeUploadFile()
 {
-    if (uploadFile.isOpen()) {
-        ::fsync(uploadFile.handle());
-        uploadFile.close();
-    }
-    m_uploadOpen.store(false);
+    m_upload.close();
     return 0;
 }
 
 void CommServer::discardUpload()
 {
-    closeUploadFile();
-    if (!m_uploadPending)
-        return;
-    m_uploadPending = false;
-    ::unlink(m_partPath.toUtf8().constData());
-    uploadFile.setFileName(m_lastUpload);
-    endBusy();
+    m_upload.discard();
 }
 
 int CommServer::cmdBeginWrite(const QString& args)
@@ -312,7 +255,8 @@ int CommServer::cmdBeginWrite(const QString& args)
     const QString name = modelFileName(rx.cap(3).trimmed());
     const QByteArray shownUtf8 = shown.toUtf8();
     const QString dir = m_host->modelDir();
-    uploadSize = sizeOk ? size : LLONG_MAX;
+    const qint64 announced = sizeOk ? size : LLONG_MAX;
+    m_upload.setSize(announced);
 
     ReplyText reply(28);
     // A name with a line end or another control character would make a file
@@ -345,35 +289,14 @@ int CommServer::cmdBeginWrite(const QString& args)
 
     // The data goes to a hidden temporary file in the same folder; only a
     // confirmed M29 gives it its name, so nothing partial is ever listed.
-    const QByteArray nameUtf8 = name.toUtf8();
-    int fd = -1;
-    QByteArray part = (dir + QStringLiteral("/.upload-XXXXXX")).toUtf8();
-    if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && nameUtf8.size() <= NAME_MAX)
-        fd = ::mkostemp(part.data(), O_CLOEXEC);
-    if (fd >= 0) {
-        m_partPath = QString::fromUtf8(part);
-        uploadFile.setFileName(m_partPath);
-        if (!uploadFile.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            ::unlink(part.constData());
-            fd = -1;
-        }
-    }
-    if (fd < 0) {
-        uploadFile.setFileName(m_lastUpload);
+    const bool nameOk = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+                        && name.toUtf8().size() <= NAME_MAX;
+    if (!nameOk || !m_upload.begin(dir, QStringLiteral("%1/%2").arg(dir, name), announced)) {
         reply.line("open failed, File: %s", shownUtf8.constData());
         reply.ok();
         sendReply(reply.c_str());
         return -1;
     }
-
-    m_targetPath = QStringLiteral("%1/%2").arg(dir, name);
-    m_uploadPending = true;
-    m_uploadOpen.store(true);
-    uploadWritten = 0;
-    // Busy before the peer hears back, so whoever asks next sees it.
-    beginBusy();
     reply.line("Writing to file: %s", shownUtf8.constData());
     reply.ok();
     sendReply(reply.c_str());
@@ -388,109 +311,38 @@ int CommServer::writeUploadData(const QByteArray& data)
 
 int CommServer::writeUploadData(const char* data, int length)
 {
-    if (!uploadFile.isOpen()) {
-        LOGE("File Not Open");
-        return -1;
-    }
-    if (uploadFile.write(data, length) != length) {
-        LOGE("Write To File Fail");
-        // Leave the file as it was before this block, so a resent block
-        // continues it exactly.
-        uploadFile.resize(uploadWritten);
-        uploadFile.seek(uploadWritten);
-        return -1;
-    }
-    uploadWritten += length;
-    if (uploadWritten >= uploadSize)
-        closeUploadFile();
-    // An announced size of 0 counts as complete.
-    const qint64 percent = uploadSize > 0 ? uploadWritten * 100 / uploadSize : 100;
-    if (percent != m_progressPercent) {
-        m_progressPercent = percent;
-        m_progressText = QString::number(percent);
-    }
-    emit sig_CMD(CMD_UPLOAD_PROGRESS, m_progressText);
-    return 0;
+    return m_upload.write(data, length);
 }
 
 int CommServer::processPacket(const char* block, bool cancelRequested)
 {
-    const PacketHeader h = parsePacketHeader(block);
-    char reply[64];
-    // The upload ends here: the part received goes and the peer is told
-    // once, with the reply that stops it from sending again.
-    const auto endUpload = [&] {
-        discardUpload();
-        std::snprintf(reply, sizeof reply, "N000%u cancel.\r\n", h.number);
-        qDebug() << "ack = " << reply;
-        LOGW("%s", reply);
-        replyInfo(reply);
-        return -1;
-    };
-    if (cancelRequested)
-        return endUpload();
-    // The length comes from the peer: only 1..4096 counted bytes exist.
-    bool accepted = h.length >= 1 && h.length <= PACKET_PAYLOAD;
-    if (accepted) {
-        const uint32_t crc = Crc32::compute(block + PACKET_HEADER, h.length);
-        if (crc != h.crc) {
-            qDebug() << "crc fail " << crc;
-            accepted = false;
-        }
-    } else {
-        LOGW("Bad packet length: %d", h.length);
-    }
-    if (accepted && !uploadFile.isOpen()) {
-        LOGE("File Not Open");
-        accepted = false;
-    }
-    // A payload that could not be stored (a full disk) cannot be helped by
-    // sending it again: the upload ends as after a cancel.
-    if (accepted && writeUploadData(block + PACKET_HEADER, h.length) != 0)
-        return endUpload();
-    if (!accepted) {
-        std::snprintf(reply, sizeof reply, "N000%u error.\r\n", h.number);
-        qDebug() << "ack = " << reply;
-        replyInfo(reply);
-        return -1;
-    }
-    std::snprintf(reply, sizeof reply, "N000%u ok.\r\n", h.number);
-    replyInfo(reply);
-    return 0;
+    return m_upload.processPacket(block, cancelRequested);
 }
 
 int CommServer::cmdEndWrite(const QString& args)
 {
     ReplyText reply(29);
-    const qint64 onDisk = m_uploadPending ? QFileInfo(m_partPath).size() : -1;
-    if (!m_uploadPending || onDisk != uploadSize) {
+    if (!m_upload.complete()) {
         LOGE("File Is Not Aviable");
         discardUpload();
         reply.line("failed");
         sendReply(reply.c_str());
         return -1;
     }
-    if (isRunningJobFile(QFileInfo(m_targetPath).fileName())) {
+    const QString target = m_upload.targetPath();
+    if (isRunningJobFile(QFileInfo(target).fileName())) {
         // A job of the same name started while the data came.
-        LOGW("Upload not stored, %s is the file of the running job", loggable(m_targetPath).c_str());
+        LOGW("Upload not stored, %s is the file of the running job", loggable(target).c_str());
         discardUpload();
         reply.line("failed");
         sendReply(reply.c_str());
         return -1;
     }
-    if (::rename(m_partPath.toUtf8().constData(), m_targetPath.toUtf8().constData()) != 0) {
-        LOGE("Rename upload to %s failed: %s", m_targetPath.toUtf8().constData(), std::strerror(errno));
-        discardUpload();
+    if (!m_upload.commit()) {
         reply.line("failed");
         sendReply(reply.c_str());
         return -1;
     }
-    syncDirectory(m_host->modelDir());
-    m_uploadPending = false;
-    m_lastUpload = m_targetPath;
-    uploadFile.setFileName(m_targetPath);
-    m_host->uploadCompleted(m_targetPath);
-    endBusy();
     reply.line("Done saving file.");
     reply.ok();
     sendReply(reply.c_str());
@@ -552,22 +404,16 @@ bool CommServer::refusedWhilePrinting(int number)
 
 int CommServer::cmdPrintProgress(const QString&)
 {
-    int current = 0;
-    int total = 1;
-    m_host->printProgress(&current, &total);
     ReplyText reply(27);
-    reply.line("SD printing byte %d/%d", current, total);
-    reply.ok();
+    StatusReplies::printProgress(m_host->jobSnapshot(), reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdTemperature(const QString&)
 {
-    // No heaters on this printer.
     ReplyText reply(105);
-    reply.line("T0: 0/0 B:0/0");
-    reply.ok();
+    StatusReplies::temperature(reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -575,62 +421,23 @@ int CommServer::cmdTemperature(const QString&)
 int CommServer::cmdPosition(const QString&)
 {
     ReplyText reply(114);
-    reply.line("X:10 Y:10 Z:10 A:5 B:0");
-    reply.ok();
+    StatusReplies::position(reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdMachineInfo(const QString&)
 {
-    const MachineIdentity id = m_host->identity();
-    auto number = [](float v) { return QString::number(static_cast<double>(v), 'g', 6).toUtf8(); };
     ReplyText reply(115);
-    reply.line("Machine Type: Korvane %s", id.type.c_str());
-    reply.line("Machine Name: %s", id.name.c_str());
-    reply.line("Firmware: V%s", id.firmware.c_str());
-    reply.line("SN: %s", id.serial.c_str());
-    reply.line("X: %s Y: %s Z: %s", number(id.width).constData(), number(id.height).constData(),
-               number(id.zLength).constData());
-    reply.line("Tool Count: 0");
-    reply.ok();
+    StatusReplies::machineInfo(m_host->identity(), reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdMachineStatus(const QString&)
 {
-    const char* machine = "READY";
-    const char* move = "READY";
-    switch (MachineState(m_host->printStatus())) {
-    case MachineState::Homing:
-        move = "HOMING";
-        break;
-    case MachineState::Printing:
-        machine = "BUILDING_FROM_SD";
-        move = "MOVING";
-        break;
-    case MachineState::Paused:
-        machine = "BUILDING_FROM_SD";
-        move = "PAUSED";
-        break;
-    case MachineState::Busy:
-        machine = "BUSYING";
-        break;
-    case MachineState::Locked:
-        machine = "LOCK";
-        move = "HOMING";
-        break;
-    default:
-        break;
-    }
-    const QByteArray file = m_host->printFileName().toUtf8();
     ReplyText reply(119);
-    reply.line("Endstop: X-max: 0 Y-max: 0 Z-min: 1");
-    reply.line("MachineStatus: %s", machine);
-    reply.line("MoveMode: %s", move);
-    reply.line("CurrentFile: %s", file.constData());
-    reply.ok();
+    StatusReplies::machineStatus(m_host->jobSnapshot(), reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -638,8 +445,7 @@ int CommServer::cmdMachineStatus(const QString&)
 int CommServer::cmdScale(const QString&)
 {
     ReplyText reply(650);
-    reply.line("X: 1.0 Y: 0.5");
-    reply.ok();
+    StatusReplies::scale(reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -647,8 +453,7 @@ int CommServer::cmdScale(const QString&)
 int CommServer::cmdLightStatus(const QString&)
 {
     ReplyText reply(903);
-    reply.line("UVLignt Status: %d", m_host->isUVLightOpened() ? 1 : 0);
-    reply.ok();
+    StatusReplies::lightStatus(m_host->isUVLightOpened(), reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -701,16 +506,9 @@ int CommServer::cmdSelectFile(const QString& args)
     // Without a name: the last file that arrived completely.
     const QString path = name.isEmpty() ? uploadFileName() : Utils::joinPath(dir, name);
     const QByteArray pathUtf8 = path.toUtf8();
-    long size = 0;
-    int fd = pathUtf8.isEmpty() ? -1 : ::open(pathUtf8.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st;
-        if (::fstat(fd, &st) == 0)
-            size = static_cast<long>(st.st_size);
-        ::close(fd);
-    }
-    if (!path.isEmpty() && Utils::isFileExist(path)) {
-        reply.line("File opened: %s Size: %ld", pathUtf8.constData(), size);
+    const ModelFileFacts file = ModelFileProbe::probe(path);
+    if (file.exists) {
+        reply.line("File opened: %s Size: %ld", pathUtf8.constData(), file.size);
         reply.line("File selected");
     } else {
         reply.line("File open failed.");
@@ -900,65 +698,16 @@ int CommServer::cmdLightCurrent(const QString& args)
 
 // ---------------------------------------------------------------- direct image
 
-namespace {
-
-// The grid commands' numbers: comma-separated decimal parts, empty parts
-// dropped, missing ones 0.
-std::vector<int> gridParts(const QString& args, int count)
-{
-    const QStringList parts = args.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    std::vector<int> values(static_cast<size_t>(count), 0);
-    for (int i = 0; i < count && i < parts.size(); ++i)
-        values[static_cast<size_t>(i)] = parts.at(i).trimmed().toInt();
-    return values;
-}
-
-}  // namespace
-
-void CommServer::releaseDebugObjects()
-{
-    if (imageMaker) {
-        imageMaker->stop();
-        delete imageMaker;
-        imageMaker = nullptr;
-        videoMemory = nullptr;
-        m_videoSize = 0;
-    }
-    if (maskGrid) {
-        delete maskGrid;
-        maskGrid = nullptr;
-    }
-}
-
 int CommServer::cmdEnterDebug(const QString& args)
 {
     // The video memory is the mask buffer the running job shows its layers from.
     if (refusedWhilePrinting(910))
         return -1;
-    const int xRes = m_host->xRes();
-    const int yRes = m_host->yRes();
-    if (!imageMaker) {
-        std::printf("imageMaker\n");
-        std::fflush(stdout);
-        int size = 0;
-        videoMemory = m_host->maskBuffer(&size);
-        m_videoSize = videoMemory ? size : 0;
-        if (videoMemory)
-            imageMaker = m_host->createImageMaker(videoMemory, std::min(xRes * yRes, m_videoSize));
-        if (imageMaker && imageMaker->start() != 0) {
-            LOGE("Debug mode: image maker not started");
-            delete imageMaker;
-            imageMaker = nullptr;
-        }
-    }
-    if (!maskGrid)
-        maskGrid = m_host->createMaskGrid(xRes, yRes, 24);
-    m_rawTotal = xRes * yRes;
+    m_direct.enter();
     ReplyText reply(910);
     reply.line("Inter Debug Mode.");
     reply.ok();
     sendReply(reply.c_str());
-    debugMode = true;
     emit sig_CMD(CMD_ENTER_DEBUG, args);
     return 0;
 }
@@ -969,11 +718,7 @@ int CommServer::cmdLeaveDebug(const QString& args)
     reply.line("Leave Debug Mode.");
     reply.ok();
     sendReply(reply.c_str());
-    releaseDebugObjects();
-    debugMode = false;
-    // A transfer left unfinished ends here: otherwise the next session of
-    // the mode would take its commands for image bytes.
-    rawMode = false;
+    m_direct.leave();
     emit sig_CMD(CMD_LEAVE_DEBUG, args);
     return 0;
 }
@@ -982,22 +727,12 @@ int CommServer::cmdReadDataStart(const QString& args)
 {
     if (refusedWhilePrinting(913))
         return -1;
-    const int xRes = m_host->xRes();
-    const int yRes = m_host->yRes();
-    const qulonglong count = args.trimmed().toULongLong();
-    const qulonglong total = static_cast<qulonglong>(xRes) * static_cast<qulonglong>(yRes);
-    if (count == total) {
-        rawMode = true;
-        rawCount = 0;
-        m_rawTotal = static_cast<int>(total);
+    ReplyText reply(913);
+    if (m_direct.readDataStart(args, reply)) {
         emit sig_CMD(CMD_READ_DATA_START, args);
         replyPlain(913);
         return 0;
     }
-    ReplyText reply(913);
-    reply.line("failed! ");
-    reply.line("Data Count is %llu", count);
-    reply.line("Machine Config is %d*%d = %llu", xRes, yRes, total);
     sendReply(reply.c_str());
     return -1;
 }
@@ -1008,7 +743,7 @@ int CommServer::cmdReadDataEnd(const QString& args)
     reply.line("End translate.");
     reply.ok();
     sendReply(reply.c_str());
-    rawMode = false;
+    m_direct.readDataEnd();
     emit sig_CMD(CMD_READ_DATA_END, args);
     return 0;
 }
@@ -1016,16 +751,7 @@ int CommServer::cmdReadDataEnd(const QString& args)
 int CommServer::cmdShowVideo(const QString&)
 {
     ReplyText reply(915);
-    if (!imageMaker) {
-        reply.line("No DEBUG mode");
-    } else if (m_host->isPrinting()) {
-        reply.line("It's printing");
-    } else if (imageMaker->waitImageReady(50)) {
-        imageMaker->requestImage();
-        reply.line("Start Transfer Data to LCD.");
-    } else {
-        reply.line("Transfering Data Now");
-    }
+    m_direct.showVideo(reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -1033,94 +759,57 @@ int CommServer::cmdShowVideo(const QString&)
 int CommServer::cmdLcdStatus(const QString&)
 {
     ReplyText reply(916);
-    if (!imageMaker)
-        reply.line("No DEBUG mode");
-    else
-        reply.line(imageMaker->waitImageReady(50) ? "LCD Status: OK" : "LCD Status: TD");
+    m_direct.lcdStatus(reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdSetMaskCount(const QString& args)
 {
-    const std::vector<int> v = gridParts(args, 2);
-    const bool ok = maskGrid && maskGrid->setMaskCount(v[0], v[1]) == 0;
     ReplyText reply(917);
-    reply.line(ok ? "Set Mask Count: OK" : "Set Mask Count: NG");
+    m_direct.setMaskCount(args, reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdShowMaskBlock(const QString& args)
 {
-    const std::vector<int> v = gridParts(args, 3);
     ReplyText reply(918);
-    if (maskGrid && m_host->isPrinting()) {
-        reply.line("It's printing");
-    } else {
-        const bool ok = maskGrid && maskGrid->showMaskBlock(v[0], v[1], static_cast<unsigned>(v[2]) & 0xFFu) == 0;
-        reply.line(ok ? "Show Mask Block: OK" : "Show Mask Block: NG");
-    }
+    m_direct.showMaskBlock(args, reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::cmdShowMaskImage(const QString& args)
 {
-    const int mode = gridParts(args, 1)[0];
-    // The grid text grows with the grid: this reply is not held to the
-    // fixed reply buffer.
-    QByteArray reply("CMD M919 Received.\r\n");
-    if (!maskGrid) {
-        reply += "Show Image: NG\r\n";
-    } else if (m_host->isPrinting()) {
-        reply += "It's printing\r\n";
-    } else {
-        if (mode == 0)
-            reply += maskGrid->showBlockImage() == 0 ? "Show Block Image: OK\r\n" : "Show Image: NG\r\n";
-        else
-            reply += maskGrid->showBilinearImage() == 0 ? "Show Bilinear Image: OK\r\n" : "Show Image: NG\r\n";
-        reply += maskGrid->toText().toUtf8();
-    }
-    sendReply(reply.constData());
+    sendReply(m_direct.showMaskImage(args).constData());
     return 0;
 }
 
 int CommServer::cmdSaveMaskImage(const QString& args)
 {
-    const int target = gridParts(args, 1)[0];
-    const bool ok = maskGrid && maskGrid->saveMaskImage(target != 0) == 0;
     ReplyText reply(920);
-    reply.line(ok ? "Save Mask Image: OK" : "Save Mask Image: NG");
+    m_direct.saveMaskImage(args, reply);
     sendReply(reply.c_str());
     return 0;
 }
 
 int CommServer::storeVideoMemory(int offset, const char* data, int len)
 {
-    const int limit = rawLimit();
-    if (!videoMemory || !data || offset < 0 || offset >= limit || len <= 0)
-        return 0;
-    const int stored = std::min(len, limit - offset);
-    std::memcpy(videoMemory + offset, data, static_cast<size_t>(stored));
-    char reply[96];
-    std::snprintf(reply, sizeof reply, "get: %d Byte.Video Memory Offset:%d \r\n", stored, offset + stored);
-    replyInfo(reply);
-    return stored;
+    return m_direct.storeVideoMemory(offset, data, len);
 }
 
 bool CommServer::handleDebugBlock(const char* data, int length)
 {
     bool progress = false;
     while (length > 0) {
-        if (rawMode && videoMemory && rawCount < rawLimit()) {
+        if (m_direct.expectsImageBytes()) {
             if (m_host->isPrinting()) {
                 LOGW("Raw image data refused: a print job runs");
                 replyInfo("It's printing\r\n");
                 return false;
             }
-            const int stored = storeVideoMemory(rawCount, data, length);
-            rawCount += stored;
+            const int stored = m_direct.takeImageBytes(data, length);
             data += stored;
             length -= stored;
             progress = true;
@@ -1134,9 +823,9 @@ bool CommServer::handleDebugBlock(const char* data, int length)
             dispatchCommand(letter, number, args);
             return true;
         }
-        if (!videoMemory)
+        if (!m_direct.hasVideoMemory())
             qDebug() << "pData is NULL";
-        else if (rawMode)
+        else if (m_direct.isRawMode())
             LOGI("Data overrun");
         else
             LOGI("Invalid Command");

@@ -7,14 +7,12 @@
 #include <string>
 
 #include <QByteArray>
-#include <QFile>
 #include <QObject>
 #include <QString>
 
 #include "CommHost.h"
-
-class ImageMaker;
-class MaskGrid;
+#include "DirectImageSession.h"
+#include "UploadSession.h"
 
 // Codes handed to the window with sig_CMD.
 enum CmdCode {
@@ -35,23 +33,6 @@ enum CmdCode {
     CMD_READ_DATA_END = 914,
     CMD_UPLOAD_PROGRESS = 10001,
 };
-
-// Upload packet on the TCP link: 4112 bytes, big-endian header fields.
-//   0  4  not examined
-//   4  4  packet number (echoed in the reply)
-//   8  4  payload length, 1..4096
-//  12  4  CRC-32 of the counted payload bytes
-//  16  4096 payload
-constexpr int PACKET_SIZE = 4112;
-constexpr int PACKET_HEADER = 16;
-constexpr int PACKET_PAYLOAD = 4096;
-
-struct PacketHeader {
-    uint32_t number = 0;
-    int32_t length = 0;
-    uint32_t crc = 0;
-};
-PacketHeader parsePacketHeader(const char* block);
 
 // The line command protocol shared by every endpoint: grammar, the command
 // table, reply framing and the upload state. Endpoints supply the transport
@@ -83,16 +64,16 @@ public:
     int replyDefault(const QString& letter, int number);
 
     // Upload state.
-    bool isUploadOpen() const { return m_uploadOpen.load(); }
+    bool isUploadOpen() const { return m_upload.isOpen(); }
     int closeUploadFile();
     int writeUploadData(const QByteArray& data);
     int writeUploadData(const char* data, int length);
     // One 4112-byte upload packet: 0 when its payload was written, -1 when
     // not (bad length, CRC mismatch, write failure, cancelled).
     int processPacket(const char* block, bool cancelRequested);
-    void resetUpload();
+    void resetUpload() { m_upload.reset(); }
     // The last file uploaded completely (empty when none yet).
-    QString uploadFileName() const { return m_lastUpload; }
+    QString uploadFileName() const { return m_upload.lastUpload(); }
 
     // The machine name M610 hands on: its first line, without control
     // characters, trimmed and cut (on a character boundary) to the bytes the
@@ -127,10 +108,15 @@ public:
     // command), else a command; bytes following the end of the image are
     // read as a command too. True when the block was data or a command.
     bool handleDebugBlock(const char* data, int length);
-    bool isDebugMode() const { return debugMode; }
-    bool isRawMode() const { return rawMode; }
+    bool isDebugMode() const { return m_direct.isDebugMode(); }
+    bool isRawMode() const { return m_direct.isRawMode(); }
 
-    void setHost(CommHost* host) { m_host = host; }
+    void setHost(CommHost* host)
+    {
+        m_host = host;
+        m_direct.setHost(host);
+        m_upload.setHost(host);
+    }
     CommHost* host() const { return m_host; }
 
     // Uploads announced and not yet ended, across all endpoints.
@@ -193,49 +179,21 @@ protected:
     int cmdShowMaskBlock(const QString& args);   // M918
     int cmdShowMaskImage(const QString& args);   // M919
     int cmdSaveMaskImage(const QString& args);   // M920
-    // Stops and deletes the image maker, deletes the grid, forgets the
-    // video memory.
-    void releaseDebugObjects();
-    // Bytes of the video memory a raw transfer may fill.
-    int rawLimit() const { return m_rawTotal < m_videoSize ? m_rawTotal : m_videoSize; }
 
     // Ends an announced upload that will not be completed: the partial file
     // is removed and the busy status released.
     void discardUpload();
 
-    // Direct image mode (entered by its own commands).
-    bool debugMode = false;
-    bool rawMode = false;
-    uint8_t* videoMemory = nullptr;
-    int rawCount = 0;
-    ImageMaker* imageMaker = nullptr;
-    MaskGrid* maskGrid = nullptr;
+    // The direct image mode (entered by its own commands).
+    DirectImageSession m_direct;
 
-    qint64 uploadSize = 0;
-    qint64 uploadWritten = 0;
-    QFile uploadFile;
+    // The upload of this endpoint (announced by M28).
+    UploadSession m_upload;
 
 private:
     static std::map<int, Handler>& commandTable();
-    void beginBusy();
-    void endBusy();
 
     CommHost* m_host;
-    std::atomic<bool> m_uploadOpen{false};
-    // Announced upload still waiting for M29: data goes to m_partPath and is
-    // renamed to m_targetPath only once M29 confirms the size.
-    bool m_uploadPending = false;
-    QString m_partPath;
-    QString m_targetPath;
-    QString m_lastUpload;
-    // The progress text of the last percent emitted: a block that leaves
-    // the percent as it was hands on the same text, not a new one.
-    qint64 m_progressPercent = -1;
-    QString m_progressText;
-    // Size of the video memory, and the image size (XRes x YRes) a raw
-    // transfer fills.
-    int m_videoSize = 0;
-    int m_rawTotal = 0;
     // M901 of this endpoint left the light on (M902 clears it).
     bool m_lightOnBySession = false;
 };

@@ -196,7 +196,7 @@ void DeviceServer::readCmd()
     while (!m_stop.load()) {
         // An announced size of 0 (or one already reached) has no data to
         // wait for: the next command ends the upload.
-        if (isUploadOpen() && uploadWritten >= uploadSize)
+        if (isUploadOpen() && m_upload.written() >= m_upload.size())
             closeUploadFile();
         if (isUploadOpen()) {
             const int n = m_usb->read(data, sizeof data, 500);

@@ -11,7 +11,6 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "Crc32.h"
 #include "LogWrite.h"
 
 namespace {
@@ -29,23 +28,36 @@ constexpr int COMMAND_READ = 1024;
 constexpr int HELD_COMMAND_MS = 1000;
 }  // namespace
 
-// ---------------------------------------------------------------- _Session
+// ---------------------------------------------------------------- NetSession
 
-_Session::_Session(NetServer* owner, TcpSocket* client) : m_owner(owner), m_client(client)
+NetSession::NetSession(NetServer* owner, TcpSocket* client)
+    : m_owner(owner),
+      m_client(client),
+      m_relay(CMD_UPLOAD_PROGRESS, [owner](std::vector<ProgressRelay::Code>&& batch) {
+          // One queued call per batch; it carries only values, so the
+          // session may go away on its own thread at any time.
+          QMetaObject::invokeMethod(
+              owner,
+              [owner, batch = std::move(batch)] {
+                  for (const auto& c : batch)
+                      owner->cmd_slot(c.first, c.second);
+              },
+              Qt::QueuedConnection);
+      })
 {
     setHost(owner->host());
 }
 
-_Session::~_Session()
+NetSession::~NetSession()
 {
     delete m_client;
 }
 
-int _Session::startComm()
+int NetSession::startComm()
 {
     // Forwarded codes go to the server's thread as queued calls that carry
     // only values, so this object can go away on its own thread at any time.
-    connect(this, &CommServer::sig_CMD, this, &_Session::forwardCode, Qt::DirectConnection);
+    connect(this, &CommServer::sig_CMD, this, &NetSession::forwardCode, Qt::DirectConnection);
     int r = create(true, SESSION_STACK);
     // The thread waits for this: it may end and delete the object, which
     // must not happen while create() still uses it.
@@ -53,50 +65,40 @@ int _Session::startComm()
     return r;
 }
 
-void _Session::forwardCode(int code, const QString& text)
+void NetSession::forwardCode(int code, const QString& text)
 {
-    if (code == CMD_UPLOAD_PROGRESS && m_keepProgress) {
-        m_keptProgress.push_back(text);
-        return;
-    }
-    forwardKeptProgress();  // in the order they were emitted
-    NetServer* owner = m_owner;
-    // (A functor call: no look-up of the slot by its name for every code.)
-    QMetaObject::invokeMethod(owner, [owner, code, text] { owner->cmd_slot(code, text); }, Qt::QueuedConnection);
+    m_relay.add(code, text);
 }
 
-void _Session::forwardKeptProgress()
+void NetSession::afterPacket()
 {
-    m_keepProgress = false;
-    if (m_keptProgress.empty())
-        return;
-    std::vector<QString> kept;
-    kept.swap(m_keptProgress);
-    for (const QString& text : kept)
-        forwardCode(CMD_UPLOAD_PROGRESS, text);
+    if (!isUploadOpen())
+        m_relay.flush();  // the upload's last code (or its end) goes at once
+    else
+        m_relay.flushIfDue();
 }
 
-int _Session::stopComm()
+int NetSession::stopComm()
 {
     return 0;
 }
 
-void _Session::getSessionCount(int* current, int* max)
+void NetSession::getSessionCount(int* current, int* max)
 {
     m_owner->getSessionCount(current, max);
 }
 
-void _Session::setMaxSession(int max)
+void NetSession::setMaxSession(int max)
 {
     m_owner->setMaxSession(max);
 }
 
-std::string _Session::popupSubject()
+std::string NetSession::popupSubject()
 {
     return m_owner->popupSubject();
 }
 
-int _Session::replyInfo(const char* text)
+int NetSession::replyInfo(const char* text)
 {
     if (!m_client)
         return -1;
@@ -121,7 +123,7 @@ int _Session::replyInfo(const char* text)
     return 0;
 }
 
-int _Session::cancelFileTransfer()
+int NetSession::cancelFileTransfer()
 {
     if (!isUploadOpen())
         return 0;
@@ -130,14 +132,14 @@ int _Session::cancelFileTransfer()
     return 1;
 }
 
-int _Session::handlePacket(const QByteArray& packet)
+int NetSession::handlePacket(const QByteArray& packet)
 {
     if (packet.size() < PACKET_SIZE)
         return -1;
     return processPacket(packet.constData(), cancelRequested.exchange(false));
 }
 
-int _Session::receiveLength(bool debugMode, bool uploadOpen, int xRes)
+int NetSession::receiveLength(bool debugMode, bool uploadOpen, int xRes)
 {
     int length = COMMAND_READ;
     if (debugMode)
@@ -152,14 +154,14 @@ int _Session::receiveLength(bool debugMode, bool uploadOpen, int xRes)
     return length;
 }
 
-void _Session::interrupt()
+void NetSession::interrupt()
 {
     m_stop.store(true);
     if (m_client)
         m_client->shutdown();
 }
 
-void _Session::handleReceived(const char* data, int length)
+void NetSession::handleReceived(const char* data, int length)
 {
     receiveBuffer.append(data, length);
     for (;;) {
@@ -203,14 +205,13 @@ void _Session::handleReceived(const char* data, int length)
             continue;
         }
         m_lastProgress = std::chrono::steady_clock::now();
-        m_keepProgress = true;
         processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
-        forwardKeptProgress();
+        afterPacket();
         receiveBuffer.remove(0, PACKET_SIZE);
     }
 }
 
-void* _Session::threadMain()
+void* NetSession::threadMain()
 {
     m_started.wait();
     InetAddress peer;
@@ -242,12 +243,17 @@ void* _Session::threadMain()
         // The wait is the receive's own time-out: data that is already there
         // (the next packet of an upload) is taken at once, without a poll
         // first. The time-out is set again only when it is far off.
-        const int waitMs = m_held ? std::min(HELD_COMMAND_MS, idleLeft) : idleLeft;
+        int waitMs = m_held ? std::min(HELD_COMMAND_MS, idleLeft) : idleLeft;
+        // Progress held back from the window goes when its time comes, even
+        // if the peer sends nothing more.
+        const int relayMs = m_relay.msUntilDue();
+        if (relayMs >= 0)
+            waitMs = std::max(1, std::min(waitMs, relayMs));
         if (armedMs < 0 || std::abs(armedMs - waitMs) > 50) {
             m_client->setRecvTimeout(waitMs);
             armedMs = waitMs;
         }
-        const int want = receiveLength(debugMode, isUploadOpen(), host()->xRes());
+        const int want = receiveLength(isDebugMode(), isUploadOpen(), host()->xRes());
         int n;
         do {
             n = m_client->recv(area, want, false);
@@ -255,6 +261,7 @@ void* _Session::threadMain()
         if (m_stop.load())
             break;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            m_relay.flushIfDue();
             if (m_held) {
                 // Nothing more came: the command had no line end. Run it.
                 m_flushHeld = true;
@@ -279,7 +286,7 @@ void* _Session::threadMain()
             break;
         }
         area[n] = '\0';
-        if (debugMode && receiveBuffer.isEmpty()) {
+        if (isDebugMode() && receiveBuffer.isEmpty()) {
             // The direct image mode reads block by block: image bytes while
             // a raw transfer expects them, else commands.
             if (handleDebugBlock(area, n))
@@ -291,9 +298,8 @@ void* _Session::threadMain()
             // where it lies, as handleReceived would after copying it.
             m_held = false;
             m_lastProgress = std::chrono::steady_clock::now();
-            m_keepProgress = true;
             processPacket(area, cancelRequested.exchange(false));
-            forwardKeptProgress();
+            afterPacket();
             continue;
         }
         handleReceived(area, n);
@@ -304,6 +310,7 @@ void* _Session::threadMain()
     // An upload that did not reach its M29 leaves nothing behind, a light
     // this client switched on goes off.
     endSession();
+    m_relay.flush();
     NetServer* owner = m_owner;
     owner->removeSession(this);  // deletes this object; nothing after it
     return nullptr;
@@ -315,7 +322,6 @@ NetServer::NetServer(QObject* parent)
     : CommServer(parent), m_listener(new TcpSocket), m_sessionsGone(m_sessionLock), m_popupSubject("None")
 {
     buildCommandTable();
-    Crc32::buildTable();
     resetUpload();
     LOGI("Enter NetServer");
 }
@@ -327,7 +333,7 @@ NetServer::~NetServer()
     // Sessions outliving the server would call back into it: end them all
     // and wait until the last one is gone.
     m_sessionLock.lock();
-    for (_Session* s : m_sessions)
+    for (NetSession* s : m_sessions)
         s->interrupt();
     while (m_liveSessions > 0)
         m_sessionsGone.wait();
@@ -418,7 +424,7 @@ bool NetServer::addSession(TcpSocket* client)
         m_sessionLock.unlock();
         return false;
     }
-    auto* session = new _Session(this, client);
+    auto* session = new NetSession(this, client);
     // No event is ever delivered to a session: it belongs to no thread.
     session->moveToThread(nullptr);
     m_sessions.append(session);
@@ -437,7 +443,7 @@ bool NetServer::addSession(TcpSocket* client)
     return true;
 }
 
-void NetServer::removeSession(_Session* session)
+void NetServer::removeSession(NetSession* session)
 {
     m_sessionLock.lock();
     m_sessions.removeOne(session);
@@ -465,7 +471,7 @@ int NetServer::cancelFileTransfer()
 {
     int result = 0;
     m_sessionLock.lock();
-    for (_Session* s : m_sessions) {
+    for (NetSession* s : m_sessions) {
         result = s->cancelFileTransfer();
         if (result != 0)
             break;

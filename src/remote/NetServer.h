@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <QList>
 
 #include "CommServer.h"
+#include "ProgressRelay.h"
 #include "PthreadUtil.h"
 #include "Socket.h"
 
@@ -18,12 +17,12 @@ class NetServer;
 
 // One connected client: reads its commands and upload packets on a thread
 // of its own and answers on its socket.
-class _Session : public CommServer, public PThread {
+class NetSession : public CommServer, public PThread {
     Q_OBJECT
 
 public:
-    _Session(NetServer* owner, TcpSocket* client);
-    ~_Session() override;
+    NetSession(NetServer* owner, TcpSocket* client);
+    ~NetSession() override;
 
     int startComm() override;
     int stopComm() override;
@@ -59,13 +58,15 @@ private:
     std::atomic<bool> m_stop{false};
     bool m_held = false;       // a command waits for the rest of its line
     bool m_flushHeld = false;
-    // While a packet is handled its progress code is kept and handed to the
-    // server's thread once the packet's reply is out: the wake-up of that
-    // thread is not paid for before the peer gets its reply.
+    // The codes this session emits go to the server's thread through the
+    // relay: every one, in order, the upload progress in batches (its
+    // thread is not woken for every packet, and never before the packet's
+    // reply is out).
     void forwardCode(int code, const QString& text);
-    void forwardKeptProgress();
-    bool m_keepProgress = false;
-    std::vector<QString> m_keptProgress;
+    // After a packet: the held progress goes when the upload has ended or
+    // its time has come.
+    void afterPacket();
+    ProgressRelay m_relay;
     int m_invalidBlocks = 0;  // blocks that were neither a command nor a packet
     // When the last command line or upload packet was completed.
     std::chrono::steady_clock::time_point m_lastProgress;
@@ -73,7 +74,7 @@ private:
 };
 
 // The TCP command server: accepts clients on port 8899 (a setting, so tests
-// use a free port) and gives each a _Session, up to the session limit.
+// use a free port) and gives each a NetSession, up to the session limit.
 class NetServer : public CommServer, public PThread {
     Q_OBJECT
 
@@ -100,7 +101,7 @@ public:
     bool hasSession();
     int cancelFileTransfer();
     bool addSession(TcpSocket* client);
-    void removeSession(_Session* session);
+    void removeSession(NetSession* session);
     void setPopupSubject(const std::string& subject);
 
     // Port to listen on (0: any free port); the port actually bound.
@@ -118,7 +119,7 @@ private:
     TcpSocket* m_listener;
     Mutex m_sessionLock;
     Cond m_sessionsGone;
-    QList<_Session*> m_sessions;
+    QList<NetSession*> m_sessions;
     int m_liveSessions = 0;  // listed or still finishing
     std::string m_popupSubject;
     uint16_t m_port = DEFAULT_PORT;

@@ -1,5 +1,6 @@
 #include "PrinterCommHost.h"
 
+#include "JobState.h"
 #include "LogWrite.h"
 #include "MachineConfig.h"
 #include "MaskGrid.h"
@@ -140,16 +141,103 @@ uint8_t* PrinterCommHost::maskBuffer(int* size)
     return buffer;
 }
 
-ImageMaker* PrinterCommHost::createImageMaker(uint8_t* raw, int size)
+// ---- the port's defaults that read the printer status numbers
+
+void CommHost::setUploadBusy(bool busy)
 {
-    Printer* p = printer();
-    return p ? new ImageMaker(p, raw, size) : nullptr;
+    const int status = printStatus();
+    if (busy && status != int(MachineState::Printing) && status != int(MachineState::Paused))
+        setPrintStatus(int(MachineState::Busy));
+    else if (!busy && status == int(MachineState::Busy))
+        setPrintStatus(int(MachineState::Ready));
 }
 
-MaskGrid* PrinterCommHost::createMaskGrid(int width, int height, int depth)
+bool CommHost::isPrinting() const
 {
-    auto* grid = new MaskGrid(width, height, depth);
+    const int status = printStatus();
+    return status == int(MachineState::Printing) || status == int(MachineState::Paused);
+}
+
+CommJobSnapshot CommHost::jobSnapshot()
+{
+    CommJobSnapshot job;
+    switch (MachineState(printStatus())) {
+    case MachineState::Ready:
+        job.phase = CommJobSnapshot::Phase::Ready;
+        break;
+    case MachineState::Homing:
+        job.phase = CommJobSnapshot::Phase::Homing;
+        break;
+    case MachineState::Printing:
+        job.phase = CommJobSnapshot::Phase::Printing;
+        break;
+    case MachineState::Paused:
+        job.phase = CommJobSnapshot::Phase::Paused;
+        break;
+    case MachineState::Busy:
+        job.phase = CommJobSnapshot::Phase::Busy;
+        break;
+    case MachineState::Locked:
+        job.phase = CommJobSnapshot::Phase::Locked;
+        break;
+    default:
+        job.phase = CommJobSnapshot::Phase::Other;
+        break;
+    }
+    printProgress(&job.currentLayer, &job.totalLayers);
+    job.fileName = printFileName();
+    return job;
+}
+
+namespace {
+
+// The engine's image maker and grid behind the protocol's ports.
+class EngineImageMaker : public DirectImageMaker {
+public:
+    EngineImageMaker(Printer* printer, uint8_t* raw, int size) : m_maker(printer, raw, size) {}
+    int start() override { return m_maker.start(); }
+    void stop() override { m_maker.stop(); }
+    bool waitImageReady(int ms) override { return m_maker.waitImageReady(ms); }
+    void requestImage() override { m_maker.requestImage(); }
+
+private:
+    ImageMaker m_maker;
+};
+
+class EngineMaskGrid : public DirectMaskGrid {
+public:
+    EngineMaskGrid(int width, int height, int depth) : m_grid(width, height, depth) {}
+    MaskGrid& grid() { return m_grid; }
+    int setMaskCount(int columns, int rows) override { return m_grid.setMaskCount(columns, rows); }
+    int showMaskBlock(int column, int row, unsigned grey) override { return m_grid.showMaskBlock(column, row, grey); }
+    int showBlockImage() override { return m_grid.showBlockImage(); }
+    int showBilinearImage() override { return m_grid.showBilinearImage(); }
+    QString toText() const override { return m_grid.toText(); }
+    int saveMaskImage(bool toUsb) override { return m_grid.saveMaskImage(toUsb); }
+
+private:
+    MaskGrid m_grid;
+};
+
+}  // namespace
+
+std::unique_ptr<DirectMaskGrid> CommHost::createMaskGrid(int width, int height, int depth)
+{
+    return std::make_unique<EngineMaskGrid>(width, height, depth);
+}
+
+std::unique_ptr<DirectImageMaker> PrinterCommHost::createImageMaker(uint8_t* raw, int size)
+{
+    Printer* p = printer();
+    if (!p)
+        return nullptr;
+    return std::make_unique<EngineImageMaker>(p, raw, size);
+}
+
+std::unique_ptr<DirectMaskGrid> PrinterCommHost::createMaskGrid(int width, int height, int depth)
+{
+    auto grid = std::make_unique<EngineMaskGrid>(width, height, depth);
     if (Printer* p = printer())
-        grid->setShowFunction([p](const void* data, long long size) { return p->transferImageData(data, size); });
+        grid->grid().setShowFunction([p](const void* data, long long size) { return p->transferImageData(data, size); });
     return grid;
 }

@@ -36,8 +36,8 @@ public:
     // The printer's own mask buffer, an image maker sending it to the LCD
     // and a grid shown through the printer's raw-image transfer.
     uint8_t* maskBuffer(int* size) override;
-    ImageMaker* createImageMaker(uint8_t* raw, int size) override;
-    MaskGrid* createMaskGrid(int width, int height, int depth) override;
+    std::unique_ptr<DirectImageMaker> createImageMaker(uint8_t* raw, int size) override;
+    std::unique_ptr<DirectMaskGrid> createMaskGrid(int width, int height, int depth) override;
 
 private:
     PrintJobService& m_jobs;

@@ -219,9 +219,9 @@ TEST(Session, ReceiveLengthNeverExceedsTheArea)
         {true, true, 100000, 4112}, {true, false, 0, 1},              {true, false, -20, 1},
     };
     for (const auto& c : cases) {
-        const int n = _Session::receiveLength(c.debug, c.upload, c.xRes);
+        const int n = NetSession::receiveLength(c.debug, c.upload, c.xRes);
         EXPECT_EQ(c.length, n) << c.xRes;
-        EXPECT_LT(n, _Session::RECEIVE_AREA);
+        EXPECT_LT(n, NetSession::RECEIVE_AREA);
     }
 }
 

@@ -111,6 +111,31 @@ TEST_F(NetServerTest, ForwardedCodesArriveOnTheServersThread)
     EXPECT_EQ("abc", readFile(dir.file("t.svgx")));
 }
 
+// The window follows an upload whose peer stops sending: the progress of
+// the packets that came reaches it although no further packet, command or
+// disconnect follows.
+TEST_F(NetServerTest, ProgressOfAStalledUploadStillReachesTheWindow)
+{
+    auto server = startServer();
+    std::vector<std::pair<int, QString>> events;
+    QObject::connect(server.get(), &CommServer::sig_CMD, [&](int code, QString text) { events.emplace_back(code, text); });
+    Peer peer(server->port());
+    peer.send("~M28 20000 0:/user/slow.svgx\r\n");
+    EXPECT_EQ("CMD M28 Received.\r\nWriting to file: 0:/user/slow.svgx\r\nok\r\n", peer.readUntil("ok\r\n"));
+    const std::string data(8192, 'x');
+    for (uint32_t i = 1; i <= 2; ++i) {
+        peer.send(makePacket(i, data.substr((i - 1) * 4096, 4096)));
+        EXPECT_EQ("N000" + std::to_string(i) + " ok.\r\n", peer.readUntil("\r\n"));
+    }
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (events.size() < 3 && Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const std::vector<std::pair<int, QString>> want = {
+        {28, "slow.svgx,20000"}, {10001, "20"}, {10001, "40"}};
+    EXPECT_EQ(want, events);
+    EXPECT_TRUE(server->hasSession());
+}
+
 TEST_F(NetServerTest, FailedBindReportsFailureAndStartsNothing)
 {
     TcpSocket holder;
