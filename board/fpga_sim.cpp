@@ -104,7 +104,7 @@
 #include <unistd.h>
 
 #include "BoardText.h"
-#include "BusSocket.h"
+#include "core/BusSocket.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "GadgetWire.h"
+#include "remote/GadgetWire.h"
 
 using Clock = std::chrono::steady_clock;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 #include "TempDir.h"
 
 namespace testlog {

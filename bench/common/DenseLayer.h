@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "MachineConfig.h"
-#include "ProjectView.h"
-#include "SvgParser.h"
+#include "core/MachineConfig.h"
+#include "engine/ProjectView.h"
+#include "engine/files/SvgParser.h"
 
 namespace benchdata {
 

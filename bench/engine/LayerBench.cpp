@@ -49,14 +49,14 @@
 #include <unistd.h>
 
 #include "BoardClient.h"
-#include "FPGAControl.h"
-#include "HardwareInterface.h"
-#include "MachineConfig.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/HardwareInterface.h"
+#include "core/MachineConfig.h"
 #include "PrintFileFixtures.h"
-#include "PrintFileParser.h"
-#include "ProjectView.h"
-#include "RunExpander.h"
-#include "SvgParser.h"
+#include "engine/files/PrintFileParser.h"
+#include "engine/ProjectView.h"
+#include "engine/RunExpander.h"
+#include "engine/files/SvgParser.h"
 #include "common/DenseLayer.h"
 
 #include <QImage>

@@ -30,10 +30,10 @@
 #include <unistd.h>
 
 #include "BoardClient.h"
-#include "MachineConfig.h"
+#include "core/MachineConfig.h"
 #include "PrintFileFixtures.h"
-#include "PrintThread.h"
-#include "Printer.h"
+#include "engine/PrintThread.h"
+#include "engine/Printer.h"
 #include "common/DenseLayer.h"
 
 int main(int argc, char** argv)

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "PrintFileFixtures.h"
-#include "PrintFileParser.h"
-#include "SvgParser.h"
+#include "engine/files/PrintFileParser.h"
+#include "engine/files/SvgParser.h"
 
 namespace {
 

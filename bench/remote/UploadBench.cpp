@@ -30,10 +30,10 @@
 #include <QDir>
 #include <QEventLoop>
 
-#include "CommHost.h"
-#include "Crc32.h"
-#include "NetServer.h"
-#include "Socket.h"
+#include "remote/CommHost.h"
+#include "remote/Crc32.h"
+#include "remote/NetServer.h"
+#include "core/Socket.h"
 
 namespace {
 

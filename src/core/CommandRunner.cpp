@@ -1,4 +1,4 @@
-#include "CommandRunner.h"
+#include "core/CommandRunner.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "Gpio.h"
+#include "core/Gpio.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include "PthreadUtil.h"
+#include "core/PthreadUtil.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "HardwareInterface.h"
+#include "core/HardwareInterface.h"
 
 #include <algorithm>
 #include <cassert>
@@ -15,8 +15,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "BusSocket.h"
-#include "LogWrite.h"
+#include "core/BusSocket.h"
+#include "core/LogWrite.h"
 
 namespace HardwareInterface {
 

@@ -1,4 +1,4 @@
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Singleton.h"
+#include "core/Singleton.h"
 
 class QString;
 

@@ -1,4 +1,4 @@
-#include "MachineConfig.h"
+#include "core/MachineConfig.h"
 
 #include <atomic>
 
@@ -15,7 +15,7 @@
 
 #include <json/json.h>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 #ifndef PRINTER_CLOUD_SERVER_ADDR
 #define PRINTER_CLOUD_SERVER_ADDR "http://cloud.lumeria.invalid"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ConfigText.h"
-#include "PrintingPara.h"
-#include "Singleton.h"
+#include "core/ConfigText.h"
+#include "core/PrintingPara.h"
+#include "core/Singleton.h"
 
 // The printer's persistent settings. They live in seven files of the
 // configuration directory ("/data/etc" on the printer):

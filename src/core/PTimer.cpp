@@ -1,4 +1,4 @@
-#include "PTimer.h"
+#include "core/PTimer.h"
 
 #include <cassert>
 #include <cstdio>

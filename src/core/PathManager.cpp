@@ -1,4 +1,4 @@
-#include "PathManager.h"
+#include "core/PathManager.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "LogWrite.h"
-#include "Utils.h"
+#include "core/LogWrite.h"
+#include "core/Utils.h"
 
 namespace {
 

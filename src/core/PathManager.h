@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "Singleton.h"
+#include "core/Singleton.h"
 
 enum PathId {
     PATH_APP = 0,

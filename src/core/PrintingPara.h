@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ConfigText.h"
+#include "core/ConfigText.h"
 
 // One Z motion block: acceleration, deceleration (0 selects the preset move),
 // speed in mm/s and distance in mm. `mode` is set by the layer loop (0 for a

@@ -1,6 +1,6 @@
-#include "PrivateFile.h"
+#include "core/PrivateFile.h"
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 #include <cerrno>
 #include <cstring>

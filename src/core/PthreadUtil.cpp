@@ -1,4 +1,4 @@
-#include "PthreadUtil.h"
+#include "core/PthreadUtil.h"
 
 #include <cassert>
 #include <cerrno>
@@ -7,7 +7,7 @@
 
 #include <signal.h>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 namespace {
 void logFailure(const char* signature, int line)

@@ -1,4 +1,4 @@
-#include "Singleton.h"
+#include "core/Singleton.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "Socket.h"
+#include "core/Socket.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "SystemClock.h"
+#include "core/SystemClock.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "BusSocket.h"
+#include "core/BusSocket.h"
 
 namespace {
 

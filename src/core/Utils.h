@@ -1,8 +1,8 @@
 #pragma once
 
-#include "UtilsFiles.h"
-#include "UtilsPrintFiles.h"
-#include "UtilsText.h"
+#include "core/UtilsFiles.h"
+#include "core/UtilsPrintFiles.h"
+#include "core/UtilsText.h"
 
 // Static helpers used across the program, grouped by area:
 //   UtilsFiles       paths, copy/move/remove, free space, file times, versions

@@ -1,4 +1,4 @@
-#include "UtilsFiles.h"
+#include "core/UtilsFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,8 +14,8 @@
 
 #include <QFile>
 
-#include "CommandRunner.h"
-#include "LogWrite.h"
+#include "core/CommandRunner.h"
+#include "core/LogWrite.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "UtilsPrintFiles.h"
+#include "core/UtilsPrintFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,11 +22,11 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "UtilsFiles.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "core/UtilsFiles.h"
 
 // A preview is a small picture; 64 MiB of encoded data or 16 million pixels
 // is far beyond any real one and keeps a hostile file from exhausting memory.

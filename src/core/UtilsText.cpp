@@ -1,7 +1,7 @@
-#include "UtilsText.h"
+#include "core/UtilsText.h"
 
-#include "CommandRunner.h"
-#include "LogWrite.h"
+#include "core/CommandRunner.h"
+#include "core/LogWrite.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "BasePrinter.h"
+#include "engine/BasePrinter.h"
 
 #include <algorithm>
 
@@ -8,14 +8,14 @@
 
 #include <QFileInfo>
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "MotorControl.h"
-#include "PrintThread.h"
-#include "PrinterMonitor.h"
-#include "ProjectView.h"
-#include "Singleton.h"
-#include "Utils.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/drivers/MotorControl.h"
+#include "engine/PrintThread.h"
+#include "engine/drivers/PrinterMonitor.h"
+#include "engine/ProjectView.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include <QString>
 
-#include "JobState.h"
-#include "LightTimeBook.h"
-#include "PrintFileParser.h"
-#include "PrintWorkPara.h"
-#include "SvgParser.h"
+#include "engine/JobState.h"
+#include "engine/LightTimeBook.h"
+#include "engine/files/PrintFileParser.h"
+#include "engine/files/PrintWorkPara.h"
+#include "engine/files/SvgParser.h"
 
 class MotorControl;
 class ProjectView;

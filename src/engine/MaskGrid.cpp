@@ -1,4 +1,4 @@
-#include "MaskGrid.h"
+#include "engine/MaskGrid.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,9 +8,9 @@
 
 #include <QSaveFile>
 
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Utils.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "PrintThread.h"
+#include "engine/PrintThread.h"
 
 #include <cassert>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "MotorControl.h"
-#include "Printer.h"
-#include "Singleton.h"
-#include "SvgParser.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/drivers/MotorControl.h"
+#include "engine/Printer.h"
+#include "core/Singleton.h"
+#include "engine/files/SvgParser.h"
 
 namespace {
 

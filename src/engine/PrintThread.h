@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "PrintWorkPara.h"
-#include "PthreadUtil.h"
+#include "engine/files/PrintWorkPara.h"
+#include "core/PthreadUtil.h"
 
 class Printer;
 

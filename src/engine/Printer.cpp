@@ -1,4 +1,4 @@
-#include "Printer.h"
+#include "engine/Printer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,20 +7,20 @@
 
 #include <cairo.h>
 
-#include "FPGAControl.h"
-#include "Gpio.h"
-#include "KeyToneBuzzer.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "MotorControl.h"
-#include "PrintThread.h"
-#include "PrinterMonitor.h"
-#include "ProjectControl.h"
-#include "ProjectView.h"
-#include "SpotPattern.h"
-#include "Temperature.h"
-#include "UVLightControl.h"
-#include "Utils.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/Gpio.h"
+#include "engine/drivers/KeyToneBuzzer.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/drivers/MotorControl.h"
+#include "engine/PrintThread.h"
+#include "engine/drivers/PrinterMonitor.h"
+#include "engine/drivers/ProjectControl.h"
+#include "engine/ProjectView.h"
+#include "engine/SpotPattern.h"
+#include "engine/drivers/Temperature.h"
+#include "engine/drivers/UVLightControl.h"
+#include "core/Utils.h"
 
 const char* const Printer::kFpgaTool = "/opt/control/jtag-test";
 

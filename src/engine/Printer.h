@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include "BasePrinter.h"
-#include "Singleton.h"
+#include "engine/BasePrinter.h"
+#include "core/Singleton.h"
 
 class UVLightControl;
 class FPGAControl;

@@ -1,7 +1,7 @@
 // glib before Qt: Qt's "signals" keyword would break the glib headers.
 #include <librsvg/rsvg.h>
 
-#include "ProjectView.h"
+#include "engine/ProjectView.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,14 +20,14 @@
 #include <QImage>
 #include <QString>
 
-#include "FPGAControl.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "OutlineOffset.h"
-#include "PathManager.h"
-#include "RunExpander.h"
-#include "SvgParser.h"
-#include "Utils.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/files/OutlineOffset.h"
+#include "core/PathManager.h"
+#include "engine/RunExpander.h"
+#include "engine/files/SvgParser.h"
+#include "core/Utils.h"
 
 static_assert(RunExpander::kSlack <= FPGAControl::kRowSlack, "the transfer batches must hold the expander's spill");
 

@@ -7,8 +7,8 @@
 
 #include <cairo.h>
 
-#include "PrintFileParser.h"
-#include "PthreadUtil.h"
+#include "engine/files/PrintFileParser.h"
+#include "core/PthreadUtil.h"
 
 class FPGAControl;
 class RunExpander;

@@ -1,4 +1,4 @@
-#include "RunExpander.h"
+#include "engine/RunExpander.h"
 
 #include <algorithm>
 #include <cstring>

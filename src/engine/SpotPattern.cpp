@@ -1,4 +1,4 @@
-#include "SpotPattern.h"
+#include "engine/SpotPattern.h"
 
 #include <algorithm>
 #include <cmath>

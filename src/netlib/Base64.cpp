@@ -1,4 +1,4 @@
-#include "Base64.h"
+#include "netlib/Base64.h"
 
 #include <cerrno>
 #include <cstdio>

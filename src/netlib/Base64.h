@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "KvsdkMutex.h"
+#include "netlib/KvsdkMutex.h"
 
 namespace kvsdk {
 

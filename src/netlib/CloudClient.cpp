@@ -1,4 +1,4 @@
-#include "CloudClient.h"
+#include "netlib/CloudClient.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -13,10 +13,10 @@
 #include <json/json.h>
 #include <unistd.h>
 
-#include "Base64.h"
-#include "HttpClient.h"
-#include "JsonText.h"
-#include "KvsdkUtils.h"
+#include "netlib/Base64.h"
+#include "netlib/HttpClient.h"
+#include "netlib/JsonText.h"
+#include "netlib/KvsdkUtils.h"
 
 namespace kvsdk {
 

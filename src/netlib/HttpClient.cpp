@@ -1,4 +1,4 @@
-#include "HttpClient.h"
+#include "netlib/HttpClient.h"
 
 #include <algorithm>
 #include <chrono>

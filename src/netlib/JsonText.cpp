@@ -1,4 +1,4 @@
-#include "JsonText.h"
+#include "netlib/JsonText.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "KvsdkLog.h"
+#include "netlib/KvsdkLog.h"
 
 #include <cerrno>
 #include <cstdarg>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "KvsdkMutex.h"
+#include "netlib/KvsdkMutex.h"
 
 // The network library's own log, beside the program's log: plain lines
 // "[LEVEL] text" without time stamps in rotating files <dir>/<name>.log,

@@ -1,4 +1,4 @@
-#include "KvsdkMutex.h"
+#include "netlib/KvsdkMutex.h"
 
 #include <cassert>
 

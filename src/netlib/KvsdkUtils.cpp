@@ -1,4 +1,4 @@
-#include "KvsdkUtils.h"
+#include "netlib/KvsdkUtils.h"
 
 #include <cctype>
 #include <cerrno>

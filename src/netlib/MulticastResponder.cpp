@@ -1,4 +1,4 @@
-#include "MulticastResponder.h"
+#include "netlib/MulticastResponder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "KvsdkLog.h"
-#include "KvsdkUtils.h"
+#include "netlib/KvsdkLog.h"
+#include "netlib/KvsdkUtils.h"
 
 namespace kvsdk {
 

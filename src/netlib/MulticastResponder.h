@@ -6,7 +6,7 @@
 
 #include <pthread.h>
 
-#include "KvsdkMutex.h"
+#include "netlib/KvsdkMutex.h"
 
 namespace kvsdk {
 

@@ -1,6 +1,6 @@
-#include "SmtpClient.h"
+#include "netlib/SmtpClient.h"
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 #include <QDebug>
 #include <QElapsedTimer>

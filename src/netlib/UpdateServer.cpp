@@ -1,6 +1,6 @@
-#include "UpdateServer.h"
+#include "netlib/UpdateServer.h"
 
-#include "UpdateServerImpl.h"
+#include "netlib/UpdateServerImpl.h"
 
 namespace kvupserver {
 

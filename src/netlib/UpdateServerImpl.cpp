@@ -1,4 +1,4 @@
-#include "UpdateServerImpl.h"
+#include "netlib/UpdateServerImpl.h"
 
 #include <chrono>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
-#include "HttpClient.h"
-#include "JsonText.h"
+#include "netlib/HttpClient.h"
+#include "netlib/JsonText.h"
 
 namespace kvupserver {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "UpdateServer.h"
+#include "netlib/UpdateServer.h"
 
 namespace kvupserver {
 

@@ -1,4 +1,4 @@
-#include "AtomicFileSink.h"
+#include "remote/AtomicFileSink.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include <QFileInfo>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 namespace {
 

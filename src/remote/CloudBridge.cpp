@@ -1,13 +1,13 @@
-#include "CloudBridge.h"
+#include "remote/CloudBridge.h"
 
-#include "ICloud.h"
-#include "KVCloud.h"
-#include "LogWrite.h"
-#include "PathManager.h"
-#include "PrintJobService.h"
-#include "RemoteJobBridge.h"
-#include "SignalRepeater.h"
-#include "Singleton.h"
+#include "remote/ICloud.h"
+#include "remote/KVCloud.h"
+#include "core/LogWrite.h"
+#include "core/PathManager.h"
+#include "engine/job/PrintJobService.h"
+#include "remote/RemoteJobBridge.h"
+#include "core/SignalRepeater.h"
+#include "core/Singleton.h"
 
 #include <QDebug>
 

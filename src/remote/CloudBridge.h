@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "JobState.h"
+#include "engine/JobState.h"
 
 class ICloud;
 class PrintJobService;

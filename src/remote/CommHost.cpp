@@ -1,9 +1,9 @@
-#include "CommHost.h"
+#include "remote/CommHost.h"
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Utils.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Utils.h"
 
 qint64 CommHost::freeSpace(const QString& dir) const
 {

@@ -1,4 +1,4 @@
-#include "CommServer.h"
+#include "remote/CommServer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,12 +17,12 @@
 #include <QRegExp>
 #include <QStringList>
 
-#include "Crc32.h"
-#include "LogWrite.h"
-#include "ModelFileProbe.h"
-#include "ReplyText.h"
-#include "StatusReplies.h"
-#include "Utils.h"
+#include "remote/Crc32.h"
+#include "core/LogWrite.h"
+#include "remote/ModelFileProbe.h"
+#include "remote/ReplyText.h"
+#include "remote/StatusReplies.h"
+#include "core/Utils.h"
 
 namespace {
 

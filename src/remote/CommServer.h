@@ -10,9 +10,9 @@
 #include <QObject>
 #include <QString>
 
-#include "CommHost.h"
-#include "DirectImageSession.h"
-#include "UploadSession.h"
+#include "remote/CommHost.h"
+#include "remote/DirectImageSession.h"
+#include "remote/UploadSession.h"
 
 // Codes handed to the window with sig_CMD.
 enum CmdCode {

@@ -1,4 +1,4 @@
-#include "Crc32.h"
+#include "remote/Crc32.h"
 
 #include <libdeflate.h>
 

@@ -1,4 +1,4 @@
-#include "DeviceServer.h"
+#include "remote/DeviceServer.h"
 
 #include <cerrno>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "LogWrite.h"
-#include "UsbDevice.h"
+#include "core/LogWrite.h"
+#include "remote/UsbDevice.h"
 
 #ifndef PRINTER_USB_CONTROLLER
 #define PRINTER_USB_CONTROLLER "2184000.usb"

@@ -7,8 +7,8 @@
 
 #include <QObject>
 
-#include "CommServer.h"
-#include "PthreadUtil.h"
+#include "remote/CommServer.h"
+#include "core/PthreadUtil.h"
 
 class UsbDevice;
 

@@ -1,4 +1,4 @@
-#include "DirectImageSession.h"
+#include "remote/DirectImageSession.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,9 +7,9 @@
 
 #include <QStringList>
 
-#include "CommHost.h"
-#include "LogWrite.h"
-#include "ReplyText.h"
+#include "remote/CommHost.h"
+#include "core/LogWrite.h"
+#include "remote/ReplyText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "GadgetIo.h"
+#include "remote/GadgetIo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "GadgetWire.h"
+#include "remote/GadgetWire.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "KVCloud.h"
+#include "remote/KVCloud.h"
 
-#include "CloudHost.h"
-#include "LogWrite.h"
+#include "remote/CloudHost.h"
+#include "core/LogWrite.h"
 
 #include <QMetaObject>
 

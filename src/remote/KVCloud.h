@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "CloudClient.h"
-#include "ICloud.h"
-#include "PthreadUtil.h"
+#include "netlib/CloudClient.h"
+#include "remote/ICloud.h"
+#include "core/PthreadUtil.h"
 
 class CloudHost;
 class PrintJobService;

@@ -1,4 +1,4 @@
-#include "ModelFileProbe.h"
+#include "remote/ModelFileProbe.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <QByteArray>
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 ModelFileFacts ModelFileProbe::probe(const QString& path)
 {

@@ -1,4 +1,4 @@
-#include "NetServer.h"
+#include "remote/NetServer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 namespace {
 // A session that completes no command line and no upload packet for this

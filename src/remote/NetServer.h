@@ -8,10 +8,10 @@
 #include <QByteArray>
 #include <QList>
 
-#include "CommServer.h"
-#include "ProgressRelay.h"
-#include "PthreadUtil.h"
-#include "Socket.h"
+#include "remote/CommServer.h"
+#include "remote/ProgressRelay.h"
+#include "core/PthreadUtil.h"
+#include "core/Socket.h"
 
 class NetServer;
 

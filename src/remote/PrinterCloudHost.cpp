@@ -1,11 +1,11 @@
-#include "CloudHost.h"
+#include "remote/CloudHost.h"
 
-#include "MachineConfig.h"
-#include "PrintJobService.h"
-#include "Printer.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "Utils.h"
+#include "core/MachineConfig.h"
+#include "engine/job/PrintJobService.h"
+#include "engine/Printer.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
 
 #include <unistd.h>
 

@@ -1,14 +1,14 @@
-#include "PrinterCommHost.h"
+#include "remote/PrinterCommHost.h"
 
-#include "JobState.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "MaskGrid.h"
-#include "PrintJobService.h"
-#include "PrintThread.h"
-#include "Printer.h"
-#include "ProjectView.h"
-#include "SystemManager.h"
+#include "engine/JobState.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/MaskGrid.h"
+#include "engine/job/PrintJobService.h"
+#include "engine/PrintThread.h"
+#include "engine/Printer.h"
+#include "engine/ProjectView.h"
+#include "system/SystemManager.h"
 
 namespace {
 

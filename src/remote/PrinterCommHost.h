@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommHost.h"
+#include "remote/CommHost.h"
 
 class PrintJobService;
 

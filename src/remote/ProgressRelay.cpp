@@ -1,4 +1,4 @@
-#include "ProgressRelay.h"
+#include "remote/ProgressRelay.h"
 
 ProgressRelay::ProgressRelay(int progressCode, Post post, std::chrono::milliseconds period)
     : m_progressCode(progressCode), m_post(std::move(post)), m_period(period), m_lastPost(Clock::now() - period)

@@ -1,9 +1,9 @@
-#include "RemoteJobBridge.h"
+#include "remote/RemoteJobBridge.h"
 
-#include "CommServer.h"
-#include "ICloud.h"
-#include "LogWrite.h"
-#include "PrintJobService.h"
+#include "remote/CommServer.h"
+#include "remote/ICloud.h"
+#include "core/LogWrite.h"
+#include "engine/job/PrintJobService.h"
 
 int PrintJobSteering::pause()
 {

@@ -1,4 +1,4 @@
-#include "StatusReplies.h"
+#include "remote/StatusReplies.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommHost.h"
-#include "ReplyText.h"
+#include "remote/CommHost.h"
+#include "remote/ReplyText.h"
 
 // The bodies of the status replies (M27, M105, M114, M115, M119, M650,
 // M903), built from what the host reports and nothing else: no I/O, no

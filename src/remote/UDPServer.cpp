@@ -1,12 +1,12 @@
-#include "UDPServer.h"
+#include "remote/UDPServer.h"
 
 #include <cstring>
 
 #include <sys/socket.h>
 
-#include "CommServer.h"
-#include "LogWrite.h"
-#include "Socket.h"
+#include "remote/CommServer.h"
+#include "core/LogWrite.h"
+#include "core/Socket.h"
 
 namespace {
 

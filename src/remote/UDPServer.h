@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "PthreadUtil.h"
+#include "core/PthreadUtil.h"
 
 // Answers the greeting "Hello, All 3D Printer" on UDP port 8080 with
 // "Hello, My IP:" and the address of the interface on the route back to the

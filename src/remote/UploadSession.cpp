@@ -1,13 +1,13 @@
-#include "UploadSession.h"
+#include "remote/UploadSession.h"
 
 #include <cstdio>
 #include <mutex>
 
 #include <QDebug>
 
-#include "CommHost.h"
-#include "Crc32.h"
-#include "LogWrite.h"
+#include "remote/CommHost.h"
+#include "remote/Crc32.h"
+#include "core/LogWrite.h"
 
 namespace {
 

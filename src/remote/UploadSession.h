@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "AtomicFileSink.h"
+#include "remote/AtomicFileSink.h"
 
 class CommHost;
 

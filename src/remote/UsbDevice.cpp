@@ -1,4 +1,4 @@
-#include "UsbDevice.h"
+#include "remote/UsbDevice.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "GadgetIo.h"
+#include "remote/GadgetIo.h"
 
 // The maker's USB vendor id, a build setting (the discovery record carries
 // the same one).

@@ -1,6 +1,6 @@
 // Build-time tool: writes the guidance QR code image shipped beside the
 // program ("Guidance_QRcode.png", 260 x 260). Usage: make_guidance_qr URL OUT
-#include "Utils.h"
+#include "core/Utils.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

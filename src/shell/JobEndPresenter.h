@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JobState.h"
+#include "engine/JobState.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BaseWidget.h"
-#include "HomeKey.h"
-#include "JobState.h"
-#include "NetTypes.h"
-#include "ScreenFactory.h"
-#include "WidgetType.h"
+#include "uikit/BaseWidget.h"
+#include "uikit/HomeKey.h"
+#include "engine/JobState.h"
+#include "system/NetTypes.h"
+#include "shell/ScreenFactory.h"
+#include "uikit/WidgetType.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,17 +1,17 @@
 // The main window's part in the network: what the network services report,
 // shown (the network icons, the Ethernet and Wi-Fi results), and the
 // question after update packages were downloaded.
-#include "MainWindow.h"
+#include "shell/MainWindow.h"
 
-#include "StatusBar.h"
+#include "uikit/StatusBar.h"
 
 #include <QTimer>
 
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "WindowScreenStack.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "shell/WindowScreenStack.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 #include <QDebug>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DeviceServer.h"
-#include "MulticastResponder.h"
-#include "NetServer.h"
-#include "NetTypes.h"
-#include "PrinterCommHost.h"
+#include "remote/DeviceServer.h"
+#include "netlib/MulticastResponder.h"
+#include "remote/NetServer.h"
+#include "system/NetTypes.h"
+#include "remote/PrinterCommHost.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "PlaceholderWidget.h"
+#include "shell/PlaceholderWidget.h"
 
-#include "MainWindow.h"
+#include "shell/MainWindow.h"
 
 #include <QCoreApplication>
 

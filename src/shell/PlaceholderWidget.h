@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWidget.h"
+#include "uikit/BaseWidget.h"
 
 // Stands in for a screen that is not built yet, so the screen stack works
 // end to end and a user never gets stuck: the screen's name as the user

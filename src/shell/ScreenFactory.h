@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainSetting.h"
-#include "WidgetType.h"
+#include "screens/settings/MainSetting.h"
+#include "uikit/WidgetType.h"
 
 #include <QString>
 

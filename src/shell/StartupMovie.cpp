@@ -1,11 +1,11 @@
-#include "StartupMovie.h"
+#include "shell/StartupMovie.h"
 
-#include "ImageButton.h"
-#include "KeyToneBuzzer.h"
-#include "LogWrite.h"
-#include "Singleton.h"
-#include "Utils.h"
-#include "WorkThread.h"
+#include "uikit/ImageButton.h"
+#include "engine/drivers/KeyToneBuzzer.h"
+#include "core/LogWrite.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
+#include "system/WorkThread.h"
 
 #include <QGraphicsView>
 #include <QPropertyAnimation>

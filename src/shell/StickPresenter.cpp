@@ -1,4 +1,4 @@
-#include "StickPresenter.h"
+#include "shell/StickPresenter.h"
 
 #include <cstdio>
 
@@ -13,18 +13,18 @@
 #include <QThread>
 #include <QWidget>
 
-#include "CopyWidget.h"
-#include "HotPlug.h"
-#include "LogWrite.h"
-#include "MountDevice.h"
-#include "PathManager.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "Singleton.h"
-#include "StatusBar.h"
-#include "StickImports.h"
-#include "SystemManager.h"
-#include "WorkThread.h"
+#include "uikit/CopyWidget.h"
+#include "system/HotPlug.h"
+#include "core/LogWrite.h"
+#include "system/MountDevice.h"
+#include "core/PathManager.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "core/Singleton.h"
+#include "uikit/StatusBar.h"
+#include "system/StickImports.h"
+#include "system/SystemManager.h"
+#include "system/WorkThread.h"
 
 StickPresenter::StickPresenter(StickImports& imports, PopupManager& popups, QWidget& window, StatusBar* statusBar,
                                QObject* parent)

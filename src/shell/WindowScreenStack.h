@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScreenFactory.h"
-#include "WidgetType.h"
+#include "shell/ScreenFactory.h"
+#include "uikit/WidgetType.h"
 
 #include <QList>
 #include <QObject>

@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "MainWindow.h"
+#include "shell/Application.h"
+#include "shell/MainWindow.h"
 
 #include <QTextCodec>
 

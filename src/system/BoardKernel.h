@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "BusSocket.h"
+#include "core/BusSocket.h"
 
 // The simulated board's kernel stand-in. The board's kernel has no vfat and
 // sends no uevents for sticks; there the board's simulator plays those parts

@@ -1,4 +1,4 @@
-#include "ClockSync.h"
+#include "system/ClockSync.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,10 +7,10 @@
 
 #include <sys/time.h>
 
-#include "CommandRunner.h"
-#include "LogWrite.h"
-#include "Sntp.h"
-#include "SystemClock.h"
+#include "core/CommandRunner.h"
+#include "core/LogWrite.h"
+#include "system/Sntp.h"
+#include "core/SystemClock.h"
 
 #ifndef PRINTER_TIME_SERVERS
 #define PRINTER_TIME_SERVERS "pool.ntp.org"

@@ -1,11 +1,11 @@
-#include "FactoryReset.h"
+#include "system/FactoryReset.h"
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "Utils.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
 
 namespace FactoryReset {
 

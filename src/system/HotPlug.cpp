@@ -1,4 +1,4 @@
-#include "HotPlug.h"
+#include "system/HotPlug.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,9 +19,9 @@
 #include <QMetaType>
 #include <QRegExp>
 
-#include "BoardKernel.h"
-#include "LogWrite.h"
-#include "MountDevice.h"
+#include "system/BoardKernel.h"
+#include "core/LogWrite.h"
+#include "system/MountDevice.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "HotspotDefaults.h"
+#include "system/HotspotDefaults.h"
 
-#include "LogWrite.h"
-#include "PathManager.h"
-#include "Singleton.h"
+#include "core/LogWrite.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "KernelInstaller.h"
+#include "system/KernelInstaller.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "LogWrite.h"
-#include "MountDevice.h"
-#include "Utils.h"
+#include "core/LogWrite.h"
+#include "system/MountDevice.h"
+#include "core/Utils.h"
 
 namespace {
 

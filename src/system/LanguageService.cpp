@@ -1,4 +1,4 @@
-#include "LanguageService.h"
+#include "system/LanguageService.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QTranslator>
 
-#include "LogWrite.h"
-#include "PathManager.h"
-#include "Singleton.h"
+#include "core/LogWrite.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
 
 LanguageService::LanguageService(const QString& startLanguage) : m_language(startLanguage)
 {

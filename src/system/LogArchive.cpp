@@ -1,10 +1,10 @@
-#include "LogArchive.h"
+#include "system/LogArchive.h"
 
-#include "CommandRunner.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "Singleton.h"
-#include "Utils.h"
+#include "core/CommandRunner.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
 
 #include <glob.h>
 

@@ -1,9 +1,9 @@
-#include "LogMail.h"
+#include "system/LogMail.h"
 
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "Utils.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "MountDevice.h"
+#include "system/MountDevice.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "BoardKernel.h"
-#include "LogWrite.h"
+#include "system/BoardKernel.h"
+#include "core/LogWrite.h"
 
 namespace {
 

@@ -12,19 +12,19 @@
 // network state says about it stay as they are. A join that fails puts
 // wlan0 back as it was before (the network joined before, or the hotspot)
 // and keeps the stored configuration of the network that worked.
-#include "WorkThread.h"
+#include "system/WorkThread.h"
 
-#include "CommandRunner.h"
-#include "LogArchive.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "PrivateFile.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "Utils.h"
-#include "WifiKeys.h"
-#include "WifiScanner.h"
+#include "core/CommandRunner.h"
+#include "system/LogArchive.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/PrivateFile.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
+#include "system/WifiKeys.h"
+#include "system/WifiScanner.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "NetToolStopper.h"
+#include "system/NetToolStopper.h"
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 namespace {
 constexpr size_t kStackSize = 256 * 1024;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <mutex>
 
-#include "PthreadUtil.h"
+#include "core/PthreadUtil.h"
 
 // Stops the network tools (hotspot, Wi-Fi client, Ethernet client) on a
 // thread of its own, so the thread that asks never waits for the tools

@@ -1,9 +1,9 @@
-#include "NetworkState.h"
+#include "system/NetworkState.h"
 
 #include <QDebug>
 #include <QThread>
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 // Runs f on obj's thread: at once when already there, else queued.

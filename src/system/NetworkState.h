@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QString>
 
-#include "NetToolStopper.h"
-#include "NetTypes.h"
+#include "system/NetToolStopper.h"
+#include "system/NetTypes.h"
 
 // The one owner of the network state: the active connection, the names of
 // the Wi-Fi network and the Ethernet link, the last MAC address seen, the

@@ -1,8 +1,8 @@
-#include "RemoteLogin.h"
+#include "system/RemoteLogin.h"
 
 #include <cstdio>
 
-#include "CommandRunner.h"
+#include "core/CommandRunner.h"
 
 int RemoteLogin::start()
 {

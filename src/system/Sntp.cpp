@@ -1,4 +1,4 @@
-#include "Sntp.h"
+#include "system/Sntp.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "StickImports.h"
+#include "system/StickImports.h"
 
 #include <unistd.h>
 
@@ -11,13 +11,13 @@
 #include <QTransform>
 #include <QVector>
 
-#include "JobState.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "PrintJobService.h"
-#include "Singleton.h"
-#include "Utils.h"
+#include "engine/JobState.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "engine/job/PrintJobService.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
 
 namespace {
 

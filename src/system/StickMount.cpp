@@ -1,10 +1,10 @@
 // The mount of a removable partition with the language's code page: the one
 // piece of MountDevice.h that asks the system services, kept apart so the
 // mount steps below them (the kernel install uses them) do not reach up.
-#include "MountDevice.h"
+#include "system/MountDevice.h"
 
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 bool mountDevice(const QString& dev, QString& mountPoint)
 {

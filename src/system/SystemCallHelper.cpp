@@ -1,4 +1,4 @@
-#include "SystemCallHelper.h"
+#include "system/SystemCallHelper.h"
 
 #include <cerrno>
 #include <chrono>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "SystemInfo.h"
+#include "system/SystemInfo.h"
 
 #include <cstdio>
 
-#include "CommandRunner.h"
-#include "LogWrite.h"
+#include "core/CommandRunner.h"
+#include "core/LogWrite.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <QStringList>
 #include <QVector>
 
-#include "LanguageService.h"
-#include "NetTypes.h"
-#include "UpdateClient.h"
-#include "UpdateServer.h"
+#include "system/LanguageService.h"
+#include "system/NetTypes.h"
+#include "system/UpdateClient.h"
+#include "netlib/UpdateServer.h"
 
 class ClockSync;
 class KernelInstaller;

@@ -1,4 +1,4 @@
-#include "TarRepack.h"
+#include "system/TarRepack.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -20,7 +20,7 @@
 
 #include <QString>
 
-#include "UpdatePackages.h"
+#include "system/UpdatePackages.h"
 
 namespace UpdatePackages {
 

@@ -1,4 +1,4 @@
-#include "UpdateClient.h"
+#include "system/UpdateClient.h"
 
 #include <cstdio>
 
@@ -7,12 +7,12 @@
 #include <QThread>
 #include <QUrl>
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "Utils.h"
-#include "VersionInfo.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
+#include "system/VersionInfo.h"
 
 #ifndef PRINTER_UPDATE_VENDOR_ID
 #define PRINTER_UPDATE_VENDOR_ID "0000"

@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-#include "UpdateServer.h"
+#include "netlib/UpdateServer.h"
 
 class VersionInfo;
 

@@ -1,4 +1,4 @@
-#include "UpdatePackages.h"
+#include "system/UpdatePackages.h"
 
 #include <cstring>
 #include <map>

@@ -24,7 +24,7 @@
 
 #include <QString>
 
-#include "UpdateServer.h"
+#include "netlib/UpdateServer.h"
 
 namespace UpdatePackages {
 

@@ -1,4 +1,4 @@
-#include "UpdateWork.h"
+#include "system/UpdateWork.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,13 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "CommandRunner.h"
-#include "LogWrite.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "TarRepack.h"
-#include "Utils.h"
+#include "core/CommandRunner.h"
+#include "core/LogWrite.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "system/TarRepack.h"
+#include "core/Utils.h"
 
 using kvupserver::DownloadItem;
 using kvupserver::PackageType;

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "UpdatePackages.h"
+#include "system/UpdatePackages.h"
 
 // Installs a set of update packages, on the update screen's install thread.
 // Order: kernel, library, software, control; a kind the set does not hold is

@@ -1,6 +1,6 @@
-#include "UsbStickPath.h"
+#include "system/UsbStickPath.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 UsbStickPath::UsbStickPath()
 {

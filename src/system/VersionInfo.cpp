@@ -1,4 +1,4 @@
-#include "VersionInfo.h"
+#include "system/VersionInfo.h"
 
 #include <algorithm>
 
@@ -7,11 +7,11 @@
 #include <QRegExp>
 #include <QStringList>
 
-#include "LogWrite.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "SystemInfo.h"
-#include "Utils.h"
+#include "core/LogWrite.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "system/SystemInfo.h"
+#include "core/Utils.h"
 
 using namespace kvupserver;
 

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "UpdateServer.h"
+#include "netlib/UpdateServer.h"
 
 class SystemInfo;
 

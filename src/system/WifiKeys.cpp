@@ -1,4 +1,4 @@
-#include "WifiKeys.h"
+#include "system/WifiKeys.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "WifiPasswordStore.h"
+#include "system/WifiPasswordStore.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QSettings>
 
-#include "PathManager.h"
-#include "Singleton.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "WifiScanner.h"
+#include "system/WifiScanner.h"
 
-#include "CommandRunner.h"
+#include "core/CommandRunner.h"
 
 #include <QMetaType>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetTypes.h"
+#include "system/NetTypes.h"
 
 #include <list>
 #include <string>

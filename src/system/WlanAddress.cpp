@@ -1,6 +1,6 @@
-#include "WlanAddress.h"
+#include "system/WlanAddress.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 QString wlanAddressAfter(NetResult result)
 {

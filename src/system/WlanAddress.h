@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "NetTypes.h"
+#include "system/NetTypes.h"
 
 // The address wlan0 holds once a network job (a Wi-Fi join, the hotspot)
 // ended with result: "" when the job failed or the link has no address.

@@ -1,14 +1,14 @@
-#include "WorkThread.h"
+#include "system/WorkThread.h"
 
-#include "CommandRunner.h"
-#include "LogArchive.h"
-#include "LogMail.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "SmtpClient.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "Utils.h"
+#include "core/CommandRunner.h"
+#include "system/LogArchive.h"
+#include "system/LogMail.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "netlib/SmtpClient.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
 
 #include <QDebug>
 

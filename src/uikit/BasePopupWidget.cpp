@@ -1,9 +1,9 @@
-#include "BasePopupWidget.h"
+#include "uikit/BasePopupWidget.h"
 
 #include <QEvent>
 
-#include "ImageButton.h"
-#include "Utils.h"
+#include "uikit/ImageButton.h"
+#include "core/Utils.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "BaseWidget.h"
+#include "uikit/BaseWidget.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "StatusBar.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "uikit/StatusBar.h"
 
 #include <QEvent>
 #include <QFrame>

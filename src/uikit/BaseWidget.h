@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WidgetType.h"
+#include "uikit/WidgetType.h"
 
 #include <QWidget>
 

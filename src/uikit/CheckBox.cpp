@@ -1,6 +1,6 @@
-#include "CheckBox.h"
+#include "uikit/CheckBox.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 #include <QEvent>
 #include <QStyleOptionButton>

@@ -1,10 +1,10 @@
-#include "CopyWidget.h"
+#include "uikit/CopyWidget.h"
 
-#include "FileCopy.h"
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "Utils.h"
+#include "uikit/FileCopy.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/Utils.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BasePopupWidget.h"
+#include "uikit/BasePopupWidget.h"
 
 #include <QObject>
 #include <QThread>

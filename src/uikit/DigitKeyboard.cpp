@@ -1,6 +1,6 @@
-#include "DigitKeyboard.h"
+#include "uikit/DigitKeyboard.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 #include <QGridLayout>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "FileCopy.h"
+#include "uikit/FileCopy.h"
 
-#include "LogWrite.h"
-#include "Utils.h"
+#include "core/LogWrite.h"
+#include "core/Utils.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FileDownloador.h"
+#include "uikit/FileDownloador.h"
 
-#include "FileCopy.h"
+#include "uikit/FileCopy.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "HLLabel.h"
+#include "uikit/HLLabel.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "HoldStepper.h"
+#include "uikit/HoldStepper.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "HomeKey.h"
+#include "uikit/HomeKey.h"
 
-#include "Gpio.h"
-#include "LogWrite.h"
+#include "core/Gpio.h"
+#include "core/LogWrite.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "PthreadUtil.h"
+#include "core/PthreadUtil.h"
 
 // Watches the home push button on a GPIO line and reports its presses: up to
 // 1 s a short press, from 2.5 s on a long press (durations in ms). The line

@@ -1,7 +1,7 @@
-#include "IconButton.h"
+#include "uikit/IconButton.h"
 
-#include "KeyTone.h"
-#include "Utils.h"
+#include "uikit/KeyTone.h"
+#include "core/Utils.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,12 +1,12 @@
-#include "InputWidget.h"
+#include "uikit/InputWidget.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LineEdit.h"
-#include "LogWrite.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "TankTable.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "uikit/LineEdit.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "uikit/TankTable.h"
 
 #include <QPalette>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "KeyTone.h"
+#include "uikit/KeyTone.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "Keyboard.h"
+#include "uikit/Keyboard.h"
 
 #include <cerrno>
 #include <cstdio>

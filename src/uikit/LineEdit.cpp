@@ -1,6 +1,6 @@
-#include "LineEdit.h"
+#include "uikit/LineEdit.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "NativeButton.h"
+#include "uikit/NativeButton.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 #include <QFontMetrics>
 

@@ -1,10 +1,10 @@
-#include "PopupDialog.h"
+#include "uikit/PopupDialog.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "NativeButton.h"
-#include "Utils.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "uikit/NativeButton.h"
+#include "core/Utils.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BasePopupWidget.h"
+#include "uikit/BasePopupWidget.h"
 
 class HLLabel;
 class ImageButton;

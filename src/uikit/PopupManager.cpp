@@ -1,7 +1,7 @@
-#include "PopupManager.h"
+#include "uikit/PopupManager.h"
 
-#include "LogWrite.h"
-#include "PopupDialog.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
-#include "PopupProgressThrottle.h"
+#include "uikit/PopupProgressThrottle.h"
 
 #include <chrono>
 
-#include "PopupDialog.h"
+#include "uikit/PopupDialog.h"
 
 PopupProgressThrottle::PopupProgressThrottle(PopupDialog* popup)
     : QObject(popup),

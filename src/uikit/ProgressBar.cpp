@@ -1,4 +1,4 @@
-#include "ProgressBar.h"
+#include "uikit/ProgressBar.h"
 
 #include <QPainter>
 

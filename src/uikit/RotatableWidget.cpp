@@ -1,4 +1,4 @@
-#include "RotatableWidget.h"
+#include "uikit/RotatableWidget.h"
 
 #include <QGraphicsView>
 

@@ -1,7 +1,7 @@
-#include "StatusBar.h"
+#include "uikit/StatusBar.h"
 
-#include "HLLabel.h"
-#include "ViewButton.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ViewButton.h"
 
 #include <QPainter>
 #include <QPixmap>

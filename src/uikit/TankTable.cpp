@@ -1,6 +1,6 @@
-#include "TankTable.h"
+#include "uikit/TankTable.h"
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 #include <QFileInfo>
 #include <QSettings>

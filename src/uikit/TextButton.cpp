@@ -1,6 +1,6 @@
-#include "TextButton.h"
+#include "uikit/TextButton.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 #include <QEvent>
 #include <QPainter>

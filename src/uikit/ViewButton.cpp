@@ -1,7 +1,7 @@
-#include "ViewButton.h"
+#include "uikit/ViewButton.h"
 
-#include "KeyTone.h"
-#include "Utils.h"
+#include "uikit/KeyTone.h"
+#include "core/Utils.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "WrapLabel.h"
+#include "uikit/WrapLabel.h"
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 #include <QEvent>
 

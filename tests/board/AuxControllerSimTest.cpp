@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardClient.h"
-#include "HardwareInterface.h"
+#include "core/HardwareInterface.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "BoardClient.h"
-#include "Gpio.h"
-#include "HardwareInterface.h"
-#include "PthreadUtil.h"
+#include "core/Gpio.h"
+#include "core/HardwareInterface.h"
+#include "core/PthreadUtil.h"
 #include "TempDir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CommandRunner.h"
+#include "core/CommandRunner.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "BoardClient.h"
-#include "Gpio.h"
+#include "core/Gpio.h"
 #include "TempDir.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "BusSocket.h"
-#include "HardwareInterface.h"
+#include "core/BusSocket.h"
+#include "core/HardwareInterface.h"
 #include "TempDir.h"
 
 using HardwareInterface::I2C;

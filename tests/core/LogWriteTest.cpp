@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 #include "TempDir.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include <json/json.h>
 
-#include "MachineConfig.h"
+#include "core/MachineConfig.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
 

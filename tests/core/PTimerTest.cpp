@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PTimer.h"
-#include "PthreadUtil.h"
+#include "core/PTimer.h"
+#include "core/PthreadUtil.h"
 
 namespace {
 

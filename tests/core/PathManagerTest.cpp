@@ -13,10 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "MachineConfig.h"
-#include "PathManager.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
 #include "TempDir.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PthreadUtil.h"
+#include "core/PthreadUtil.h"
 
 namespace {
 

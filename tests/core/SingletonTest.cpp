@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "LogWrite.h"
-#include "Singleton.h"
+#include "core/LogWrite.h"
+#include "core/Singleton.h"
 #include "TempDir.h"
 
 namespace {

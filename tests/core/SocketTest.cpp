@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Socket.h"
+#include "core/Socket.h"
 
 namespace {
 

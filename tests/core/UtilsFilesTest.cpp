@@ -11,7 +11,7 @@
 
 #include "FileSizeLimit.h"
 #include "TempDir.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 

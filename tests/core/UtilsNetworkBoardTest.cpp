@@ -26,9 +26,9 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "CommandRunner.h"
+#include "core/CommandRunner.h"
 #include "TempDir.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 extern char** environ;
 

@@ -19,11 +19,11 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include "PathManager.h"
+#include "core/PathManager.h"
 #include "PrintFileFixtures.h"
-#include "Singleton.h"
+#include "core/Singleton.h"
 #include "TempDir.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 
 #include <zlib.h>
 
-#include "MachineConfig.h"
+#include "core/MachineConfig.h"
 #include "PrintFileFixtures.h"
-#include "Singleton.h"
-#include "SvgSliceTime.h"
+#include "core/Singleton.h"
+#include "engine/files/SvgSliceTime.h"
 #include "TempDir.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 

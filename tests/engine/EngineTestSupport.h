@@ -11,7 +11,7 @@
 #include <dirent.h>
 
 #include "LogCapture.h"
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 #include "TempDir.h"
 
 namespace enginetest {

@@ -1,7 +1,7 @@
 // The account of the UV light's lit time: what reaches LightTime and when.
 #include <gtest/gtest.h>
 
-#include "LightTimeBook.h"
+#include "engine/LightTimeBook.h"
 
 #include <vector>
 

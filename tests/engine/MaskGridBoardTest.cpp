@@ -10,11 +10,11 @@
 
 #include "BoardClient.h"
 #include "EngineTestSupport.h"
-#include "FPGAControl.h"
-#include "MachineConfig.h"
-#include "MaskGrid.h"
-#include "PathManager.h"
-#include "ProjectView.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/MachineConfig.h"
+#include "engine/MaskGrid.h"
+#include "core/PathManager.h"
+#include "engine/ProjectView.h"
 
 using namespace enginetest;
 

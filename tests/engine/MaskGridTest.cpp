@@ -6,10 +6,10 @@
 #include <QImage>
 
 #include "EngineTestSupport.h"
-#include "MachineConfig.h"
-#include "MaskGrid.h"
-#include "ProjectView.h"
-#include "Utils.h"
+#include "core/MachineConfig.h"
+#include "engine/MaskGrid.h"
+#include "engine/ProjectView.h"
+#include "core/Utils.h"
 
 using namespace enginetest;
 

@@ -7,10 +7,10 @@
 
 #include <climits>
 
-#include "BasePrinter.h"
-#include "PrintThread.h"
-#include "Printer.h"
-#include "SvgParser.h"
+#include "engine/BasePrinter.h"
+#include "engine/PrintThread.h"
+#include "engine/Printer.h"
+#include "engine/files/SvgParser.h"
 
 namespace {
 

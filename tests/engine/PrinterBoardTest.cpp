@@ -7,10 +7,10 @@
 
 #include "BoardClient.h"
 #include "EngineTestSupport.h"
-#include "MachineConfig.h"
-#include "Printer.h"
-#include "Singleton.h"
-#include "PthreadUtil.h"
+#include "core/MachineConfig.h"
+#include "engine/Printer.h"
+#include "core/Singleton.h"
+#include "core/PthreadUtil.h"
 #include "TempDir.h"
 
 using namespace enginetest;

@@ -17,14 +17,14 @@
 
 #include "BoardClient.h"
 #include "EngineTestSupport.h"
-#include "FPGAControl.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
 #include "PrintFileFixtures.h"
-#include "PrintFileParser.h"
-#include "ProjectView.h"
-#include "SvgParser.h"
-#include "Utils.h"
+#include "engine/files/PrintFileParser.h"
+#include "engine/ProjectView.h"
+#include "engine/files/SvgParser.h"
+#include "core/Utils.h"
 
 using namespace enginetest;
 

@@ -15,9 +15,9 @@
 #include <QImage>
 
 #include "EngineTestSupport.h"
-#include "MachineConfig.h"
-#include "PrintFileParser.h"
-#include "ProjectView.h"
+#include "core/MachineConfig.h"
+#include "engine/files/PrintFileParser.h"
+#include "engine/ProjectView.h"
 
 using namespace enginetest;
 

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ProjectView.h"
-#include "RunExpander.h"
+#include "engine/ProjectView.h"
+#include "engine/RunExpander.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "SpotPattern.h"
+#include "engine/SpotPattern.h"
 
 #include <cairo.h>
 

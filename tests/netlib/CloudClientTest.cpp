@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "CloudClient.h"
+#include "netlib/CloudClient.h"
 #include "NetPeers.h"
 #include "TempDir.h"
 #include "Waiter.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "HttpClient.h"
+#include "netlib/HttpClient.h"
 #include "NetPeers.h"
 #include "TempDir.h"
 

@@ -14,9 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "Base64.h"
-#include "KvsdkLog.h"
-#include "KvsdkUtils.h"
+#include "netlib/Base64.h"
+#include "netlib/KvsdkLog.h"
+#include "netlib/KvsdkUtils.h"
 #include "NetPeers.h"
 #include "TempDir.h"
 

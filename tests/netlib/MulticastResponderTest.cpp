@@ -13,8 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "KvsdkLog.h"
-#include "MulticastResponder.h"
+#include "netlib/KvsdkLog.h"
+#include "netlib/MulticastResponder.h"
 #include "NetPeers.h"
 #include "TempDir.h"
 

@@ -3,7 +3,7 @@
 // MIME parser, and a scripted server for the faults.
 #include <gtest/gtest.h>
 
-#include "SmtpClient.h"
+#include "netlib/SmtpClient.h"
 #include "SmtpPeer.h"
 
 #include <QCoreApplication>

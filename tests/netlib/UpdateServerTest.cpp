@@ -6,7 +6,7 @@
 
 #include "NetPeers.h"
 #include "TempDir.h"
-#include "UpdateServer.h"
+#include "netlib/UpdateServer.h"
 #include "Waiter.h"
 
 using namespace netpeers;

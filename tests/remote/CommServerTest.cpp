@@ -9,10 +9,10 @@
 
 #include <sys/resource.h>
 
-#include "Crc32.h"
+#include "remote/Crc32.h"
 #include "ProtocolFixture.h"
-#include "ReplyText.h"
-#include "NetServer.h"
+#include "remote/ReplyText.h"
+#include "remote/NetServer.h"
 #include "TempDir.h"
 
 namespace {

@@ -15,8 +15,8 @@
 
 #include <sys/stat.h>
 
-#include "CloudHost.h"
-#include "KVCloud.h"
+#include "remote/CloudHost.h"
+#include "remote/KVCloud.h"
 #include "FakeCloud.h"
 #include "NetPeers.h"
 #include "TempDir.h"

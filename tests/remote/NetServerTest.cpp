@@ -8,9 +8,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "NetServer.h"
+#include "remote/NetServer.h"
 #include "ProtocolFixture.h"
-#include "Socket.h"
+#include "core/Socket.h"
 #include "TempDir.h"
 
 namespace {

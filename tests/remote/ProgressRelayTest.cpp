@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "ProgressRelay.h"
+#include "remote/ProgressRelay.h"
 
 namespace {
 

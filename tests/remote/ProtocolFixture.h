@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "CommServer.h"
+#include "remote/CommServer.h"
 
 // Qt needs an application object for queued signals to be delivered.
 inline void ensureCoreApplication()

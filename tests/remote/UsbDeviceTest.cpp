@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "DeviceServer.h"
-#include "UsbDevice.h"
+#include "remote/DeviceServer.h"
+#include "remote/UsbDevice.h"
 
 namespace {
 

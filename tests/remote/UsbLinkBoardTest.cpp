@@ -22,13 +22,13 @@
 
 #include <QCoreApplication>
 
-#include "DeviceServer.h"
+#include "remote/DeviceServer.h"
 #include "LogCapture.h"
 #include "ProtocolFixture.h"
-#include "Socket.h"
+#include "core/Socket.h"
 #include "TempDir.h"
-#include "UDPServer.h"
-#include "UsbDevice.h"
+#include "remote/UDPServer.h"
+#include "remote/UsbDevice.h"
 #include "UsbHost.h"
 
 namespace {

@@ -24,16 +24,16 @@
 #include <QTimer>
 
 #include "MachineFixtures.h"
-#include "CommHost.h"
-#include "MachineConfig.h"
-#include "NetServer.h"
-#include "PathManager.h"
+#include "remote/CommHost.h"
+#include "core/MachineConfig.h"
+#include "remote/NetServer.h"
+#include "core/PathManager.h"
 #include "PrintFileFixtures.h"
-#include "Printer.h"
-#include "PrintJobService.h"
-#include "PrinterCommHost.h"
-#include "PrinterJobEngine.h"
-#include "SystemManager.h"
+#include "engine/Printer.h"
+#include "engine/job/PrintJobService.h"
+#include "remote/PrinterCommHost.h"
+#include "engine/job/PrinterJobEngine.h"
+#include "system/SystemManager.h"
 
 namespace {
 

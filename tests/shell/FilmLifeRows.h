@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "PopupDialog.h"
+#include "uikit/PopupDialog.h"
 
 struct FilmLifeRow {
     int count;            // the tank's count after the job

@@ -4,15 +4,15 @@
 // line the simulated board journals.
 #include <gtest/gtest.h>
 
-#include "Application.h"
+#include "shell/Application.h"
 #include "BoardClient.h"
-#include "KeyToneBuzzer.h"
-#include "MachineConfig.h"
-#include "MainWindow.h"
-#include "WindowScreenStack.h"
+#include "engine/drivers/KeyToneBuzzer.h"
+#include "core/MachineConfig.h"
+#include "shell/MainWindow.h"
+#include "shell/WindowScreenStack.h"
 #include "PrintScreenTestSupport.h"
 #include "ShellTestSupport.h"
-#include "Singleton.h"
+#include "core/Singleton.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,16 +4,16 @@
 // the faults end in one result and the offer to try again.
 #include <gtest/gtest.h>
 
-#include "Application.h"
+#include "shell/Application.h"
 #include "BoardClient.h"
-#include "CommandRunner.h"
+#include "core/CommandRunner.h"
 #include "DisplayTaps.h"
-#include "JobEndPresenter.h"
-#include "MainWindow.h"
-#include "WindowScreenStack.h"
-#include "PopupDialog.h"
+#include "shell/JobEndPresenter.h"
+#include "shell/MainWindow.h"
+#include "shell/WindowScreenStack.h"
+#include "uikit/PopupDialog.h"
 #include "PrintScreenTestSupport.h"
-#include "RotatableWidget.h"
+#include "uikit/RotatableWidget.h"
 #include "ShellTestSupport.h"
 #include "SmtpPeer.h"
 

@@ -5,22 +5,22 @@
 // answer with its status.
 #include <gtest/gtest.h>
 
-#include "Application.h"
+#include "shell/Application.h"
 #include "BoardClient.h"
 #include "BoardLan.h"
-#include "MachineConfig.h"
-#include "MainWindow.h"
-#include "NetworkServices.h"
-#include "WindowScreenStack.h"
-#include "MulticastResponder.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
+#include "core/MachineConfig.h"
+#include "shell/MainWindow.h"
+#include "shell/NetworkServices.h"
+#include "shell/WindowScreenStack.h"
+#include "netlib/MulticastResponder.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
 #include "ShellTestSupport.h"
 #include "Slicer.h"
-#include "Singleton.h"
-#include "StatusBar.h"
-#include "SystemManager.h"
-#include "Utils.h"
+#include "core/Singleton.h"
+#include "uikit/StatusBar.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

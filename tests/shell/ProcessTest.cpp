@@ -4,13 +4,13 @@
 // settings and a crashed upload's leftover.
 #include <gtest/gtest.h>
 
-#include "Application.h"
+#include "shell/Application.h"
 #include "BoardClient.h"
 #include "BoardLan.h"
-#include "MainWindow.h"
-#include "WindowScreenStack.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
+#include "shell/MainWindow.h"
+#include "shell/WindowScreenStack.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
 #include "PortClient.h"
 #include "PrintFileFixtures.h"
 #include "ProgramProcess.h"

@@ -4,15 +4,15 @@
 #include "PrintFileFixtures.h"
 #include <gtest/gtest.h>
 
-#include "Application.h"
-#include "BaseWidget.h"
-#include "InputWidget.h"
-#include "MainWindow.h"
-#include "PlaceholderWidget.h"
-#include "ScreenFactory.h"
+#include "shell/Application.h"
+#include "uikit/BaseWidget.h"
+#include "uikit/InputWidget.h"
+#include "shell/MainWindow.h"
+#include "shell/PlaceholderWidget.h"
+#include "shell/ScreenFactory.h"
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
-#include "WindowScreenStack.h"
+#include "shell/WindowScreenStack.h"
 
 #include <QPointer>
 

@@ -8,17 +8,17 @@
 // are the types the window builds (placeholders of screens not built yet
 // are left out, so a screen shows up here once it is built); each is
 // opened from the home screen as a user reaches it.
-#include "Application.h"
-#include "BaseWidget.h"
-#include "MainWindow.h"
-#include "WindowScreenStack.h"
-#include "PlaceholderWidget.h"
-#include "PopupManager.h"
+#include "shell/Application.h"
+#include "uikit/BaseWidget.h"
+#include "shell/MainWindow.h"
+#include "shell/WindowScreenStack.h"
+#include "shell/PlaceholderWidget.h"
+#include "uikit/PopupManager.h"
 #include "PrintFileFixtures.h"
-#include "RotatableWidget.h"
+#include "uikit/RotatableWidget.h"
 #include "ShellTestSupport.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 #include <QDir>
 #include <QGraphicsView>

@@ -1,22 +1,22 @@
 // The screen stack of the main window: which screens a sequence of requests
 // leaves, in which order, and what is shown.
 #include "PrintFileFixtures.h"
-#include "Printer.h"
-#include "Singleton.h"
+#include "engine/Printer.h"
+#include "core/Singleton.h"
 #include <gtest/gtest.h>
 
-#include "Application.h"
-#include "InputWidget.h"
-#include "MaterialsInfo.h"
-#include "ImageButton.h"
-#include "MainWindow.h"
-#include "PrintJobService.h"
-#include "WindowScreenStack.h"
-#include "PlaceholderWidget.h"
+#include "shell/Application.h"
+#include "uikit/InputWidget.h"
+#include "screens/print/MaterialsInfo.h"
+#include "uikit/ImageButton.h"
+#include "shell/MainWindow.h"
+#include "engine/job/PrintJobService.h"
+#include "shell/WindowScreenStack.h"
+#include "shell/PlaceholderWidget.h"
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
-#include "StatusBar.h"
-#include "WlanWidget.h"
+#include "uikit/StatusBar.h"
+#include "screens/settings/WlanWidget.h"
 
 #include <QPointer>
 

@@ -1,17 +1,17 @@
 // Start-up and exit of the program on the simulated board.
 #include <gtest/gtest.h>
 
-#include "Application.h"
-#include "MainWindow.h"
-#include "WindowScreenStack.h"
-#include "PlaceholderWidget.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "Printer.h"
+#include "shell/Application.h"
+#include "shell/MainWindow.h"
+#include "shell/WindowScreenStack.h"
+#include "shell/PlaceholderWidget.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "engine/Printer.h"
 #include "BoardClient.h"
-#include "Singleton.h"
-#include "StartupMovie.h"
-#include "StatusBar.h"
+#include "core/Singleton.h"
+#include "shell/StartupMovie.h"
+#include "uikit/StatusBar.h"
 #include "ShellTestSupport.h"
 
 #include <QDir>

@@ -1,11 +1,11 @@
 // Background jobs: model list order, delete all, the FPGA configuration job.
 #include <gtest/gtest.h>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 #include "ShellTestSupport.h"
-#include "Singleton.h"
-#include "Utils.h"
-#include "WorkThread.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
+#include "system/WorkThread.h"
 
 #include <QCoreApplication>
 #include <QDir>

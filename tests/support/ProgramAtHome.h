@@ -9,12 +9,12 @@
 
 #include <memory>
 
-#include "Application.h"
+#include "shell/Application.h"
 #include "BoardClient.h"
-#include "MainWindow.h"
+#include "shell/MainWindow.h"
 #include "ShellTestSupport.h"
-#include "WidgetType.h"
-#include "WindowScreenStack.h"
+#include "uikit/WidgetType.h"
+#include "shell/WindowScreenStack.h"
 
 // The board as a test of the whole program starts it: the platform a little
 // above its zero switch (homing is short), the FPGA configuration player

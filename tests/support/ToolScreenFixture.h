@@ -7,22 +7,22 @@
 
 #include <gtest/gtest.h>
 
-#include "Application.h"
+#include "shell/Application.h"
 #include "BoardClient.h"
 #include "DisplayTaps.h"
-#include "MachineConfig.h"
+#include "core/MachineConfig.h"
 #include "MachineFixtures.h"
-#include "MainWindow.h"
-#include "NetworkServices.h"
-#include "WindowScreenStack.h"
+#include "shell/MainWindow.h"
+#include "shell/NetworkServices.h"
+#include "shell/WindowScreenStack.h"
 #include "PortClient.h"
-#include "PrintJobService.h"
-#include "RotatableWidget.h"
-#include "Printer.h"
+#include "engine/job/PrintJobService.h"
+#include "uikit/RotatableWidget.h"
+#include "engine/Printer.h"
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -21,8 +21,8 @@
 #include <QThread>
 
 #include "BoardClient.h"
-#include "CommandRunner.h"
-#include "HotPlug.h"
+#include "core/CommandRunner.h"
+#include "system/HotPlug.h"
 #include "LogCapture.h"
 #include "EventWait.h"
 #include "TempDir.h"

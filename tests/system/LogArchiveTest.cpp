@@ -2,10 +2,10 @@
 // and what never does.
 #include <gtest/gtest.h>
 
-#include "CommandRunner.h"
-#include "LogArchive.h"
-#include "MachineConfig.h"
-#include "Singleton.h"
+#include "core/CommandRunner.h"
+#include "system/LogArchive.h"
+#include "core/MachineConfig.h"
+#include "core/Singleton.h"
 #include "TempDir.h"
 
 #include <QDir>

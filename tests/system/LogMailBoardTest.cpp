@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "BoardClient.h"
-#include "CommandRunner.h"
-#include "LogMail.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Singleton.h"
+#include "core/CommandRunner.h"
+#include "system/LogMail.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
 #include "SmtpPeer.h"
-#include "SystemManager.h"
-#include "WorkThread.h"
+#include "system/SystemManager.h"
+#include "system/WorkThread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

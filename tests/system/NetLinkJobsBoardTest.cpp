@@ -14,17 +14,17 @@
 #include <QThread>
 
 #include "BoardClient.h"
-#include "CommandRunner.h"
+#include "core/CommandRunner.h"
 #include "LogCapture.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 #include "EventWait.h"
 #include "TempDir.h"
-#include "Utils.h"
-#include "WifiScanner.h"
-#include "WorkThread.h"
+#include "core/Utils.h"
+#include "system/WifiScanner.h"
+#include "system/WorkThread.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "NetToolStopper.h"
+#include "system/NetToolStopper.h"
 
 namespace {
 

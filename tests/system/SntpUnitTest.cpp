@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "Sntp.h"
+#include "system/Sntp.h"
 
 namespace {
 

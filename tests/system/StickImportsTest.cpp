@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "PrintJobService.h"
-#include "Singleton.h"
-#include "StickImports.h"
-#include "Utils.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "engine/job/PrintJobService.h"
+#include "core/Singleton.h"
+#include "system/StickImports.h"
+#include "core/Utils.h"
 
 namespace {
 

@@ -28,16 +28,16 @@
 #include <QThread>
 
 #include "BoardClient.h"
-#include "CommandRunner.h"
+#include "core/CommandRunner.h"
 #include "LogCapture.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "Sntp.h"
-#include "SystemManager.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "system/Sntp.h"
+#include "system/SystemManager.h"
 #include "EventWait.h"
 #include "TempDir.h"
-#include "WorkThread.h"
+#include "system/WorkThread.h"
 
 namespace {
 

@@ -21,15 +21,15 @@
 
 #include "BoardClient.h"
 #include "BoardLan.h"
-#include "CommandRunner.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
+#include "core/CommandRunner.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
 #include "NetPeers.h"
-#include "PathManager.h"
+#include "core/PathManager.h"
 #include "PrintFileFixtures.h"
-#include "SystemManager.h"
+#include "system/SystemManager.h"
 #include "TempDir.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 using namespace kvupserver;
 

@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "SystemManager.h"
+#include "system/SystemManager.h"
 #include "TempDir.h"
 
 using kvupserver::PkgVersionInfo;

@@ -4,9 +4,9 @@
 // none), extracted by GNU tar and by BusyBox tar, the printer's.
 #include <gtest/gtest.h>
 
-#include "TarRepack.h"
+#include "system/TarRepack.h"
 #include "UpdatePackageFixtures.h"
-#include "UpdatePackages.h"
+#include "system/UpdatePackages.h"
 
 using namespace UpdatePackages;
 

@@ -14,11 +14,11 @@
 
 #include "BoardClient.h"
 #include "InstalledTree.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 #include "UpdatePackageFixtures.h"
-#include "UpdateWork.h"
+#include "system/UpdateWork.h"
 
 using kvupserver::DownloadItem;
 using kvupserver::PackageType;

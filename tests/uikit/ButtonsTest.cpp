@@ -4,14 +4,14 @@
 #include <QFontInfo>
 #include <QTest>
 
-#include "IconButton.h"
-#include "ImageButton.h"
-#include "KeyTone.h"
-#include "NativeButton.h"
-#include "TextButton.h"
+#include "uikit/IconButton.h"
+#include "uikit/ImageButton.h"
+#include "uikit/KeyTone.h"
+#include "uikit/NativeButton.h"
+#include "uikit/TextButton.h"
 #include "UiTestSupport.h"
-#include "Utils.h"
-#include "ViewButton.h"
+#include "core/Utils.h"
+#include "uikit/ViewButton.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include <csignal>
 #include <thread>
 
-#include "CopyWidget.h"
-#include "FileDownloador.h"
-#include "HLLabel.h"
-#include "LogWrite.h"
-#include "RotatableWidget.h"
+#include "uikit/CopyWidget.h"
+#include "uikit/FileDownloador.h"
+#include "uikit/HLLabel.h"
+#include "core/LogWrite.h"
+#include "uikit/RotatableWidget.h"
 #include "TempDir.h"
 #include "UiTestSupport.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 

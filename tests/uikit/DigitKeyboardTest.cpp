@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "DigitKeyboard.h"
+#include "uikit/DigitKeyboard.h"
 #include "UiTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "HoldStepper.h"
+#include "uikit/HoldStepper.h"
 
 #include <vector>
 

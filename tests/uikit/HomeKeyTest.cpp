@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "BoardClient.h"
-#include "HomeKey.h"
+#include "uikit/HomeKey.h"
 #include "TempDir.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "InputWidget.h"
-#include "LineEdit.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "uikit/InputWidget.h"
+#include "uikit/LineEdit.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
 #include "TempDir.h"
 #include "UiTestSupport.h"
 

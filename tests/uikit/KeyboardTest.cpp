@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "Keyboard.h"
+#include "uikit/Keyboard.h"
 #include "TempDir.h"
 
 namespace {

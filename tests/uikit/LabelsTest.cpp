@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QtMath>
 
-#include "CheckBox.h"
-#include "HLLabel.h"
-#include "LineEdit.h"
-#include "ProgressBar.h"
+#include "uikit/CheckBox.h"
+#include "uikit/HLLabel.h"
+#include "uikit/LineEdit.h"
+#include "uikit/ProgressBar.h"
 #include "UiTestSupport.h"
-#include "Utils.h"
-#include "WrapLabel.h"
+#include "core/Utils.h"
+#include "uikit/WrapLabel.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "BaseWidget.h"
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "PopupProgressThrottle.h"
+#include "uikit/BaseWidget.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "uikit/PopupProgressThrottle.h"
 #include "TempDir.h"
 #include "UiTestSupport.h"
 

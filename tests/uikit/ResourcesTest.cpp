@@ -12,7 +12,7 @@
 #include <QTextStream>
 
 #include "UiTestSupport.h"
-#include "Utils.h"
+#include "core/Utils.h"
 
 namespace {
 

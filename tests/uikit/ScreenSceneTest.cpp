@@ -4,9 +4,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 
-#include "BaseWidget.h"
-#include "PopupDialog.h"
-#include "StatusBar.h"
+#include "uikit/BaseWidget.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/StatusBar.h"
 #include "UiTestSupport.h"
 #include "UiWindowScene.h"
 

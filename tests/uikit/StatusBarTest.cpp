@@ -6,10 +6,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "HLLabel.h"
-#include "StatusBar.h"
+#include "uikit/HLLabel.h"
+#include "uikit/StatusBar.h"
 #include "UiTestSupport.h"
-#include "ViewButton.h"
+#include "uikit/ViewButton.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "LogWrite.h"
-#include "TankTable.h"
+#include "core/LogWrite.h"
+#include "uikit/TankTable.h"
 #include "TempDir.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "BaseWidget.h"
-#include "StatusBar.h"
+#include "uikit/BaseWidget.h"
+#include "uikit/StatusBar.h"
 
 // The window as the board shows it: a 1024 x 600 widget with the status bar
 // on top and one screen below, embedded in a graphics scene.

@@ -1,4 +1,4 @@
-#include "FPGAControl.h"
+#include "engine/drivers/FPGAControl.h"
 
 #include <memory>
 
@@ -14,9 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CommandRunner.h"
-#include "Gpio.h"
-#include "LogWrite.h"
+#include "core/CommandRunner.h"
+#include "core/Gpio.h"
+#include "core/LogWrite.h"
 
 const char* const FPGAControl::kUartPath = "/dev/ttyS2";
 const char* const FPGAControl::kSpiPath = "/dev/spidev1.0";

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "HardwareInterface.h"
-#include "PthreadUtil.h"
+#include "core/HardwareInterface.h"
+#include "core/PthreadUtil.h"
 
 // The program's channel to the FPGA that drives the LCD mask, the Z stepper
 // and the four UV LED channels.

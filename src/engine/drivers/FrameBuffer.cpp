@@ -1,4 +1,4 @@
-#include "FrameBuffer.h"
+#include "engine/drivers/FrameBuffer.h"
 
 #include <cassert>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 namespace {
 

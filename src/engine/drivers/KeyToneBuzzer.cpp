@@ -1,7 +1,7 @@
-#include "KeyToneBuzzer.h"
+#include "engine/drivers/KeyToneBuzzer.h"
 
-#include "Gpio.h"
-#include "MachineConfig.h"
+#include "core/Gpio.h"
+#include "core/MachineConfig.h"
 
 std::atomic<unsigned> KeyToneBuzzer::s_line{0};
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "PTimer.h"
-#include "Singleton.h"
+#include "core/PTimer.h"
+#include "core/Singleton.h"
 
 // Short beeps on the buzzer line, each ended by a one-shot timer.
 //

@@ -1,11 +1,11 @@
-#include "M0Control.h"
+#include "engine/drivers/M0Control.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "Gpio.h"
-#include "LogWrite.h"
+#include "core/Gpio.h"
+#include "core/LogWrite.h"
 
 namespace {
 

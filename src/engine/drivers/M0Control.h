@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "HardwareInterface.h"
-#include "PthreadUtil.h"
+#include "core/HardwareInterface.h"
+#include "core/PthreadUtil.h"
 
 // The auxiliary controller's configuration: twelve numbers. The ten values of
 // an M202 reply fill positions 1 to 5 and 8 to 12 in reply order; positions 6

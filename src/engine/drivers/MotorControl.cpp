@@ -1,4 +1,4 @@
-#include "MotorControl.h"
+#include "engine/drivers/MotorControl.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,11 +9,11 @@
 
 #include <unistd.h>
 
-#include "FPGAControl.h"
-#include "Gpio.h"
-#include "KeyToneBuzzer.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/Gpio.h"
+#include "engine/drivers/KeyToneBuzzer.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
 
 std::atomic<uint8_t> MotorControl::s_motionMode{0};
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "HardwareInterface.h"
-#include "PrintingPara.h"
-#include "PthreadUtil.h"
+#include "core/HardwareInterface.h"
+#include "core/PrintingPara.h"
+#include "core/PthreadUtil.h"
 
 class FPGAControl;
 

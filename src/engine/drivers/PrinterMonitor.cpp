@@ -1,4 +1,4 @@
-#include "PrinterMonitor.h"
+#include "engine/drivers/PrinterMonitor.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "Gpio.h"
-#include "LogWrite.h"
+#include "core/Gpio.h"
+#include "core/LogWrite.h"
 
 // ------------------------------------------------------------------ PrinterMonitor
 

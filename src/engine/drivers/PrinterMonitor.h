@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "PthreadUtil.h"
+#include "core/PthreadUtil.h"
 
 class MotorControl;
 

@@ -1,4 +1,4 @@
-#include "ProjectControl.h"
+#include "engine/drivers/ProjectControl.h"
 
 #include <cassert>
 #include <cerrno>
@@ -11,10 +11,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "BusSocket.h"
-#include "Gpio.h"
-#include "LogWrite.h"
-#include "PthreadUtil.h"
+#include "core/BusSocket.h"
+#include "core/Gpio.h"
+#include "core/LogWrite.h"
+#include "core/PthreadUtil.h"
 
 namespace {
 

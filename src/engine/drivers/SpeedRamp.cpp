@@ -1,4 +1,4 @@
-#include "SpeedRamp.h"
+#include "engine/drivers/SpeedRamp.h"
 
 #include <cmath>
 #include <new>

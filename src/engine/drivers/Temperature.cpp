@@ -1,10 +1,10 @@
-#include "Temperature.h"
+#include "engine/drivers/Temperature.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "LogWrite.h"
-#include "PthreadUtil.h"
+#include "core/LogWrite.h"
+#include "core/PthreadUtil.h"
 
 namespace {
 // Configuration words: differential input, +-2.048 V, continuous conversion

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "HardwareInterface.h"
+#include "core/HardwareInterface.h"
 
 // The analogue-to-digital converter (ADS1115 register layout) on "/dev/i2c-0"
 // at address 0x48 that watches the LED (AIN0 - AIN3) and the platinum

@@ -1,10 +1,10 @@
-#include "UVLightControl.h"
+#include "engine/drivers/UVLightControl.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "FPGAControl.h"
-#include "LogWrite.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/LogWrite.h"
 
 UVLightControl::UVLightControl()
 {

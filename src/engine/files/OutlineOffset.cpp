@@ -1,4 +1,4 @@
-#include "OutlineOffset.h"
+#include "engine/files/OutlineOffset.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "PrintFileParser.h"
+#include "engine/files/PrintFileParser.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 
-#include "PrintWorkPara.h"
+#include "engine/files/PrintWorkPara.h"
 
 // Reader of ".qsl" print files: a fixed header, two preview images, one block
 // of print parameters, one record per layer with optional per-layer overrides,

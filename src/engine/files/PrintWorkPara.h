@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PrintingPara.h"
+#include "core/PrintingPara.h"
 
 // The print engine's per-job vocabulary. The readers of both print-file
 // formats fill these records; the print job and the layer loop consume them.

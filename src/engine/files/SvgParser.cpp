@@ -1,4 +1,4 @@
-#include "SvgParser.h"
+#include "engine/files/SvgParser.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,9 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "Singleton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/Singleton.h"
 
 const char* const SvgParser::kReadError = "00000005";
 const char* const SvgParser::kSvgHeader =

@@ -1,7 +1,7 @@
-#include "SvgSliceTime.h"
+#include "engine/files/SvgSliceTime.h"
 
-#include "SvgParser.h"
-#include "Utils.h"
+#include "engine/files/SvgParser.h"
+#include "core/Utils.h"
 
 QString readSvgxSliceTime(const QString& path)
 {

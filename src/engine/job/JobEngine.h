@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "JobState.h"
+#include "engine/JobState.h"
 
 // What the print-job service needs to know about a print file before a job
 // starts; gathered by the engine side from the file's own reader, the

@@ -1,8 +1,8 @@
-#include "JobRules.h"
+#include "engine/job/JobRules.h"
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "SvgParser.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/files/SvgParser.h"
 
 const char* jobEventName(JobEvent event)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JobEngine.h"
-#include "JobState.h"
+#include "engine/job/JobEngine.h"
+#include "engine/JobState.h"
 
 class MachineConfig;
 struct SvgPrintParams;

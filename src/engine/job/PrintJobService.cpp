@@ -1,12 +1,12 @@
-#include "PrintJobService.h"
+#include "engine/job/PrintJobService.h"
 
 #include <QFileInfo>
 
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "Utils.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
 
 namespace {
 

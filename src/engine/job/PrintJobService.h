@@ -8,9 +8,9 @@
 #include <functional>
 #include <mutex>
 
-#include "JobEngine.h"
-#include "JobRules.h"
-#include "JobState.h"
+#include "engine/job/JobEngine.h"
+#include "engine/job/JobRules.h"
+#include "engine/JobState.h"
 
 // A copy of the job's state, taken under the service's lock.
 struct JobSnapshot {

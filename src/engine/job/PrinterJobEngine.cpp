@@ -1,13 +1,13 @@
-#include "PrinterJobEngine.h"
+#include "engine/job/PrinterJobEngine.h"
 
-#include "MachineConfig.h"
-#include "PrintFileParser.h"
-#include "Printer.h"
-#include "JobRules.h"
-#include "PrintThread.h"
-#include "Singleton.h"
-#include "SvgParser.h"
-#include "Utils.h"
+#include "core/MachineConfig.h"
+#include "engine/files/PrintFileParser.h"
+#include "engine/Printer.h"
+#include "engine/job/JobRules.h"
+#include "engine/PrintThread.h"
+#include "core/Singleton.h"
+#include "engine/files/SvgParser.h"
+#include "core/Utils.h"
 
 namespace {
 

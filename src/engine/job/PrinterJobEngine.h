@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JobEngine.h"
+#include "engine/job/JobEngine.h"
 
 // The print-job service's engine on the machine object
 // (Singleton<Printer>): the only file of the service that reaches it. The

@@ -1,14 +1,14 @@
-#include "DiskWidget.h"
+#include "screens/print/DiskWidget.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PathManager.h"
-#include "PopupDialog.h"
-#include "PrintScreenServices.h"
-#include "ProgressBar.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/PathManager.h"
+#include "uikit/PopupDialog.h"
+#include "screens/print/PrintScreenServices.h"
+#include "uikit/ProgressBar.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseWidget.h"
-#include "PrintScreenServices.h"
+#include "uikit/BaseWidget.h"
+#include "screens/print/PrintScreenServices.h"
 
 #include <QPointer>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 class CheckBox;
-#include "CopyWidget.h"
+#include "uikit/CopyWidget.h"
 class ImageButton;
 class QLabel;
 class ViewButton;

@@ -1,9 +1,9 @@
-#include "GuidanceWidget.h"
+#include "screens/print/GuidanceWidget.h"
 
-#include "HLLabel.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "Utils.h"
+#include "uikit/HLLabel.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
 
 #include <QLabel>
 #include <QPixmap>

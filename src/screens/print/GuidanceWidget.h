@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWidget.h"
+#include "uikit/BaseWidget.h"
 
 // The guidance page (WIDGET_GUIDANCE): one line of text and the QR code
 // image "Guidance_QRcode.png" from the program's directory.

@@ -1,15 +1,15 @@
-#include "InsideFileTestWidget.h"
+#include "screens/print/InsideFileTestWidget.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LineEdit.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PrintFileParser.h"
-#include "PrintScreenServices.h"
-#include "Singleton.h"
-#include "SvgParser.h"
-#include "Utils.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "uikit/LineEdit.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/files/PrintFileParser.h"
+#include "screens/print/PrintScreenServices.h"
+#include "core/Singleton.h"
+#include "engine/files/SvgParser.h"
+#include "core/Utils.h"
 
 #include <cassert>
 

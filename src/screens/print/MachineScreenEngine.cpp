@@ -1,7 +1,7 @@
-#include "MachineScreenEngine.h"
+#include "screens/print/MachineScreenEngine.h"
 
-#include "Printer.h"
-#include "Singleton.h"
+#include "engine/Printer.h"
+#include "core/Singleton.h"
 
 namespace {
 Printer* printer()

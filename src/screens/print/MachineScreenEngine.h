@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintScreenServices.h"
+#include "screens/print/PrintScreenServices.h"
 
 // The screens' engine on the machine object (Singleton<Printer>).
 class MachineScreenEngine : public PrintScreenEngine {

@@ -1,12 +1,12 @@
-#include "MainWidget.h"
+#include "screens/print/MainWidget.h"
 
-#include "IconButton.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PrintScreenServices.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "Utils.h"
+#include "uikit/IconButton.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "screens/print/PrintScreenServices.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
 
 namespace {
 struct Entry {

@@ -1,7 +1,7 @@
-#include "MaterialsInfo.h"
+#include "screens/print/MaterialsInfo.h"
 
-#include "ImageButton.h"
-#include "LogWrite.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "PrintDetail.h"
+#include "screens/print/PrintDetail.h"
 
-#include "HLLabel.h"
-#include "LogWrite.h"
-#include "PrintScreenServices.h"
+#include "uikit/HLLabel.h"
+#include "core/LogWrite.h"
+#include "screens/print/PrintScreenServices.h"
 
 #include <QSplitter>
 

@@ -1,8 +1,8 @@
-#include "PrintScreenServices.h"
+#include "screens/print/PrintScreenServices.h"
 
-#include "LogWrite.h"
-#include "MachineScreenEngine.h"
-#include "WorkThreadJob.h"
+#include "core/LogWrite.h"
+#include "screens/print/MachineScreenEngine.h"
+#include "screens/print/WorkThreadJob.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "TankDialog.h"
+#include "screens/print/TankDialog.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
 
 #include <QFrame>
 #include <QLabel>

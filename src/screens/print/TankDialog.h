@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BasePopupWidget.h"
-#include "TankRecords.h"
+#include "uikit/BasePopupWidget.h"
+#include "screens/print/TankRecords.h"
 
 class HLLabel;
 class ImageButton;

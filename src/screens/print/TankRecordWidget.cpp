@@ -1,10 +1,10 @@
-#include "TankRecordWidget.h"
+#include "screens/print/TankRecordWidget.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
 
 #include <QFrame>
 #include <QLabel>

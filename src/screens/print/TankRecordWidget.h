@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseWidget.h"
-#include "TankRecords.h"
+#include "uikit/BaseWidget.h"
+#include "screens/print/TankRecords.h"
 
 class HLLabel;
 class ImageButton;

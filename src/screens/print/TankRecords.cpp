@@ -1,4 +1,4 @@
-#include "TankRecords.h"
+#include "screens/print/TankRecords.h"
 
 #include <QSettings>
 

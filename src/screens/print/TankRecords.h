@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TankTable.h"
+#include "uikit/TankTable.h"
 
 #include <QList>
 

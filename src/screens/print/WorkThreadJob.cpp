@@ -1,6 +1,6 @@
-#include "WorkThreadJob.h"
+#include "screens/print/WorkThreadJob.h"
 
-#include "WorkThread.h"
+#include "system/WorkThread.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintScreenServices.h"
+#include "screens/print/PrintScreenServices.h"
 
 class WorkThread;
 

@@ -1,12 +1,12 @@
-#include "FactoryResetWidget.h"
+#include "screens/settings/FactoryResetWidget.h"
 
-#include "CheckBox.h"
-#include "FactoryReset.h"
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PopupDialog.h"
-#include "Singleton.h"
+#include "uikit/CheckBox.h"
+#include "system/FactoryReset.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
+#include "core/Singleton.h"
 
 #include <QDebug>
 #include <QSlider>

@@ -1,16 +1,16 @@
-#include "HotspotWidget.h"
+#include "screens/settings/HotspotWidget.h"
 
-#include "HLLabel.h"
-#include "HotspotDefaults.h"
-#include "ImageButton.h"
-#include "LineEdit.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PopupDialog.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "WlanAddress.h"
-#include "WorkThread.h"
+#include "uikit/HLLabel.h"
+#include "system/HotspotDefaults.h"
+#include "uikit/ImageButton.h"
+#include "uikit/LineEdit.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "uikit/PopupDialog.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "system/WlanAddress.h"
+#include "system/WorkThread.h"
 
 #include <QFontMetricsF>
 

@@ -1,13 +1,13 @@
-#include "LanguageWidget.h"
+#include "screens/settings/LanguageWidget.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 namespace {
 const int kPerPage = 9;

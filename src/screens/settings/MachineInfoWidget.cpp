@@ -1,14 +1,14 @@
-#include "MachineInfoWidget.h"
+#include "screens/settings/MachineInfoWidget.h"
 
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "SettingsTiles.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "WrapLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "screens/settings/SettingsTiles.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "uikit/WrapLabel.h"
 
 namespace {
 const SettingsTiles::Tile kTiles[6] = {

@@ -1,12 +1,12 @@
-#include "MachineNameWidget.h"
+#include "screens/settings/MachineNameWidget.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "NativeButton.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "uikit/NativeButton.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 MachineNameWidget::MachineNameWidget(QWidget* parent) : BaseWidget(WIDGET_MACHINE_NAME, QString(), parent)
 {

@@ -1,16 +1,16 @@
-#include "MainSetting.h"
+#include "screens/settings/MainSetting.h"
 
-#include "CheckBox.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "PopupDialog.h"
-#include "SettingsTiles.h"
-#include "SignalRepeater.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "WrapLabel.h"
+#include "uikit/CheckBox.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "uikit/PopupDialog.h"
+#include "screens/settings/SettingsTiles.h"
+#include "core/SignalRepeater.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "uikit/WrapLabel.h"
 
 #include <QFile>
 #include <QTextStream>

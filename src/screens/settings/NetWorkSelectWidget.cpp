@@ -1,12 +1,12 @@
-#include "NetWorkSelectWidget.h"
+#include "screens/settings/NetWorkSelectWidget.h"
 
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "WlanWidget.h"
-#include "WrapLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "screens/settings/WlanWidget.h"
+#include "uikit/WrapLabel.h"
 
 #include <QAbstractButton>
 #include <QFrame>

@@ -1,8 +1,8 @@
-#include "SettingsTiles.h"
+#include "screens/settings/SettingsTiles.h"
 
-#include "BaseWidget.h"
-#include "ImageButton.h"
-#include "WrapLabel.h"
+#include "uikit/BaseWidget.h"
+#include "uikit/ImageButton.h"
+#include "uikit/WrapLabel.h"
 
 void SettingsTiles::build(BaseWidget* screen, const Tile* tiles, int count, QVector<ImageButton*>& buttons,
                           QVector<WrapLabel*>& labels)

@@ -1,13 +1,13 @@
-#include "StatusInfoWidget.h"
+#include "screens/settings/StatusInfoWidget.h"
 
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PopupDialog.h"
-#include "SettingsTiles.h"
-#include "SignalRepeater.h"
-#include "Singleton.h"
-#include "Utils.h"
-#include "WrapLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
+#include "screens/settings/SettingsTiles.h"
+#include "core/SignalRepeater.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
+#include "uikit/WrapLabel.h"
 
 #include <QFontMetrics>
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "BaseWidget.h"
-#include "UpdatePackages.h"
+#include "uikit/BaseWidget.h"
+#include "system/UpdatePackages.h"
 
 #include <QPointer>
 #include <QString>

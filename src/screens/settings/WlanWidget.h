@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseWidget.h"
-#include "NetTypes.h"
+#include "uikit/BaseWidget.h"
+#include "system/NetTypes.h"
 
 #include <list>
 #include <string>

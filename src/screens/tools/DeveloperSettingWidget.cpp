@@ -1,16 +1,16 @@
-#include "DeveloperSettingWidget.h"
+#include "screens/tools/DeveloperSettingWidget.h"
 
-#include "FactoryStyle.h"
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PopupDialog.h"
-#include "PrintJobService.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "ToolMachine.h"
-#include "Utils.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "uikit/PopupDialog.h"
+#include "engine/job/PrintJobService.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "screens/tools/ToolMachine.h"
+#include "core/Utils.h"
 
 #include <QFileInfo>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BaseWidget.h"
-#include "PrintingPara.h"
+#include "uikit/BaseWidget.h"
+#include "core/PrintingPara.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "ExposureTestWidget.h"
+#include "screens/tools/ExposureTestWidget.h"
 
-#include "ToolMachine.h"
+#include "screens/tools/ToolMachine.h"
 
 namespace {
 const TimedExposureWidget::Texts kTexts = {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimedExposureWidget.h"
+#include "screens/tools/TimedExposureWidget.h"
 
 // The exposure test screen (WIDGET_EXPOSURE_TEST, from the tools menu): the
 // test pattern (lines, circles, text) on the mask and the UV light on for

@@ -1,4 +1,4 @@
-#include "FactoryStyle.h"
+#include "screens/tools/FactoryStyle.h"
 
 #include <QBrush>
 #include <QPalette>

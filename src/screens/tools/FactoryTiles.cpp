@@ -1,6 +1,6 @@
-#include "FactoryTiles.h"
+#include "screens/tools/FactoryTiles.h"
 
-#include "ImageButton.h"
+#include "uikit/ImageButton.h"
 
 namespace {
 int tileTextSize(int tileHeight)

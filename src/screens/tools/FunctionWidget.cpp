@@ -1,9 +1,9 @@
-#include "FunctionWidget.h"
+#include "screens/tools/FunctionWidget.h"
 
-#include "CheckBox.h"
-#include "ImageButton.h"
-#include "HLLabel.h"
-#include "LogWrite.h"
+#include "uikit/CheckBox.h"
+#include "uikit/ImageButton.h"
+#include "uikit/HLLabel.h"
+#include "core/LogWrite.h"
 
 #include <QSplitter>
 

@@ -1,11 +1,11 @@
-#include "GrayImageWidget.h"
+#include "screens/tools/GrayImageWidget.h"
 
-#include "FactoryMachine.h"
-#include "FactoryStyle.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PrintJobService.h"
-#include "Utils.h"
+#include "screens/tools/FactoryMachine.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "engine/job/PrintJobService.h"
+#include "core/Utils.h"
 
 #include <QPixmap>
 

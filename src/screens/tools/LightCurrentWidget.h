@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BasePopupWidget.h"
-#include "BaseWidget.h"
+#include "uikit/BasePopupWidget.h"
+#include "uikit/BaseWidget.h"
 
 #include <QPointer>
 #include <QString>

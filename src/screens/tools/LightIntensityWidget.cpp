@@ -1,8 +1,8 @@
-#include "LightIntensityWidget.h"
+#include "screens/tools/LightIntensityWidget.h"
 
-#include "FactoryStyle.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
 
 LightIntensityWidget::LightIntensityWidget(QWidget* parent) : BaseWidget(WIDGET_LIGHT_INTENSITY, QString(), parent)
 {

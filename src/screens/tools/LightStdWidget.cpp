@@ -1,15 +1,15 @@
-#include "LightStdWidget.h"
+#include "screens/tools/LightStdWidget.h"
 
-#include "DigitKeyboard.h"
-#include "FactoryStyle.h"
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PopupDialog.h"
-#include "PrintJobService.h"
-#include "Singleton.h"
-#include "ToolMachine.h"
+#include "uikit/DigitKeyboard.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "uikit/PopupDialog.h"
+#include "engine/job/PrintJobService.h"
+#include "core/Singleton.h"
+#include "screens/tools/ToolMachine.h"
 
 #include <QGridLayout>
 #include <QPushButton>

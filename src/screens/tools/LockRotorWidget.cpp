@@ -1,11 +1,11 @@
-#include "LockRotorWidget.h"
+#include "screens/tools/LockRotorWidget.h"
 
-#include "FactoryStyle.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PopupDialog.h"
-#include "PrintJobService.h"
-#include "ToolMachine.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
+#include "engine/job/PrintJobService.h"
+#include "screens/tools/ToolMachine.h"
 
 #include <QPixmap>
 

@@ -1,10 +1,10 @@
-#include "MainTooling.h"
+#include "screens/tools/MainTooling.h"
 
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "WrapLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "uikit/WrapLabel.h"
 
 namespace {
 struct Tile {

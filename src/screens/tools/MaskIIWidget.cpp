@@ -1,14 +1,14 @@
-#include "MaskIIWidget.h"
+#include "screens/tools/MaskIIWidget.h"
 
-#include "FactoryStyle.h"
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PrintJobService.h"
-#include "Singleton.h"
-#include "SpotPattern.h"
-#include "ToolMachine.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/job/PrintJobService.h"
+#include "core/Singleton.h"
+#include "engine/SpotPattern.h"
+#include "screens/tools/ToolMachine.h"
 
 #include <QPixmap>
 #include <QSpinBox>

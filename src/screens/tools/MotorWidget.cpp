@@ -1,8 +1,8 @@
-#include "MotorWidget.h"
+#include "screens/tools/MotorWidget.h"
 
-#include "FactoryStyle.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
 
 #include <QPixmap>
 #include <QVariant>

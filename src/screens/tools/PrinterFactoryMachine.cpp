@@ -1,7 +1,7 @@
-#include "PrinterFactoryMachine.h"
+#include "screens/tools/PrinterFactoryMachine.h"
 
-#include "Printer.h"
-#include "Singleton.h"
+#include "engine/Printer.h"
+#include "core/Singleton.h"
 
 namespace {
 Printer* printer()

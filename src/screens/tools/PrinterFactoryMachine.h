@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FactoryMachine.h"
-#include "PrinterToolMachine.h"
+#include "screens/tools/FactoryMachine.h"
+#include "screens/tools/PrinterToolMachine.h"
 
 // The factory screens' machine: the Printer singleton.
 class PrinterFactoryMachine : public FactoryMachine {

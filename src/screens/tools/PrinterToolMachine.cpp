@@ -1,10 +1,10 @@
-#include "PrinterToolMachine.h"
+#include "screens/tools/PrinterToolMachine.h"
 
-#include "MachineConfig.h"
-#include "MotorControl.h"
-#include "Printer.h"
-#include "Singleton.h"
-#include "SpotPattern.h"
+#include "core/MachineConfig.h"
+#include "engine/drivers/MotorControl.h"
+#include "engine/Printer.h"
+#include "core/Singleton.h"
+#include "engine/SpotPattern.h"
 
 namespace {
 Printer* printer()

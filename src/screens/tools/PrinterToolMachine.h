@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ToolMachine.h"
+#include "screens/tools/ToolMachine.h"
 
 #include <memory>
 

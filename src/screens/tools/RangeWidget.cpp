@@ -1,14 +1,14 @@
-#include "RangeWidget.h"
+#include "screens/tools/RangeWidget.h"
 
-#include "FactoryStyle.h"
-#include "HLLabel.h"
-#include "HoldStepper.h"
-#include "ImageButton.h"
-#include "LineEdit.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "Singleton.h"
-#include "ToolMachine.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/HLLabel.h"
+#include "uikit/HoldStepper.h"
+#include "uikit/ImageButton.h"
+#include "uikit/LineEdit.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/Singleton.h"
+#include "screens/tools/ToolMachine.h"
 
 #include <QPixmap>
 

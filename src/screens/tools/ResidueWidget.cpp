@@ -1,6 +1,6 @@
-#include "ResidueWidget.h"
+#include "screens/tools/ResidueWidget.h"
 
-#include "ToolMachine.h"
+#include "screens/tools/ToolMachine.h"
 
 namespace {
 const TimedExposureWidget::Texts kTexts = {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TimedExposureWidget.h"
+#include "screens/tools/TimedExposureWidget.h"
 
 // The tank cleaning screen (WIDGET_RESIDUE, "Tray Clean" on the home
 // screen): the whole mask white and the UV light on for the chosen seconds

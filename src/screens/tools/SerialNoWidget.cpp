@@ -1,15 +1,15 @@
-#include "SerialNoWidget.h"
+#include "screens/tools/SerialNoWidget.h"
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "Keyboard.h"
-#include "LineEdit.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PopupDialog.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "Utils.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "uikit/Keyboard.h"
+#include "uikit/LineEdit.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "uikit/PopupDialog.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>

@@ -1,14 +1,14 @@
-#include "SwitchWidget.h"
+#include "screens/tools/SwitchWidget.h"
 
-#include "CheckBox.h"
-#include "FactoryStyle.h"
-#include "HLLabel.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "PopupDialog.h"
-#include "Singleton.h"
-#include "Utils.h"
+#include "uikit/CheckBox.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/HLLabel.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "uikit/PopupDialog.h"
+#include "core/Singleton.h"
+#include "core/Utils.h"
 
 #include <QFileInfo>
 #include <QSignalBlocker>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseWidget.h"
+#include "uikit/BaseWidget.h"
 
 #include <QVector>
 

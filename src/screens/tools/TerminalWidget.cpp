@@ -1,15 +1,15 @@
-#include "TerminalWidget.h"
+#include "screens/tools/TerminalWidget.h"
 
-#include "FactoryStyle.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "Utils.h"
-#include "WorkThread.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
+#include "system/WorkThread.h"
 
 TerminalWidget::TerminalWidget(QWidget* parent) : BaseWidget(WIDGET_TERMINAL, QString(), parent)
 {

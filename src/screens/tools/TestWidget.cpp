@@ -1,10 +1,10 @@
-#include "TestWidget.h"
+#include "screens/tools/TestWidget.h"
 
-#include "FactoryStyle.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "Singleton.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "core/Singleton.h"
 
 #include <QPixmap>
 

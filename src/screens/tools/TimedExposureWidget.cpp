@@ -1,13 +1,13 @@
-#include "TimedExposureWidget.h"
+#include "screens/tools/TimedExposureWidget.h"
 
 #include <algorithm>
 
-#include "HLLabel.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PopupDialog.h"
-#include "PrintJobService.h"
-#include "ToolMachine.h"
+#include "uikit/HLLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "uikit/PopupDialog.h"
+#include "engine/job/PrintJobService.h"
+#include "screens/tools/ToolMachine.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,12 +1,12 @@
-#include "UsedTimeWidget.h"
+#include "screens/tools/UsedTimeWidget.h"
 
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "MainTooling.h"
-#include "PopupDialog.h"
-#include "Singleton.h"
-#include "WrapLabel.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "screens/tools/MainTooling.h"
+#include "uikit/PopupDialog.h"
+#include "core/Singleton.h"
+#include "uikit/WrapLabel.h"
 
 UsedTimeWidget::UsedTimeWidget(QWidget* parent) : BaseWidget(WIDGET_USED_TIME, QString(), parent)
 {

@@ -1,16 +1,16 @@
-#include "XYAdjustWidget.h"
+#include "screens/tools/XYAdjustWidget.h"
 
-#include "FactoryMachine.h"
-#include "FactoryStyle.h"
-#include "HLLabel.h"
-#include "HoldStepper.h"
-#include "ImageButton.h"
-#include "LineEdit.h"
-#include "LogWrite.h"
-#include "MachineConfig.h"
-#include "PrintJobService.h"
-#include "ProjectorWidget.h"
-#include "Singleton.h"
+#include "screens/tools/FactoryMachine.h"
+#include "screens/tools/FactoryStyle.h"
+#include "uikit/HLLabel.h"
+#include "uikit/HoldStepper.h"
+#include "uikit/ImageButton.h"
+#include "uikit/LineEdit.h"
+#include "core/LogWrite.h"
+#include "core/MachineConfig.h"
+#include "engine/job/PrintJobService.h"
+#include "screens/tools/ProjectorWidget.h"
+#include "core/Singleton.h"
 
 
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "ZMoveWidget.h"
+#include "screens/tools/ZMoveWidget.h"
 
-#include "HLLabel.h"
-#include "HoldStepper.h"
-#include "ImageButton.h"
-#include "LogWrite.h"
-#include "PrintJobService.h"
-#include "ToolMachine.h"
+#include "uikit/HLLabel.h"
+#include "uikit/HoldStepper.h"
+#include "uikit/ImageButton.h"
+#include "core/LogWrite.h"
+#include "engine/job/PrintJobService.h"
+#include "screens/tools/ToolMachine.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -9,7 +9,7 @@
 
 #include "BoardClient.h"
 #include "LogCapture.h"
-#include "LogWrite.h"
+#include "core/LogWrite.h"
 #include "TempDir.h"
 
 namespace drivertest {

@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "BoardClient.h"
-#include "FPGAControl.h"
+#include "engine/drivers/FPGAControl.h"
 #include "FileSizeLimit.h"
-#include "Gpio.h"
+#include "core/Gpio.h"
 #include "LogCapture.h"
-#include "LogWrite.h"
-#include "PthreadUtil.h"
+#include "core/LogWrite.h"
+#include "core/PthreadUtil.h"
 #include "TempDir.h"
 
 namespace {

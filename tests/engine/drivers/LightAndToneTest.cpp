@@ -12,12 +12,12 @@
 #include <time.h>
 
 #include "DriverTestSupport.h"
-#include "FPGAControl.h"
-#include "Gpio.h"
-#include "KeyToneBuzzer.h"
-#include "MachineConfig.h"
-#include "Temperature.h"
-#include "UVLightControl.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/Gpio.h"
+#include "engine/drivers/KeyToneBuzzer.h"
+#include "core/MachineConfig.h"
+#include "engine/drivers/Temperature.h"
+#include "engine/drivers/UVLightControl.h"
 
 using namespace drivertest;
 

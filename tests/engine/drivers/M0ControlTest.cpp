@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DriverTestSupport.h"
-#include "M0Control.h"
+#include "engine/drivers/M0Control.h"
 
 using namespace drivertest;
 

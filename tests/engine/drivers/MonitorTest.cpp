@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "DriverTestSupport.h"
-#include "PrinterMonitor.h"
+#include "engine/drivers/PrinterMonitor.h"
 
 using namespace drivertest;
 

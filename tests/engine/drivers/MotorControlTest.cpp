@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "DriverTestSupport.h"
-#include "FPGAControl.h"
-#include "MachineConfig.h"
-#include "MotorControl.h"
+#include "engine/drivers/FPGAControl.h"
+#include "core/MachineConfig.h"
+#include "engine/drivers/MotorControl.h"
 
 using namespace drivertest;
 

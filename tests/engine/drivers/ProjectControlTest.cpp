@@ -15,11 +15,11 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
-#include "BusSocket.h"
-#include "FrameBuffer.h"
+#include "core/BusSocket.h"
+#include "engine/drivers/FrameBuffer.h"
 #include "LogCapture.h"
-#include "LogWrite.h"
-#include "ProjectControl.h"
+#include "core/LogWrite.h"
+#include "engine/drivers/ProjectControl.h"
 #include "TempDir.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SpeedRamp.h"
+#include "engine/drivers/SpeedRamp.h"
 
 namespace {
 

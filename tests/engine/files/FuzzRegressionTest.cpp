@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "FuzzEntries.h"
-#include "PrintFileParser.h"
-#include "SvgParser.h"
+#include "engine/files/PrintFileParser.h"
+#include "engine/files/SvgParser.h"
 #include "PrintFileFixtures.h"
 #include "TempDir.h"
 

@@ -5,7 +5,7 @@
 
 #include <QDomDocument>
 
-#include "OutlineOffset.h"
+#include "engine/files/OutlineOffset.h"
 
 using ClipperLib::IntPoint;
 using ClipperLib::Path;

@@ -8,7 +8,7 @@
 
 #include "LogCapture.h"
 #include "PrintFileFixtures.h"
-#include "PrintFileParser.h"
+#include "engine/files/PrintFileParser.h"
 #include "TempDir.h"
 
 using fixtures::QslFile;

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "LogCapture.h"
-#include "MachineConfig.h"
+#include "core/MachineConfig.h"
 #include "PrintFileFixtures.h"
-#include "Singleton.h"
-#include "SvgParser.h"
+#include "core/Singleton.h"
+#include "engine/files/SvgParser.h"
 #include "TempDir.h"
 
 using fixtures::SvgxFile;

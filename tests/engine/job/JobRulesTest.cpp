@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "JobRules.h"
+#include "engine/job/JobRules.h"
 
 namespace {
 

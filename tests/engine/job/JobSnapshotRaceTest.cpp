@@ -22,17 +22,17 @@
 #include <vector>
 
 #include "BoardClient.h"
-#include "MachineConfig.h"
+#include "core/MachineConfig.h"
 #include "MachineFixtures.h"
-#include "NetServer.h"
-#include "PathManager.h"
+#include "remote/NetServer.h"
+#include "core/PathManager.h"
 #include "PortClient.h"
 #include "PrintFileFixtures.h"
-#include "PrintJobService.h"
-#include "Printer.h"
-#include "PrinterCommHost.h"
-#include "PrinterJobEngine.h"
-#include "Singleton.h"
+#include "engine/job/PrintJobService.h"
+#include "engine/Printer.h"
+#include "remote/PrinterCommHost.h"
+#include "engine/job/PrinterJobEngine.h"
+#include "core/Singleton.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <map>
 #include <vector>
 
-#include "MachineConfig.h"
-#include "PathManager.h"
-#include "PrintJobService.h"
-#include "Singleton.h"
+#include "core/MachineConfig.h"
+#include "core/PathManager.h"
+#include "engine/job/PrintJobService.h"
+#include "core/Singleton.h"
 
 namespace {
 

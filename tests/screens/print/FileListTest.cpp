@@ -3,9 +3,9 @@
 // and the stick pulled from under a USB folder.
 #include "PrintScreenTestSupport.h"
 
-#include "FileListWidget.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "screens/print/FileListWidget.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 #include <QAbstractButton>
 #include <QFile>

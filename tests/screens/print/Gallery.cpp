@@ -2,9 +2,9 @@
 // <build>/gallery/print/<name>.png, the window as the board shows it.
 #include "PrintScreenTestSupport.h"
 
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "TankDialog.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "screens/print/TankDialog.h"
 
 #include <QImage>
 #include <QFile>

@@ -2,13 +2,13 @@
 // machine not initialised, the long press that empties the queue.
 #include "PrintScreenTestSupport.h"
 
-#include "DiskWidget.h"
-#include "HLLabel.h"
-#include "IconButton.h"
-#include "MainWidget.h"
-#include "ProgressBar.h"
-#include "Singleton.h"
-#include "SystemManager.h"
+#include "screens/print/DiskWidget.h"
+#include "uikit/HLLabel.h"
+#include "uikit/IconButton.h"
+#include "screens/print/MainWidget.h"
+#include "uikit/ProgressBar.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 #include <QFile>
 #include <QTest>

@@ -2,11 +2,11 @@
 // shown, and the light and mask switched on for the screen's life only.
 #include "PrintScreenTestSupport.h"
 
-#include "FileViewWidget.h"
-#include "GuidanceWidget.h"
-#include "InsideFileTestWidget.h"
-#include "LineEdit.h"
-#include "SvgParser.h"
+#include "screens/print/FileViewWidget.h"
+#include "screens/print/GuidanceWidget.h"
+#include "screens/print/InsideFileTestWidget.h"
+#include "uikit/LineEdit.h"
+#include "engine/files/SvgParser.h"
 
 namespace {
 

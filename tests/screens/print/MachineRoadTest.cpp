@@ -4,10 +4,10 @@
 #include "PrintScreenTestSupport.h"
 
 #include "BoardClient.h"
-#include "CheckBox.h"
-#include "FileViewWidget.h"
-#include "Printer.h"
-#include "Singleton.h"
+#include "uikit/CheckBox.h"
+#include "screens/print/FileViewWidget.h"
+#include "engine/Printer.h"
+#include "core/Singleton.h"
 
 #include <QAbstractButton>
 #include <QFile>

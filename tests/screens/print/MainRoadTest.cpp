@@ -2,15 +2,15 @@
 // its details -> tank choice -> print start, on a simulated board.
 #include "PrintScreenTestSupport.h"
 
-#include "CheckBox.h"
-#include "DiskWidget.h"
-#include "FileListWidget.h"
-#include "FileViewWidget.h"
-#include "IconButton.h"
-#include "MainWidget.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "TankDialog.h"
+#include "uikit/CheckBox.h"
+#include "screens/print/DiskWidget.h"
+#include "screens/print/FileListWidget.h"
+#include "screens/print/FileViewWidget.h"
+#include "uikit/IconButton.h"
+#include "screens/print/MainWidget.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "screens/print/TankDialog.h"
 
 #include <QAbstractButton>
 

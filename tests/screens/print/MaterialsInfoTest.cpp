@@ -2,7 +2,7 @@
 // it does once it has more entries than fit on a page.
 #include "PrintScreenTestSupport.h"
 
-#include "MaterialsInfo.h"
+#include "screens/print/MaterialsInfo.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // the print queue and the stick).
 #include "PrintScreenTestSupport.h"
 
-#include "FileViewWidget.h"
-#include "Singleton.h"
-#include "SystemManager.h"
-#include "Utils.h"
+#include "screens/print/FileViewWidget.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
+#include "core/Utils.h"
 
 #include <QFile>
 

@@ -5,17 +5,17 @@
 #include "PrintScreenTestSupport.h"
 
 #include "BoardClient.h"
-#include "Utils.h"
-#include "CheckBox.h"
-#include "FileListWidget.h"
-#include "FileViewWidget.h"
-#include "HLLabel.h"
-#include "MachineConfig.h"
-#include "PrintDetail.h"
-#include "PrintWidget.h"
-#include "Printer.h"
-#include "ProgressBar.h"
-#include "Singleton.h"
+#include "core/Utils.h"
+#include "uikit/CheckBox.h"
+#include "screens/print/FileListWidget.h"
+#include "screens/print/FileViewWidget.h"
+#include "uikit/HLLabel.h"
+#include "core/MachineConfig.h"
+#include "screens/print/PrintDetail.h"
+#include "screens/print/PrintWidget.h"
+#include "engine/Printer.h"
+#include "uikit/ProgressBar.h"
+#include "core/Singleton.h"
 
 namespace {
 

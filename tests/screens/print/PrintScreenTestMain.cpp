@@ -13,7 +13,7 @@
 
 #include "PrintScreenTestSupport.h"
 #include "ScreenShots.h"
-#include "SvgSliceTime.h"
+#include "engine/files/SvgSliceTime.h"
 
 int main(int argc, char** argv)
 {

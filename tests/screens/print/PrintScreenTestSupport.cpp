@@ -1,21 +1,21 @@
 #include "PrintScreenTestSupport.h"
 
-#include "TankTable.h"
+#include "uikit/TankTable.h"
 
-#include "PrintDetail.h"
-#include "PrintWidget.h"
+#include "screens/print/PrintDetail.h"
+#include "screens/print/PrintWidget.h"
 
-#include "DiskWidget.h"
-#include "FileListWidget.h"
-#include "FileViewWidget.h"
-#include "GuidanceWidget.h"
-#include "InsideFileTestWidget.h"
-#include "MainWidget.h"
-#include "MaterialsInfo.h"
-#include "PathManager.h"
-#include "Singleton.h"
-#include "SvgParser.h"
-#include "TankRecordWidget.h"
+#include "screens/print/DiskWidget.h"
+#include "screens/print/FileListWidget.h"
+#include "screens/print/FileViewWidget.h"
+#include "screens/print/GuidanceWidget.h"
+#include "screens/print/InsideFileTestWidget.h"
+#include "screens/print/MainWidget.h"
+#include "screens/print/MaterialsInfo.h"
+#include "core/PathManager.h"
+#include "core/Singleton.h"
+#include "engine/files/SvgParser.h"
+#include "screens/print/TankRecordWidget.h"
 
 #include <QAbstractButton>
 #include <QLabel>

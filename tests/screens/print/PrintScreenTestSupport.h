@@ -27,14 +27,14 @@
 #include <string>
 #include <vector>
 
-#include "BaseWidget.h"
-#include "ImageButton.h"
-#include "PopupDialog.h"
-#include "PopupManager.h"
-#include "PrintJobService.h"
-#include "PrintScreenServices.h"
-#include "PrinterJobEngine.h"
-#include "Utils.h"
+#include "uikit/BaseWidget.h"
+#include "uikit/ImageButton.h"
+#include "uikit/PopupDialog.h"
+#include "uikit/PopupManager.h"
+#include "engine/job/PrintJobService.h"
+#include "screens/print/PrintScreenServices.h"
+#include "engine/job/PrinterJobEngine.h"
+#include "core/Utils.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {

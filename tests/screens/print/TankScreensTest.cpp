@@ -1,10 +1,10 @@
 // Tank records screen and tank choice popup over the settings file.
 #include "PrintScreenTestSupport.h"
 
-#include "FileViewWidget.h"
-#include "TankDialog.h"
-#include "TankRecordWidget.h"
-#include "TankRecords.h"
+#include "screens/print/FileViewWidget.h"
+#include "screens/print/TankDialog.h"
+#include "screens/print/TankRecordWidget.h"
+#include "screens/print/TankRecords.h"
 
 #include <QSettings>
 

@@ -4,18 +4,18 @@
 // changes while a value is held, the white image, the spot pattern the
 // simulator received), the settings written and read back, the machine held
 // while one of them drives the light, and the light off after each.
-#include "CommServer.h"
-#include "HLLabel.h"
-#include "HoldStepper.h"
-#include "ImageButton.h"
-#include "LightCurrentWidget.h"
-#include "LightIntensityWidget.h"
-#include "LightStdWidget.h"
-#include "LineEdit.h"
-#include "MaskIIWidget.h"
+#include "remote/CommServer.h"
+#include "uikit/HLLabel.h"
+#include "uikit/HoldStepper.h"
+#include "uikit/ImageButton.h"
+#include "screens/tools/LightCurrentWidget.h"
+#include "screens/tools/LightIntensityWidget.h"
+#include "screens/tools/LightStdWidget.h"
+#include "uikit/LineEdit.h"
+#include "screens/tools/MaskIIWidget.h"
 #include "PrintFileFixtures.h"
 #include "PrintScreenTestSupport.h"
-#include "SvgParser.h"
+#include "engine/files/SvgParser.h"
 #include "ToolScreenFixture.h"
 
 #include <QDir>

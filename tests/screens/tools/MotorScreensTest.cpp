@@ -5,16 +5,16 @@
 // the program on the same board, and the export to a stick plugged in the
 // board.
 #include "BoardLan.h"
-#include "DeveloperSettingWidget.h"
-#include "HoldStepper.h"
-#include "LockRotorWidget.h"
-#include "MotorWidget.h"
-#include "PopupDialog.h"
+#include "screens/tools/DeveloperSettingWidget.h"
+#include "uikit/HoldStepper.h"
+#include "screens/tools/LockRotorWidget.h"
+#include "screens/tools/MotorWidget.h"
+#include "uikit/PopupDialog.h"
 #include "PrintScreenTestSupport.h"
 #include "ProgramProcess.h"
-#include "RangeWidget.h"
+#include "screens/tools/RangeWidget.h"
 #include "ToolScreenFixture.h"
-#include "ZMoveWidget.h"
+#include "screens/tools/ZMoveWidget.h"
 
 #include <json/json.h>
 

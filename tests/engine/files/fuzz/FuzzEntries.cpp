@@ -8,9 +8,9 @@
 
 #include <QByteArray>
 
-#include "OutlineOffset.h"
-#include "PrintFileParser.h"
-#include "SvgParser.h"
+#include "engine/files/OutlineOffset.h"
+#include "engine/files/PrintFileParser.h"
+#include "engine/files/SvgParser.h"
 
 namespace {
 
