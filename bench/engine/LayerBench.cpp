@@ -26,7 +26,9 @@
 //     The floor of any design on this machine, timed in the same iterations
 //     as the whole path: the layer read by the job's reader, inflated by
 //     libdeflate, and the image's bytes written once at memset's speed into
-//     the same transfer batches; the whole path is also given against it.
+//     the same transfer batches (with the mask on, the mask's rows copied
+//     into them: a masked image needs the mask read once); the whole path is
+//     also given against it.
 //     Each ratio is printed as the median of the iterations with their min
 //     and max; one untimed pass first (the buffers a job reuses from layer
 //     to layer are made then).
@@ -279,10 +281,19 @@ int main(int argc, char** argv)
                                                           nullptr) != LIBDEFLATE_SUCCESS)
             return;
         const uint8_t value = floorStream[floorLength / 2];
+        const bool masked = config->MaskFlag;
         FPGAControl::buildImageBatches(
-            [&](uint8_t* b, size_t c, int, int count) {
-                for (int r = 0; r < 2 * count; ++r)
-                    std::memset(b + r * c + 2, value, half);
+            [&](uint8_t* b, size_t c, int first, int count) {
+                if (masked) {
+                    // A masked image cannot be had without reading the
+                    // mask once: its rows copied into the halves.
+                    const uint8_t* m = maskBytes.data() + static_cast<size_t>(first) * xres;
+                    for (int r = 0; r < 2 * count; ++r)
+                        std::memcpy(b + r * c + 2, m + static_cast<size_t>(r) * half, half);
+                } else {
+                    for (int r = 0; r < 2 * count; ++r)
+                        std::memset(b + r * c + 2, value, half);
+                }
             },
             half, yres, batchRows, [&](const uint8_t* d, int c, int n) {
                 sink = d[static_cast<size_t>(c) * n - 3];
@@ -341,7 +352,8 @@ int main(int argc, char** argv)
                    "memcpy");
         if (wide)
             narrowRows.print("    the same with the board's 16-byte loops", "memcpy");
-        floor.print("    floor: read, libdeflate, memset into them", "memcpy");
+        floor.print(masked ? "    floor: read, libdeflate, the mask copied in" : "    floor: read, libdeflate, memset into them",
+                    "memcpy");
         aboveFloor.print("    the whole path against that floor", "floor");
         std::printf("    per iteration: ");
         for (size_t i = 0; i < whole.ratio.size(); ++i)

@@ -22,6 +22,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -74,30 +75,46 @@ long statusField(const std::string& path, const std::string& key)
     return -1;
 }
 
-// Context switches of every thread of the process so far.
-long long switches(pid_t pid)
+// Context switches of every thread of the process so far, by thread id.
+std::map<std::string, long long> switches(pid_t pid)
 {
-    long long total = 0;
+    std::map<std::string, long long> byThread;
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
     if (DIR* d = ::opendir(dir.c_str())) {
         while (dirent* e = ::readdir(d)) {
             if (e->d_name[0] == '.')
                 continue;
             const std::string status = dir + "/" + e->d_name + "/status";
-            total += statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
+            const long v = statusField(status, "voluntary_ctxt_switches");
+            const long n = statusField(status, "nonvoluntary_ctxt_switches");
+            if (v >= 0 && n >= 0)
+                byThread[e->d_name] = v + n;
         }
         ::closedir(d);
     }
-    return total;
+    return byThread;
 }
 
+// The switches of the threads over the window, sampled each second: a
+// thread that ends in the window keeps what it made up to its last sample
+// (a plain difference of two sums would lose its whole count), a thread
+// that starts in it counts from zero.
 double wakeupsPerSecond(pid_t pid, int seconds)
 {
-    const long long a = switches(pid);
+    const std::map<std::string, long long> first = switches(pid);
+    std::map<std::string, long long> last = first;
     const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const long long b = switches(pid);
-    return (b - a) / std::chrono::duration<double>(Clock::now() - t0).count();
+    for (int i = 0; i < seconds; ++i) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (const auto& [tid, count] : switches(pid))
+            last[tid] = count;
+    }
+    long long made = 0;
+    for (const auto& [tid, count] : last) {
+        const auto before = first.find(tid);
+        made += count - (before == first.end() ? 0 : before->second);
+    }
+    return made / std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
 bool waitFor(const std::function<bool()>& cond, int seconds)
