@@ -63,6 +63,11 @@
 
 #include <QImage>
 
+// glib names a member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
+#include <librsvg/rsvg.h>
+#pragma pop_macro("signals")
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -138,11 +143,34 @@ int main(int argc, char** argv)
 
     // The dense picture, drawn once, then stored as a .qsl layer.
     const std::string svg = benchdata::denseLayerSvg(config->Width, config->Height, islands, dots);
-    Paired svgTimes;
+    Paired svgTimes, svgBare;
     std::vector<uint8_t> src(size, 0x5A), dst(size), image(size), send(size);
+    // Bare librsvg: the same document parsed and drawn onto a cleared 8-bit
+    // surface of the image's size, millimetres to pixels about the centre.
+    cairo_surface_t* bareSurface = cairo_image_surface_create(CAIRO_FORMAT_A8, xres, yres);
+    auto bareRsvg = [&] {
+        RsvgHandle* handle =
+            rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), nullptr);
+        if (!handle)
+            return;
+        cairo_t* cr = cairo_create(bareSurface);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_translate(cr, xres / 2.0, yres / 2.0);
+        cairo_scale(cr, xres / config->Width, yres / config->Height);
+        RsvgRectangle viewport = {0.0, 0.0, config->Width, config->Height};
+        rsvg_handle_render_document(handle, cr, &viewport, nullptr);
+        cairo_destroy(cr);
+        cairo_surface_flush(bareSurface);
+        g_object_unref(handle);
+    };
     for (int i = 0; i < (onlyFile ? 1 : runs); ++i) {
         const double m = ms([&] { std::memcpy(dst.data(), src.data(), size); });
-        svgTimes.add(ms([&] { view.prepareSvg(svg); }), m);
+        const double p = ms([&] { view.prepareSvg(svg); });
+        svgTimes.add(p, m);
+        if (!onlyFile)
+            svgBare.add(p, ms(bareRsvg));
     }
     const uint8_t* pixels = cairo_image_surface_get_data(view.surface());
     const int stride = cairo_image_surface_get_stride(view.surface());
@@ -397,6 +425,17 @@ int main(int argc, char** argv)
     }
     config->MaskFlag = false;
     svgTimes.print("(b) .svgx layer drawn", "memcpy");
+    svgBare.print("    the same against bare librsvg", "librsvg");
+    {
+        const int bareStride = cairo_image_surface_get_stride(bareSurface);
+        const uint8_t* bare = cairo_image_surface_get_data(bareSurface);
+        bool same = true;
+        for (int y = 0; y < yres && same; ++y)
+            same = std::memcmp(bare + static_cast<size_t>(y) * bareStride,
+                               picture.data() + static_cast<size_t>(y) * xres, xres) == 0;
+        std::printf("    %s\n", same ? "pixels identical to bare librsvg" : "pixels DIFFER from bare librsvg");
+    }
+    cairo_surface_destroy(bareSurface);
 
     // (c) The SPI link.
     if (BoardClient::onBoard() && ::access("/dev/spidev1.0", F_OK) == 0) {
