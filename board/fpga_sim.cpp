@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     sticks.attach(control);
 
     // Each turn: moves that are over end, output lines are looked at.
-    loop.everyTurn([&motion](int64_t now) { motion.update(now); },
+    loop.everyTurn([&motion](int64_t now) { motion.catchUp(now); },
                    [&motion](int64_t now) { return motion.dueUs(now); });
     loop.everyTurn([&gpio](int64_t) { gpio.poll(); }, &GpioLines::dueUs);
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string escaped(const std::string& t)
+std::string journalText(const std::string& t)
 {
     std::string e;
     for (char c : t) {
@@ -46,7 +46,7 @@ void AuxController::attach(Dispatcher& control)
     });
 }
 
-std::string AuxController::reply(const std::string& cmd) const
+std::string AuxController::replyFor(const std::string& cmd) const
 {
     auto it = m_replies.find(cmd);
     if (it != m_replies.end())
@@ -81,13 +81,13 @@ void AuxController::onBytes(const char* p, size_t n)
         std::string line = m_in.substr(0, nl + 1);
         m_in.erase(0, nl + 1);
         std::string cmd = line.substr(0, line.find_first_of(" \r\n"));
-        std::string answer = reply(cmd);
+        std::string answer = replyFor(cmd);
         if (answer == "none") {
-            m_journal.write("m0", "%s -> -", escaped(line).c_str());
+            m_journal.write("m0", "%s -> -", journalText(line).c_str());
             continue;
         }
         answer += "\r\n";
-        m_journal.write("m0", "%s -> %s", escaped(line).c_str(), escaped(answer).c_str());
+        m_journal.write("m0", "%s -> %s", journalText(line).c_str(), journalText(answer).c_str());
         SimFiles::writeTty(m_pty.master, answer.data(), answer.size());
     }
 }

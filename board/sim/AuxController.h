@@ -32,7 +32,7 @@ public:
 
 private:
     void onBytes(const char* p, size_t n);
-    std::string reply(const std::string& cmd) const;
+    std::string replyFor(const std::string& cmd) const;
 
     Journal& m_journal;
     SimFiles::RawPty m_pty;

@@ -24,7 +24,7 @@ Dispatcher::Dispatcher(Journal& journal) : m_journal(journal)
         m_journal.write(device.c_str(), "%s", rest.c_str() + (rest.empty() ? 0 : 1));
         return std::string("ok");
     });
-    command("fault", Log::LineOnOk, [this](Line& l) { return fault(l.in); });
+    command("fault", Log::LineOnOk, [this](Line& l) { return addFault(l.in); });
     command("clear", Log::LineOnOk, [this](Line&) {
         for (const auto& clear : m_clears)
             clear();
@@ -56,7 +56,7 @@ void Dispatcher::onClear(std::function<void()> clear) { m_clears.push_back(std::
 
 void Dispatcher::statePart(std::function<std::string()> part) { m_state.push_back(std::move(part)); }
 
-std::string Dispatcher::fault(std::istringstream& in)
+std::string Dispatcher::addFault(std::istringstream& in)
 {
     Fault fault;
     in >> fault.kind;
@@ -82,7 +82,7 @@ std::string Dispatcher::fault(std::istringstream& in)
     return "ok";
 }
 
-std::string Dispatcher::handle(const std::string& line)
+std::string Dispatcher::answer(const std::string& line)
 {
     std::istringstream in(line);
     std::string word;
@@ -91,10 +91,10 @@ std::string Dispatcher::handle(const std::string& line)
     if (it == m_commands.end())
         return "error unknown command " + word;
     Line l{line, in};
-    std::string answer = it->second.handler(l);
-    if (it->second.log == Log::LineOnOk && answer.rfind("ok", 0) == 0)
+    std::string reply = it->second.handler(l);
+    if (it->second.log == Log::LineOnOk && reply.rfind("ok", 0) == 0)
         m_journal.write("control", "%s", line.c_str());
-    return answer;
+    return reply;
 }
 
 bool Dispatcher::onClient(PollLoop::Client& c)
@@ -107,7 +107,7 @@ bool Dispatcher::onClient(PollLoop::Client& c)
         c.in.erase(c.in.begin(), nl + 1);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        std::string reply = handle(line) + "\n";
+        std::string reply = answer(line) + "\n";
         if (BusSocket::sendAll(c.fd, reply.data(), reply.size()) != 0)
             return false;
     }

@@ -67,7 +67,7 @@ public:
     void statePart(std::function<std::string()> part);
 
     // The answer to one line (without its newline).
-    std::string handle(const std::string& line);
+    std::string answer(const std::string& line);
     // The control socket's client handler (PollLoop::serve).
     bool onClient(PollLoop::Client& c);
 
@@ -85,7 +85,7 @@ private:
         FaultCheck check;
         FaultTake take;
     };
-    std::string fault(std::istringstream& in);
+    std::string addFault(std::istringstream& in);
 
     Journal& m_journal;
     std::map<std::string, Command> m_commands;

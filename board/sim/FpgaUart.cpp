@@ -88,7 +88,7 @@ void FpgaUart::onBytes(const uint8_t* p, size_t n)
 void FpgaUart::onFrame(const uint8_t f[8])
 {
     const int64_t now = SimTime::nowMs();
-    m_motion.update(now);
+    m_motion.catchUp(now);
     uint8_t r[8] = {0x5A, f[1], 0, 0, 0, 0, 0, 0};
     const uint8_t cmd = f[1];
     const int v32 = static_cast<int>((static_cast<uint32_t>(f[4]) << 24) | (f[5] << 16) | (f[6] << 8) | f[7]);
@@ -119,8 +119,8 @@ void FpgaUart::onFrame(const uint8_t f[8])
         break;
     case 0x09:
         r[2] = m_motion.moving() ? 1 : 0;
-        r[3] = m_motion.height(now) == 0 ? 1 : 0;
-        put32(m_motion.counter(now));
+        r[3] = m_motion.heightAt(now) == 0 ? 1 : 0;
+        put32(m_motion.counterAt(now));
         break;
     case 0x0A:
         m_locator = f[7];
@@ -133,7 +133,7 @@ void FpgaUart::onFrame(const uint8_t f[8])
         m_motion.setMicroStep(f[7]);
         break;
     case 0x17:
-        put32(m_motion.counter(now));
+        put32(m_motion.counterAt(now));
         break;
     case 0x18:
         m_motion.setCounter(v32);

@@ -37,17 +37,17 @@ void Motion::attach(Dispatcher& control)
     });
     control.statePart([this]() {
         const int64_t now = SimTime::nowMs();
-        update(now);
+        catchUp(now);
         char text[256];
         std::snprintf(text, sizeof text, "position=%lld height=%lld limit=%lld moving=%d zero=%d velocity=%d mode=%d",
-                      static_cast<long long>(counter(now)), static_cast<long long>(height(now)),
-                      static_cast<long long>(m_limit), m_move.active ? 1 : 0, height(now) == 0 ? 1 : 0, m_velocity,
+                      static_cast<long long>(counterAt(now)), static_cast<long long>(heightAt(now)),
+                      static_cast<long long>(m_limit), m_move.active ? 1 : 0, heightAt(now) == 0 ? 1 : 0, m_velocity,
                       m_mode);
         return std::string(text);
     });
 }
 
-int64_t Motion::counter(int64_t now) const
+int64_t Motion::counterAt(int64_t now) const
 {
     if (!m_move.active)
         return m_counter;
@@ -57,11 +57,11 @@ int64_t Motion::counter(int64_t now) const
     return m_move.startCounter + (m_move.down ? -done : done);
 }
 
-int64_t Motion::height(int64_t now) const
+int64_t Motion::heightAt(int64_t now) const
 {
     if (!m_move.active)
         return m_height;
-    return m_move.startHeight + (counter(now) - m_move.startCounter);
+    return m_move.startHeight + (counterAt(now) - m_move.startCounter);
 }
 
 int64_t Motion::dueUs(int64_t) const
@@ -101,8 +101,8 @@ void Motion::start(bool down, int64_t steps)
 void Motion::stop(const char* why)
 {
     const int64_t now = SimTime::nowMs();
-    int64_t c = counter(now);
-    int64_t h = height(now);
+    int64_t c = counterAt(now);
+    int64_t h = heightAt(now);
     m_counter = c;
     m_height = h;
     m_move.active = false;
@@ -111,7 +111,7 @@ void Motion::stop(const char* why)
     m_gpio.signalDone(0);
 }
 
-void Motion::update(int64_t now)
+void Motion::catchUp(int64_t now)
 {
     if (m_move.active && now >= m_move.t0 + m_move.duration)
         stop("done");

@@ -14,7 +14,7 @@
 //    on the switch, an up move at the limit; a move under way is replaced
 //    first. Journals "motor move ..." and raises gpio203.
 //  - The counter and the height run linearly in time while a move lasts.
-//    update(now) ends a move whose time is up ("motor done ..."); stop()
+//    catchUp(now) ends a move whose time is up ("motor done ..."); stop()
 //    ends it where it is ("stopped", "replaced"); either lowers gpio203.
 //  - Control: "speed F" (F > 0) and "height STEPS" (not while moving).
 //    State part: position height limit moving zero velocity mode.
@@ -30,12 +30,12 @@ public:
     Motion(Journal& journal, GpioLines& gpio, double speed, int64_t height);
     void attach(Dispatcher& control);
 
-    void update(int64_t nowMs);
+    void catchUp(int64_t nowMs);
     // When the move under way ends (poll loop), in microseconds.
     int64_t dueUs(int64_t nowMs) const;
 
-    int64_t counter(int64_t nowMs) const;
-    int64_t height(int64_t nowMs) const;
+    int64_t counterAt(int64_t nowMs) const;
+    int64_t heightAt(int64_t nowMs) const;
     bool moving() const { return m_move.active; }
 
     void setCounter(int64_t v) { m_counter = v; }
