@@ -25,6 +25,8 @@
 #include <unistd.h>
 
 #include "BoardClient.h"
+#include "SimPackets.h"
+#include "SimUart.h"
 #include "TempDir.h"
 #include "core/BusSocket.h"
 #include "core/HardwareInterface.h"
@@ -33,53 +35,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string hex(const Bytes& b)
-{
-    std::string s;
-    char t[4];
-    for (uint8_t x : b) {
-        std::snprintf(t, sizeof t, "%02X", x);
-        s += t;
-    }
-    return s.empty() ? "-" : s;
-}
+std::string hex(const Bytes& b) { return b.empty() ? "-" : SimUart::hex(b); }
 
-Bytes frame(uint8_t cmd, uint8_t b2 = 0, uint8_t b3 = 0, int32_t value = 0)
-{
-    const uint32_t v = static_cast<uint32_t>(value);
-    return {0x5A, cmd, b2, b3, static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-}
-
-void putLE32(Bytes& b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-uint16_t crc16(const uint8_t* p, size_t n)
-{
-    uint16_t crc = 0;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= static_cast<uint16_t>(p[i]) << 8;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-    }
-    return crc;
-}
-
-// A data packet (first byte 1) or firmware block (first byte 2) as the SPI
-// link carries it: {type + 256 x kind, index, length, crc} and the data.
-Bytes packet(uint8_t type, uint32_t kind, uint32_t index, const Bytes& data, int32_t length = -1, int crc = -1)
-{
-    Bytes p;
-    putLE32(p, type + 256 * kind);
-    putLE32(p, index);
-    putLE32(p, length < 0 ? static_cast<uint32_t>(data.size()) : static_cast<uint32_t>(length));
-    putLE32(p, crc < 0 ? crc16(data.data(), data.size()) : static_cast<uint32_t>(crc));
-    p.insert(p.end(), data.begin(), data.end());
-    return p;
-}
+using SimPackets::putLE32;
+using SimPackets::transfer;
+using SimUart::frame;
 
 // An image transfer: header, the half row, the trailer.
 Bytes chunk(bool first, uint8_t fill, size_t half = 4, uint8_t trailer = 0)
@@ -91,8 +51,8 @@ Bytes chunk(bool first, uint8_t fill, size_t half = 4, uint8_t trailer = 0)
     return c;
 }
 
-// Masks what changes from run to run: the clocks' readings, the kernel's
-// port of the uevent socket.
+// Masks what changes from run to run: the clocks' readings, the pty's
+// number.
 std::string masked(std::string s)
 {
     static const std::regex pcTime(" pc [0-9]+\\.[0-9]{6}");
@@ -419,25 +379,25 @@ TEST_F(SimulatorJournal, EveryControlCommandAndJournalLineAsRecorded)
     ctl("state");
 
     // Data packets and the firmware loader.
-    spiWrite(packet(1, 0, 0, {1, 2, 3, 4}));
-    spiWrite(packet(1, 1, 1, {5, 6}));
-    spiWrite(packet(1, 1, 3, {7}, 9));
+    spiWrite(transfer(1, 0, 0, {1, 2, 3, 4}));
+    spiWrite(transfer(1, 1, 1, {5, 6}));
+    spiWrite(transfer(1, 1, 3, {7}, 9));
     Bytes block(256);
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = static_cast<uint8_t>(i * 7);
-    spiWrite(packet(2, 1, 0, block));
+    spiWrite(transfer(2, 1, 0, block));
     frameOut(frame(0x26));
     frameOut(frame(0x27));
     frameOut(frame(0x26));
-    spiWrite(packet(2, 1, 0, block));
+    spiWrite(transfer(2, 1, 0, block));
     frameOut(frame(0x26));
-    spiWrite(packet(2, 1, 1, block));
-    spiWrite(packet(2, 2, 2, block));
+    spiWrite(transfer(2, 1, 1, block));
+    spiWrite(transfer(2, 2, 2, block));
     frameOut(frame(0x26));
-    spiWrite(packet(2, 1, 3, block));
+    spiWrite(transfer(2, 1, 3, block));
     frameOut(frame(0x27));
-    spiWrite(packet(2, 1, 0, block, -1, 0x1234));
-    spiWrite(packet(2, 2, 1, block));
+    spiWrite(transfer(2, 1, 0, block, -1, 0x1234));
+    spiWrite(transfer(2, 2, 1, block));
     frameOut(frame(0x26));
     ctl("state");
 
