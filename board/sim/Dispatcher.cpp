@@ -47,6 +47,16 @@ void Dispatcher::command(const std::string& word, Log log, Handler handler)
     m_commands[word] = Command{log, std::move(handler)};
 }
 
+void Dispatcher::switchCommand(const std::string& word, bool& flag)
+{
+    command(word, Log::LineOnOk, [&flag](Line& l) {
+        std::string t;
+        l.in >> t;
+        flag = t == "on";
+        return std::string("ok");
+    });
+}
+
 void Dispatcher::faultKind(const std::string& kind, FaultCheck check, FaultTake take)
 {
     m_faults[kind] = FaultRule{std::move(check), std::move(take)};

@@ -62,6 +62,9 @@ public:
     explicit Dispatcher(Journal& journal);
 
     void command(const std::string& word, Log log, Handler handler);
+    // "WORD on|off": sets flag (on for "on", off for anything else),
+    // journalled as the control line.
+    void switchCommand(const std::string& word, bool& flag);
     void faultKind(const std::string& kind, FaultCheck check, FaultTake take);
     void onClear(std::function<void()> clear);
     void statePart(std::function<std::string()> part);

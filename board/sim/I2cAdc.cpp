@@ -33,12 +33,7 @@ void I2cAdc::attach(Dispatcher& control)
         }
         return std::string("ok");
     });
-    control.command("i2c-fail", Dispatcher::Log::LineOnOk, [this](Dispatcher::Line& l) {
-        std::string t;
-        l.in >> t;
-        m_fail = t == "on";
-        return std::string("ok");
-    });
+    control.switchCommand("i2c-fail", m_fail);
     control.onClear([this]() { m_fail = false; });
 }
 

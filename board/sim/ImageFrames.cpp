@@ -17,12 +17,7 @@ ImageFrames::ImageFrames(const std::string& dir, Journal& journal, bool pgm)
 
 void ImageFrames::attach(Dispatcher& control)
 {
-    control.command("pgm", Dispatcher::Log::LineOnOk, [this](Dispatcher::Line& l) {
-        std::string t;
-        l.in >> t;
-        m_pgm = t == "on";
-        return std::string("ok");
-    });
+    control.switchCommand("pgm", m_pgm);
     control.command("spi-chunks", Dispatcher::Log::LineOnOk, [this](Dispatcher::Line& l) {
         long long chunks = 0;
         l.in >> chunks;

@@ -23,12 +23,7 @@ SpiLink::SpiLink(const std::string& dir, Journal& journal, PollLoop& loop, Image
 
 void SpiLink::attach(Dispatcher& control)
 {
-    control.command("spi-log", Dispatcher::Log::LineOnOk, [this](Dispatcher::Line& l) {
-        std::string t;
-        l.in >> t;
-        m_log = t == "on";
-        return std::string("ok");
-    });
+    control.switchCommand("spi-log", m_log);
     control.command("spi-hz", Dispatcher::Log::LineOnOk, [this](Dispatcher::Line& l) {
         long long hz = 0;
         l.in >> hz;
