@@ -18,7 +18,18 @@
 //                (Dispatcher; each model registers its own). The board's
 //                platform programs use the same socket: their rule table
 //                (ProgramRules), the clocks (BoardClock), sticks, uevents
-//                and mounts (Sticks).
+//                and mounts (Sticks). The words and who answers them:
+//                  ping mark journal fault clear state   Dispatcher
+//                  speed height                           Motion
+//                  version (and the fault kinds)          FpgaUart
+//                  gpio                                   GpioLines
+//                  pgm spi-chunks                         ImageFrames
+//                  spi-log spi-hz                         SpiLink
+//                  adc i2c-fail                           I2cAdc
+//                  m0                                     AuxController
+//                  rule rules match                       ProgramRules
+//                  clock                                  BoardClock
+//                  stick uevent mount                     Sticks
 //   journal      one line per event: "<ms since start> <device> <what>"
 //                (Journal)
 //   frames/      each shown image as a PGM when "pgm on"
