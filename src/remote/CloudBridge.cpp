@@ -95,9 +95,14 @@ void CloudBridge::slot_StateChanged(int state)
 void CloudBridge::slot_cloudEvent(int event, QString text)
 {
     switch (event) {
-    case CLOUD_EVENT_PRINT:
-        emit sig_printAsked(text);
+    case CLOUD_EVENT_PRINT: {
+        // The downloaded job (its local path) starts through the remote-job
+        // bridge; one that cannot print at all is over for the cloud too.
+        const StartResult result = m_remoteJobs.startJob(text, JobOrigin::Cloud);
+        if (!result.started() && result.verdict != StartVerdict::NeedsConfirmation)
+            reportPrintRefused();
         break;
+    }
     case CLOUD_EVENT_PAUSE:
     case CLOUD_EVENT_RESUME:
     case CLOUD_EVENT_CANCEL:

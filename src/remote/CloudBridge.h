@@ -28,10 +28,12 @@ class RemoteJobBridge;
 // - Every job start is reported (1) and every booked job end: aborted (4)
 //   or ended (5), from the print-job service's signals, after the job's
 //   other followers have heard of its end.
-// - The client's pause, resume and cancel go to the remote-job bridge; a
-//   job to print, the download progress and a failed connection are handed
-//   on by signals (the window shows the screens and popups). A job that
-//   cannot print at all is reported cancelled (reportPrintRefused).
+// - The client's pause, resume and cancel go to the remote-job bridge, and
+//   so does a job to print: one start call with the origin Cloud. A job
+//   that cannot print (refused, not waiting for the user's answer to the
+//   out-of-range question) is reported cancelled (reportPrintRefused).
+// - The download progress and a failed connection are handed on by signals
+//   (the window shows the popups).
 // - Everything runs on the GUI thread (the client's events are queued
 //   there).
 class CloudBridge : public QObject {
@@ -65,8 +67,6 @@ public slots:
     void slot_cloudEvent(int event, QString text);
 
 signals:
-    // The cloud downloaded a job to print (its local path).
-    void sig_printAsked(QString path);
     // A job download's progress: "0" began, a percent, "100" done, "-1"
     // failed.
     void sig_downloadProgress(QString text);

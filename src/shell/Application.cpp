@@ -8,6 +8,7 @@
 #include "netlib/KvsdkLog.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
+#include "shell/JobStartPresenter.h"
 #include "shell/MainWindow.h"
 #include "shell/NetworkServices.h"
 #include "core/PathManager.h"
@@ -101,6 +102,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // The start-up animation's configuration ends on the event loop, after
     // this connection.
     connect(m_mainWindow, &MainWindow::sig_machineConfigured, this, &Application::startMachine);
+    // A started job is shown on the window's screens, whoever asked for it;
+    // a peer's start that waits for the user is asked there.
+    m_jobStart = std::make_unique<JobStartPresenter>(*m_jobs, *m_remoteJobs, m_mainWindow->screens(),
+                                                     *m_mainWindow->popups());
     // A fault of the start (the log could not be opened) is shown at once.
     m_mainWindow->showStartupFault(startupFault());
 }
@@ -134,6 +139,7 @@ void Application::playSound(int kind)
 
 Application::~Application()
 {
+    m_jobStart.reset();
     delete m_mainWindow;
     m_mainWindow = nullptr;
     // The network's clients go before the machine object they reach.

@@ -6,6 +6,7 @@
 #include <string>
 
 class CloudBridge;
+class JobStartPresenter;
 class MainWindow;
 class NetworkServices;
 class PrintJobService;
@@ -17,8 +18,8 @@ class StickImports;
 
 // The process: brings up configuration and logs in a fixed order, creates
 // the long-lived services (the print-job service, the network services, the
-// cloud bridge, the stick imports) and the main window, and hands the
-// services to whoever needs them. Starts and stops the machine object.
+// cloud bridge, the stick imports) and the main window with the job-start
+// presenter over its screens, and hands the services to whoever needs them. Starts and stops the machine object.
 // Installs the kit's key-tone hook on the buzzer.
 class Application : public QApplication {
     Q_OBJECT
@@ -76,6 +77,8 @@ private:
     std::unique_ptr<PrinterStickMachine> m_stickMachine;
     std::unique_ptr<StickImports> m_sticks;
     MainWindow* m_mainWindow = nullptr;
+    // Shows a started job on the window's screens.
+    std::unique_ptr<JobStartPresenter> m_jobStart;
     class QSocketNotifier* m_stopNotifier = nullptr;
     int m_stopSignal = 0;
 };

@@ -4,7 +4,6 @@
 #include "shell/JobEndPresenter.h"
 #include "shell/StickPresenter.h"
 #include "system/WorkThread.h"
-#include "screens/print/FileViewWidget.h"
 #include "engine/drivers/KeyToneBuzzer.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
@@ -79,7 +78,7 @@ MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBri
     Utils::disableEth();
     initUI();
 
-    m_screens = new WindowScreenStack(std::move(screenServices), *this, m_statusBar, *m_popupManager, this);
+    m_screens = new WindowScreenStack(std::move(screenServices), *this, m_statusBar, this);
     connect(m_screens, &WindowScreenStack::startupMovieMade, this, [this](StartupMovie* movie) {
         connect(movie, &StartupMovie::sig_configured, this, &MainWindow::sig_machineConfigured);
         startupHooks();
@@ -105,7 +104,6 @@ MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBri
     connect(repeater, &SignalRepeater::transSendErrorLogToMail, m_jobEnd, &JobEndPresenter::slot_mailLog);
     // The transfer watchdog fires after 10 s without upload progress.
     connect(&m_transferWatchdog, &QTimer::timeout, this, &MainWindow::slot_downloadTimeout);
-    connect(&m_cloud, &CloudBridge::sig_printAsked, this, &MainWindow::slot_cloudPrint);
     connect(&m_cloud, &CloudBridge::sig_downloadProgress, this, &MainWindow::slot_cloudDownload);
     connect(&m_cloud, &CloudBridge::sig_connectFailed, this, &MainWindow::slot_cloudConnectFailed);
     LOGD("Enter MainWindow");
@@ -353,56 +351,6 @@ void MainWindow::slot_HomeKeyShortClicked(int)
 // ---------------------------------------------------------------------------
 // Remote commands
 
-bool MainWindow::remotePrint(const QString& path, JobOrigin origin)
-{
-    // Screens already dropped from the stack go first: a tool screen's
-    // leaving switches the light, its power or the mask off, and must not
-    // do so after the job has switched them on.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The service starts the job; the screens then show it the way a start
-    // from the file details would (home, details, print screen).
-    const StartResult result = m_jobs.start(path, origin, false);
-    switch (result.reason) {
-    case JobRefusal::None:
-    case JobRefusal::OutOfRange:
-    case JobRefusal::Resolution:
-    case JobRefusal::Version:
-    case JobRefusal::Undecodable:
-    case JobRefusal::EngineFailed:
-        break;
-    case JobRefusal::Fault:
-        // The machine failed to start; the error popup is already shown.
-        LOGW("MainWindow: machine fault %s, remote print of %s refused", m_jobs.faultCode().c_str(),
-             path.toUtf8().constData());
-        return false;
-    case JobRefusal::Busy:
-        // Going home would take the running job's print screen away.
-        LOGW("MainWindow: a job is running, remote print of %s refused", path.toUtf8().constData());
-        return false;
-    case JobRefusal::ToolInUse:
-        // The tool screen keeps the machine; the user is working on it.
-        LOGW("MainWindow: %s holds the machine, remote print of %s refused",
-             m_jobs.hardwareOwner().toUtf8().constData(), path.toUtf8().constData());
-        return false;
-    case JobRefusal::NotFound:
-    case JobRefusal::NotPrintable:
-    case JobRefusal::Unreadable:
-        LOGE("MainWindow: Fail to Get Model Info");
-        return false;
-    }
-    m_screens->slot_widgetChanged(WIDGET_MAIN, QString());
-    m_screens->slot_widgetChanged(WIDGET_FILE_VIEW, path);
-    if (result.started()) {
-        m_screens->slot_widgetChanged(WIDGET_PRINT, path);
-        return true;
-    }
-    // The details screen asks its question or says why the file cannot
-    // print, as for a tap on its print button.
-    if (auto* view = qobject_cast<FileViewWidget*>(m_screens->findWidget(WIDGET_FILE_VIEW)))
-        view->remotePrint();
-    return result.reason == JobRefusal::OutOfRange;
-}
-
 void MainWindow::beginTransfer(const QString& text)
 {
     if (m_transferDialog)
@@ -434,12 +382,10 @@ void MainWindow::slot_CMD(int cmd, QString text)
 {
     switch (cmd) {
     case CMD_SELECT_FILE:
-        remotePrint(text, JobOrigin::Network);
-        break;
     case CMD_RESUME_PRINT:
     case CMD_PAUSE_PRINT:
     case CMD_STOP_PRINT:
-        // The remote-job bridge steers the job.
+        // The remote-job bridge starts and steers the job.
         break;
     case CMD_BEGIN_WRITE:
         beginTransfer(text);
@@ -543,13 +489,6 @@ void MainWindow::slot_downloadTimeout()
 
 // ---------------------------------------------------------------------------
 // Cloud
-
-void MainWindow::slot_cloudPrint(QString path)
-{
-    // A job that cannot print at all is over for the cloud too.
-    if (!remotePrint(path, JobOrigin::Cloud))
-        m_cloud.reportPrintRefused();
-}
 
 void MainWindow::slot_cloudDownload(QString text)
 {

@@ -36,7 +36,8 @@ class WorkThread;
 // (built from the screen services the application hands in); the popups of
 // a job's end, the film life, the error mail and the cover are the
 // JobEndPresenter's. The print job belongs to the print-job service it is
-// given: the window starts remote jobs through it. The network services and
+// given (remote starts go through the remote-job bridge, and the
+// JobStartPresenter shows a started job). The network services and
 // the cloud bridge it is given run the command server and the cloud client;
 // the window shows what they report (the transfer popup of uploads and cloud
 // downloads, the debug-mode popup, the network icons).
@@ -86,10 +87,8 @@ public slots:
     void slot_barClicked(int button);
     void slot_Machinename(QString name);
     void slot_CMD(int cmd, QString text);
-    // What the cloud bridge hands on: a downloaded job to print, the
-    // download's progress ("0", a percent, "100", "-1" failed), a failed
-    // connection.
-    void slot_cloudPrint(QString path);
+    // What the cloud bridge hands on: the download's progress ("0", a
+    // percent, "100", "-1" failed), a failed connection.
     void slot_cloudDownload(QString text);
     void slot_cloudConnectFailed();
     void slot_transferDialogClosed(bool minimize);
@@ -123,8 +122,6 @@ private:
     void removeLeftoverPrintFiles();
     void removeLeftoverUploads();
     void addWindowPopup(int kind, const QString& text);
-    // False when the file cannot print (the user is not asked).
-    bool remotePrint(const QString& path, JobOrigin origin);
     void beginTransfer(const QString& text);
     void releaseTransferDialog();
     // "[kernel,firmware] update available, ..." for the kinds in msg.

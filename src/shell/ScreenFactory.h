@@ -28,7 +28,7 @@ struct ScreenServices {
 //
 // - make() returns a new screen with the given parent, or nullptr when the
 //   request builds nothing (the keyboard asked over a screen that takes no
-//   typed text). It only builds: starting a print on a new print screen and
+//   typed text). It only builds: showing the job on a new print screen and
 //   the start-up work of the start-up animation are the stack's.
 // - The reserved types (2, 42) and types out of range build a further home
 //   screen; a type without a maker builds a PlaceholderWidget.

@@ -6,16 +6,12 @@
 #include "core/LogWrite.h"
 #include "screens/settings/MachineNameWidget.h"
 #include "shell/PlaceholderWidget.h"
-#include "uikit/PopupDialog.h"
-#include "uikit/PopupManager.h"
-#include "engine/job/PrintJobService.h"
 #include "screens/print/PrintWidget.h"
 #include "screens/tools/SerialNoWidget.h"
 #include "shell/StartupMovie.h"
 #include "screens/print/TankRecordWidget.h"
 #include "screens/settings/WlanWidget.h"
 
-#include <QCoreApplication>
 #include <QPalette>
 #include <QPixmap>
 #include <QTimer>
@@ -28,10 +24,8 @@ bool widgetTypeLess(BaseWidget* a, BaseWidget* b)
     return a->widgetType() < b->widgetType();
 }
 
-WindowScreenStack::WindowScreenStack(ScreenServices services, QWidget& window, QWidget* statusBar, PopupManager& popups,
-                         QObject* parent)
-    : QObject(parent), m_factory(services), m_jobs(services.jobs), m_window(window), m_statusBar(statusBar),
-      m_popups(popups)
+WindowScreenStack::WindowScreenStack(ScreenServices services, QWidget& window, QWidget* statusBar, QObject* parent)
+    : QObject(parent), m_factory(std::move(services)), m_window(window), m_statusBar(statusBar)
 {
 }
 
@@ -175,30 +169,13 @@ void WindowScreenStack::updateWidget(BaseWidget* screen, const QString& text, Ba
         }
         break;
     case WIDGET_PRINT:
-        if (!m_jobs.snapshot().printing())
-            startPrint(screen, text);
+        // A job started since the screen was built is shown; nothing starts.
+        if (auto* print = qobject_cast<PrintWidget*>(screen))
+            print->showJob(text);
         break;
     default:
         break;
     }
-}
-
-int WindowScreenStack::startPrint(BaseWidget* printScreen, const QString& file)
-{
-    auto* print = qobject_cast<PrintWidget*>(printScreen);
-    const int result = print ? print->startPrint(file) : -1;
-    // A machine that failed to start: its error code again, as at start-up.
-    // (The window's texts keep their translation context.)
-    if (result == -3) {
-        const QString text = QCoreApplication::translate("MainWindow", "Error Code [%1]")
-                                 .arg(QString::fromStdString(m_jobs.faultCode()));
-        m_popups.addPopup(new PopupDialog(POPUP_OK, text, &m_window));
-    }
-    if (result != 0)
-        return result;
-    m_popups.closeAll();
-    emit printStarted();
-    return 0;
 }
 
 BaseWidget* WindowScreenStack::createWidget(WidgetType type, const QString& text, BaseWidget* top)
@@ -210,7 +187,10 @@ BaseWidget* WindowScreenStack::createWidget(WidgetType type, const QString& text
         if (auto* movie = qobject_cast<StartupMovie*>(screen))
             emit startupMovieMade(movie);
     } else if (type == WIDGET_PRINT) {
-        if (startPrint(screen, text) != 0) {
+        // The print screen shows the job the service started; without one
+        // it is not kept (and nothing starts).
+        auto* print = qobject_cast<PrintWidget*>(screen);
+        if (!print || !print->showJob(text)) {
             screen->deleteLater();
             return nullptr;
         }

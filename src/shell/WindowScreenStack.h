@@ -8,8 +8,6 @@
 #include <QString>
 
 class BaseWidget;
-class PopupManager;
-class PrintJobService;
 class PrintWidget;
 class StartupMovie;
 class QWidget;
@@ -27,10 +25,11 @@ class QWidget;
 // - The reserved types and types out of range always build a further home
 //   screen; the start-up animation asked for again once home stands leads
 //   home.
-// - A print screen, new or shown again while no job runs, starts the print
-//   of the request's file (startPrint); a new one that cannot start is not
-//   kept. A started print closes the window's popups and emits printStarted;
-//   a machine that failed to start shows its error code again.
+// - A print screen shows the job the print-job service started
+//   (PrintWidget::showJob), new or shown again; a new one asked for while
+//   the service has no job to show is not kept. Nothing here starts a job:
+//   a start is the service's, asked by whoever wants the print, and the
+//   job-start presenter asks for the print screen once it has started.
 // - The window's background follows the shown screen.
 // - The stack owns its screens' places, not the window: the screens are the
 //   window's children, the status bar and the popups are the window's.
@@ -38,10 +37,8 @@ class WindowScreenStack : public QObject {
     Q_OBJECT
 public:
     // `window` is the screens' parent and carries the background;
-    // `statusBar` is hidden over the keyboard and the start-up animation;
-    // `popups` is the window's popup manager.
-    WindowScreenStack(ScreenServices services, QWidget& window, QWidget* statusBar, PopupManager& popups,
-                QObject* parent = nullptr);
+    // `statusBar` is hidden over the keyboard and the start-up animation.
+    WindowScreenStack(ScreenServices services, QWidget& window, QWidget* statusBar, QObject* parent = nullptr);
     ~WindowScreenStack() override;
 
     const QList<BaseWidget*>& widgets() const { return m_widgets; }
@@ -51,7 +48,7 @@ public:
     PrintWidget* printScreen() const;
 
     // A new screen for a request (not yet on the stack); nullptr when the
-    // request builds nothing or its print does not start.
+    // request builds nothing (a print screen without a job to show).
     BaseWidget* createWidget(WidgetType type, const QString& text, BaseWidget* top);
     // Refreshes a screen on the stack that is shown again.
     void updateWidget(BaseWidget* screen, const QString& text, BaseWidget* previousTop);
@@ -70,22 +67,15 @@ signals:
     // The start-up animation was built: its owner starts the machine from
     // its sig_configured and runs the start-up work.
     void startupMovieMade(StartupMovie* movie);
-    // A print started on the print screen.
-    void printStarted();
 
 private:
-    // The one routine that starts a print on the print screen, whether it was
-    // just built or shown again: 0 when the print started.
-    int startPrint(BaseWidget* printScreen, const QString& file);
     // The screen a test on the simulated board asked for, over the first
     // home screen.
     void openTestScreen(WidgetType shown);
 
     ScreenFactory m_factory;
-    PrintJobService& m_jobs;
     QWidget& m_window;
     QWidget* m_statusBar;
-    PopupManager& m_popups;
     QList<BaseWidget*> m_widgets;
 };
 

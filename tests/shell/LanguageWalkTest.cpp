@@ -422,7 +422,7 @@ protected:
             auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
             if (!view)
                 return nullptr;
-            view->remotePrint();
+            view->slot_svgViewPrint();
             waitFor([&] { return topType() == WIDGET_PRINT; }, 20000);
         }
         closePopups();

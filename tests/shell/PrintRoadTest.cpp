@@ -636,7 +636,7 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     EXPECT_EQ(popupText(film), kHalf);
 
     // The popup stays open; a client on the network starts the next job.
-    w->slot_CMD(23, "/data/model/second.svgx");
+    emit app->network().netServer().sig_CMD(23, QStringLiteral("/data/model/second.svgx"));
     ASSERT_TRUE(waitFor([&] { return printer()->isPrinting() || printer()->getLastJob().serial != firstSerial; },
                         20000));
     ASSERT_TRUE(waitFor([&] { return printer()->getLastJob().serial != firstSerial && !w->printJobs().isWatching(); },

@@ -20,6 +20,7 @@
 #include "shell/MainWindow.h"
 #include "shell/NetworkServices.h"
 #include "shell/WindowScreenStack.h"
+#include "screens/print/FileViewWidget.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
 #include "PortClient.h"
@@ -1041,12 +1042,15 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
     ASSERT_TRUE(client.open());
     const std::string since = BoardClient::mark("faulted");
 
-    // The screen: the file details' print goes to the print screen.
-    w->screens().slot_widgetChanged(WIDGET_PRINT, path);
+    // The screen: the file details' print says why.
+    w->screens().slot_widgetChanged(WIDGET_FILE_VIEW, path);
+    auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->findChild<QAbstractButton*>(QStringLiteral("view.print")), Qt::LeftButton);
     waitFor([] { return false; }, 300);
-    EXPECT_NE(w->screens().topWidget()->widgetType(), WIDGET_PRINT);
-    EXPECT_EQ(popupText(w->popups()->lastDialog()), QStringLiteral("Error Code [00020015]"));
-    w->popups()->closeAll();
+    EXPECT_EQ(w->screens().topWidget(), view);
+    EXPECT_EQ(popupText(view->lastPopup()), QStringLiteral("Error Code [00020015]"));
+    view->popupManager()->closeAll();
 
     // The command port.
     EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"),

@@ -135,12 +135,15 @@ TEST_F(Stack, PrintKeepsOnlyHomeAndPrint)
     request(WIDGET_DISK);
     request(WIDGET_FILE_LIST);
     request(WIDGET_FILE_VIEW, "/data/model/a.svgx");
-    // A print that cannot start leaves the stack as it was.
-    request(WIDGET_PRINT, "/data/model/none.svgx");
-    EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 4, 5, 6}));
-    EXPECT_FALSE(w->printJobs().isWatching());
+    // The print screen asked for without a job leaves the stack as it was
+    // (and starts nothing).
     ASSERT_TRUE(fixtures::writeSvgx("/data/model/a.svgx", fixtures::SvgxFile::withLayers(200)));
     request(WIDGET_PRINT, "/data/model/a.svgx");
+    EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 4, 5, 6}));
+    EXPECT_FALSE(w->printJobs().isWatching());
+    // A started job: the print screen shows it over home alone.
+    ASSERT_TRUE(w->printJobs().start(QStringLiteral("/data/model/a.svgx"), JobOrigin::Screen, false).started());
+    QApplication::processEvents();
     EXPECT_EQ(stackTypes(w), (std::vector<int>{0, 7}));
     EXPECT_TRUE(w->printJobs().isWatching());
     Singleton<Printer>::instance()->abortPrint();

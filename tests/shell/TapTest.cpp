@@ -152,7 +152,7 @@ protected:
             request(WIDGET_FILE_VIEW, file);
             auto* view = qobject_cast<FileViewWidget*>(w->screens().topWidget());
             ASSERT_NE(view, nullptr);
-            view->remotePrint();
+            view->slot_svgViewPrint();
             ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_PRINT; }, 20000));
         }
         closePopups();

@@ -9,9 +9,8 @@
 #include "core/PathManager.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
-#include "engine/job/JobRules.h"
 #include "engine/files/PrintFileParser.h"
-#include "engine/job/PrinterJobEngine.h"
+#include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 #include "screens/print/TankDialog.h"
@@ -62,8 +61,8 @@ private:
 };
 }  // namespace
 
-FileViewWidget::FileViewWidget(const QString& fileName, QWidget* parent)
-    : BaseWidget(WIDGET_FILE_VIEW, QString(), parent), m_fileName(fileName)
+FileViewWidget::FileViewWidget(PrintJobService& jobs, const QString& fileName, QWidget* parent)
+    : BaseWidget(WIDGET_FILE_VIEW, QString(), parent), m_jobs(jobs), m_fileName(fileName)
 {
     assert(!m_fileName.isEmpty());
     setObjectName(QStringLiteral("FileViewWidget"));
@@ -185,15 +184,19 @@ void FileViewWidget::showOk(const QString& text)
     showNewPopup(new PopupDialog(POPUP_OK, text, this));
 }
 
-void FileViewWidget::remotePrint()
+void FileViewWidget::remotePrint(JobOrigin origin)
 {
-    slot_svgViewPrint();
+    if (m_isLoading)
+        return;
+    m_origin = origin;
+    checkAndStartPrint();
 }
 
 void FileViewWidget::slot_svgViewPrint()
 {
     if (m_isLoading)
         return;
+    m_origin = JobOrigin::Screen;
     checkAndStartPrint();
 }
 
@@ -201,9 +204,9 @@ void FileViewWidget::checkAndStartPrint()
 {
     if (m_printStep == 0)
         m_printStep = 1;
-    // The checks before a print, the same list the print-job service runs
-    // when the job starts; the size question once per answer.
-    const StartResult check = JobRules::check(inspectPrintFile(m_fileName), false, m_printStep != 1);
+    // The print-job service's checks before a print (the list its start
+    // runs); the size question once per answer.
+    const StartResult check = m_jobs.check(m_fileName, m_printStep != 1);
     if (check.verdict == StartVerdict::Refused) {
         const bool qsl = m_fileName.endsWith(QLatin1String(".qsl"));
         if (check.reason == JobRefusal::Resolution || (qsl && check.reason == JobRefusal::Unreadable)) {
@@ -216,7 +219,7 @@ void FileViewWidget::checkAndStartPrint()
             showOk(tr("File version not recognized. Please update firmware"));
             return;
         }
-        // Anything else the print screen meets as a failed start.
+        // Anything else the start itself refuses (and says why).
     }
     if (check.verdict == StartVerdict::NeedsConfirmation) {
         m_printStep = 3;
@@ -247,7 +250,20 @@ void FileViewWidget::startPrint()
         QTimer::singleShot(500, this, &FileViewWidget::loadingFile);
         return;
     }
-    changeWidget(WIDGET_PRINT, m_fileName);
+    startJob(m_fileName);
+}
+
+void FileViewWidget::startJob(const QString& path)
+{
+    // The questions were asked here: the start is confirmed. A started job
+    // is shown by the print screen from the service's signal.
+    const StartResult result = m_jobs.start(path, m_origin, true);
+    if (result.reason == JobRefusal::Fault) {
+        // A machine that failed to start: its error code again, as at
+        // start-up (the window's text).
+        showOk(QCoreApplication::translate("MainWindow", "Error Code [%1]")
+                   .arg(QString::fromStdString(m_jobs.faultCode())));
+    }
 }
 
 void FileViewWidget::loadingFile()
@@ -284,7 +300,7 @@ void FileViewWidget::loadingDone(int res, const QString& target)
     m_loadAbandon.reset();
     deletePopupWidget();
     if (res == 0) {
-        changeWidget(WIDGET_PRINT, target);
+        startJob(target);
         return;
     }
     // Nothing is left at the target by a failed copy.

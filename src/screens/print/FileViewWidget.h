@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/BaseWidget.h"
+#include "engine/JobState.h"
 #include "screens/print/PrintScreenServices.h"
 
 #include <QPointer>
@@ -12,20 +13,34 @@
 class CheckBox;
 #include "uikit/CopyWidget.h"
 class ImageButton;
+class PrintJobService;
 class QLabel;
 class ViewButton;
 
 // The file details (WIDGET_FILE_VIEW) of one print file: its preview and
-// slice data, print (with every check before a print), delete, and copy
-// between the print queue and the USB stick. Remote print starts come in
-// through remotePrint() and pass the same checks.
+// slice data, print, delete, and copy between the print queue and the USB
+// stick.
+//
+// - Print asks the print-job service: its checks (check) decide the popups
+//   before a print (a ".qsl" for another mask or of a newer version says
+//   why it cannot print; a model out of the build volume asks, every time
+//   until Yes), then the one start call (start) with the request's origin.
+//   A file on the stick is copied into "/data/var" first and the copy
+//   starts. The screen never shows the print screen itself: the job-start
+//   presenter shows the job the service started.
+// - A refused start on a machine that failed to start shows its error code
+//   again; any other refusal leaves the screen as it was.
+// - remotePrint(origin): a peer's start that waits for the user (the
+//   remote-job bridge handed it on): the same checks and popups, and the
+//   start after them keeps the peer's origin. A tap on print is a start of
+//   the screen's own.
 class FileViewWidget : public BaseWidget {
     Q_OBJECT
 public:
-    FileViewWidget(const QString& fileName, QWidget* parent = nullptr);
+    FileViewWidget(PrintJobService& jobs, const QString& fileName, QWidget* parent = nullptr);
     ~FileViewWidget() override;
 
-    void remotePrint();
+    void remotePrint(JobOrigin origin);
     int loadModelInfo();
     // Shows the machine's unique id as a QR code (red on white) over the
     // preview. Nothing in the program calls it.
@@ -60,10 +75,16 @@ public slots:
 
 private:
     void checkAndStartPrint();
+    // The one start call for the file to print (the details' file or its
+    // copy in "/data/var").
+    void startJob(const QString& path);
     void startCopy(const QString& target);
     void loadingDone(int res, const QString& target);
     void showOk(const QString& text);
 
+    PrintJobService& m_jobs;
+    // Who asked for the print under way on this screen.
+    JobOrigin m_origin = JobOrigin::Screen;
     FileModelInfo m_modelInfo;
     ImageButton* m_print = nullptr;
     ImageButton* m_delete = nullptr;

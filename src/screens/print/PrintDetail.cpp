@@ -2,6 +2,7 @@
 
 #include "uikit/HLLabel.h"
 #include "core/LogWrite.h"
+#include "engine/job/PrintJobService.h"
 #include "screens/print/PrintScreenServices.h"
 
 #include <QSplitter>
@@ -13,8 +14,8 @@ constexpr int kBackHeight = 80;
 constexpr int kLabelHeight = 30;
 }  // namespace
 
-PrintDetail::PrintDetail(const QString& printFile, QWidget* parent)
-    : BaseWidget(WIDGET_PRINT_DETAIL, QString(), parent), m_printFile(printFile)
+PrintDetail::PrintDetail(PrintJobService& jobs, const QString& printFile, QWidget* parent)
+    : BaseWidget(WIDGET_PRINT_DETAIL, QString(), parent), m_jobs(jobs), m_printFile(printFile)
 {
     setObjectName(QStringLiteral("PrintDetail"));
     const char* placeholders[7] = {"", "", "", "4", "10", "2", "7"};
@@ -74,7 +75,8 @@ PrintDetail::~PrintDetail()
 
 void PrintDetail::slot_btnBackClicked()
 {
-    if (PrintScreenServices::engine()->isPrinting())
+    const JobSnapshot job = m_jobs.snapshot();
+    if (job.jobId != 0 && job.bookedId != job.jobId)
         changeWidget(WIDGET_PRINT, m_printFile);
     else
         changeWidget(WIDGET_MAIN, QString());

@@ -5,13 +5,17 @@
 #include <vector>
 
 class HLLabel;
+class PrintJobService;
 
 // The details of the file being printed (WIDGET_PRINT_DETAIL): seven values
-// read from the file once, when the page is built.
+// read from the file once, when the page is built. Back asks the print-job
+// service once: while its job is not booked yet (running, or ended and
+// waiting for its booking) back to the print screen, which shows that job;
+// otherwise home. Nothing here starts a job.
 class PrintDetail : public BaseWidget {
     Q_OBJECT
 public:
-    PrintDetail(const QString& printFile, QWidget* parent = nullptr);
+    PrintDetail(PrintJobService& jobs, const QString& printFile, QWidget* parent = nullptr);
     ~PrintDetail() override;
 
     const std::vector<HLLabel*>& titles() const { return m_titles; }
@@ -24,5 +28,6 @@ public slots:
 private:
     std::vector<HLLabel*> m_titles;
     std::vector<HLLabel*> m_values;
+    PrintJobService& m_jobs;
     QString m_printFile;
 };

@@ -134,14 +134,23 @@ void PrintWidget::initConnect()
         connect(c, &QAbstractButton::clicked, this, &PrintWidget::slot_iconBtnClicked);
 }
 
-int PrintWidget::startPrint(const QString& file)
+bool PrintWidget::showJob(const QString& file)
 {
-    deletePopupWidget();
-    m_printFile = file;
-    if (!Utils::isFileExist(file)) {
-        LOGD("PrintWidget: File Not Exist");
-        return -1;
+    const JobSnapshot job = m_jobs.snapshot();
+    // Only a job the service started and has not booked yet is shown; the
+    // screen never starts one.
+    if (job.jobId == 0 || job.bookedId == job.jobId) {
+        LOGW("PrintWidget: no print job to show");
+        return false;
     }
+    if (job.jobId == m_jobId)
+        return true;
+    deletePopupWidget();
+    // The job's own file; once the job has ended (not yet booked) the
+    // service no longer names it, and the file asked for stands in.
+    m_printFile = job.path.isEmpty() ? file : job.path;
+    if (!Utils::isFileExist(m_printFile))
+        LOGD("PrintWidget: File Not Exist");
 
     // Thumbnail in the middle of the frame, all of it inside the progress
     // ring: a square whose corners stay clear of the ring's band (the band
@@ -150,15 +159,19 @@ int PrintWidget::startPrint(const QString& file)
     const int h = m_thumb->height();
     const int inner = qMin(m_ring->width(), m_ring->height()) / 2 - 10;
     const int side = qMin(int(0.7 * qMin(w, h)), int(inner * 1.41421356) - 2);
-    auto* label = new QLabel(m_thumb);
-    label->setObjectName(QStringLiteral("print.preview"));
+    auto* label = m_thumb->findChild<QLabel*>(QStringLiteral("print.preview"));
+    if (!label) {
+        label = new QLabel(m_thumb);
+        label->setObjectName(QStringLiteral("print.preview"));
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     label->setGeometry((w - side) / 2, (h - side) / 2, side, side);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (file.endsWith(QLatin1String(".svgx"))) {
-        label->setPixmap(Utils::scaledPixmap(Utils::getPreviewPath(file), label->width(), label->height()));
-    } else if (file.endsWith(QLatin1String(".qsl"))) {
+    label->clear();
+    if (m_printFile.endsWith(QLatin1String(".svgx"))) {
+        label->setPixmap(Utils::scaledPixmap(Utils::getPreviewPath(m_printFile), label->width(), label->height()));
+    } else if (m_printFile.endsWith(QLatin1String(".qsl"))) {
         PrintFileParser parser;
-        if (parser.checkFile(file.toUtf8().toStdString(), false) == 0) {
+        if (parser.checkFile(m_printFile.toUtf8().toStdString(), false) == 0) {
             QByteArray data;
             parser.getNormalThumb(data);
             label->setPixmap(Utils::pixmapFromData(data, label->width(), label->height()));
@@ -167,11 +180,11 @@ int PrintWidget::startPrint(const QString& file)
     label->show();
 
     FileModelInfo info;
-    if (PrintScreenServices::engine()->getModelInfo(file, &info) != 0)
+    if (PrintScreenServices::engine()->getModelInfo(m_printFile, &info) != 0)
         LOGW("PrintWidget: Fail to Get Model Info");
     Utils::secondsToHourMinute(info.printTime, s_totalHours, s_totalMinutes);
 
-    m_rows[0]->setText(QFileInfo(file).fileName());
+    m_rows[0]->setText(QFileInfo(m_printFile).fileName());
     m_rows[1]->setText(QString::fromUtf8(info.sliceTime.c_str()));
     m_rows[2]->setText(currentTankName());
     m_rows[3]->setText(QString::fromUtf8(info.materialName.c_str()));
@@ -185,23 +198,10 @@ int PrintWidget::startPrint(const QString& file)
     if (m_progressTimer == 0)
         m_progressTimer = startTimer(3500);
 
-    // A job of this file already running was started by a client that
-    // shows it here (the network); otherwise the job starts now. The
-    // questions before a print were asked on the file details.
-    int result = 0;
-    JobSnapshot job = m_jobs.snapshot();
-    if (!(job.active() && job.path == file)) {
-        const StartResult started = m_jobs.start(file, JobOrigin::Screen, true);
-        if (!started.started())
-            result = started.reason == JobRefusal::Resolution ? -2
-                     : started.reason == JobRefusal::Fault    ? -3
-                                                              : -1;
-        job = m_jobs.snapshot();
-    }
-    m_jobId = result == 0 ? job.jobId : 0;
+    m_jobId = job.jobId;
     m_lastMachine = int(job.machine);
     showProgress(job.progress);
-    return result;
+    return true;
 }
 
 void PrintWidget::pausePrint()

@@ -13,20 +13,22 @@ class PrintJobService;
 struct PrintProgress;
 
 // The page shown while a print job runs (WIDGET_PRINT): a client of the
-// print-job service. It follows the job by snapshots: state every second,
-// progress every 3.5 s. Once the service has booked the job's end it
-// returns to the screen the file came from.
+// print-job service that shows the job the service started and never starts
+// one. It follows the job by snapshots: state every second, progress every
+// 3.5 s. Once the service has booked the job's end it returns to the screen
+// the file came from.
 class PrintWidget : public BaseWidget {
     Q_OBJECT
 public:
     explicit PrintWidget(PrintJobService& jobs, QWidget* parent = nullptr);
     ~PrintWidget() override;
 
-    // Shows the job of file: the one running (a start from the network is
-    // made before the screen is shown), or a new one started here. 0, or
-    // negative when the job could not start: -2 a file for another mask, -3
-    // a machine that failed to start, -1 anything else.
-    int startPrint(const QString& file);
+    // Shows the service's job: the one started and not booked yet (running,
+    // or ended and waiting for its booking), with the rows of its file (file
+    // stands in once the service no longer names it). Shown again for the
+    // same job it changes nothing. False when the service has no such job:
+    // nothing is shown and nothing starts.
+    bool showJob(const QString& file);
     void pausePrint();
     void resumePrint();
     void abortPrint();

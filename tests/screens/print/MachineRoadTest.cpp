@@ -6,6 +6,7 @@
 #include "BoardClient.h"
 #include "uikit/CheckBox.h"
 #include "screens/print/FileViewWidget.h"
+#include "screens/print/PrintWidget.h"
 #include "engine/Printer.h"
 #include "core/Singleton.h"
 
@@ -54,12 +55,9 @@ TEST_F(Machine, RoadEndsWithThePrintRunningOnTheChosenFile)
 {
     writeModel("/data/model/cube.svgx", 3, "2023-01-13 15:27:11");
     ScreenStack stack;
-    int printResult = 1;
-    // What the print screen does with the path it is opened for.
-    stack.onRequest = [&](int type, const QString& path) {
-        if (type == WIDGET_PRINT)
-            printResult = printer->print(path);
-    };
+    // The details' print asks the print-job service on the machine, and
+    // the print screen shows the job it started.
+    stack.buildPrintScreens = true;
     stack.open(WIDGET_MAIN);
     click(findVisible("home.print"));
     click(findVisible("disk.queue"));
@@ -74,8 +72,8 @@ TEST_F(Machine, RoadEndsWithThePrintRunningOnTheChosenFile)
     EXPECT_EQ(view->infoItems()[6]->text(), "3");
     click(findVisible("view.print"));
     ASSERT_EQ(stack.requests.size(), 1);
-    EXPECT_EQ(stack.requests[0].second, "/data/model/cube.svgx");
-    EXPECT_EQ(printResult, 0);
+    EXPECT_EQ(stack.requests[0], qMakePair(int(WIDGET_PRINT), QStringLiteral("/data/model/cube.svgx")));
+    EXPECT_NE(stack.topAs<PrintWidget>(), nullptr);
     EXPECT_EQ(printer->getPrintFileName(), "cube.svgx");
     EXPECT_TRUE(spinUntil([this] { return printer->isPrinting(); }));
 }

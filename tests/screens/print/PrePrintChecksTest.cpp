@@ -81,7 +81,7 @@ TEST_F(PrePrint, QslOfAnotherResolutionOrNewerVersionNeverStarts)
         EXPECT_EQ(popupText(newestPopup()), c.text);
         clickPopupButton(newestPopup(), true);
         // Also as a remote start.
-        stack.topAs<FileViewWidget>()->remotePrint();
+        stack.topAs<FileViewWidget>()->remotePrint(JobOrigin::Network);
         EXPECT_EQ(popupText(newestPopup()), c.text);
         clickPopupButton(newestPopup(), true);
         EXPECT_TRUE(stack.requests.isEmpty());

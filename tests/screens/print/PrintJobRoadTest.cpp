@@ -155,10 +155,17 @@ TEST_F(PrintJob, DetailsPageShowsTheFileAndGoesBackToTheRunningJob)
     EXPECT_TRUE(print->isVisible());
 }
 
-TEST_F(PrintJob, MissingFileDoesNotStart)
+// The print screen shows the service's job and starts none: without one,
+// for a file there or not, it has nothing to show.
+TEST_F(PrintJob, PrintScreenWithoutAJobStartsNothing)
 {
-    auto* print = new PrintWidget(stack.jobs());
-    EXPECT_EQ(print->startPrint("/data/model/none.svgx"), -1);
-    EXPECT_FALSE(printer->isPrinting());
-    delete print;
+    writeModel("/data/model/cube.svgx", 4, "2023-01-13 15:27:11");
+    for (const char* file : {"/data/model/none.svgx", "/data/model/cube.svgx"}) {
+        auto* print = new PrintWidget(stack.jobs());
+        EXPECT_FALSE(print->showJob(file)) << file;
+        spinFor(300);
+        EXPECT_FALSE(printer->isPrinting()) << file;
+        EXPECT_EQ(stack.jobs().snapshot().jobId, 0u) << file;
+        delete print;
+    }
 }

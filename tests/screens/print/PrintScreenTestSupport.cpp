@@ -192,11 +192,45 @@ void ScreenStack::drop(BaseWidget* w)
     }
 }
 
+namespace {
+// The engine of the screens' tests without the machine: the files' facts as
+// the program reads them; every start is taken and noted, nothing runs.
+class NotingJobEngine : public JobEngine {
+public:
+    explicit NotingJobEngine(std::vector<QString>& started) : m_started(started) {}
+    PrintFileFacts inspect(const QString& path) override { return inspectPrintFile(path); }
+    int print(const QString& path) override
+    {
+        m_started.push_back(path);
+        return 0;
+    }
+    int pause() override { return 0; }
+    int resume() override { return 0; }
+    int abort() override { return 0; }
+    MachineState status() const override { return MachineState::Ready; }
+    void setFault() override {}
+    bool pauseRequested() const override { return false; }
+    bool isFinished() const override { return false; }
+    PrintProgress progress() override { return PrintProgress(); }
+    PrintJobRecord lastJob() const override { return PrintJobRecord(); }
+    std::string exitCode() override { return std::string(); }
+
+private:
+    std::vector<QString>& m_started;
+};
+}  // namespace
+
 PrintJobService& ScreenStack::jobs()
 {
     if (!m_jobs) {
-        m_jobEngine = std::make_unique<PrinterJobEngine>();
+        if (buildPrintScreens)
+            m_jobEngine = std::make_unique<PrinterJobEngine>();
+        else
+            m_jobEngine = std::make_unique<NotingJobEngine>(started);
         m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, [](int layers) { updateTankCount(layers, true); });
+        // A started job is shown on the print screen.
+        connect(m_jobs.get(), &PrintJobService::jobStarted, this,
+                [this](QString path, int) { onChange(WIDGET_PRINT, path); });
     }
     return *m_jobs;
 }
@@ -224,7 +258,7 @@ void ScreenStack::onChange(WidgetType type, QString data)
     case WIDGET_MAIN: w = new MainWidget(window); break;
     case WIDGET_DISK: w = new DiskWidget(window); break;
     case WIDGET_FILE_LIST: w = new FileListWidget(data, window); break;
-    case WIDGET_FILE_VIEW: w = new FileViewWidget(data, window); break;
+    case WIDGET_FILE_VIEW: w = new FileViewWidget(jobs(), data, window); break;
     case WIDGET_TANK_RECORD: w = new TankRecordWidget(window); break;
     case WIDGET_GUIDANCE: w = new GuidanceWidget(window); break;
     case WIDGET_MATERIALS_INFO: w = new MaterialsInfo(window); break;
@@ -233,12 +267,12 @@ void ScreenStack::onChange(WidgetType type, QString data)
     case WIDGET_PRINT_DETAIL:
         if (buildPrintScreens) {
             if (type == WIDGET_PRINT_DETAIL) {
-                w = new PrintDetail(data, window);
+                w = new PrintDetail(jobs(), data, window);
                 break;
             }
             auto* print = new PrintWidget(jobs(), window);
             requests.append(qMakePair(int(type), data));
-            if (print->startPrint(data) != 0) {
+            if (!print->showJob(data)) {
                 delete print;
                 if (top())
                     top()->setEnabled(true);

@@ -3,9 +3,11 @@
 // Doubles and a small screen stack for the print workflow screen tests.
 //   FakeEngine  - the machine as the screens see it; records every call.
 //   DirJob      - the folder jobs on a thread of their own; can be held.
-//   ScreenStack - a window's screen stack: creates the print screens,
-//                 drops screens above a lower request, records requests
-//                 for screens it does not build (the print screen, ...).
+//   ScreenStack - a window's screen stack: drops screens above a lower
+//                 request, records requests for screens it does not build
+//                 (the print screen, ...), and asks for the print screen
+//                 when its print-job service has started a job (as the
+//                 program's job-start presenter does).
 
 #include <gtest/gtest.h>
 
@@ -126,12 +128,15 @@ public:
     void open(WidgetType type, const QString& data = QString());
 
     QWidget* window = nullptr;
-    // Build the print and print details screens (on the machine object)
-    // instead of only recording the request for them.
+    // Build the print and print details screens, with the print-job
+    // service on the machine object, instead of only recording the request
+    // for them (set before the first screen is opened).
     bool buildPrintScreens = false;
-    // The print-job service of the print screens, on the machine object
-    // (made on first use).
+    // The print-job service the screens ask (made on first use): on the
+    // machine object when the print screens are built, else on an engine
+    // that takes every start and runs nothing (its starts in `started`).
     PrintJobService& jobs();
+    std::vector<QString> started;
 
 public slots:
     void onChange(WidgetType type, QString data);
@@ -139,7 +144,7 @@ public slots:
 private:
     void drop(BaseWidget* w);
     QList<QPointer<BaseWidget>> m_stack;
-    std::unique_ptr<PrinterJobEngine> m_jobEngine;
+    std::unique_ptr<JobEngine> m_jobEngine;
     std::unique_ptr<PrintJobService> m_jobs;
 };
 
