@@ -317,6 +317,7 @@ int SPI::close()
         ::close(m_fd);
     m_fd = 0;
     m_socket = false;
+    std::vector<uint8_t>().swap(m_message);
     return 0;
 }
 
@@ -409,16 +410,19 @@ int SPI::runMessage(const uint8_t* data, int size, int count)
         return r < 0 ? -errno : r;
     }
     const size_t payload = static_cast<size_t>(count) * (4 + static_cast<size_t>(size));
-    std::vector<uint8_t> message(5 + payload);
-    BusSocket::putU32(message.data(), static_cast<uint32_t>(payload));
+    // Every byte is written below: growing needs no zeroing pass of its own.
+    if (m_message.size() < 5 + payload)
+        m_message.resize(5 + payload);
+    uint8_t* const message = m_message.data();
+    BusSocket::putU32(message, static_cast<uint32_t>(payload));
     message[4] = 'm';
-    uint8_t* out = message.data() + 5;
+    uint8_t* out = message + 5;
     for (int i = 0; i < count; ++i) {
         BusSocket::putU32(out, static_cast<uint32_t>(size));
         std::memcpy(out + 4, data + static_cast<size_t>(i) * size, static_cast<size_t>(size));
         out += 4 + size;
     }
-    if (BusSocket::sendAll(m_fd, message.data(), message.size()) != 0)
+    if (BusSocket::sendAll(m_fd, message, 5 + payload) != 0)
         return -errno;
     uint8_t reply[4];
     if (BusSocket::recvAll(m_fd, reply, 4) != 0)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <linux/spi/spidev.h>
 #include <linux/i2c.h>
@@ -80,6 +81,10 @@ private:
     bool m_socket = false;
     long m_messageBytes = 4096;  // bytes one message may carry
     struct spi_ioc_transfer m_transfer;
+    // A message to the simulated board's socket, kept from one to the next:
+    // a frame is a few dozen messages of the same size, and a buffer made
+    // anew for each would be mapped, faulted in and unmapped each time.
+    std::vector<uint8_t> m_message;
 };
 
 class I2C {
