@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -100,6 +102,36 @@ std::vector<std::string> engineJob(const std::string& dir, int layers, long spiH
     return BoardClient::journalSince(mark);
 }
 
+// CPU time of each thread of a process so far (name and id -> ms).
+std::map<std::string, double> threadCpu(pid_t pid)
+{
+    std::map<std::string, double> byThread;
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    const double tick = 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            const std::string stat = slurp(dir + "/" + e->d_name + "/stat");
+            const size_t open = stat.find('('), close = stat.rfind(')');
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+            std::istringstream rest(stat.substr(close + 2));
+            std::string field;
+            double utime = 0, stime = 0;
+            for (int i = 3; i <= 15 && rest >> field; ++i) {
+                if (i == 14)
+                    utime = std::atof(field.c_str());
+                if (i == 15)
+                    stime = std::atof(field.c_str());
+            }
+            byThread[stat.substr(open + 1, close - open - 1) + " " + e->d_name] = (utime + stime) * tick;
+        }
+        ::closedir(d);
+    }
+    return byThread;
+}
+
 // The whole program: started, the job selected over the command port, its
 // end awaited. Its journal lines, or none when it failed.
 std::vector<std::string> programJob(const std::string& dir, const std::string& job)
@@ -124,6 +156,8 @@ std::vector<std::string> programJob(const std::string& dir, const std::string& j
         }
         // Home first: the start-up's own moves are not the job's.
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        const std::map<std::string, double> cpuBefore = threadCpu(program.pid());
+        const auto jobStart = Clock::now();
         const std::string mark = BoardClient::mark("program");
         const std::string reply = client.command("~M23 0:/user/bench.qsl\r\n");
         if (reply.find("File selected") == std::string::npos) {
@@ -136,6 +170,16 @@ std::vector<std::string> programJob(const std::string& dir, const std::string& j
             break;
         }
         lines = BoardClient::journalSince(mark);
+        // Where the program's CPU time went over the job.
+        const double jobMs = std::chrono::duration<double, std::milli>(Clock::now() - jobStart).count();
+        std::printf("the program's threads over the job (%.0f s), CPU ms:", jobMs / 1000);
+        for (const auto& [thread, ms] : threadCpu(program.pid())) {
+            const auto before = cpuBefore.find(thread);
+            const double used = ms - (before == cpuBefore.end() ? 0 : before->second);
+            if (used >= 10)
+                std::printf("  %s %.0f", thread.c_str(), used);
+        }
+        std::printf("\n");
     } while (false);
     program.signal(SIGTERM);
     program.waitEnd(30000);
@@ -244,6 +288,11 @@ int main(int argc, char** argv)
                     median(engineRatios), engineRatios.size(), median(programRatios), programRatios.size(),
                     median(added));
     BoardClient::command("spi-hz 0");
+    if (std::getenv("LAYER_TIME_KEEP")) {
+        // For a closer look: the outputs stay (with board/run --keep).
+        std::printf("outputs kept in %s\n", dirName);
+        return rc;
+    }
     ::unlink(job.c_str());
     ::unlink((dir + "/engine.out").c_str());
     ::unlink((dir + "/program.out").c_str());
