@@ -266,20 +266,19 @@ int main(int argc, char** argv)
         benchdata::printLayerTimes(engine);
         std::printf("round %d, the whole program:\n", round);
         benchdata::printLayerTimes(program);
-        std::vector<double> engineLayer, programLayer;
-        for (const benchdata::LayerTime& t : engine) {
+        // Layer by layer (the same layer of the same file): what the whole
+        // program took beyond the engine.
+        std::vector<double> differences;
+        for (size_t i = 0; i < engine.size() && i < program.size(); ++i)
+            differences.push_back(program[i].layer - engine[i].layer);
+        for (const benchdata::LayerTime& t : engine)
             engineRatios.push_back(t.ratio);
-            engineLayer.push_back(t.layer);
-        }
-        for (const benchdata::LayerTime& t : program) {
+        for (const benchdata::LayerTime& t : program)
             programRatios.push_back(t.ratio);
-            programLayer.push_back(t.layer);
-        }
-        added.push_back(median(programLayer) - median(engineLayer));
+        added.push_back(median(differences));
         std::printf("round %d: median layer / bound: engine %.4f, whole program %.4f; the program adds %.0f ms a "
-                    "layer (%.0f against %.0f)\n",
-                    round, benchdata::medianRatio(engine), benchdata::medianRatio(program), added.back(),
-                    median(programLayer), median(engineLayer));
+                    "layer (median of the layers' differences)\n",
+                    round, benchdata::medianRatio(engine), benchdata::medianRatio(program), added.back());
         std::fflush(stdout);
     }
     if (!engineRatios.empty() && !programRatios.empty())

@@ -8,6 +8,7 @@
 #include <linux/spi/spidev.h>
 #include <linux/i2c.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 
 // Small wrappers over the Linux character devices the machine talks through:
 // a serial port (termios), an SPI device (spidev) and an I2C bus (i2c-dev).
@@ -81,10 +82,9 @@ private:
     bool m_socket = false;
     long m_messageBytes = 4096;  // bytes one message may carry
     struct spi_ioc_transfer m_transfer;
-    // A message to the simulated board's socket, kept from one to the next:
-    // a frame is a few dozen messages of the same size, and a buffer made
-    // anew for each would be mapped, faulted in and unmapped each time.
-    std::vector<uint8_t> m_message;
+    // The pieces of a message to the simulated board's socket (kept from one
+    // message to the next).
+    std::vector<struct iovec> m_pieces;
 };
 
 class I2C {
