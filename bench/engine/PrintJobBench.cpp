@@ -28,6 +28,7 @@
 #include "engine/Printer.h"
 #include "common/DenseLayer.h"
 #include "common/LayerTimes.h"
+#include "common/ProgramFiles.h"
 
 int main(int argc, char** argv)
 {
@@ -42,7 +43,6 @@ int main(int argc, char** argv)
     BoardClient::command("spi-hz " + std::to_string(spiHz > 0 ? spiHz : 0));
     BoardClient::command("height 16000");
 
-    const std::vector<uint8_t> picture = benchdata::densePicture(w, h);
     MachineConfig* c = Singleton<MachineConfig>::instance();
     c->XRes = static_cast<unsigned>(w);
     c->YRes = static_cast<unsigned>(h);
@@ -53,18 +53,8 @@ int main(int argc, char** argv)
         std::perror("mkdtemp");
         return 1;
     }
-    fixtures::QslFile f;
-    f.layers = layers;
-    f.block.xRes = static_cast<uint32_t>(w);
-    f.block.yRes = static_cast<uint32_t>(h);
-    f.block.attachLayer = 1;
-    f.block.buildInLayer = 1;
-    f.block.attachTime = 200;  // 2 s
-    f.block.baseTime = 100;    // 1 s
-    f.withThumbnails = false;
-    f.layerData = [&](int n) { return fixtures::encodeLayer(benchdata::jobLayer(picture, w, h, n)); };
     const std::string path = std::string(dirName) + "/bench.qsl";
-    if (!fixtures::writeQsl(path, f)) {
+    if (!benchdata::writeDenseJob(path, w, h, layers)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }

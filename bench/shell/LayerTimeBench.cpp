@@ -34,6 +34,7 @@
 #include "PrintFileFixtures.h"
 #include "common/DenseLayer.h"
 #include "common/LayerTimes.h"
+#include "common/ProgramFiles.h"
 #include "support/FreshFilm.h"
 #include "support/PortClient.h"
 #include "support/ProgramProcess.h"
@@ -42,29 +43,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool waitFor(const std::function<bool()>& cond, int seconds)
-{
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (!cond()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
+using benchdata::slurp;
+using benchdata::spit;
+using benchdata::waitFor;
 
 // The settle time the program's settings give (the engine bench reads the
 // same file).
@@ -223,22 +204,9 @@ int main(int argc, char** argv)
 
     // The job print_job_bench prints: dense 6K layers, each different.
     const std::string job = dir + "/bench.qsl";
-    {
-        const std::vector<uint8_t> picture = benchdata::densePicture(w, h);
-        fixtures::QslFile f;
-        f.layers = layers;
-        f.block.xRes = w;
-        f.block.yRes = h;
-        f.block.attachLayer = 1;
-        f.block.buildInLayer = 1;
-        f.block.attachTime = 200;
-        f.block.baseTime = 100;
-        f.withThumbnails = false;
-        f.layerData = [&](int n) { return fixtures::encodeLayer(benchdata::jobLayer(picture, w, h, n)); };
-        if (!fixtures::writeQsl(job, f)) {
-            std::fprintf(stderr, "cannot write the job\n");
-            return 1;
-        }
+    if (!benchdata::writeDenseJob(job, w, h, layers)) {
+        std::fprintf(stderr, "cannot write the job\n");
+        return 1;
     }
 
     const double wire = benchdata::wireMs(w, h, spiHz);
