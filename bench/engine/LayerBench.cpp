@@ -15,7 +15,8 @@
 // (a) the whole cost of a ".qsl" layer as a job pays it, mask off and on:
 //     read from a ".qsl" file by the job's reader, inflated, checked,
 //     expanded (and masked) into the SPI batches FPGAControl builds, headers
-//     included, up to the hand-over to the link; then its parts:
+//     included, up to the hand-over to the link. Only that line is
+//     marked "(a)"; the indented lines under it are parts or floors:
 //     ".qsl" preparation, mask on and off: the one fused pass
 //     (ProjectView::prepareLayer, the run stream inflated whole by
 //     libdeflate), the same pass with zlib inflating a window at a time (as
@@ -185,7 +186,12 @@ int main(int argc, char** argv)
     std::printf("layer: %.1f %% of pixels lit, %zu KB stored\n", 100.0 * lit / size, layer.size() / 1024);
 
     // A mask that is not flat (the light falls off towards the corners).
-    const std::string maskPath = "/tmp/layer-bench-mask.png";
+    char dirName[] = "/tmp/layer-bench-XXXXXX";
+    if (!::mkdtemp(dirName)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string maskPath = std::string(dirName) + "/mask.png";
     {
         QImage mask(xres, yres, QImage::Format_Grayscale8);
         for (int y = 0; y < yres; ++y) {
@@ -260,7 +266,7 @@ int main(int argc, char** argv)
     // inflated, expanded (and masked) straight into the SPI transfers of
     // 256 rows each, header bytes included, as the send loop does.
     // The layer in a real ".qsl" file, read through the job's reader.
-    const std::string qslPath = "/tmp/layer-bench-layer.qsl";
+    const std::string qslPath = std::string(dirName) + "/layer.qsl";
     {
         fixtures::QslFile f;
         f.layers = 1;
@@ -330,8 +336,9 @@ int main(int argc, char** argv)
     };
     for (bool masked : {false, true}) {
         config->MaskFlag = masked;
-        Paired whole, narrowWhole, floor, aboveFloor;
+        Paired whole, narrowWhole, avx2Whole, floor, aboveFloor;
         const bool wideLoops = RunExpander::wideVectors();
+        const bool bothForms = RunExpander::loops() == RunExpander::Loops::Wide512;
         fileToTransfers();
         floorPass();
         for (int i = 0; i < runs; ++i) {
@@ -347,6 +354,13 @@ int main(int argc, char** argv)
                 const double m3 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
                 narrowWhole.add(ms(fileToTransfers), m3);
                 RunExpander::setWideVectors(true);
+            }
+            // The 64-byte loops' AVX2 form, where the AVX-512 one is taken.
+            if (bothForms) {
+                RunExpander::setLoops(RunExpander::Loops::Wide256);
+                const double m4 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
+                avx2Whole.add(ms(fileToTransfers), m4);
+                RunExpander::setLoops(RunExpander::Loops::Wide512);
             }
         }
         // Its parts: the expansion into the transfers alone (the layer
@@ -376,6 +390,8 @@ int main(int argc, char** argv)
         whole.print(label, "memcpy");
         if (wideLoops)
             narrowWhole.print("    the same with the board's 16-byte loops", "memcpy");
+        if (bothForms)
+            avx2Whole.print("    the same with the 64-byte loops' AVX2 form", "memcpy");
         rows.print(wide ? "    of which expanding into them (64 B)" : "    of which expanding into the transfers",
                    "memcpy");
         if (wide)
@@ -393,6 +409,7 @@ int main(int argc, char** argv)
     if (onlyFile) {
         ::unlink(maskPath.c_str());
         ::unlink(qslPath.c_str());
+        ::rmdir(dirName);
         return 0;
     }
     for (bool masked : {true, false}) {
@@ -415,7 +432,7 @@ int main(int argc, char** argv)
         const bool same = view.preparedImage() && std::memcmp(view.preparedImage(), expected.data(), size) == 0;
         const char* tag = masked ? "mask on " : "mask off";
         char label[96];
-        std::snprintf(label, sizeof label, "(a) .qsl prepared, one pass, %s", tag);
+        std::snprintf(label, sizeof label, "    .qsl prepared, one pass (a part), %s", tag);
         fused.print(label, "memcpy");
         std::printf("    %s\n", same ? "byte-identical to the separate passes" : "DIFFERS from the separate passes");
         std::snprintf(label, sizeof label, "    .qsl prepared, one pass, zlib windows, %s", tag);
@@ -491,5 +508,6 @@ int main(int argc, char** argv)
     }
     ::unlink(maskPath.c_str());
     ::unlink(qslPath.c_str());
+    ::rmdir(dirName);
     return 0;
 }

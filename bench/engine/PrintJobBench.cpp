@@ -8,21 +8,13 @@
 //   default 5760 3600 6 50000000 (the board's 50 MHz SPI link)
 //
 // Layers are dense (several hundred islands, a few thousand support dots),
-// each one different. From the simulated FPGA's journal, for layer L >= 1:
-//   layer    = light-on of L - light-on of L-1
-//   exposure = light-off of L-1 - light-on of L-1
-//   motion   = light-off of L-1 -> the last motor stop before L's light-on,
-//              plus L's settle time (release, lift, breathe, drop, settle:
-//              what the loop does whatever the image)
-//   wire     = the frame's bytes on the link at its clock
-//   ready    = light-off of L-1 -> the image thread's show of L (prepared
-//              during the exposure, sent after light-off)
-// The figure is layer / bound (goal: at most 1.05).
-#include <algorithm>
+// each one different. The figures come from the simulated FPGA's journal
+// (common/LayerTimes.h says how): per layer, layer / bound (goal: at most
+// 1.01). bench/shell/layer_time_bench prints the same beside the whole
+// program's, in one run.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +27,8 @@
 #include "engine/PrintThread.h"
 #include "engine/Printer.h"
 #include "common/DenseLayer.h"
+#include "common/LayerTimes.h"
+#include "common/ProgramFiles.h"
 
 int main(int argc, char** argv)
 {
@@ -49,7 +43,6 @@ int main(int argc, char** argv)
     BoardClient::command("spi-hz " + std::to_string(spiHz > 0 ? spiHz : 0));
     BoardClient::command("height 16000");
 
-    const std::vector<uint8_t> picture = benchdata::densePicture(w, h);
     MachineConfig* c = Singleton<MachineConfig>::instance();
     c->XRes = static_cast<unsigned>(w);
     c->YRes = static_cast<unsigned>(h);
@@ -60,18 +53,8 @@ int main(int argc, char** argv)
         std::perror("mkdtemp");
         return 1;
     }
-    fixtures::QslFile f;
-    f.layers = layers;
-    f.block.xRes = static_cast<uint32_t>(w);
-    f.block.yRes = static_cast<uint32_t>(h);
-    f.block.attachLayer = 1;
-    f.block.buildInLayer = 1;
-    f.block.attachTime = 200;  // 2 s
-    f.block.baseTime = 100;    // 1 s
-    f.withThumbnails = false;
-    f.layerData = [&](int n) { return fixtures::encodeLayer(benchdata::jobLayer(picture, w, h, n)); };
     const std::string path = std::string(dirName) + "/bench.qsl";
-    if (!fixtures::writeQsl(path, f)) {
+    if (!benchdata::writeDenseJob(path, w, h, layers)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return 1;
     }
@@ -94,59 +77,15 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     const char* exit = printer->getErrorCode();
 
-    struct Layer {
-        long long on = -1, off = -1, lastStop = -1, shown = -1;
-    };
-    std::vector<Layer> seen;
-    bool homed = false;
-    long long lastStop = -1, firstShowAfterOff = -1;
-    for (const std::string& l : BoardClient::journalSince(mark)) {
-        std::istringstream in(l);
-        long long ms;
-        std::string dev, what;
-        in >> ms >> dev;
-        std::getline(in, what);
-        if (dev == "motor" && what.compare(0, 5, " done") == 0) {
-            homed = homed || what.find("zero 1") != std::string::npos;
-            lastStop = ms;
-        }
-        if (dev != "fpga" || !homed)
-            continue;
-        if (what == " light 27 27 27 27") {
-            Layer x;
-            x.on = ms;
-            x.lastStop = lastStop;
-            x.shown = firstShowAfterOff;
-            seen.push_back(x);
-        } else if (what == " light 17 17 17 17" && !seen.empty() && seen.back().off < 0) {
-            seen.back().off = ms;
-            firstShowAfterOff = -1;
-        } else if (what.compare(0, 6, " show ") == 0 && firstShowAfterOff < 0 && !seen.empty()) {
-            firstShowAfterOff = ms;
-        }
-    }
-    const double wire = spiHz > 0 ? 2.0 * (w / 2 + 4) * h * 8 * 1000 / spiHz : 0;
+    const double wire = benchdata::wireMs(w, h, spiHz);
+    const std::vector<benchdata::LayerTime> times =
+        benchdata::layerTimes(BoardClient::journalSince(mark), wire, settle);
     std::printf("print job %dx%d, %d dense layers, SPI %ld Hz: %.1f s, exit %s\n", w, h, layers, spiHz, seconds,
                 exit ? exit : "(aborted)");
     std::printf("wire time of a frame: %.0f ms; settle %u ms\n", wire, settle);
-    std::printf("%6s %9s %9s %9s %9s %9s %9s %7s\n", "layer", "layer ms", "expose", "motion", "wire", "bound",
-                "ready", "ratio");
-    std::vector<double> ratios;
-    for (size_t i = 1; i < seen.size(); ++i) {
-        const Layer& prev = seen[i - 1];
-        const Layer& cur = seen[i];
-        const double layer = static_cast<double>(cur.on - prev.on);
-        const double expose = static_cast<double>(prev.off - prev.on);
-        const double motion = static_cast<double>(cur.lastStop - prev.off) + settle;
-        const double bound = expose + std::max(motion, wire);
-        const double ratio = layer / bound;
-        ratios.push_back(ratio);
-        std::printf("%6zu %9.0f %9.0f %9.0f %9.0f %9.0f %9lld %7.3f\n", i, layer, expose, motion, wire, bound,
-                    cur.shown >= 0 ? cur.shown - prev.off : -1, ratio);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    if (!ratios.empty())
-        std::printf("median layer / bound: %.3f (goal <= 1.05)\n", ratios[ratios.size() / 2]);
+    benchdata::printLayerTimes(times);
+    if (!times.empty())
+        std::printf("median layer / bound: %.3f (goal <= 1.01)\n", benchdata::medianRatio(times));
     BoardClient::command("spi-hz 0");
     Singletons::shutdown();
     ::unlink(path.c_str());

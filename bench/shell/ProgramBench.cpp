@@ -44,6 +44,7 @@
 #include "BoardClient.h"
 #include "PrintFileFixtures.h"
 #include "common/DenseLayer.h"
+#include "common/ProgramFiles.h"
 #include "support/FreshFilm.h"
 #include "support/PortClient.h"
 #include "support/ProgramProcess.h"
@@ -52,18 +53,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using benchdata::slurp;
+using benchdata::spit;
+using benchdata::waitFor;
 
 long statusField(const std::string& path, const std::string& key)
 {
@@ -115,17 +107,6 @@ double wakeupsPerSecond(pid_t pid, int seconds)
         made += count - (before == first.end() ? 0 : before->second);
     }
     return made / std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-bool waitFor(const std::function<bool()>& cond, int seconds)
-{
-    const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (!cond()) {
-        if (Clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 const char* const kJob = "/data/bench-job.qsl";
@@ -290,22 +271,9 @@ int main(int argc, char** argv)
         }
     }
     // The job: dense 6K layers, each different.
-    {
-        const std::vector<uint8_t> picture = benchdata::densePicture(w, h);
-        fixtures::QslFile f;
-        f.layers = layers;
-        f.block.xRes = w;
-        f.block.yRes = h;
-        f.block.attachLayer = 1;
-        f.block.buildInLayer = 1;
-        f.block.attachTime = 200;
-        f.block.baseTime = 100;
-        f.withThumbnails = false;
-        f.layerData = [&](int n) { return fixtures::encodeLayer(benchdata::jobLayer(picture, w, h, n)); };
-        if (!fixtures::writeQsl(kJob, f)) {
-            std::fprintf(stderr, "cannot write the job\n");
-            return 1;
-        }
+    if (!benchdata::writeDenseJob(kJob, w, h, layers)) {
+        std::fprintf(stderr, "cannot write the job\n");
+        return 1;
     }
 
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -8,6 +10,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -97,6 +100,35 @@ inline int sendAll(int fd, const void* data, size_t count)
         }
         p += n;
         count -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Sends all bytes of count pieces in their order, as one stream, going on
+// after signals and partial sends: 0, or -1 with errno. The pieces' records
+// are advanced as they go out.
+inline int sendAllPieces(int fd, struct iovec* pieces, size_t count)
+{
+    while (count > 0) {
+        struct msghdr msg = {};
+        msg.msg_iov = pieces;
+        msg.msg_iovlen = std::min<size_t>(count, IOV_MAX);
+        ssize_t n = ::sendmsg(fd, &msg, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        size_t sent = static_cast<size_t>(n);
+        while (count > 0 && sent >= pieces->iov_len) {
+            sent -= pieces->iov_len;
+            ++pieces;
+            --count;
+        }
+        if (count > 0) {
+            pieces->iov_base = static_cast<uint8_t*>(pieces->iov_base) + sent;
+            pieces->iov_len -= sent;
+        }
     }
     return 0;
 }

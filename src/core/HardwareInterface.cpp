@@ -317,6 +317,7 @@ int SPI::close()
         ::close(m_fd);
     m_fd = 0;
     m_socket = false;
+    std::vector<struct iovec>().swap(m_pieces);
     return 0;
 }
 
@@ -408,17 +409,21 @@ int SPI::runMessage(const uint8_t* data, int size, int count)
         }
         return r < 0 ? -errno : r;
     }
+    // The message goes out straight from the caller's transfers: its header,
+    // then each transfer's length and bytes (no copy of a frame's batch).
     const size_t payload = static_cast<size_t>(count) * (4 + static_cast<size_t>(size));
-    std::vector<uint8_t> message(5 + payload);
-    BusSocket::putU32(message.data(), static_cast<uint32_t>(payload));
-    message[4] = 'm';
-    uint8_t* out = message.data() + 5;
+    uint8_t header[5];
+    BusSocket::putU32(header, static_cast<uint32_t>(payload));
+    header[4] = 'm';
+    uint8_t length[4];
+    BusSocket::putU32(length, static_cast<uint32_t>(size));
+    m_pieces.resize(1 + 2 * static_cast<size_t>(count));
+    m_pieces[0] = {header, sizeof header};
     for (int i = 0; i < count; ++i) {
-        BusSocket::putU32(out, static_cast<uint32_t>(size));
-        std::memcpy(out + 4, data + static_cast<size_t>(i) * size, static_cast<size_t>(size));
-        out += 4 + size;
+        m_pieces[1 + 2 * i] = {length, sizeof length};
+        m_pieces[2 + 2 * i] = {const_cast<uint8_t*>(data) + static_cast<size_t>(i) * size, static_cast<size_t>(size)};
     }
-    if (BusSocket::sendAll(m_fd, message.data(), message.size()) != 0)
+    if (BusSocket::sendAllPieces(m_fd, m_pieces.data(), m_pieces.size()) != 0)
         return -errno;
     uint8_t reply[4];
     if (BusSocket::recvAll(m_fd, reply, 4) != 0)

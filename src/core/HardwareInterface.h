@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <linux/spi/spidev.h>
 #include <linux/i2c.h>
 #include <sys/time.h>
+#include <sys/uio.h>
 
 // Small wrappers over the Linux character devices the machine talks through:
 // a serial port (termios), an SPI device (spidev) and an I2C bus (i2c-dev).
@@ -80,6 +82,9 @@ private:
     bool m_socket = false;
     long m_messageBytes = 4096;  // bytes one message may carry
     struct spi_ioc_transfer m_transfer;
+    // The pieces of a message to the simulated board's socket (kept from one
+    // message to the next).
+    std::vector<struct iovec> m_pieces;
 };
 
 class I2C {

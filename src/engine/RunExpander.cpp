@@ -45,92 +45,90 @@ inline uint8_t product(uint8_t m, uint8_t p)
 }
 
 #ifdef RUN_EXPANDER_WIDE
-// The 64-byte loops, built for AVX-512 whatever the rest of the program
-// targets and taken only where the processor has it.
-#define WIDE __attribute__((target("avx512f,avx512bw")))
+// The 64-byte loops, built for AVX-512 and for AVX2 whatever the rest of the
+// program targets, from one text (RunExpanderWide.inc); the processor's
+// widest form is taken.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+namespace form512 {
+#define WIDE_FORM_512
+#include "RunExpanderWide.inc"
+#undef WIDE_FORM_512
+}  // namespace form512
+#pragma GCC pop_options
 
-bool processorIsWide()
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace form256 {
+#include "RunExpanderWide.inc"
+}  // namespace form256
+#pragma GCC pop_options
+
+bool processorRuns(RunExpander::Loops loops)
 {
     // Asked while static objects are made, maybe before the C runtime has
     // asked the processor itself.
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}
-
-// The whole runs that fit in count pixels, from next: each run is four
-// unconditional 64-byte stores (a run is at most 256 pixels), the next run
-// overwriting the spill, so no branch depends on a run's length; on this
-// stream most runs are one edge pixel between long ones, and a loop per run
-// mispredicts its exit at nearly every long run. Returns where the runs
-// ended; count and next are left at what is still to do.
-WIDE uint8_t* wideRuns(uint8_t* out, size_t& count, const uint8_t*& next, const uint8_t* end)
-{
-    size_t left = count;
-    const uint8_t* p = next;
-    while (left > 0 && p < end) {
-        const size_t run = size_t(p[1]) + 1;
-        if (run > left)
-            break;
-        const __m512i b = _mm512_set1_epi8(static_cast<char>(p[0]));
-        _mm512_storeu_si512(out, b);
-        _mm512_storeu_si512(out + 64, b);
-        _mm512_storeu_si512(out + 128, b);
-        _mm512_storeu_si512(out + 192, b);
-        p += 2;
-        out += run;
-        left -= run;
+    switch (loops) {
+    case RunExpander::Loops::Narrow:
+        return true;
+    case RunExpander::Loops::Wide256:
+        return __builtin_cpu_supports("avx2");
+    case RunExpander::Loops::Wide512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     }
-    count = left;
-    next = p;
-    return out;
-}
-
-// (m * p + 254) / 255 for 32 pixels, as product() computes it.
-WIDE inline __m256i wideProduct(__m256i pixels, __m256i mask)
-{
-    __m512i w = _mm512_mullo_epi16(_mm512_cvtepu8_epi16(pixels), _mm512_cvtepu8_epi16(mask));
-    w = _mm512_add_epi16(w, _mm512_set1_epi16(254));
-    w = _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(w, _mm512_set1_epi16(1)), _mm512_srli_epi16(w, 8)), 8);
-    // The zero-masked form: the plain one starts from an undefined register,
-    // which GCC 12 warns about.
-    return _mm512_maskz_cvtepi16_epi8(static_cast<__mmask32>(~0u), w);
-}
-
-// dst[i] = (mask[i] * dst[i] + 254) / 255 for n pixels: no byte past n is
-// read or written.
-WIDE void wideMultiply(uint8_t* dst, const uint8_t* mask, size_t n)
-{
-    size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), wideProduct(p, m));
-    }
-    for (; i < n; ++i)
-        dst[i] = product(mask[i], dst[i]);
-}
-
-bool s_wide = processorIsWide();
-#else
-bool processorIsWide()
-{
     return false;
 }
-
-bool s_wide = false;
+#else
+bool processorRuns(RunExpander::Loops loops)
+{
+    return loops == RunExpander::Loops::Narrow;
+}
 #endif
+
+RunExpander::Loops widest()
+{
+    for (RunExpander::Loops l : {RunExpander::Loops::Wide512, RunExpander::Loops::Wide256})
+        if (processorRuns(l))
+            return l;
+    return RunExpander::Loops::Narrow;
+}
+
+RunExpander::Loops s_loops = widest();
 
 }  // namespace
 
 bool RunExpander::wideVectors()
 {
-    return s_wide;
+    return s_loops != Loops::Narrow;
 }
 
 bool RunExpander::setWideVectors(bool on)
 {
-    s_wide = on && processorIsWide();
-    return s_wide;
+    s_loops = on ? widest() : Loops::Narrow;
+    return wideVectors();
+}
+
+RunExpander::Loops RunExpander::loops()
+{
+    return s_loops;
+}
+
+bool RunExpander::setLoops(Loops loops)
+{
+    if (!processorRuns(loops))
+        return false;
+    s_loops = loops;
+    return true;
+}
+
+std::vector<RunExpander::Loops> RunExpander::processorLoops()
+{
+    std::vector<Loops> all;
+    for (Loops l : {Loops::Narrow, Loops::Wide256, Loops::Wide512})
+        if (processorRuns(l))
+            all.push_back(l);
+    return all;
 }
 
 bool RunExpander::coversExactly(const uint8_t* runs, size_t length, size_t total)
@@ -240,15 +238,20 @@ void RunExpander::write(uint8_t* out, size_t count)
     const uint8_t* next = m_next;
     const uint8_t* const end = m_end;
 #ifdef RUN_EXPANDER_WIDE
-    if (s_wide) {
+    if (s_loops != Loops::Narrow) {
         // Whole runs plain, then (with the mask) multiplied while they are
         // still in the cache: no branch on a run's length or value, at the
         // cost of reading the mask of the black pixels too.
+        const bool form512 = s_loops == Loops::Wide512;
         uint8_t* const start = out;
-        out = wideRuns(out, count, next, end);
+        out = form512 ? form512::runs(out, count, next, end) : form256::runs(out, count, next, end);
         const size_t n = static_cast<size_t>(out - start);
-        if (m_mask)
-            wideMultiply(start, m_mask + m_pos, n);
+        if (m_mask) {
+            if (form512)
+                form512::multiply(start, m_mask + m_pos, n);
+            else
+                form256::multiply(start, m_mask + m_pos, n);
+        }
         m_pos += n;
     } else
 #endif

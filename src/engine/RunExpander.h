@@ -21,11 +21,13 @@
 // - An expander reads the stream and the mask it was given; it owns nothing
 //   and is used by one thread.
 // - The loops use 16-byte vectors (SSE2 on x86-64, NEON on the board), or
-//   64-byte ones on an x86-64 that has AVX-512 (asked of the processor
-//   once). The bytes written are the same either way.
+//   on an x86-64 with AVX2 the 64-byte ones: one source built for AVX-512
+//   and for AVX2, the processor's widest form taken (asked once). The bytes
+//   written are the same whichever loops run.
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class RunExpander {
 public:
@@ -41,6 +43,14 @@ public:
     // again where the processor has them. Returns wideVectors().
     static bool wideVectors();
     static bool setWideVectors(bool on);
+    // The loops by name, for tests that run each form this processor has:
+    // Narrow the 16-byte ones, Wide256 and Wide512 the 64-byte loops built
+    // for AVX2 and for AVX-512. setLoops is false (nothing changed) for a
+    // form this processor cannot run.
+    enum class Loops { Narrow, Wide256, Wide512 };
+    static Loops loops();
+    static bool setLoops(Loops loops);
+    static std::vector<Loops> processorLoops();
 
     // mask may be null (no mask); otherwise it holds total bytes.
     RunExpander(const uint8_t* runs, size_t length, const uint8_t* mask, size_t total);

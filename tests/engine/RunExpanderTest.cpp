@@ -2,8 +2,10 @@
 // size (a run split across pieces, a piece ending inside a run), with and
 // without the mask, the bytes it may spill past a piece and no further,
 // nothing read past the stream or the mask, and which streams count as
-// filling an image exactly. Each case runs the 16-byte loops the board
-// takes and the wide ones where this processor has them.
+// filling an image exactly. Each case runs every form of the loops this
+// processor can run: the board's 16-byte loops, and the 64-byte loops in
+// their AVX2 form (the CI machine's) and AVX-512 form (where it exists),
+// both built from one source.
 
 #include <algorithm>
 #include <cstring>
@@ -36,22 +38,28 @@ std::vector<uint8_t> randomRuns(size_t total, uint32_t seed)
     return runs;
 }
 
-// The loops an expander takes while it lives: the 16-byte ones, then the
-// widest the processor has.
+// The loops an expander takes while it lives: each form this processor can
+// run (the 16-byte loops everywhere; on an x86-64 with AVX2 the 64-byte
+// loops in their AVX2 form, and in their AVX-512 form where it has that).
 class VectorLoops {
 public:
-    explicit VectorLoops(bool wide) : m_was(RunExpander::wideVectors()) { m_wide = RunExpander::setWideVectors(wide); }
-    ~VectorLoops() { RunExpander::setWideVectors(m_was); }
-    static std::vector<bool> all()
+    explicit VectorLoops(RunExpander::Loops loops) : m_was(RunExpander::loops())
     {
-        VectorLoops probe(true);
-        return probe.m_wide ? std::vector<bool>{false, true} : std::vector<bool>{false};
+        EXPECT_TRUE(RunExpander::setLoops(loops));
     }
+    ~VectorLoops() { RunExpander::setLoops(m_was); }
+    static std::vector<RunExpander::Loops> all() { return RunExpander::processorLoops(); }
 
 private:
-    bool m_was;
-    bool m_wide = false;
+    RunExpander::Loops m_was;
 };
+
+const char* formName(RunExpander::Loops loops)
+{
+    return loops == RunExpander::Loops::Narrow    ? "16-byte loops"
+           : loops == RunExpander::Loops::Wide256 ? "64-byte loops, AVX2 form"
+                                                  : "64-byte loops, AVX-512 form";
+}
 
 // Bytes that end right before a page that cannot be read: reading one byte
 // past them faults.
@@ -104,9 +112,9 @@ TEST(RunExpander, PiecesOfAnySizeGiveThePlainImageMaskedOrNot)
     std::vector<uint8_t> masked(total);
     ProjectView::multiplyMask(mask.data(), plain.data(), masked.data(), total);
 
-    for (bool wide : VectorLoops::all())
+    for (RunExpander::Loops form : VectorLoops::all())
     for (bool withMask : {false, true}) {
-        VectorLoops loops(wide);
+        VectorLoops loops(form);
         for (size_t piece : {size_t(1), size_t(2), size_t(7), size_t(16), size_t(17), size_t(31), size_t(33),
                              size_t(255), size_t(257), size_t(1000), total}) {
             // Pieces laid out with a gap of kSlack marked bytes between them:
@@ -122,7 +130,8 @@ TEST(RunExpander, PiecesOfAnySizeGiveThePlainImageMaskedOrNot)
                     ASSERT_EQ(0xEE, area[k]) << "spilled past the slack, piece " << piece << " at " << done;
                 out.insert(out.end(), area.begin(), area.begin() + n);
             }
-            EXPECT_EQ(withMask ? masked : plain, out) << "piece " << piece << " mask " << withMask << " wide " << wide;
+            EXPECT_EQ(withMask ? masked : plain, out)
+                << "piece " << piece << " mask " << withMask << " loops " << formName(form);
         }
     }
 }
@@ -145,8 +154,8 @@ TEST(RunExpander, NothingIsReadPastTheStreamOrTheMask)
     const std::vector<uint8_t> plain = plainExpand(runs, total);
     ProjectView::multiplyMask(maskBytes.data(), plain.data(), expected.data(), total);
     const Guarded stream(runs), mask(maskBytes);
-    for (bool wide : VectorLoops::all()) {
-        VectorLoops loops(wide);
+    for (RunExpander::Loops form : VectorLoops::all()) {
+        VectorLoops loops(form);
         // Whole, and in pieces of half a row of an odd width.
         for (size_t piece : {total, size_t(2880), size_t(29)}) {
             RunExpander expander(stream.data(), runs.size(), mask.data(), total);
@@ -154,7 +163,7 @@ TEST(RunExpander, NothingIsReadPastTheStreamOrTheMask)
             for (size_t done = 0; done < total; done += piece)
                 expander.write(out.data() + done, std::min(piece, total - done));
             out.resize(total);
-            EXPECT_EQ(expected, out) << "piece " << piece << " wide " << wide;
+            EXPECT_EQ(expected, out) << "piece " << piece << " loops " << formName(form);
         }
     }
 }
@@ -165,15 +174,16 @@ TEST(RunExpander, SkippedPixelsAreLeftOut)
     const size_t width = 5, rows = 300, total = width * rows;
     const std::vector<uint8_t> runs = randomRuns(total, 5);
     const std::vector<uint8_t> plain = plainExpand(runs, total);
-    for (bool wide : VectorLoops::all()) {
-        VectorLoops loops(wide);
+    for (RunExpander::Loops form : VectorLoops::all()) {
+        VectorLoops loops(form);
         RunExpander expander(runs.data(), runs.size(), nullptr, total);
         std::vector<uint8_t> area(4 + RunExpander::kSlack);
         for (size_t y = 0; y < rows; ++y) {
             expander.write(area.data(), 2);
             expander.write(area.data() + 2, 2);
             expander.skip(1);
-            ASSERT_EQ(0, std::memcmp(area.data(), plain.data() + y * width, 4)) << "row " << y << " wide " << wide;
+            ASSERT_EQ(0, std::memcmp(area.data(), plain.data() + y * width, 4))
+                << "row " << y << " loops " << formName(form);
         }
     }
 }
