@@ -2,9 +2,9 @@
 // Buttons of a surface (a screen or a popup) that are not drawn whole: an
 // image button whose picture is bigger than the button (the picture's edge
 // is cut off), or a button that a bar drawn over it covers in part. A bar is
-// a long horizontal strip that paints itself: the back bar, a separator
-// line. A button drawn over a bar (the factory reset's button in the back
-// bar) is whole.
+// a long horizontal strip that paints itself, such as the back bar (a
+// separator line is none). A button drawn over a bar (the factory reset's
+// button in the back bar) is whole.
 
 #include "uikit/ImageButton.h"
 
@@ -34,13 +34,15 @@ inline QRect onSurface(QWidget* surface, QWidget* w)
     return QRect(w->mapTo(surface, QPoint(0, 0)), w->size());
 }
 
-// A strip that paints itself whole: a picture (the back bar) or a filled
-// line; texts with a clear background cover nothing.
+// A strip that paints itself whole (a picture such as the back bar, or a
+// filled frame) and is more than a separator line: the screens draw their
+// thin lines along the edges of bars and buttons on purpose. Texts with a
+// clear background cover nothing.
 inline bool isBar(QWidget* surface, QWidget* w)
 {
     const bool opaque = qobject_cast<ImageButton*>(w) || w->autoFillBackground()
                         || QLatin1String(w->metaObject()->className()) == QLatin1String("QFrame");
-    return opaque && w->width() >= 3 * w->height() && w->width() >= surface->width() / 2;
+    return opaque && w->height() > 4 && w->width() >= 3 * w->height() && w->width() >= surface->width() / 2;
 }
 
 inline QString nameOf(QWidget* w)

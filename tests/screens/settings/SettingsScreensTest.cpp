@@ -848,11 +848,11 @@ TEST_F(SettingsScreens, UploadRightAfterAFactoryResetWithTheModelErase)
     }));
     tap(question, "popupButtonI");
     ASSERT_TRUE(waitFor([&] { return !reset->backButton()->isEnabled(); }, 5000));
-    EXPECT_EQ(title->text(), "Erasing the Wi-Fi passwords ...");
+    EXPECT_EQ(title->text().toStdString(), "Erasing the Wi-Fi passwords ...");
     ASSERT_TRUE(waitFor([&] { return reset->slider()->value() == 100; }, 30000));
-    EXPECT_EQ(titles, (QStringList{"Erasing the Wi-Fi passwords ...", "Restoring the default settings ...",
-                                   "Erasing the model files ...", "Erasing the model files ...",
-                                   "Factory reset complete"}));
+    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(),
+              "Erasing the Wi-Fi passwords ...|Restoring the default settings ...|Erasing the model files ...|"
+              "Erasing the model files ...|Factory reset complete");
     shot("factory-reset-complete");
     for (const char* folder : {"/data/model", "/data/model-history"}) {
         const QDir d{QString::fromLatin1(folder)};

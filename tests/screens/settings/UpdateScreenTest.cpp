@@ -178,12 +178,12 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     EXPECT_TRUE(screen()->backButton()->isEnabled());
     // The buttons are drawn whole, nothing of them under the back bar.
     EXPECT_TRUE(screen()->downloadButton()->isVisible());
-    EXPECT_EQ(QStringList(), cutcontrols::cutButtons(screen()));
+    EXPECT_EQ("", cutcontrols::cutButtons(screen()).join(QLatin1Char('\n')).toStdString());
 
     tap(screen()->downloadButton());
     ASSERT_TRUE(waitFor([&] { return message() == QLatin1String("Download successful."); }));
     EXPECT_TRUE(screen()->updateButton()->isVisible());
-    EXPECT_EQ(QStringList(), cutcontrols::cutButtons(screen()));
+    EXPECT_EQ("", cutcontrols::cutButtons(screen()).join(QLatin1Char('\n')).toStdString());
     EXPECT_FALSE(screen()->downloadButton()->isVisible());
     EXPECT_EQ(readFile(media + "/Tessel6K-software-1.2.4-37.tar.xz"),
               readFile("/data/Tessel6K-package/Tessel6K-software-1.2.4-37.tar.xz"));
