@@ -244,6 +244,18 @@ protected:
         ::close(client);
         EXPECT_EQ(0, waitStatus(slicer, true, 0));
     }
+    // The Wi-Fi list opened by taps and the open network "CafeOpen" of the
+    // recorded scan joined from it; the list has scanned again.
+    void joinCafeOpen(WlanWidget** shown)
+    {
+        WlanWidget* list = openWifiList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(scanned(list));
+        tapNetwork(list, "CafeOpen");
+        ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
+        ASSERT_TRUE(scanned(list));
+        *shown = list;
+    }
     // A slicer on the board's LAN, behind eth0.
     static AirSlicer lanSlicer() { return AirSlicer{BoardLan::lanAddress(), BoardLan::broadcastAddress(), "lan"}; }
     // eth0 reached from the LAN: its address, the command port answering
@@ -830,12 +842,8 @@ TEST_F(NetScreens, FailedJoinGivesBackTheNetworkJoinedBefore)
     BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
     air("192.168.50.1/24");
     start(true);
-    WlanWidget* list = openWifiList();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(scanned(list));
-    tapNetwork(list, "CafeOpen");
-    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
-    ASSERT_TRUE(scanned(list));
+    WlanWidget* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(joinCafeOpen(&list));
     const std::string joined = readFile(kWifiCfg);
     ASSERT_NE(std::string::npos, joined.find("ssid=\"CafeOpen\"")) << joined;
 
@@ -952,12 +960,8 @@ TEST_F(NetScreens, ForgetBesideEthernetLeavesTheLanAsItWas)
     start(true);
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
     lanReachesThePrinter();
-    WlanWidget* list = openWifiList();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(scanned(list));
-    tapNetwork(list, "CafeOpen");
-    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
-    ASSERT_TRUE(scanned(list));
+    WlanWidget* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(joinCafeOpen(&list));
     slicerMeetsThePrinter(AirSlicer{"192.168.50.1", "192.168.50.255"}, "192.168.50.2");
 
     tap(list, QStringLiteral("wlan.row0"));

@@ -230,6 +230,15 @@ protected:
         QDir().mkpath(QStringLiteral(SETTINGS_SHOTS_DIR));
         display()->grab().save(QStringLiteral(SETTINGS_SHOTS_DIR "/%1.png").arg(QLatin1String(name)));
     }
+    // The question shown (the newest yes/no popup), nullptr without one.
+    static PopupDialog* yesNoPopup()
+    {
+        PopupDialog* question = nullptr;
+        for (PopupDialog* d : shownPopups())
+            if (d->kind() == POPUP_YES_NO)
+                question = d;
+        return question;
+    }
     // Types on the on-screen keyboard: letters and blanks.
     void type(const QString& text)
     {
@@ -735,12 +744,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
     const std::string generalBefore = generalJson();
     tapTop("reset.start");
     PopupDialog* question = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (PopupDialog* d : shownPopups())
-            if (d->kind() == POPUP_YES_NO)
-                question = d;
-        return question != nullptr;
-    }));
+    ASSERT_TRUE(waitFor([&] { return (question = yesNoPopup()) != nullptr; }));
     shot("factory-reset-question");
     tap(question, "popupButtonII");
     spinFor(2500);
@@ -766,12 +770,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
         QObject::connect(slider, &QSlider::valueChanged, [&](int v) { values.push_back(v); });
         tapTop("reset.start");
         question = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            for (PopupDialog* d : shownPopups())
-                if (d->kind() == POPUP_YES_NO)
-                    question = d;
-            return question != nullptr;
-        }));
+        ASSERT_TRUE(waitFor([&] { return (question = yesNoPopup()) != nullptr; }));
         tap(question, "popupButtonI");
         ASSERT_TRUE(waitFor([&] { return !reset->backButton()->isEnabled(); }, 5000));
         EXPECT_FALSE(reset->findChild<CheckBox*>(QStringLiteral("reset.models"))->isEnabled());
@@ -840,12 +839,7 @@ TEST_F(SettingsScreens, UploadRightAfterAFactoryResetWithTheModelErase)
     QObject::connect(reset->slider(), &QSlider::valueChanged, [&](int) { titles << title->text(); });
     tapTop("reset.start");
     PopupDialog* question = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (PopupDialog* d : shownPopups())
-            if (d->kind() == POPUP_YES_NO)
-                question = d;
-        return question != nullptr;
-    }));
+    ASSERT_TRUE(waitFor([&] { return (question = yesNoPopup()) != nullptr; }));
     tap(question, "popupButtonI");
     ASSERT_TRUE(waitFor([&] { return !reset->backButton()->isEnabled(); }, 5000));
     EXPECT_EQ(title->text().toStdString(), "Erasing the Wi-Fi passwords ...");
