@@ -160,6 +160,22 @@
         <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
         <translation>WLAN-Passwörter, Hotspot-Passwort, Cloud-Registrierung und Einstellungen löschen?</translation>
     </message>
+    <message>
+        <source>Erasing the Wi-Fi passwords ...</source>
+        <translation>WLAN-Passwörter werden gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Restoring the default settings ...</source>
+        <translation>Standardeinstellungen werden wiederhergestellt ...</translation>
+    </message>
+    <message>
+        <source>Erasing the model files ...</source>
+        <translation>Modelldateien werden gelöscht ...</translation>
+    </message>
+    <message>
+        <source>Factory reset complete</source>
+        <translation>Zurücksetzen abgeschlossen</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

@@ -160,6 +160,22 @@
         <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
         <translation>¿Borrar las contraseñas Wi-Fi, la del punto de acceso, el registro en la nube y los ajustes?</translation>
     </message>
+    <message>
+        <source>Erasing the Wi-Fi passwords ...</source>
+        <translation>Borrando las contraseñas Wi-Fi ...</translation>
+    </message>
+    <message>
+        <source>Restoring the default settings ...</source>
+        <translation>Restaurando los ajustes predeterminados ...</translation>
+    </message>
+    <message>
+        <source>Erasing the model files ...</source>
+        <translation>Borrando los archivos de modelo ...</translation>
+    </message>
+    <message>
+        <source>Factory reset complete</source>
+        <translation>Restablecimiento de fábrica completado</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

@@ -160,6 +160,22 @@
         <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
         <translation>Effacer les mots de passe Wi-Fi, celui du point d&apos;accès, l&apos;inscription au cloud et les réglages ?</translation>
     </message>
+    <message>
+        <source>Erasing the Wi-Fi passwords ...</source>
+        <translation>Effacement des mots de passe Wi-Fi ...</translation>
+    </message>
+    <message>
+        <source>Restoring the default settings ...</source>
+        <translation>Restauration des paramètres par défaut ...</translation>
+    </message>
+    <message>
+        <source>Erasing the model files ...</source>
+        <translation>Effacement des fichiers de modèle ...</translation>
+    </message>
+    <message>
+        <source>Factory reset complete</source>
+        <translation>Réinitialisation d&apos;usine terminée</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

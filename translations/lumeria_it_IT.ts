@@ -160,6 +160,22 @@
         <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
         <translation>Cancellare le password Wi-Fi, la password dell&apos;hotspot, la registrazione cloud e le impostazioni?</translation>
     </message>
+    <message>
+        <source>Erasing the Wi-Fi passwords ...</source>
+        <translation>Cancellazione delle password Wi-Fi ...</translation>
+    </message>
+    <message>
+        <source>Restoring the default settings ...</source>
+        <translation>Ripristino delle impostazioni predefinite ...</translation>
+    </message>
+    <message>
+        <source>Erasing the model files ...</source>
+        <translation>Cancellazione dei file modello ...</translation>
+    </message>
+    <message>
+        <source>Factory reset complete</source>
+        <translation>Ripristino di fabbrica completato</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

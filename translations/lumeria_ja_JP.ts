@@ -160,6 +160,22 @@
         <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
         <translation>Wi-Fi のパスワード、ホットスポットのパスワード、クラウド登録と設定を消去しますか？</translation>
     </message>
+    <message>
+        <source>Erasing the Wi-Fi passwords ...</source>
+        <translation>Wi-Fi パスワードを消去しています ...</translation>
+    </message>
+    <message>
+        <source>Restoring the default settings ...</source>
+        <translation>初期設定に戻しています ...</translation>
+    </message>
+    <message>
+        <source>Erasing the model files ...</source>
+        <translation>モデルファイルを消去しています ...</translation>
+    </message>
+    <message>
+        <source>Factory reset complete</source>
+        <translation>工場出荷時設定へのリセット完了</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

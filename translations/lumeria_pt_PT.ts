@@ -160,6 +160,22 @@
         <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
         <translation>Apagar as palavras-passe Wi-Fi, a do hotspot, o registo na nuvem e as definições?</translation>
     </message>
+    <message>
+        <source>Erasing the Wi-Fi passwords ...</source>
+        <translation>A apagar as palavras-passe Wi-Fi ...</translation>
+    </message>
+    <message>
+        <source>Restoring the default settings ...</source>
+        <translation>A repor as predefinições ...</translation>
+    </message>
+    <message>
+        <source>Erasing the model files ...</source>
+        <translation>A apagar os ficheiros de modelo ...</translation>
+    </message>
+    <message>
+        <source>Factory reset complete</source>
+        <translation>Reposição de fábrica concluída</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

@@ -160,6 +160,22 @@
         <source>Erase the Wi-Fi passwords, the hotspot password, the cloud registration and the settings?</source>
         <translation>是否清除 Wi-Fi 密码、热点密码、云端注册信息和所有设置？</translation>
     </message>
+    <message>
+        <source>Erasing the Wi-Fi passwords ...</source>
+        <translation>正在清除 Wi-Fi 密码 ...</translation>
+    </message>
+    <message>
+        <source>Restoring the default settings ...</source>
+        <translation>正在恢复默认设置 ...</translation>
+    </message>
+    <message>
+        <source>Erasing the model files ...</source>
+        <translation>正在删除模型文件 ...</translation>
+    </message>
+    <message>
+        <source>Factory reset complete</source>
+        <translation>恢复出厂设置完成</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

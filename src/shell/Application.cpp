@@ -19,6 +19,7 @@
 #include "shell/ScreenFactory.h"
 #include "core/Singleton.h"
 #include "system/StickImports.h"
+#include "system/SystemManager.h"
 #include "engine/files/SvgSliceTime.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
@@ -88,7 +89,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
     m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs);
     // The screens' services: the job, the cloud's state for the settings
-    // page and the machine's sound for the factory test screen.
+    // page, the machine's sound for the factory test screen and the network
+    // state for the Wi-Fi and hotspot screens.
     CloudBridge* cloud = m_cloud.get();
     ScreenServices screens{*m_jobs,
                            [cloud] {
@@ -97,7 +99,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                                return cloud->isSwitchedOn() ? MainSetting::Cloud::Connecting
                                                             : MainSetting::Cloud::Off;
                            },
-                           &Application::playSound};
+                           &Application::playSound,
+                           Singleton<SystemManager>::instance()->network()};
     m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, *m_sticks, std::move(screens), nullptr);
     // The start-up animation's configuration ends on the event loop, after
     // this connection.

@@ -1,6 +1,7 @@
 #include "shell/NetworkServices.h"
 
 #include "system/HotPlug.h"
+#include "system/NetworkState.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
@@ -132,10 +133,8 @@ void NetworkServices::slot_wifiStartResult(NetResult result, NetType type)
     SystemManager* sm = Singleton<SystemManager>::instance();
     const QString address = wlanAddressAfter(result);
     if (address.isEmpty()) {
-        // An Ethernet link that came up meanwhile stays up.
-        const NetStatus now = sm->netStatus();
-        if (now != NET_STATUS_ETH_DHCP && now != NET_STATUS_ETH_STATIC)
-            sm->setNetStatus(QString(), NET_TYPE_NONE);
+        // wlan0's tools go; an Ethernet link that came up meanwhile stays up.
+        sm->network().endWlanNetwork();
     } else {
         wifi_ap_t ap;
         // In the scanner's form, as the Wi-Fi list compares it.
@@ -213,7 +212,10 @@ void NetworkServices::startDiscovery(NetStatus status)
 {
     m_discovery.stop();
     m_discovery.setName(Singleton<MachineConfig>::instance()->MachineName.get());
-    if (m_discovery.start(interfaceOf(status), "") != 0)
+    // The hotspot beside a wired network: slicers on the LAN keep finding
+    // the printer.
+    const bool lanToo = Singleton<SystemManager>::instance()->network().ethernetBesideHotspot();
+    if (m_discovery.start(interfaceOf(status), lanToo ? "eth0" : "") != 0)
         LOGE("Discovery responder start failed on %s", interfaceOf(status));
     discoveryTick();
 }

@@ -8,20 +8,24 @@
 #include <functional>
 
 class BaseWidget;
+class NetworkState;
 class PrintJobService;
 class QWidget;
 
 // What the screens may use beyond their own widgets, handed in by the
 // composition root (Application): the print-job service (the job, the
 // machine's state, the hardware claim of the tool screens), the cloud's
-// state for the settings page and the machine's sound for the factory test
-// screen. A screen gets a service only through here, never through a global.
+// state for the settings page, the machine's sound for the factory test
+// screen and the network state for the Wi-Fi and hotspot screens. A screen gets a service only through here, never through a global.
 struct ScreenServices {
     PrintJobService& jobs;
     // The cloud's state on the settings page; Off when not set.
     std::function<MainSetting::Cloud()> cloudState;
     // Plays a machine sound of the given kind; nothing when not set.
     std::function<void(int)> playSound;
+    // The network state: the Wi-Fi and hotspot screens end wlan0's network
+    // through it.
+    NetworkState& network;
 };
 
 // Builds the screen of a WidgetType from a table: one small maker per type.

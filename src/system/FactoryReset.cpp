@@ -7,6 +7,8 @@
 #include "system/SystemManager.h"
 #include "core/Utils.h"
 
+#include <QDir>
+
 namespace FactoryReset {
 
 void erasePasswords()
@@ -43,8 +45,17 @@ void resetSettings()
 
 void eraseModels()
 {
-    Utils::removeDir(Singleton<PathManager>::instance()->get(PATH_MODEL));
-    LOGI("Factory reset: model files erased");
+    PathManager* paths = Singleton<PathManager>::instance();
+    for (PathId id : {PATH_MODEL, PATH_MODEL_HISTORY})
+        Utils::removeDir(paths->get(id));
+    // An upload or a copy right after the reset writes into these folders.
+    bool made = true;
+    for (PathId id : {PATH_MODEL, PATH_MODEL_HISTORY, PATH_THUMB_INTERNAL, PATH_THUMB_HISTORY})
+        made = QDir().mkpath(paths->get(id)) && made;
+    if (made)
+        LOGI("Factory reset: model files erased");
+    else
+        LOGE("Factory reset: model files erased, a model folder could not be made again");
 }
 
 }  // namespace FactoryReset

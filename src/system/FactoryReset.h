@@ -6,7 +6,8 @@
 // - erased: the remembered Wi-Fi passwords ("wifipass.cfg"), the Wi-Fi
 //   client's configuration ("wifi.cfg", the network joined at start), the
 //   cloud registration code, the file "config", and on request every model
-//   file;
+//   file of the print queue and of the print history (their folders stay,
+//   empty, so uploads and copies land there at once);
 // - back to their defaults, saved and applied at once: the user's settings
 //   of General.json (language, machine name, Wi-Fi switch, key tone) and of
 //   WiFiConfig.json (the hotspot's name and password, the last network
@@ -27,7 +28,8 @@ void erasePasswords();
 // The user's settings back to their defaults (saved and applied), the
 // registration code and "config".
 void resetSettings();
-// Every model file and the model folder itself (made again at next start).
+// Every model file of the print queue and the print history with their
+// thumbnails; the folders are made again at once, empty.
 void eraseModels();
 
 }  // namespace FactoryReset

@@ -8,14 +8,15 @@
 // before it reaches the shell line of the system-call helper. The files
 // that hold a key or a passphrase are the owner's only (PrivateFile).
 //
-// A Wi-Fi join touches wlan0 alone: Ethernet, its address and whatever the
-// network state says about it stay as they are. A join that fails puts
+// A Wi-Fi join and a hotspot start touch wlan0 alone: Ethernet, its address
+// and whatever the network state says about it stay as they are. A join that fails puts
 // wlan0 back as it was before (the network joined before, or the hotspot)
 // and keeps the stored configuration of the network that worked.
 #include "system/WorkThread.h"
 
 #include "core/CommandRunner.h"
 #include "system/LogArchive.h"
+#include "system/NetworkState.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
@@ -345,7 +346,7 @@ int WorkThread::writeWifiConfig()
     }
     LOGI("wifi join failed (%i); wlan0 %s", static_cast<int>(result), restored ? "as before" : "lost");
     if (!restored)
-        sm->setNetStatus(QString(), NET_TYPE_NONE);
+        sm->network().endWlanNetwork();
     emit sig_NetConnectResult(result, m_netType);
     return -1;
 }
@@ -374,7 +375,8 @@ int WorkThread::startHotspot()
         emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
         return -1;
     }
-    Singleton<SystemManager>::instance()->setNetStatus(QString(), NET_TYPE_NONE);
+    // wlan0 only: a Wi-Fi client there gives way, Ethernet stays up.
+    freeWlan();
     runCommand(QStringLiteral("ifconfig wlan0 up"));
     qDebug() << "hotspot info: ssid(" << m_ssid << ")";
     const QString path = hotspotConfigPath();

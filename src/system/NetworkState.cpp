@@ -43,14 +43,63 @@ void NetworkState::setNetStatus(const QString& name, NetType type)
 
 void NetworkState::stopNetTools()
 {
+    stopWlanTools();
+    Utils::disableEth();
+}
+
+void NetworkState::stopWlanTools()
+{
     Utils::disableWiFiAP();
     Utils::disableWiFi();
-    Utils::disableEth();
+}
+
+void NetworkState::endWlanNetwork()
+{
+    onOwnerThread(this, [this]() { applyWlanEnd(); });
+    const uint64_t ticket = m_wlanTools.request();
+    if (QThread::currentThread() != thread())
+        m_wlanTools.waitFor(ticket);
+}
+
+void NetworkState::applyWlanEnd()
+{
+    const NetStatus now = netStatus();
+    int ethType = NET_TYPE_NONE;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        ethType = m_ethType;
+    }
+    const QString ethAddress = ethType == NET_TYPE_NONE ? QString() : Utils::getEthIp();
+    if (now == NET_STATUS_ETH_DHCP || now == NET_STATUS_ETH_STATIC)
+        return;  // Ethernet is the network already: it stays as it is
+    if (now == NET_STATUS_NONE && ethAddress.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_wifiName.clear();
+    }
+    if (!ethAddress.isEmpty())
+        applyNetStatus(ethAddress, ethType);
+    else
+        applyNetStatus(QString(), NET_TYPE_NONE);
+}
+
+bool NetworkState::ethernetBesideHotspot() const
+{
+    if (netStatus() != NET_STATUS_HOTSPOT)
+        return false;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_ethType == NET_TYPE_NONE)
+            return false;
+    }
+    return !Utils::getEthIp().isEmpty();
 }
 
 void NetworkState::waitNetToolsStopped()
 {
     m_netTools.waitIdle();
+    m_wlanTools.waitIdle();
 }
 
 void NetworkState::applyNetStatus(const QString& name, int type)
@@ -63,14 +112,17 @@ void NetworkState::applyNetStatus(const QString& name, int type)
         case NET_TYPE_NONE:
             m_wifiName.clear();
             m_ethName.clear();
+            m_ethType = NET_TYPE_NONE;
             next = NET_STATUS_NONE;
             break;
         case NET_TYPE_ETH_DHCP:
             m_ethName = name;
+            m_ethType = type;
             next = NET_STATUS_ETH_DHCP;
             break;
         case NET_TYPE_ETH_STATIC:
             m_ethName = name;
+            m_ethType = type;
             next = NET_STATUS_ETH_STATIC;
             break;
         case NET_TYPE_WIFI:

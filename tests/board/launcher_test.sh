@@ -162,6 +162,24 @@ port_reachable_from_the_pc)
   ! ip link show "$peer" >/dev/null 2>&1 || fail "the PC side link was left behind after TERM"
   ;;
 
+forward_needs_no_link)
+  # The forwarded port reaches the board by a path of its own: with eth0
+  # down and without an address inside the board, it still answers.
+  local_port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  "$RUN" --sim "$SIM" --quiet --cable out --forward "$local_port:8899" -- sh -c \
+    'ip addr flush dev eth0 && ip link set eth0 down && exec socat TCP-LISTEN:8899,reuseaddr,fork SYSTEM:"echo no-link-needed"' \
+    2>"$work/err" &
+  runner=$!
+  reply=""
+  for _ in $(seq 1 100); do
+    reply=$(socat -T2 - "TCP:127.0.0.1:$local_port,connect-timeout=1" </dev/null 2>/dev/null) && [ -n "$reply" ] && break
+    sleep 0.1
+  done
+  kill -TERM "$runner"
+  wait "$runner"
+  [ "$reply" = no-link-needed ] || fail "no answer through the forwarded port without the board's link ($reply)"
+  ;;
+
 shell_in_one_command)
   out=$(printf 'echo "dir=$BOARD_DIR"\nexit 3\n' | board --quiet 2>/dev/null)
   rc=$?

@@ -116,8 +116,9 @@ TEST(PThread, HandlesNeverStartedJoinedOrDetachedAreSafe)
     EXPECT_TRUE(returned);
     EXPECT_TRUE(held.isAlive());
     held.go.post();
-    if (returned)
+    if (returned) {
         EXPECT_EQ(nullptr, joinedHeld.get());
+    }
     for (int64_t giveUp = nowMs() + 5000; held.isAlive() && nowMs() < giveUp;)
         msleep(1);
     EXPECT_FALSE(held.isAlive());

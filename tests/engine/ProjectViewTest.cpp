@@ -344,8 +344,9 @@ TEST_P(ProjectViewInflate, OnePassEqualsDecodeThenMask)
                                                           reinterpret_cast<const uint8_t*>(c.layer.data()),
                                                           static_cast<int>(c.layer.size()));
         EXPECT_EQ(expected, view.prepareLayer(c.layer, ComprRleZlib)) << c.name;
-        if (expected == 0)
+        if (expected == 0) {
             EXPECT_EQ(0, std::memcmp(image.data(), view.preparedImage(), image.size())) << c.name;
+        }
         else
             EXPECT_FALSE(view.hasPrepared()) << c.name;
     }

@@ -402,8 +402,9 @@ TEST(CloudJobUrl, TheSlicePathStaysOnTheServicesHost)
     for (const Row& r : rows) {
         const std::string url = cloudJobUrl(base, r.path);
         EXPECT_EQ(!url.empty(), r.ok) << r.path;
-        if (r.ok)
+        if (r.ok) {
             EXPECT_EQ(url, base + r.path);
+        }
     }
     EXPECT_EQ(maskedSecret("A1B2C3"), "A1****");
     EXPECT_EQ(maskedSecret("ab"), "**");

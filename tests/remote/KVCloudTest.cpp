@@ -311,8 +311,9 @@ TEST_F(Bridge, AFailedDownloadIsReportedAndTheNextJobIsTaken)
             }
             return false;
         })) << r.id;
-        if (r.fetched)
+        if (r.fetched) {
             EXPECT_TRUE(waitUntil([&] { return count(CLOUD_EVENT_DOWNLOAD, "-1") == failures + 1; })) << r.id;
+        }
         EXPECT_EQ(count(CLOUD_EVENT_PRINT), 0) << r.id;
         EXPECT_TRUE(listDir(model.path()).empty()) << r.id;
     }

@@ -5,13 +5,15 @@
 // later are walked without a change here) and a few popups of those
 // screens, and no text is clipped: each text must fit the room its widget
 // draws it in, measured with the widget's own font the way the widget lays
-// it out (one line, or wrapped). A second walk switches the language under
+// it out (one line, or wrapped); and every button is drawn whole, neither
+// its picture cut by its own size nor a bar drawn over it. A second walk switches the language under
 // open screens: each shows the texts a screen opened in that language shows.
 #include <gtest/gtest.h>
 
 #include "shell/Application.h"
 #include "BoardClient.h"
 #include "uikit/CheckBox.h"
+#include "CutControls.h"
 #include "DisplayTaps.h"
 #include "screens/print/FileViewWidget.h"
 #include "uikit/HLLabel.h"
@@ -449,10 +451,12 @@ protected:
         QWidget* view = w->scene() ? static_cast<QWidget*>(w->scene()->view()) : surface;
         view->grab().save(QStringLiteral(SHELL_TEST_SHOTS_DIR "/languages/%1.png").arg(name));
     }
-    // Checks a surface; a picture of each surface with clipped text stays.
+    // Checks a surface: its texts and its buttons drawn whole (no picture
+    // cut, no bar over a button); a picture of each surface with a fault
+    // stays.
     void check(QWidget* surface, const QString& name, QStringList& clipped)
     {
-        const QStringList found = clippedTexts(surface);
+        const QStringList found = clippedTexts(surface) + cutcontrols::cutButtons(surface);
         for (const QString& c : found)
             clipped << name + QStringLiteral(": ") + c;
         if (!found.isEmpty())

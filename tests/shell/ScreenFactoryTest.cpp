@@ -10,6 +10,8 @@
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderWidget.h"
 #include "shell/ScreenFactory.h"
+#include "core/Singleton.h"
+#include "system/SystemManager.h"
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "shell/WindowScreenStack.h"
@@ -62,7 +64,8 @@ protected:
 TEST_F(Factory, EveryTypeBuildsItsOwnScreen)
 {
     std::vector<int> sounds;
-    ScreenFactory factory(ScreenServices{w->printJobs(), {}, [&](int kind) { sounds.push_back(kind); }});
+    ScreenFactory factory(ScreenServices{w->printJobs(), {}, [&](int kind) { sounds.push_back(kind); },
+                                         Singleton<SystemManager>::instance()->network()});
     for (int t = -1; t <= WIDGET_INSIDE_FILE_TEST + 1; ++t) {
         const auto type = WidgetType(t);
         // The start-up animation configures the hardware once per program;
@@ -89,7 +92,7 @@ TEST_F(Factory, EveryTypeBuildsItsOwnScreen)
 
 TEST_F(Factory, KeyboardOnlyOverAScreenThatTakesText)
 {
-    ScreenFactory factory(ScreenServices{w->printJobs(), {}, {}});
+    ScreenFactory factory(ScreenServices{w->printJobs(), {}, {}, Singleton<SystemManager>::instance()->network()});
     struct Row {
         WidgetType top;
         QString mode;
@@ -106,8 +109,9 @@ TEST_F(Factory, KeyboardOnlyOverAScreenThatTakesText)
         ASSERT_NE(top, nullptr) << row.top;
         std::unique_ptr<BaseWidget> keyboard(factory.make(WIDGET_INPUT, row.mode, top.get(), holder.get()));
         EXPECT_EQ(keyboard != nullptr, row.built) << row.top;
-        if (auto* input = qobject_cast<InputWidget*>(keyboard.get()))
+        if (auto* input = qobject_cast<InputWidget*>(keyboard.get())) {
             EXPECT_EQ(input->caller(), row.top);
+        }
     }
     // With no screen shown there is nothing to type for.
     EXPECT_EQ(factory.make(WIDGET_INPUT, QString(), nullptr, holder.get()), nullptr);

@@ -352,8 +352,9 @@ TEST_F(Taps, EveryControlOfEveryScreenTakesATapInItsMiddle)
                 continue;
             }
             const auto it = c.does.find(names[i]);
-            if (it != c.does.end())
+            if (it != c.does.end()) {
                 EXPECT_TRUE(waitFor(it->second, 20000)) << what << ": the tap did not do its work";
+            }
         }
     }
 }
@@ -375,7 +376,7 @@ TEST_F(Taps, PauseAndResumeByTappingTheIconsMiddle)
     auto* preview = print->findChild<QLabel*>(QStringLiteral("print.preview"));
     auto* ring = print->findChild<QWidget*>(QStringLiteral("print.ring"));
     ASSERT_TRUE(preview && ring);
-    ASSERT_TRUE(preview->pixmap() && !preview->pixmap()->isNull()) << "no thumbnail";
+    ASSERT_FALSE(preview->pixmap(Qt::ReturnByValue).isNull()) << "no thumbnail";
     const QRect shown(preview->mapTo(print, QPoint()), preview->size());
     const QPointF centre = QRectF(ring->geometry()).center();
     const double inner = ring->width() / 2.0 - 10;  // the band is 10 px wide

@@ -2,12 +2,16 @@
 """Opens the printer's screen page in headless Chromium, waits for the home
 screen, taps the Print tile through the page and checks that the storage
 chooser is shown. Screenshots are compared with the screens' own images.
+With "hotspot" as fourth argument the program was started on its hotspot
+screen: the switch is tapped through the page and the page must go on
+showing the screen, the switch turned on.
 
-Usage: browser_tap.py WEB_PORT IMAGES_DIR OUT_DIR
+Usage: browser_tap.py WEB_PORT IMAGES_DIR OUT_DIR [hotspot]
   WEB_PORT    the port of the screen's web page on 127.0.0.1
   IMAGES_DIR  the rendered screen images (<build>/src/uikit/images)
   OUT_DIR     where the browser's profile, log and screenshots go
-Exit status 0 when the chooser came up, 1 otherwise.
+Exit status 0 when the chooser (or the switched-on hotspot) came up, 1
+otherwise.
 
 The browser runs in a network namespace of its own, with only a loopback
 link: on this PC simulated boards add and drop links all the time, and the
@@ -36,6 +40,7 @@ BAR = 50
 PRINT_TILE = (137, 34 + BAR)        # home screen, 170 x 170
 QUEUE_TILE = (137, 125 + BAR)       # storage chooser, 170 x 170
 HISTORY_TILE = (427, 125 + BAR)
+HOTSPOT_SWITCH = (1024 - 120 - 20, 0 + BAR)   # hotspot screen, 120 x 60
 
 
 def free_port():
@@ -130,8 +135,42 @@ def shows(shot, origin, at, reference):
     return mismatch(shot, origin, at, reference) < 0.02
 
 
+def hotspot_on(page, origin, images, out):
+    """The hotspot screen is shown: tap its switch through the page and look
+    until the page shows it on. 0 when it does."""
+    switch_off = Image.open(os.path.join(images, "icon1", "wifi_off.png"))
+    switch_on = Image.open(os.path.join(images, "icon1", "wifi_on.png"))
+    near = [(origin[0] + dx, origin[1] + dy) for dy in (0, 1, -1, 2, -2) for dx in (0, 1, -1, 2, -2)]
+
+    def showing(reference):
+        def look():
+            shot = page.screenshot()
+            for o in near:
+                if shows(shot, o, HOTSPOT_SWITCH, reference):
+                    return shot, o
+            return None
+        return look
+    try:
+        shot, origin = wait_until("the hotspot screen", showing(switch_off), 120)
+    except TimeoutError:
+        page.screenshot().save(os.path.join(out, "no-hotspot-screen.png"))
+        raise
+    shot.save(os.path.join(out, "hotspot-off.png"))
+    page.tap(origin[0] + HOTSPOT_SWITCH[0] + 60, origin[1] + HOTSPOT_SWITCH[1] + 30)
+    try:
+        shot, _ = wait_until("the hotspot switched on in the page", showing(switch_on), 90)
+    except TimeoutError:
+        page.screenshot().save(os.path.join(out, "no-hotspot-on.png"))
+        print("FAIL: the page did not show the hotspot on (last shot: no-hotspot-on.png)")
+        return 1
+    shot.save(os.path.join(out, "hotspot-on.png"))
+    print("the page goes on showing the screen with the hotspot on")
+    return 0
+
+
 def main():
     web_port, images, out = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    mode = sys.argv[4] if len(sys.argv) > 4 else "print"
     os.makedirs(out, exist_ok=True)
     print_tile = Image.open(os.path.join(images, "icon1", "main_print.png"))
     queue_tile = Image.open(os.path.join(images, "icon1", "disk_internal.png"))
@@ -177,6 +216,8 @@ def main():
         rect = wait_until("the screen in the page", lambda: page.evaluate(canvas_js), 90)
         origin = (round(rect[0]), round(rect[1]))
         print("the screen is drawn at %s in the page" % (origin,))
+        if mode == "hotspot":
+            return hotspot_on(page, origin, images, out)
 
         # The home screen, once the start-up animation is over. The canvas
         # may sit on a fraction of a pixel: the home screen fixes where the

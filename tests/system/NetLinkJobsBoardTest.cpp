@@ -244,8 +244,9 @@ TEST_F(NetLinkJobs, WifiOutcomesOfTheDaemonAndTheDhcpClient)
         EXPECT_EQ(c.result, r.result) << c.name;
         EXPECT_EQ(c.dhcpRuns, std::count(r.helper.begin(), r.helper.end(), kDhcpWlan)) << c.name;
         EXPECT_EQ(c.fileKept, ::access(kWifiCfg.c_str(), F_OK) == 0) << c.name;
-        if (!c.fileKept)
+        if (!c.fileKept) {
             EXPECT_EQ(std::string::npos, addressOf("wlan0").find("inet ")) << c.name;
+        }
     }
 }
 
@@ -354,8 +355,9 @@ TEST_F(NetLinkJobs, EthernetFixedAddressIsParsedBeforeItReachesTheCommand)
         EXPECT_EQ(c.result, r.result) << c.address.toStdString();
         EXPECT_EQ(c.type, r.type);
         EXPECT_EQ(c.commands, r.helper) << c.address.toStdString();
-        if (c.result == NET_RESULT_OK)
+        if (c.result == NET_RESULT_OK) {
             EXPECT_NE(std::string::npos, addressOf("eth0").find(c.address.toStdString() + "/"));
+        }
     }
 }
 

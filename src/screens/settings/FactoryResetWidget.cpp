@@ -61,9 +61,17 @@ FactoryResetWidget::~FactoryResetWidget()
     LOGI("Leave FactoryResetWidget");
 }
 
+void FactoryResetWidget::showTitle(const char* text)
+{
+    m_titleText = text;
+    m_title->setText(tr(text));
+}
+
 void FactoryResetWidget::retranslate()
 {
-    m_title->setText(tr("Factory reset"));
+    // The language may change under the reset (its settings step loads the
+    // default one): the title follows.
+    showTitle(m_titleText ? m_titleText : QT_TR_NOOP("Factory reset"));
     m_reset->setText(tr("Reset"));
     m_models->setText(tr("Erase internal model file"));
 }
@@ -86,6 +94,7 @@ void FactoryResetWidget::slot_popupClosed(bool res)
     m_reset->setEnabled(false);
     backButton()->setEnabled(false);
     m_models->setEnabled(false);
+    showTitle(QT_TR_NOOP("Erasing the Wi-Fi passwords ..."));
     m_step = 0;
     QTimer::singleShot(2000, this, &FactoryResetWidget::slot_timeout);
 }
@@ -101,12 +110,15 @@ void FactoryResetWidget::slot_timeout()
     case 1:
         FactoryReset::erasePasswords();
         qDebug() << "erase password";
+        showTitle(QT_TR_NOOP("Restoring the default settings ..."));
         m_slider->setValue(30);
         next = 5000;
         break;
     case 2:
         FactoryReset::resetSettings();
         qDebug() << "erase confie file";
+        if (m_models->isChecked())
+            showTitle(QT_TR_NOOP("Erasing the model files ..."));
         m_slider->setValue(60);
         next = 5000;
         break;
@@ -121,6 +133,7 @@ void FactoryResetWidget::slot_timeout()
     case 4:
         m_reset->setEnabled(true);
         backButton()->setEnabled(true);
+        showTitle(QT_TR_NOOP("Factory reset complete"));
         m_slider->setValue(100);
         next = 3000;
         break;

@@ -12,9 +12,11 @@ class QSlider;
 // FactoryReset's): the remembered Wi-Fi passwords, the Wi-Fi client's
 // configuration and the hotspot password; the user's settings back to their
 // defaults (language and machine name applied at once), the file "config"
-// and the cloud registration code; and (when ticked) every model file. The
-// factory calibration stays. With the Wi-Fi configuration gone the printer
-// does not join the network again at its next start.
+// and the cloud registration code; and (when ticked) every model file, the
+// empty model folders staying. The factory calibration stays. With the
+// Wi-Fi configuration gone the printer does not join the network again at
+// its next start. The title above the slider says what the reset is doing
+// and, at 100, that it is complete.
 class FactoryResetWidget : public BaseWidget {
     Q_OBJECT
 public:
@@ -33,7 +35,11 @@ public slots:
     void slot_btnBackClicked() override;
 
 private:
+    void showTitle(const char* text);
+
     int m_step = 0;
+    // The title's source text (translated when shown).
+    const char* m_titleText = nullptr;
     QSlider* m_slider = nullptr;
     HLLabel* m_title = nullptr;
     ImageButton* m_reset = nullptr;

@@ -1,5 +1,7 @@
 #include "screens/settings/HotspotWidget.h"
 
+#include "system/NetworkState.h"
+
 #include "uikit/HLLabel.h"
 #include "system/HotspotDefaults.h"
 #include "uikit/ImageButton.h"
@@ -69,7 +71,8 @@ const char* HotspotWidget::inputCheck(const QString& name, const QString& passwo
     return "";
 }
 
-HotspotWidget::HotspotWidget(QWidget* parent) : BaseWidget(WIDGET_HOTSPOT, QString(), parent)
+HotspotWidget::HotspotWidget(NetworkState& network, QWidget* parent)
+    : BaseWidget(WIDGET_HOTSPOT, QString(), parent), m_network(network)
 {
     setObjectName(QStringLiteral("HotspotWidget"));
     qRegisterMetaType<NetResult>("NetResult");
@@ -194,7 +197,7 @@ void HotspotWidget::slot_btnSwitchClicked()
     SystemManager* sm = Singleton<SystemManager>::instance();
     if (s_hotspotOn) {
         if (sm->netStatus() == NET_STATUS_HOTSPOT)
-            sm->setNetStatus(QString(), NET_TYPE_NONE);
+            m_network.endWlanNetwork();
         s_hotspotOn = false;
         updateWidget();
         return;
@@ -218,9 +221,10 @@ void HotspotWidget::slot_btnSwitchClicked()
 void HotspotWidget::startHotspot()
 {
     showNewPopup(new PopupDialog(POPUP_MESSAGE, tr("Hotspot on, please wait ..."), this));
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    if (sm->netStatus() != NET_STATUS_HOTSPOT)
-        sm->setNetStatus(QString(), NET_TYPE_NONE);
+    // A Wi-Fi client on wlan0 gives way; Ethernet stays the network until
+    // the hotspot runs.
+    if (m_network.netStatus() == NET_STATUS_WIFI)
+        m_network.endWlanNetwork();
     MachineConfig* config = Singleton<MachineConfig>::instance();
     auto* work = new WorkThread();
     work->setNetType(NET_TYPE_HOTSPOT);
@@ -244,7 +248,7 @@ void HotspotWidget::slot_hotspotConnectResult(NetResult result, NetType)
         sm->setNetStatus(QString::fromUtf8(Singleton<MachineConfig>::instance()->HotspotSSID.get().c_str()),
                          NET_TYPE_HOTSPOT);
     } else {
-        sm->setNetStatus(QString(), NET_TYPE_NONE);
+        m_network.endWlanNetwork();
         showNewPopup(new PopupDialog(
             POPUP_OK, result == NET_RESULT_TIMEOUT ? tr("Hotspot start timeout") : tr("Hotspot start failed"), this));
     }

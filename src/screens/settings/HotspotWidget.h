@@ -6,15 +6,19 @@
 class HLLabel;
 class ImageButton;
 class LineEdit;
+class NetworkState;
 
 // The hotspot screen (WIDGET_HOTSPOT): the name and passphrase of the
 // printer's own access point, edited on the keyboard, checked, stored in
 // WiFiConfig.json when the access point is switched on (a WorkThread job),
 // and the switch that stops it again (through the system's network state).
+// The hotspot takes wlan0 alone: switching it on or off, and a start that
+// fails, leave Ethernet (its address, the command port, discovery) as it
+// was.
 class HotspotWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit HotspotWidget(QWidget* parent = nullptr);
+    explicit HotspotWidget(NetworkState& network, QWidget* parent = nullptr);
     ~HotspotWidget() override;
 
     // The keyboard's initial text: the text of the field being edited.
@@ -49,6 +53,7 @@ private:
     void setControlsEnabled(bool on);
     void showSwitch(bool on);
 
+    NetworkState& m_network;
     int m_field = 0;
     QString m_name;
     QString m_password;

@@ -78,7 +78,9 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
         auto* b = new ImageButton(QStringLiteral(":/icon1/button"), QStringLiteral(":/icon1/button_press"),
                                   QStringLiteral(":/icon1/button_disable"), this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(392, backY - 90, 240, 70);
+        // The button's whole picture, above the back bar.
+        const QSize picture = b->normalPixmap().size();
+        b->setGeometry(512 - picture.width() / 2, backY - 10 - picture.height(), picture.width(), picture.height());
         b->setText(text);
         b->setPixelSize(pixelSize);
         return b;

@@ -1,5 +1,7 @@
 #include "screens/settings/WlanWidget.h"
 
+#include "system/NetworkState.h"
+
 #include "uikit/HLLabel.h"
 #include "uikit/ImageButton.h"
 #include "core/LogWrite.h"
@@ -118,7 +120,8 @@ QString WlanWidget::logText(const QString& name)
     return out;
 }
 
-WlanWidget::WlanWidget(QWidget* parent) : BaseWidget(WIDGET_WLAN, QString(), parent)
+WlanWidget::WlanWidget(NetworkState& network, QWidget* parent)
+    : BaseWidget(WIDGET_WLAN, QString(), parent), m_network(network)
 {
     setObjectName(QStringLiteral("WlanWidget"));
     qRegisterMetaType<wifi_ap_t>("wifi_ap_t");
@@ -289,7 +292,7 @@ void WlanWidget::setWifiSwitch(bool on)
         m_selected.ssid.clear();
         m_switch->setPixmaps(QStringLiteral(":/icon1/wifi_off"), QString(), QStringLiteral(":/icon1/wifi_on"));
         if (sm->netStatus() == NET_STATUS_WIFI)
-            sm->setNetStatus(QString(), NET_TYPE_NONE);
+            m_network.endWlanNetwork();
         m_switch->setEnabled(true);
         backButton()->setEnabled(true);
         for (Row& row : m_rows)
@@ -509,13 +512,13 @@ void WlanWidget::slot_wlanInfoClosed(bool ret)
 {
     if (!ret)
         return;
-    Utils::disableWiFi();
     SystemManager* sm = Singleton<SystemManager>::instance();
     const std::string kept = sm->currentWifi().ssid;
     wifi_ap_t none;
     none.encryptionKey = true;
     sm->setCurrentWifi(none);
-    sm->setNetStatus(QString(), NET_TYPE_NONE);
+    // The Wi-Fi client goes; Ethernet stays as it is.
+    m_network.endWlanNetwork();
     sm->removeWifiPassword(kept);
     // A forgotten network is not joined again at the next start either: its
     // client configuration (which holds its password) goes as well.

@@ -11,6 +11,7 @@
 
 class HLLabel;
 class ImageButton;
+class NetworkState;
 class QLabel;
 class WorkThread;
 
@@ -18,7 +19,9 @@ class WorkThread;
 // pages of six rows (signal, lock, the joined network's mark), joining the
 // network tapped (its saved password, or one typed on the keyboard) and
 // forgetting the joined one. The scan and the connection are jobs of one
-// WorkThread the screen owns; at most one runs at a time.
+// WorkThread the screen owns; at most one runs at a time. Forgetting the
+// joined network and the switch turned off end wlan0's network alone:
+// Ethernet stays as it was.
 //
 // SSIDs are kept in the scanner's form (bytes that are not printable as
 // "\xHH"): that form is the key of the password store and what is compared
@@ -30,7 +33,7 @@ class WlanWidget : public BaseWidget {
 public:
     static const int kRows = 6;
 
-    explicit WlanWidget(QWidget* parent = nullptr);
+    explicit WlanWidget(NetworkState& network, QWidget* parent = nullptr);
     ~WlanWidget() override;
 
     // The scanner's form read back: "\xHH" is the byte HH, anything else
@@ -94,6 +97,7 @@ private:
     void connectWifi();
     static QString logText(const QString& name);
 
+    NetworkState& m_network;
     WorkThread* m_worker = nullptr;
     std::vector<wifi_ap_t> m_list;
     wifi_ap_t m_selected;

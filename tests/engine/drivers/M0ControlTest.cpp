@@ -140,8 +140,9 @@ TEST_F(AuxController, ConfigurationFillsItsPositions)
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 0, 0, 6, 7, 8, 9, 10}),
                   std::vector<int>(again.value, again.value + 12));
-        if (k.message)
+        if (k.message) {
             EXPECT_NE(std::string::npos, out.find(k.message)) << out;
+        }
     }
 }
 

@@ -126,8 +126,9 @@ TEST_F(ZAxis, MovesAreClampedToTheTravelRange)
         const bool longMove = c.mm > 100;
         auto begin = std::chrono::steady_clock::now();
         EXPECT_EQ(0, motor->setUSC(c.mm, longMove ? 0 : 1, c.relative));
-        if (c.move.empty())
+        if (c.move.empty()) {
             EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+        }
         EXPECT_EQ(cat({{kStop, kPosition}, c.move}), framesSince(mark));
         fpga->stopMotor();
     }

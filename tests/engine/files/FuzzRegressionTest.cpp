@@ -161,8 +161,9 @@ TEST(FuzzRegression, ReadersRefuseTruncatedFiles)
         SCOPED_TRACE(".svgx cut at " + std::to_string(cut) + " of " + std::to_string(svgx.size()));
         writeFile(path, svgx.substr(0, cut));
         JobRead r = readSvgxJob(path);
-        if (cut < paramsEnd)
+        if (cut < paramsEnd) {
             EXPECT_EQ(-1, r.open);
+        }
         else
             EXPECT_TRUE(r.open == 0 && r.layers != 0) << r.open << " " << r.layers;
     }
@@ -183,8 +184,9 @@ TEST(FuzzRegression, ReadersRefuseTruncatedFiles)
         SCOPED_TRACE(".qsl cut at " + std::to_string(cut) + " of " + std::to_string(qsl.size()));
         writeFile(path, qsl.substr(0, cut));
         JobRead r = readQslJob(path, x, y);
-        if (cut < openEnd)
+        if (cut < openEnd) {
             EXPECT_LT(r.open, 0);
+        }
         else
             EXPECT_TRUE(r.open == 0 && r.layers != 0) << r.open << " " << r.layers;
     }

@@ -151,8 +151,9 @@ protected:
     void tap(QWidget* surface, const QString& name)
     {
         // A popup over a screen takes the taps until it goes.
-        if (surface && surface->objectName() != QLatin1String("BasePopupWidget"))
+        if (surface && surface->objectName() != QLatin1String("BasePopupWidget")) {
             ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 30000)) << name.toStdString();
+        }
         QAbstractButton* b = taps::control(surface, name.toLatin1().constData(), 30000);
         ASSERT_NE(b, nullptr) << name.toStdString();
         ASSERT_TRUE(waitFor([&] { return b->window()->isEnabled(); }, 30000)) << name.toStdString();
@@ -242,6 +243,42 @@ protected:
         EXPECT_EQ(2, waitStatus(slicer, false, 2));
         ::close(client);
         EXPECT_EQ(0, waitStatus(slicer, true, 0));
+    }
+    // The Wi-Fi list opened by taps and the open network "CafeOpen" of the
+    // recorded scan joined from it; the list has scanned again.
+    void joinCafeOpen(WlanWidget** shown)
+    {
+        WlanWidget* list = openWifiList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(scanned(list));
+        tapNetwork(list, "CafeOpen");
+        ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
+        ASSERT_TRUE(scanned(list));
+        *shown = list;
+    }
+    // A slicer on the board's LAN, behind eth0.
+    static AirSlicer lanSlicer() { return AirSlicer{BoardLan::lanAddress(), BoardLan::broadcastAddress(), "lan"}; }
+    // eth0 reached from the LAN: its address, the command port answering
+    // ~M115 and the discovery answer (no client: status 0).
+    void lanReachesThePrinter()
+    {
+        const AirSlicer lan = lanSlicer();
+        EXPECT_EQ(BoardLan::boardAddress(), Utils::getEthIp().toStdString());
+        EXPECT_EQ(0, waitStatus(lan, true, 0)) << "no discovery answer on the LAN";
+        const int client = lan.connect(BoardLan::boardAddress());
+        ASSERT_GE(client, 0) << "port 8899 closed to the LAN";
+        EXPECT_NE(std::string::npos, command(client, "~M115\r\n").find("ok\r\n"));
+        ::close(client);
+    }
+    // Ethernet by DHCP is the network, as it was before what is named.
+    void ethernetAsItWas(const char* after)
+    {
+        SCOPED_TRACE(after);
+        sm()->waitNetToolsStopped();
+        EXPECT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 20000)) << status();
+        EXPECT_NE(nullptr, w->statusBar()->icon(BUTTON_ETH));
+        EXPECT_TRUE(app->network().discoveryResponder().isRunning());
+        lanReachesThePrinter();
     }
     // Nothing of the printer is left on the network.
     void offTheNetwork(const AirSlicer& slicer, const std::string& printer)
@@ -757,22 +794,7 @@ TEST_F(NetScreens, RefusedOrFailedJoinLeavesEthernetUp)
     ASSERT_TRUE(BoardLan::cable(true));
     start(true);
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
-    const std::string address = BoardLan::boardAddress();
-    const AirSlicer lan{BoardLan::lanAddress(), BoardLan::broadcastAddress(), "lan"};
-    ASSERT_EQ(0, waitStatus(lan, true, 0));
-    auto ethernetAsItWas = [&](const char* after) {
-        SCOPED_TRACE(after);
-        sm()->waitNetToolsStopped();
-        EXPECT_EQ(NET_STATUS_ETH_DHCP, status());
-        EXPECT_EQ(address, Utils::getEthIp().toStdString());
-        EXPECT_NE(nullptr, w->statusBar()->icon(BUTTON_ETH));
-        EXPECT_TRUE(app->network().discoveryResponder().isRunning());
-        EXPECT_EQ(0, waitStatus(lan, true, 0));
-        const int client = lan.connect(address);
-        ASSERT_GE(client, 0) << "port 8899 closed to the LAN";
-        EXPECT_NE(std::string::npos, command(client, "~M115\r\n").find("ok\r\n"));
-        ::close(client);
-    };
+    ASSERT_EQ(0, waitStatus(lanSlicer(), true, 0));
     WlanWidget* list = openWifiList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(scanned(list));
@@ -820,12 +842,8 @@ TEST_F(NetScreens, FailedJoinGivesBackTheNetworkJoinedBefore)
     BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
     air("192.168.50.1/24");
     start(true);
-    WlanWidget* list = openWifiList();
-    ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(scanned(list));
-    tapNetwork(list, "CafeOpen");
-    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
-    ASSERT_TRUE(scanned(list));
+    WlanWidget* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(joinCafeOpen(&list));
     const std::string joined = readFile(kWifiCfg);
     ASSERT_NE(std::string::npos, joined.find("ssid=\"CafeOpen\"")) << joined;
 
@@ -891,4 +909,67 @@ TEST_F(NetScreens, EveryLegalPassphraseJoinsAndIsJoinedAgain)
     tap(question, QStringLiteral("popupButtonI"));
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
     EXPECT_EQ(file, readFile(kWifiCfg));
+}
+
+// With the cable in, the hotspot switched on, off, and a start that fails
+// take wlan0 alone: eth0 keeps its address, the command port answers ~M115
+// on the LAN and slicers there still find the printer, while the hotspot's
+// clients meet it at 192.168.0.1; afterwards Ethernet is the network again.
+TEST_F(NetScreens, HotspotBesideEthernetLeavesTheLanAsItWas)
+{
+    ASSERT_TRUE(BoardLan::cable(true));
+    start(false);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
+    air("192.168.0.10/24");
+    lanReachesThePrinter();
+
+    tap(w->screens().topWidget(), QStringLiteral("home.network"));
+    tap(w->screens().topWidget(), QStringLiteral("network.hotspot"));
+    tap(w->screens().topWidget(), QStringLiteral("network.open"));
+    ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_HOTSPOT; }));
+    auto* screen = top<HotspotWidget>();
+    tap(screen, QStringLiteral("hotspot.switch"));
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_HOTSPOT && screen->backButton()->isEnabled(); }, 60000));
+    sm()->waitNetToolsStopped();
+    {
+        SCOPED_TRACE("hotspot on");
+        lanReachesThePrinter();
+        slicerMeetsThePrinter(AirSlicer{"192.168.0.10", "192.168.0.255"}, "192.168.0.1");
+    }
+
+    tap(screen, QStringLiteral("hotspot.switch"));
+    ethernetAsItWas("hotspot off");
+    EXPECT_FALSE(HotspotWidget::hotspotOn());
+    EXPECT_EQ(-1, AirSlicer({"192.168.0.10", "192.168.0.255"}).ask(true, 400)) << "the hotspot still answers";
+
+    BoardClient::rule("hostapd", "*", "exit=1");
+    tap(screen, QStringLiteral("hotspot.switch"));
+    ASSERT_NE(waitPopup(QStringLiteral("Hotspot start failed")), nullptr);
+    ethernetAsItWas("failed hotspot start");
+    EXPECT_FALSE(HotspotWidget::hotspotOn());
+}
+
+// With the cable in, a Wi-Fi network joined and then forgotten: the Wi-Fi
+// client goes, Ethernet stays (its address, the command port, discovery on
+// the LAN) and is the network again.
+TEST_F(NetScreens, ForgetBesideEthernetLeavesTheLanAsItWas)
+{
+    BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
+    ASSERT_TRUE(BoardLan::cable(true));
+    air("192.168.50.1/24");
+    start(true);
+    ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
+    lanReachesThePrinter();
+    WlanWidget* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(joinCafeOpen(&list));
+    slicerMeetsThePrinter(AirSlicer{"192.168.50.1", "192.168.50.255"}, "192.168.50.2");
+
+    tap(list, QStringLiteral("wlan.row0"));
+    QWidget* forget = waitPopup(QStringLiteral("CafeOpen"));
+    ASSERT_NE(forget, nullptr);
+    tap(forget, QStringLiteral("popupButtonI"));
+    ethernetAsItWas("forget");
+    EXPECT_TRUE(Utils::getWlanIp().isEmpty());
+    EXPECT_EQ(nullptr, w->statusBar()->icon(BUTTON_WIFI));
+    EXPECT_NE(0, ::access(kWifiCfg, F_OK));
 }

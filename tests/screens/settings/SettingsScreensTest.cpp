@@ -28,6 +28,8 @@
 #include "shell/WindowScreenStack.h"
 #include "uikit/NativeButton.h"
 #include "core/PathManager.h"
+#include "PortClient.h"
+#include "PrintFileFixtures.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/RotatableWidget.h"
 #include "ShellTestSupport.h"
@@ -227,6 +229,15 @@ protected:
         settle();
         QDir().mkpath(QStringLiteral(SETTINGS_SHOTS_DIR));
         display()->grab().save(QStringLiteral(SETTINGS_SHOTS_DIR "/%1.png").arg(QLatin1String(name)));
+    }
+    // The question shown (the newest yes/no popup), nullptr without one.
+    static PopupDialog* yesNoPopup()
+    {
+        PopupDialog* question = nullptr;
+        for (PopupDialog* d : shownPopups())
+            if (d->kind() == POPUP_YES_NO)
+                question = d;
+        return question;
     }
     // Types on the on-screen keyboard: letters and blanks.
     void type(const QString& text)
@@ -733,12 +744,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
     const std::string generalBefore = generalJson();
     tapTop("reset.start");
     PopupDialog* question = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (PopupDialog* d : shownPopups())
-            if (d->kind() == POPUP_YES_NO)
-                question = d;
-        return question != nullptr;
-    }));
+    ASSERT_TRUE(waitFor([&] { return (question = yesNoPopup()) != nullptr; }));
     shot("factory-reset-question");
     tap(question, "popupButtonII");
     spinFor(2500);
@@ -764,12 +770,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
         QObject::connect(slider, &QSlider::valueChanged, [&](int v) { values.push_back(v); });
         tapTop("reset.start");
         question = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            for (PopupDialog* d : shownPopups())
-                if (d->kind() == POPUP_YES_NO)
-                    question = d;
-            return question != nullptr;
-        }));
+        ASSERT_TRUE(waitFor([&] { return (question = yesNoPopup()) != nullptr; }));
         tap(question, "popupButtonI");
         ASSERT_TRUE(waitFor([&] { return !reset->backButton()->isEnabled(); }, 5000));
         EXPECT_FALSE(reset->findChild<CheckBox*>(QStringLiteral("reset.models"))->isEnabled());
@@ -814,4 +815,54 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
         EXPECT_EQ(config()->MachineName.get(), defaults.MachineName.get());
         EXPECT_EQ(announced, QStringList{QString::fromStdString(defaults.MachineName.get())});
     }
+}
+
+// The factory reset with the model erase, then at once what a user does
+// next: the title says what the reset is doing and that it is complete; the
+// print queue and the history are empty folders, and a slicer's upload over
+// the command port lands in the queue (no restart in between).
+TEST_F(SettingsScreens, UploadRightAfterAFactoryResetWithTheModelErase)
+{
+    start();
+    writeFile("/data/model/old.svgx", "model");
+    writeFile("/data/model-history/done.svgx", "model");
+    // On a network the command server listens: a fixed address here.
+    Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+
+    openSettings();
+    request(WIDGET_FACTORY_RESET);
+    auto* reset = top<FactoryResetWidget>();
+    tapTop("reset.models");
+    auto* title = reset->findChild<HLLabel*>(QStringLiteral("reset.title"));
+    ASSERT_NE(title, nullptr);
+    QStringList titles;
+    QObject::connect(reset->slider(), &QSlider::valueChanged, [&](int) { titles << title->text(); });
+    tapTop("reset.start");
+    PopupDialog* question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = yesNoPopup()) != nullptr; }));
+    tap(question, "popupButtonI");
+    ASSERT_TRUE(waitFor([&] { return !reset->backButton()->isEnabled(); }, 5000));
+    EXPECT_EQ(title->text().toStdString(), "Erasing the Wi-Fi passwords ...");
+    ASSERT_TRUE(waitFor([&] { return reset->slider()->value() == 100; }, 30000));
+    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(),
+              "Erasing the Wi-Fi passwords ...|Restoring the default settings ...|Erasing the model files ...|"
+              "Erasing the model files ...|Factory reset complete");
+    shot("factory-reset-complete");
+    for (const char* folder : {"/data/model", "/data/model-history"}) {
+        const QDir d{QString::fromLatin1(folder)};
+        EXPECT_TRUE(d.exists()) << folder;
+        EXPECT_TRUE(d.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty()) << folder;
+    }
+
+    const std::string data = fixtures::buildSvgx(fixtures::SvgxFile::withLayers(3));
+    portclient::PortClient client;
+    ASSERT_TRUE(client.open()) << "command port 8899 not listening";
+    ASSERT_TRUE(client.send(portclient::beginLine("cube.svgx", data.size())));
+    ASSERT_EQ(client.readUntil("ok\r\n"), portclient::beginReply("cube.svgx"));
+    for (int i = 1; i <= portclient::packetCount(data); ++i) {
+        ASSERT_TRUE(client.send(portclient::packet(uint32_t(i), portclient::chunkOf(data, i))));
+        ASSERT_EQ(client.line(), portclient::okLine(i));
+    }
+    EXPECT_EQ(client.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
+    EXPECT_EQ(readFile("/data/model/cube.svgx"), data);
 }

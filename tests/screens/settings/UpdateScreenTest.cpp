@@ -6,6 +6,7 @@
 // the check, nginx with the test CA for the package).
 #include <gtest/gtest.h>
 
+#include "CutControls.h"
 #include "shell/Application.h"
 #include "BoardClient.h"
 #include "BoardLan.h"
@@ -175,10 +176,14 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     ASSERT_TRUE(waitFor([&] { return message().startsWith(QLatin1String("U Disk")); }));
     EXPECT_EQ(QStringLiteral("U Disk version:\ncontrol firmware: 1.3.1\nfirmware: 1.2.4\n"), message());
     EXPECT_TRUE(screen()->backButton()->isEnabled());
+    // The buttons are drawn whole, nothing of them under the back bar.
+    EXPECT_TRUE(screen()->downloadButton()->isVisible());
+    EXPECT_EQ("", cutcontrols::cutButtons(screen()).join(QLatin1Char('\n')).toStdString());
 
     tap(screen()->downloadButton());
     ASSERT_TRUE(waitFor([&] { return message() == QLatin1String("Download successful."); }));
     EXPECT_TRUE(screen()->updateButton()->isVisible());
+    EXPECT_EQ("", cutcontrols::cutButtons(screen()).join(QLatin1Char('\n')).toStdString());
     EXPECT_FALSE(screen()->downloadButton()->isVisible());
     EXPECT_EQ(readFile(media + "/Tessel6K-software-1.2.4-37.tar.xz"),
               readFile("/data/Tessel6K-package/Tessel6K-software-1.2.4-37.tar.xz"));

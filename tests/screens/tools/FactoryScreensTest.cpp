@@ -163,8 +163,9 @@ TEST_F(FactoryScreensAfterAFailedStart, TheScreensShowTheFaultAndLeaveTheFpgaAlo
     ASSERT_NE(f, nullptr);
     auto* fault = f->findChild<QLabel*>(QStringLiteral("factory.fault"));
     EXPECT_TRUE(fault && fault->isVisible()) << "the menu does not show the fault";
-    if (fault)
+    if (fault) {
         EXPECT_EQ(fault->text(), QStringLiteral("Error Code [00020015]"));
+    }
     tapTo("factory.projection", WIDGET_PROJECTOR);
     spinFor(500);
     tapTo("btnBack", WIDGET_FACTORY);
