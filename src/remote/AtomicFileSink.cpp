@@ -31,7 +31,7 @@ AtomicFileSink::~AtomicFileSink()
 bool AtomicFileSink::open(const QString& dir)
 {
     discard();
-    QByteArray part = (dir + QStringLiteral("/.upload-XXXXXX")).toUtf8();
+    QByteArray part = (dir + QLatin1Char('/') + temporaryPrefix() + QStringLiteral("XXXXXX")).toUtf8();
     const int fd = ::mkostemp(part.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

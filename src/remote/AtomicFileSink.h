@@ -16,6 +16,11 @@
 //   commit() or discard(). commit() and discard() are each the end of it.
 class AtomicFileSink {
 public:
+    // What every temporary file's name starts with: a dot (hidden from every
+    // list) and a word of its own. The start-up clean-up removes the files
+    // of this name that a killed program left.
+    static QString temporaryPrefix() { return QStringLiteral(".upload-"); }
+
     ~AtomicFileSink();
 
     bool open(const QString& dir);
