@@ -42,13 +42,15 @@ bool registerValue(double value, int* out)
 
 bool MotorControl::travelSteps(double mm, int* steps, const char* what) const
 {
-    // The axis's travel as the FPGA has it, never less than the axis.
-    const double travel = static_cast<double>(getZLimit()) * m_uscPerMM;
+    // The longest travel the FPGA is ever given: twice the axis, as before
+    // the first homing (the homing descent runs past the axis on purpose,
+    // to the zero switch).
+    const double axis = std::max(static_cast<double>(config()->ZLength), static_cast<double>(m_travelLimit) / 2);
+    const double travel = 2.0 * axis * m_uscPerMM;
     const double wanted = std::fabs(mm * m_uscPerMM);
     if (std::isfinite(mm) && wanted <= travel && registerValue(wanted, steps))
         return true;
-    LOGE("MotorControl: %s of %g mm refused, beyond the axis's travel (%g mm)", what, mm,
-         static_cast<double>(getZLimit()));
+    LOGE("MotorControl: %s of %g mm refused, beyond the axis's travel (%g mm)", what, mm, travel / m_uscPerMM);
     return false;
 }
 

@@ -45,8 +45,8 @@ public:
     // Loads a speed block (velocity, acceleration, deceleration with the
     // block's mode byte); a block with D 0 and mode 0 is a preset move of X.
     // A block with a count the FPGA's registers cannot hold (negative, not
-    // finite, past INT_MAX) or a preset move beyond the axis's travel is
-    // refused whole and logged: -1, nothing sent.
+    // finite, past INT_MAX) or a preset move beyond the axis's travel (twice
+    // its length) is refused whole and logged: -1, nothing sent.
     int setSpeed(const MotorPara& para);
     // One move: mm is a distance (relative) or a position, clamped to
     // [0, getZLimit()] before it becomes a count (a number that is not
@@ -103,7 +103,8 @@ public:
 
 private:
     // The micro-steps of a move of mm (either way): false, logged with
-    // what, when the move is not finite or runs beyond the axis's travel.
+    // what, when the move is not finite or runs beyond the longest travel
+    // the axis has (twice its length, as before the first homing).
     bool travelSteps(double mm, int* steps, const char* what) const;
     // Sleeps ms, in short steps: false when an abort cut it short.
     bool sleepUnlessAborted(int ms);
