@@ -74,24 +74,13 @@ public:
 
     void text(const Json::Value& obj, const char* key, ConfigText& member, const ConfigText& fallback)
     {
-        const Json::Value* v = value(obj, key);
-        if (!v)
-            return;
-        if (v->isString())
-            member = v->asString();
-        else
-            defaulted(key, member, fallback);
+        typed(obj, key, member, fallback, &Json::Value::isString,
+              [](const Json::Value& v) { return ConfigText(v.asString()); });
     }
 
     void boolean(const Json::Value& obj, const char* key, bool& member, bool fallback)
     {
-        const Json::Value* v = value(obj, key);
-        if (!v)
-            return;
-        if (v->isBool())
-            member = v->asBool();
-        else
-            defaulted(key, member, fallback);
+        typed(obj, key, member, fallback, &Json::Value::isBool, [](const Json::Value& v) { return v.asBool(); });
     }
 
     // A whole number into an unsigned member: a fraction is dropped; a
@@ -288,6 +277,21 @@ private:
         if (!obj.isMember(key))
             return nullptr;
         return &obj[key];
+    }
+
+    // A value of one JSON type (is) read with get; any other type gives the
+    // member its default.
+    template <class M, class Get>
+    void typed(const Json::Value& obj, const char* key, M& member, const M& fallback,
+               bool (Json::Value::*is)() const, Get get)
+    {
+        const Json::Value* v = value(obj, key);
+        if (!v)
+            return;
+        if ((v->*is)())
+            member = get(*v);
+        else
+            defaulted(key, member, fallback);
     }
 
     // A number (no bool: JSON has no numbers that are bools) into d; false
