@@ -95,6 +95,10 @@
         <source>Export failed</source>
         <translation>Export fehlgeschlagen</translation>
     </message>
+    <message>
+        <source>Not saved: %1 must lie within %2 and %3</source>
+        <translation>Nicht gespeichert: %1 muss zwischen %2 und %3 liegen</translation>
+    </message>
 </context>
 <context>
     <name>DiskWidget</name>

@@ -95,6 +95,10 @@
         <source>Export failed</source>
         <translation>Error al exportar</translation>
     </message>
+    <message>
+        <source>Not saved: %1 must lie within %2 and %3</source>
+        <translation>No guardado: %1 debe estar entre %2 y %3</translation>
+    </message>
 </context>
 <context>
     <name>DiskWidget</name>

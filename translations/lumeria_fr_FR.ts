@@ -95,6 +95,10 @@
         <source>Export failed</source>
         <translation>Échec de l&apos;export</translation>
     </message>
+    <message>
+        <source>Not saved: %1 must lie within %2 and %3</source>
+        <translation>Non enregistré : %1 doit être compris entre %2 et %3</translation>
+    </message>
 </context>
 <context>
     <name>DiskWidget</name>

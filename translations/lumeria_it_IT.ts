@@ -95,6 +95,10 @@
         <source>Export failed</source>
         <translation>Esportazione non riuscita</translation>
     </message>
+    <message>
+        <source>Not saved: %1 must lie within %2 and %3</source>
+        <translation>Non salvato: %1 deve essere compreso tra %2 e %3</translation>
+    </message>
 </context>
 <context>
     <name>DiskWidget</name>

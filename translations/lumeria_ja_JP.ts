@@ -95,6 +95,10 @@
         <source>Export failed</source>
         <translation>書き出しに失敗しました</translation>
     </message>
+    <message>
+        <source>Not saved: %1 must lie within %2 and %3</source>
+        <translation>保存されていません: %1 は %2 から %3 の範囲にしてください</translation>
+    </message>
 </context>
 <context>
     <name>DiskWidget</name>

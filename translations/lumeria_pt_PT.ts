@@ -95,6 +95,10 @@
         <source>Export failed</source>
         <translation>Falha na exportação</translation>
     </message>
+    <message>
+        <source>Not saved: %1 must lie within %2 and %3</source>
+        <translation>Não guardado: %1 tem de estar entre %2 e %3</translation>
+    </message>
 </context>
 <context>
     <name>DiskWidget</name>

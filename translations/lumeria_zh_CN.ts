@@ -95,6 +95,10 @@
         <source>Export failed</source>
         <translation>导出失败</translation>
     </message>
+    <message>
+        <source>Not saved: %1 must lie within %2 and %3</source>
+        <translation>未保存：%1 必须在 %2 到 %3 之间</translation>
+    </message>
 </context>
 <context>
     <name>DiskWidget</name>

@@ -175,8 +175,16 @@ int main(int argc, char** argv)
     const long rssBefore = statusKb("VmRSS:");
     long rssDuring = 0;
 
+    // Where one protocol upload spent its time: the M28 exchange, the
+    // slowest packet's round trip (and its number), the M29 exchange.
+    struct Steps {
+        double m28 = 0, slowest = 0, m29 = 0;
+        uint32_t slowestPacket = 0;
+    } steps;
+
     // --- one protocol upload: seconds, or -1 when it failed
     auto protocolRun = [&]() -> double {
+        steps = Steps();
         double uploadSeconds = -1;
         QEventLoop window;
         std::thread client([&] {
@@ -199,6 +207,7 @@ int main(int argc, char** argv)
             s.send(m28.data(), static_cast<int>(m28.size()));
             if (!readUntilOk(s, reply) || reply.find("Writing") == std::string::npos)
                 return;
+            steps.m28 = seconds(t0);
             std::string line;
             uint32_t number = 1;
             for (long long sent = 0; sent < total; ++number) {
@@ -207,16 +216,24 @@ int main(int argc, char** argv)
                 putBe(packet + 4, number);
                 putBe(packet + 8, static_cast<uint32_t>(n));
                 putBe(packet + 12, Crc32::compute(packet + PACKET_HEADER, n));
+                const auto sentAt = Clock::now();
                 if (s.send(packet, PACKET_SIZE) != PACKET_SIZE)
                     return;
                 if (!readLine(s, line) || line.find(" ok.") == std::string::npos)
                     return;
+                const double roundTrip = seconds(sentAt);
+                if (roundTrip > steps.slowest) {
+                    steps.slowest = roundTrip;
+                    steps.slowestPacket = number;
+                }
                 sent += n;
                 if (number == 4096)
                     rssDuring = std::max(rssDuring, statusKb("VmRSS:"));
             }
+            const auto endAt = Clock::now();
             s.send("~M29\r\n", 6);
             readUntilOk(s, reply);
+            steps.m29 = seconds(endAt);
             if (reply.find("Done saving file.") != std::string::npos)
                 uploadSeconds = seconds(t0);
             s.close();
@@ -289,13 +306,16 @@ int main(int argc, char** argv)
     bool ok = true;
     for (int i = 0; i < pairs; ++i) {
         double p, b;
+        Steps where;
         // Alternate which goes first, so neither always gets the warm cache.
         if (i % 2 == 0) {
             p = protocolRun();
+            where = steps;
             b = bareRun();
         } else {
             b = bareRun();
             p = protocolRun();
+            where = steps;
         }
         if (p <= 0) {
             ok = false;
@@ -305,7 +325,9 @@ int main(int argc, char** argv)
         protocolTimes.push_back(p);
         bareTimes.push_back(b);
         ratios.push_back(b / p);
-        std::printf("  pair %d: protocol %.3f s, bare stop-and-wait %.3f s, ratio %.3f\n", i + 1, p, b, b / p);
+        std::printf("  pair %d: protocol %.3f s, bare stop-and-wait %.3f s, ratio %.3f"
+                    " (M28 %.1f ms, slowest packet %u %.1f ms, M29 %.1f ms)\n",
+                    i + 1, p, b, b / p, where.m28 * 1e3, where.slowestPacket, where.slowest * 1e3, where.m29 * 1e3);
     }
     const long rssAfter = statusKb("VmRSS:");
     server.stopComm();

@@ -109,22 +109,55 @@ int LogWrite::formatPrefix(char* buffer, int level) const
     return total < kLineSize - 1 ? total : kLineSize - 1;
 }
 
+std::string LogWrite::printable(const char* text, size_t length)
+{
+    // The writer ends the line itself: a message's own line end goes.
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    std::string out;
+    out.reserve(length);
+    char hex[8];
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7f) {
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else if (c == 0xC2 && i + 1 < length && static_cast<unsigned char>(text[i + 1]) >= 0x80
+                   && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            // A control character of the second range (NEL, CSI, ...) in UTF-8.
+            std::snprintf(hex, sizeof hex, "\\u%04X", static_cast<unsigned char>(text[i + 1]));
+            out += hex;
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 int LogWrite::log(int level, const char* format, ...)
 {
     if (level < m_level)
         return 0;
     std::memset(t_line, 0, sizeof t_line);
     int prefix = formatPrefix(t_line, level);
-    // Room for the message, its NUL included; the newline takes the NUL's
-    // place, so a whole line is at most 1023 bytes.
+    // Room for the message, its NUL included: a message is cut at 1023
+    // bytes less the prefix before its control characters are escaped.
     int room = kLineSize - 1 - prefix;
     va_list ap;
     va_start(ap, format);
     std::vsnprintf(t_line + prefix, room, format, ap);
     va_end(ap);
-    int len = static_cast<int>(std::strlen(t_line));
-    t_line[len] = '\n';
-    return writeLog(t_line, len + 1);
+    std::string line(t_line, prefix);
+    line += printable(t_line + prefix, std::strlen(t_line + prefix));
+    line += '\n';
+    return writeLog(line.data(), static_cast<int>(line.size()));
 }
 
 int LogWrite::log(int level, const std::string& text)
@@ -133,7 +166,7 @@ int LogWrite::log(int level, const std::string& text)
         return 0;
     int prefix = formatPrefix(t_line, level);
     std::string line(t_line, prefix);
-    line += text;
+    line += printable(text.data(), text.size());
     line += '\n';
     return writeLog(line.data(), static_cast<int>(line.size()));
 }

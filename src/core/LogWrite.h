@@ -14,6 +14,12 @@ class QString;
 // and go to <dir>/<name>.log, which is rotated into <name>_1.log ...
 // <name>_<maxCount>.log once it grows past the size limit.
 //
+// Every line is one line: whatever a message carries (a file name from the
+// network, a stick or the cloud, an SSID, a machine name), its control
+// characters are written escaped (\r, \n, \t, \xNN; U+0080..U+009F as
+// \uNNNN), so no outside text can end a line or forge one. A message's own
+// trailing line end is dropped (the writer ends each line).
+//
 // Until initialize() has run (and after the exit-time deletion) the writer
 // has no file: lines then go to standard error and nothing throws. The
 // lines written before the first successful initialize() (warnings of the
@@ -39,6 +45,9 @@ public:
     int log(int level, const QString& text);
 
     static const char* levelName(int level);
+    // The message as the log writes it: control characters escaped, a
+    // trailing line end dropped.
+    static std::string printable(const char* text, size_t length);
     static constexpr size_t kHeldLines = 200;
     bool isLevelEnabled(int level) const { return level >= m_level; }
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cfloat>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <json/json.h>
 
 #include "core/LogWrite.h"
+#include "core/PrintingParaRanges.h"
 
 #ifndef PRINTER_CLOUD_SERVER_ADDR
 #define PRINTER_CLOUD_SERVER_ADDR "http://cloud.lumeria.invalid"
@@ -42,53 +45,85 @@ const char* const kPrintingParaComment =
 static std::atomic<unsigned> g_refusedValues{0};
 
 // Reads one file's keys into members. A key that is missing keeps its
-// member; a key whose value cannot be converted to the member's type keeps
-// its member too, and the file and key are logged (never the value: the
-// Wi-Fi file holds the hotspot password).
+// member. A key whose value has the wrong JSON type for its member (a bool,
+// a text, an array or an object where a number is expected, a number where
+// a text or a bool is expected, a number outside what the member can hold)
+// gives the member the key's default; so does every key of a group that is
+// not an object. The file and key are logged, never the value (the Wi-Fi
+// file holds the hotspot password).
 class KeyReader {
 public:
     explicit KeyReader(const std::string& path) : m_path(path) {}
 
-    // The object of a group, or nullptr when the group is missing or is not
-    // an object.
+    // The object of a group, or nullptr when the group is missing. A group
+    // that is not an object is logged and read as one whose every key has
+    // the wrong type.
     const Json::Value* group(const Json::Value& obj, const char* key)
     {
+        if (&obj == &wrongGroup())
+            return &wrongGroup();
         if (!obj.isMember(key))
             return nullptr;
         const Json::Value& v = obj[key];
         if (!v.isObject()) {
-            rejected(key);
-            return nullptr;
+            rejected(key, "its members' defaults");
+            return &wrongGroup();
         }
         return &v;
     }
 
-    void text(const Json::Value& obj, const char* key, ConfigText& member)
+    void text(const Json::Value& obj, const char* key, ConfigText& member, const ConfigText& fallback)
     {
-        std::string s;
-        if (convert(obj, key, [&](const Json::Value& v) {
-                if (v.isArray() || v.isObject())
-                    return false;
-                s = v.asString();
-                return true;
-            }))
-            member = s;
+        typed(obj, key, member, fallback, &Json::Value::isString,
+              [](const Json::Value& v) { return ConfigText(v.asString()); });
     }
 
-    void boolean(const Json::Value& obj, const char* key, bool& member)
+    void boolean(const Json::Value& obj, const char* key, bool& member, bool fallback)
     {
-        convert(obj, key, [&](const Json::Value& v) {
-            member = v.asBool();
-            return true;
-        });
+        typed(obj, key, member, fallback, &Json::Value::isBool, [](const Json::Value& v) { return v.asBool(); });
     }
 
-    void uint(const Json::Value& obj, const char* key, unsigned int& member)
+    // A whole number into an unsigned member: a fraction is dropped; a
+    // negative number or one past the member's range is not usable.
+    void uint(const Json::Value& obj, const char* key, unsigned int& member, unsigned int fallback)
     {
-        convert(obj, key, [&](const Json::Value& v) {
-            member = v.asUInt();
-            return true;
-        });
+        double d = 0;
+        if (!numberIn(obj, key, 0.0, double(UINT_MAX), d, member, fallback))
+            return;
+        member = static_cast<unsigned int>(d);
+    }
+
+    void sint(const Json::Value& obj, const char* key, int& member, int fallback)
+    {
+        double d = 0;
+        if (!numberIn(obj, key, double(INT_MIN), double(INT_MAX), d, member, fallback))
+            return;
+        member = static_cast<int>(d);
+    }
+
+    void real(const Json::Value& obj, const char* key, double& member, double fallback)
+    {
+        double d = 0;
+        if (!numberIn(obj, key, -DBL_MAX, DBL_MAX, d, member, fallback))
+            return;
+        member = d;
+    }
+
+    void real(const Json::Value& obj, const char* key, float& member, float fallback)
+    {
+        double d = 0;
+        if (!numberIn(obj, key, -FLT_MAX, FLT_MAX, d, member, fallback))
+            return;
+        member = static_cast<float>(d);
+    }
+
+    // A whole number kept in a float member: the fraction is dropped.
+    void whole(const Json::Value& obj, const char* key, float& member, float fallback)
+    {
+        double d = 0;
+        if (!numberIn(obj, key, 0.0, double(UINT_MAX), d, member, fallback))
+            return;
+        member = static_cast<float>(std::trunc(d));
     }
 
     // A setting that reaches a device or an allocation: a value outside
@@ -97,32 +132,23 @@ public:
                 unsigned int fallback)
     {
         unsigned int value = member;
-        if (!convert(obj, key, [&](const Json::Value& v) {
-                value = v.asUInt();
-                return true;
-            }))
-            return;
+        uint(obj, key, value, fallback);
         if (value < lo || value > hi) {
-            LOGW("Config %s: value of \"%s%s\" is out of range (%u..%u), default %u used", m_path.c_str(),
-                 m_prefix.c_str(), key, lo, hi, fallback);
+            outOfRange(key, lo, hi, fallback);
             value = fallback;
         }
         member = value;
     }
 
-    // A real setting that reaches a device: a value that is not finite or
-    // lies outside lo..hi falls back to the key's default (and is logged).
+    // A real setting that reaches a device: a value that lies outside lo..hi
+    // falls back to the key's default (and is logged).
     void rangedReal(const Json::Value& obj, const char* key, float& member, double lo, double hi, float fallback)
     {
         double value = member;
-        if (!convert(obj, key, [&](const Json::Value& v) {
-                value = v.asDouble();
-                return true;
-            }))
+        if (!number(obj, key, value, member, fallback))
             return;
         if (!std::isfinite(value) || value < lo || value > hi) {
-            LOGW("Config %s: value of \"%s%s\" is out of range (%g..%g), default %g used", m_path.c_str(),
-                 m_prefix.c_str(), key, lo, hi, static_cast<double>(fallback));
+            outOfRange(key, lo, hi, fallback);
             member = fallback;
             return;
         }
@@ -132,31 +158,29 @@ public:
     // The signed counterpart of ranged().
     void rangedInt(const Json::Value& obj, const char* key, int& member, int lo, int hi, int fallback)
     {
-        int value = member;
-        if (!convert(obj, key, [&](const Json::Value& v) {
-                value = v.asInt();
-                return true;
-            }))
+        double value = member;
+        if (!number(obj, key, value, member, fallback))
             return;
         if (value < lo || value > hi) {
-            LOGW("Config %s: value of \"%s%s\" is out of range (%d..%d), default %d used", m_path.c_str(),
-                 m_prefix.c_str(), key, lo, hi, fallback);
-            value = fallback;
+            outOfRange(key, lo, hi, fallback);
+            member = fallback;
+            return;
         }
-        member = value;
+        member = static_cast<int>(value);
     }
 
     // A text cut to at most maxBytes of UTF-8, whole characters kept.
-    void cappedText(const Json::Value& obj, const char* key, ConfigText& member, size_t maxBytes)
+    void cappedText(const Json::Value& obj, const char* key, ConfigText& member, size_t maxBytes,
+                    const ConfigText& fallback)
     {
-        std::string s;
-        if (!convert(obj, key, [&](const Json::Value& v) {
-                if (v.isArray() || v.isObject())
-                    return false;
-                s = v.asString();
-                return true;
-            }))
+        const Json::Value* v = value(obj, key);
+        if (!v)
             return;
+        if (!v->isString()) {
+            defaulted(key, member, fallback);
+            return;
+        }
+        std::string s = v->asString();
         if (s.size() > maxBytes) {
             size_t cut = maxBytes;
             // Back to the start of a character: never keep half of one.
@@ -169,63 +193,17 @@ public:
         member = s;
     }
 
-    void sint(const Json::Value& obj, const char* key, int& member)
-    {
-        convert(obj, key, [&](const Json::Value& v) {
-            member = v.asInt();
-            return true;
-        });
-    }
-
-    // A count or a time kept in an unsigned member but read as a signed
-    // number: a negative value would wrap to a huge one, so it is refused.
-    void signedToUnsigned(const Json::Value& obj, const char* key, unsigned int& member)
-    {
-        convert(obj, key, [&](const Json::Value& v) {
-            int n = v.asInt();
-            if (n < 0)
-                return false;
-            member = static_cast<unsigned int>(n);
-            return true;
-        });
-    }
-
-    void real(const Json::Value& obj, const char* key, float& member)
-    {
-        convert(obj, key, [&](const Json::Value& v) {
-            member = v.asFloat();
-            return true;
-        });
-    }
-
-    void real(const Json::Value& obj, const char* key, double& member)
-    {
-        convert(obj, key, [&](const Json::Value& v) {
-            member = v.asDouble();
-            return true;
-        });
-    }
-
-    // A whole number kept in a float member: the fraction is dropped.
-    void whole(const Json::Value& obj, const char* key, float& member)
-    {
-        convert(obj, key, [&](const Json::Value& v) {
-            member = static_cast<float>(v.asUInt());
-            return true;
-        });
-    }
-
-    void motion(const Json::Value& obj, const char* key, MotorPara& member)
+    void motion(const Json::Value& obj, const char* key, MotorPara& member, const MotorPara& fallback)
     {
         const Json::Value* g = group(obj, key);
         if (!g)
             return;
         std::string outer = m_prefix;
         m_prefix = outer + key + ".";
-        real(*g, "A", member.A);
-        real(*g, "D", member.D);
-        real(*g, "V", member.V);
-        real(*g, "X", member.X);
+        real(*g, "A", member.A, fallback.A);
+        real(*g, "D", member.D, fallback.D);
+        real(*g, "V", member.V, fallback.V);
+        real(*g, "X", member.X, fallback.X);
         m_prefix = outer;
     }
 
@@ -248,22 +226,25 @@ public:
         m_prefix = outer;
     }
 
+    // A list of texts: a value that is not a list gives the empty default;
+    // an entry that is neither a text nor a number is left out.
     void textList(const Json::Value& obj, const char* key, std::vector<std::string>& list)
     {
-        if (!obj.isMember(key))
+        const Json::Value* arr = value(obj, key);
+        if (!arr)
             return;
-        const Json::Value& arr = obj[key];
-        if (!arr.isArray()) {
-            rejected(key);
+        if (!arr->isArray()) {
+            rejected(key, "the default (empty)");
+            list.clear();
             return;
         }
-        for (Json::ArrayIndex i = 0; i < arr.size(); ++i) {
-            const Json::Value& e = arr[i];
+        for (Json::ArrayIndex i = 0; i < arr->size(); ++i) {
+            const Json::Value& e = (*arr)[i];
             if (e.isString() || e.isNumeric() || e.isBool()) {
                 list.push_back(e.asString());
             } else {
                 std::string name = std::string(key) + "[" + std::to_string(i) + "]";
-                rejected(name.c_str());
+                rejected(name.c_str(), "the entry left out");
             }
         }
     }
@@ -271,31 +252,90 @@ public:
     // Prefix put before logged key names (a group's name).
     void setGroup(const char* name) { m_prefix = name ? std::string(name) + "." : std::string(); }
 
-private:
-    template <class F>
-    bool convert(const Json::Value& obj, const char* key, F&& f)
-    {
-        if (!obj.isMember(key))
-            return false;
-        const Json::Value& v = obj[key];
-        bool ok = false;
-        if (!v.isNull()) {
-            try {
-                ok = f(v);
-            } catch (const Json::Exception&) {
-                ok = false;
-            }
-        }
-        if (!ok)
-            rejected(key);
-        return ok;
-    }
-
-    void rejected(const char* key)
+    // Logs a value a range check outside this reader replaced.
+    void outOfRange(const std::string& key, double lo, double hi, double fallback)
     {
         ++g_refusedValues;
-        LOGW("Config %s: value of \"%s%s\" is not usable, kept %s", m_path.c_str(), m_prefix.c_str(),
-             key, "the current value");
+        LOGW("Config %s: value of \"%s%s\" is out of range (%g..%g), default %g used", m_path.c_str(),
+             m_prefix.c_str(), key.c_str(), lo, hi, fallback);
+    }
+
+private:
+    // The one object every key of a group of the wrong type is read from.
+    static const Json::Value& wrongGroup()
+    {
+        static const Json::Value none(Json::objectValue);
+        return none;
+    }
+
+    // The key's value, or nullptr when the key is missing (the member stays).
+    // Inside a group of the wrong type every key is there, as null.
+    const Json::Value* value(const Json::Value& obj, const char* key)
+    {
+        if (&obj == &wrongGroup())
+            return &Json::Value::nullSingleton();
+        if (!obj.isMember(key))
+            return nullptr;
+        return &obj[key];
+    }
+
+    // A value of one JSON type (is) read with get; any other type gives the
+    // member its default.
+    template <class M, class Get>
+    void typed(const Json::Value& obj, const char* key, M& member, const M& fallback,
+               bool (Json::Value::*is)() const, Get get)
+    {
+        const Json::Value* v = value(obj, key);
+        if (!v)
+            return;
+        if ((v->*is)())
+            member = get(*v);
+        else
+            defaulted(key, member, fallback);
+    }
+
+    // A number (no bool: JSON has no numbers that are bools) into d; false
+    // when the key is missing or its value was not a number (then the
+    // member has its default).
+    template <class M>
+    bool number(const Json::Value& obj, const char* key, double& d, M& member, const M& fallback)
+    {
+        const Json::Value* v = value(obj, key);
+        if (!v)
+            return false;
+        if (!v->isNumeric()) {
+            defaulted(key, member, fallback);
+            return false;
+        }
+        d = v->asDouble();
+        return true;
+    }
+
+    // As number(), and the value must lie within what the member holds.
+    template <class M>
+    bool numberIn(const Json::Value& obj, const char* key, double lo, double hi, double& d, M& member,
+                  const M& fallback)
+    {
+        if (!number(obj, key, d, member, fallback))
+            return false;
+        if (!std::isfinite(d) || d < lo || d > hi) {
+            defaulted(key, member, fallback);
+            return false;
+        }
+        return true;
+    }
+
+    template <class M>
+    void defaulted(const char* key, M& member, const M& fallback)
+    {
+        member = fallback;
+        rejected(key, "the default");
+    }
+
+    void rejected(const char* key, const char* used)
+    {
+        ++g_refusedValues;
+        LOGW("Config %s: value of \"%s%s\" is not usable, %s used", m_path.c_str(), m_prefix.c_str(), key, used);
     }
 
     std::string m_path;
@@ -380,6 +420,13 @@ MotorPara motion(float a, float d, float v, float x)
 }
 
 }  // namespace
+
+const MachineConfig& MachineConfig::stock()
+{
+    // Never destroyed: the defaults outlive every store that reads a file.
+    static const MachineConfig* const defaults = new MachineConfig();
+    return *defaults;
+}
 
 MotorPara MachineConfig::defaultHomingMotion()
 {
@@ -536,18 +583,19 @@ int MachineConfig::loadGeneral(const std::string& path)
     if (parseFile(path, root) != 0)
         return -1;
     KeyReader r(path);
-    r.text(root, "Language", Language);
-    r.cappedText(root, "MachineName", MachineName, kMaxMachineNameBytes);
-    r.text(root, "MachineType", MachineType);
-    r.text(root, "CloudServerAddr", CloudServerAddr);
-    r.rangedInt(root, "LogLevel", LogLevel, 0, kMaxLogLevel, 1);
-    r.boolean(root, "ConsoleOutput", ConsoleOutput);
-    r.boolean(root, "KeyToneFlag", KeyToneFlag);
-    r.boolean(root, "TestNetFlag", TestNetFlag);
-    r.boolean(root, "DoorFlag", DoorFlag);
-    r.boolean(root, "WifiFlag", WifiFlag);
-    r.boolean(root, "EthInterfaceUIFlag", EthInterfaceUIFlag);
-    r.boolean(root, "WifiUIFlag", WifiUIFlag);
+    const MachineConfig& d = stock();
+    r.text(root, "Language", Language, d.Language);
+    r.cappedText(root, "MachineName", MachineName, kMaxMachineNameBytes, d.MachineName);
+    r.text(root, "MachineType", MachineType, d.MachineType);
+    r.text(root, "CloudServerAddr", CloudServerAddr, d.CloudServerAddr);
+    r.rangedInt(root, "LogLevel", LogLevel, 0, kMaxLogLevel, d.LogLevel);
+    r.boolean(root, "ConsoleOutput", ConsoleOutput, d.ConsoleOutput);
+    r.boolean(root, "KeyToneFlag", KeyToneFlag, d.KeyToneFlag);
+    r.boolean(root, "TestNetFlag", TestNetFlag, d.TestNetFlag);
+    r.boolean(root, "DoorFlag", DoorFlag, d.DoorFlag);
+    r.boolean(root, "WifiFlag", WifiFlag, d.WifiFlag);
+    r.boolean(root, "EthInterfaceUIFlag", EthInterfaceUIFlag, d.EthInterfaceUIFlag);
+    r.boolean(root, "WifiUIFlag", WifiUIFlag, d.WifiUIFlag);
     return 0;
 }
 
@@ -557,6 +605,7 @@ int MachineConfig::loadPrinterConfig(const std::string& path)
     if (parseFile(path, root) != 0)
         return -1;
     KeyReader r(path);
+    const MachineConfig& d = stock();
     r.rangedReal(root, "Width", Width, kMinMaskSize, kMaxMaskSize, kDefaultWidth);
     r.rangedReal(root, "Height", Height, kMinMaskSize, kMaxMaskSize, kDefaultHeight);
     // The mask resolution sizes the frame buffers; the currents are duties
@@ -564,27 +613,27 @@ int MachineConfig::loadPrinterConfig(const std::string& path)
     r.ranged(root, "XRes", XRes, 1, kMaxResolution, kDefaultXRes);
     r.ranged(root, "YRes", YRes, 1, kMaxResolution, kDefaultYRes);
     r.rangedReal(root, "Rotate", Rotate, -kMaxRotate, kMaxRotate, 0.0f);
-    r.boolean(root, "XMirror", XMirror);
-    r.boolean(root, "YMirror", YMirror);
+    r.boolean(root, "XMirror", XMirror, d.XMirror);
+    r.boolean(root, "YMirror", YMirror, d.YMirror);
     // The axis length is set to the hundredth (the axis length editor):
     // kept as a real number.
     r.rangedReal(root, "ZLength", ZLength, kMinZLength, kMaxZLength, kDefaultZLength);
-    r.whole(root, "ZOffset", ZOffset);
-    r.uint(root, "XScale", XScale);
-    r.uint(root, "YScale", YScale);
-    r.uint(root, "ZScale", ZScale);
+    r.whole(root, "ZOffset", ZOffset, d.ZOffset);
+    r.uint(root, "XScale", XScale, d.XScale);
+    r.uint(root, "YScale", YScale, d.YScale);
+    r.uint(root, "ZScale", ZScale, d.ZScale);
     r.ranged(root, "LightCurrent", LightCurrent, 0, kMaxLightCurrent, kDefaultLightCurrent);
     r.ranged(root, "LightCurrentI", LightCurrentI, 0, kMaxLightCurrent, kDefaultLightCurrent);
     r.ranged(root, "LightCurrentII", LightCurrentII, 0, kMaxLightCurrent, kDefaultLightCurrent);
     r.ranged(root, "LightCurrentIII", LightCurrentIII, 0, kMaxLightCurrent, kDefaultLightCurrent);
-    r.uint(root, "LightCurrentScale", LightCurrentScale);
+    r.uint(root, "LightCurrentScale", LightCurrentScale, d.LightCurrentScale);
     r.ranged(root, "PWMSource", PWMSource, 0, kMaxPWMSource, kDefaultPWMSource);
     r.ranged(root, "LightFrequency", LightFrequency, kMinLightFrequency, kMaxLightFrequency,
              kDefaultLightFrequency);
-    r.boolean(root, "MaskFlag", MaskFlag);
-    r.boolean(root, "CorrectFlag", CorrectFlag);
-    r.sint(root, "OutlineGrayOffset", OutlineGrayOffset);
-    r.boolean(root, "Reverse", Reverse);
+    r.boolean(root, "MaskFlag", MaskFlag, d.MaskFlag);
+    r.boolean(root, "CorrectFlag", CorrectFlag, d.CorrectFlag);
+    r.sint(root, "OutlineGrayOffset", OutlineGrayOffset, d.OutlineGrayOffset);
+    r.boolean(root, "Reverse", Reverse, d.Reverse);
     if (const Json::Value* z = r.group(root, "ZMotor")) {
         r.setGroup("ZMotor");
         // The pitch sets the steps per millimetre; with the axis length it
@@ -595,14 +644,14 @@ int MachineConfig::loadPrinterConfig(const std::string& path)
         r.ranged(*z, "Pitch", ZMotor.Pitch, kMinPitch, kMaxPitch, kDefaultPitch);
         r.axisMotion(*z, "MotorParaI", ZMotor.MotorParaI, defaultHomingMotion(), 2.0 * ZLength);
         r.axisMotion(*z, "MotorParaII", ZMotor.MotorParaII, defaultBackOffMotion(), ZLength / 2.0);
-        r.uint(*z, "locatorCount", ZMotor.locatorCount);
-        r.uint(*z, "locatorDistance", ZMotor.locatorDistance);
-        r.uint(*z, "locatorAlgo", ZMotor.locatorAlgo);
+        r.uint(*z, "locatorCount", ZMotor.locatorCount, d.ZMotor.locatorCount);
+        r.uint(*z, "locatorDistance", ZMotor.locatorDistance, d.ZMotor.locatorDistance);
+        r.uint(*z, "locatorAlgo", ZMotor.locatorAlgo, d.ZMotor.locatorAlgo);
         r.setGroup(nullptr);
     }
     if (const Json::Value* l = r.group(root, "LimitValue")) {
         r.setGroup("LimitValue");
-        r.uint(*l, "PrintLayerLimit", LimitValue.PrintLayerLimit);
+        r.uint(*l, "PrintLayerLimit", LimitValue.PrintLayerLimit, d.LimitValue.PrintLayerLimit);
         r.setGroup(nullptr);
     }
     return 0;
@@ -614,9 +663,10 @@ int MachineConfig::loadUsedTime(const std::string& path)
     if (parseFile(path, root) != 0)
         return -1;
     KeyReader r(path);
-    r.uint(root, "LightTime", LightTime);
-    r.uint(root, "PrintTime", PrintTime);
-    r.uint(root, "PrintLayer", PrintLayer);
+    const MachineConfig& d = stock();
+    r.uint(root, "LightTime", LightTime, d.LightTime);
+    r.uint(root, "PrintTime", PrintTime, d.PrintTime);
+    r.uint(root, "PrintLayer", PrintLayer, d.PrintLayer);
     return 0;
 }
 
@@ -626,38 +676,44 @@ int MachineConfig::loadPrintingPara(const std::string& path)
     if (parseFile(path, root) != 0)
         return -1;
     KeyReader r(path);
+    const MachineConfig& d = stock();
     PrintingPara& p = printingPara;
-    r.text(root, "Name", p.Name);
-    if (const Json::Value* d = r.group(root, "Distance")) {
+    r.text(root, "Name", p.Name, d.printingPara.Name);
+    if (const Json::Value* dist = r.group(root, "Distance")) {
         r.setGroup("Distance");
-        r.signedToUnsigned(*d, "PauseOverLift", p.PauseOverLift);
-        r.signedToUnsigned(*d, "FinishOverLift", p.FinishOverLift);
+        r.uint(*dist, "PauseOverLift", p.PauseOverLift, d.printingPara.PauseOverLift);
+        r.uint(*dist, "FinishOverLift", p.FinishOverLift, d.printingPara.FinishOverLift);
         r.setGroup(nullptr);
     }
     if (const Json::Value* w = r.group(root, "WaitTime")) {
         r.setGroup("WaitTime");
-        r.signedToUnsigned(*w, "SettleTime", p.SettleTime);
-        r.signedToUnsigned(*w, "BaseSettleTime", p.BaseSettleTime);
-        r.signedToUnsigned(*w, "BaseSettleLayer", p.BaseSettleLayer);
-        r.signedToUnsigned(*w, "BaseSettleTransLayer", p.BaseSettleTransLayer);
-        r.signedToUnsigned(*w, "ReleaseTime", p.ReleaseTime);
-        r.signedToUnsigned(*w, "BreatheTime", p.BreatheTime);
+        r.uint(*w, "SettleTime", p.SettleTime, d.printingPara.SettleTime);
+        r.uint(*w, "BaseSettleTime", p.BaseSettleTime, d.printingPara.BaseSettleTime);
+        r.uint(*w, "BaseSettleLayer", p.BaseSettleLayer, d.printingPara.BaseSettleLayer);
+        r.uint(*w, "BaseSettleTransLayer", p.BaseSettleTransLayer, d.printingPara.BaseSettleTransLayer);
+        r.uint(*w, "ReleaseTime", p.ReleaseTime, d.printingPara.ReleaseTime);
+        r.uint(*w, "BreatheTime", p.BreatheTime, d.printingPara.BreatheTime);
         r.setGroup(nullptr);
     }
     if (const Json::Value* n = r.group(root, "NormalLayerSpeed")) {
         const char* names[] = {"LiftI", "LiftII", "DropI", "DropII"};
         MotorPara* blocks[] = {&p.LiftI, &p.LiftII, &p.DropI, &p.DropII};
+        MotorPara PrintingPara::* const stock[] = {&PrintingPara::LiftI, &PrintingPara::LiftII, &PrintingPara::DropI,
+                                                   &PrintingPara::DropII};
         r.setGroup("NormalLayerSpeed");
         for (int i = 0; i < 4; ++i)
-            r.motion(*n, names[i], *blocks[i]);
+            r.motion(*n, names[i], *blocks[i], d.printingPara.*stock[i]);
         r.setGroup(nullptr);
     }
     if (const Json::Value* b = r.group(root, "BaseLayerSpeed")) {
         r.setGroup("BaseLayerSpeed");
-        r.real(*b, "Lift_V", p.Lift_V);
-        r.real(*b, "Drop_V", p.Drop_V);
+        r.real(*b, "Lift_V", p.Lift_V, d.printingPara.Lift_V);
+        r.real(*b, "Drop_V", p.Drop_V, d.printingPara.Drop_V);
         r.setGroup(nullptr);
     }
+    // What drives the motor within what the axis can do.
+    for (const PrintingParaRanges::Refusal& f : PrintingParaRanges::mend(p, ZLength))
+        r.outOfRange(f.key, f.lo, f.hi, f.fallback);
     return 0;
 }
 
@@ -667,7 +723,8 @@ int MachineConfig::loadSerial(const std::string& path)
     if (parseFile(path, root) != 0)
         return -1;
     KeyReader r(path);
-    r.text(root, "machineSelrial", machineSelrial);
+    const MachineConfig& d = stock();
+    r.text(root, "machineSelrial", machineSelrial, d.machineSelrial);
     return 0;
 }
 
@@ -677,11 +734,12 @@ int MachineConfig::loadWiFiConfig(const std::string& path)
     if (parseFile(path, root) != 0)
         return -1;
     KeyReader r(path);
+    const MachineConfig& d = stock();
     // Written signed, so read signed: a negative value must not stop the
     // next start.
-    r.sint(root, "WifiStatus", WifiStatus);
-    r.text(root, "HotspotSSID", HotspotSSID);
-    r.text(root, "HotspotPWD", HotspotPWD);
+    r.sint(root, "WifiStatus", WifiStatus, d.WifiStatus);
+    r.text(root, "HotspotSSID", HotspotSSID, d.HotspotSSID);
+    r.text(root, "HotspotPWD", HotspotPWD, d.HotspotPWD);
     return 0;
 }
 

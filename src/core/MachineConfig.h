@@ -18,12 +18,16 @@
 // while the GUI thread changes them.
 //
 // Loading never throws: a file that cannot be parsed leaves every member of
-// that file as it was, and a key of the wrong type (or a negative number
-// where only a non-negative one makes sense) keeps its member's value; the
-// file and the key are logged. Settings that drive the motor, the light,
-// the log or the screen have ranges (below): a value outside its range, or
-// a real number that is not finite, falls back to the key's default with a
-// warning naming file and key; the machine name is cut to its cap. The
+// that file as it was. A key of the wrong JSON type (a bool, a text, a list
+// or an object where a number is expected, a number where a text or a bool
+// is expected, a number the member cannot hold, such as a negative one for
+// an unsigned member), and every key of a group that is not an object,
+// gives its member the key's default; the file and the key are logged.
+// Settings that drive the motor, the light, the log or the screen have
+// ranges (below, and PrintingParaRanges for PrintingPara.json): a value
+// outside its range, or a real number that is not finite, falls back to the
+// key's default with a warning naming file and key; the machine name is cut
+// to its cap. The
 // writer never writes a number JSON cannot hold (a non-finite one is
 // written as 0). Saving writes a temporary file beside the real one, flushes
 // it to disk and renames it over the real one, so a power cut leaves either
@@ -47,8 +51,12 @@ public:
     static constexpr unsigned int kMinPitch = 500;
     static constexpr unsigned int kMaxPitch = 20000;
     static constexpr unsigned int kDefaultPitch = 2000;
-    static constexpr float kMinZLength = 1.0f;     // mm
-    static constexpr float kMaxZLength = 1000.0f;  // mm (the axis length editor's top)
+    // The axis length: the machines of this family have a 200 mm axis; the
+    // factory's axis length editor sets it within these limits, the top
+    // being the longest axis the default homing descent (210 mm) reaches
+    // from the top.
+    static constexpr float kMinZLength = 50.0f;   // mm
+    static constexpr float kMaxZLength = 210.0f;  // mm
     static constexpr float kDefaultZLength = 200.0f;
     // The Z motor's own motion blocks (MotorParaI, MotorParaII): A and D
     // (no unit), V (mm/s) and X (mm) above zero; a D of zero would turn the
@@ -71,6 +79,8 @@ public:
 
     MachineConfig();
     ~MachineConfig();
+    // Every member at its default (as a new store has them).
+    static const MachineConfig& stock();
     MachineConfig(const MachineConfig&) = delete;
     MachineConfig& operator=(const MachineConfig&) = delete;
 
@@ -87,7 +97,7 @@ public:
     int loadUsedTime(const std::string& path);
     int loadPrintingPara(const std::string& path);
     // How many values of the right key but an unusable type or range the
-    // loaders have refused so far (each keeps its current value).
+    // loaders have refused so far (each took its default).
     static unsigned refusedValueCount();
     int loadSerial(const std::string& path);
     int loadWiFiConfig(const std::string& path);

@@ -31,7 +31,7 @@ AtomicFileSink::~AtomicFileSink()
 bool AtomicFileSink::open(const QString& dir)
 {
     discard();
-    QByteArray part = (dir + QStringLiteral("/.upload-XXXXXX")).toUtf8();
+    QByteArray part = (dir + QLatin1Char('/') + temporaryPrefix() + QStringLiteral("XXXXXX")).toUtf8();
     const int fd = ::mkostemp(part.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -43,6 +43,7 @@ bool AtomicFileSink::open(const QString& dir)
     }
     m_partPath = QString::fromUtf8(part);
     m_written = 0;
+    m_kicked = 0;
     return true;
 }
 
@@ -54,7 +55,24 @@ bool AtomicFileSink::write(const char* data, int length)
         return false;
     }
     m_written += length;
+    writeBehind();
     return true;
+}
+
+void AtomicFileSink::writeBehind()
+{
+    // The file goes to disk while it arrives: each whole window is handed
+    // to writeback at once, and the one before it is waited for, so at most
+    // two windows are ever dirty and the flush at the end has only the tail
+    // left (not the whole file behind every other writer's data).
+    const int fd = m_file.handle();
+    while (m_written - m_kicked >= kWriteBehindWindow) {
+        ::sync_file_range(fd, m_kicked, kWriteBehindWindow, SYNC_FILE_RANGE_WRITE);
+        if (m_kicked >= kWriteBehindWindow)
+            ::sync_file_range(fd, m_kicked - kWriteBehindWindow, kWriteBehindWindow,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        m_kicked += kWriteBehindWindow;
+    }
 }
 
 void AtomicFileSink::close()

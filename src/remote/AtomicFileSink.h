@@ -14,8 +14,16 @@
 //   stays as it was before the call and a resent block continues it exactly.
 // - close() syncs and closes the file; the temporary name stays until
 //   commit() or discard(). commit() and discard() are each the end of it.
+// - The bytes go to disk while they arrive (1 MiB windows handed to
+//   writeback, at most two dirty): the flush at the end waits for the tail
+//   only, so the reply that follows it does not wait for the whole file.
 class AtomicFileSink {
 public:
+    // What every temporary file's name starts with: a dot (hidden from every
+    // list) and a word of its own. The start-up clean-up removes the files
+    // of this name that a killed program left.
+    static QString temporaryPrefix() { return QStringLiteral(".upload-"); }
+
     ~AtomicFileSink();
 
     bool open(const QString& dir);
@@ -31,7 +39,13 @@ public:
     bool hasTemporary() const { return !m_partPath.isEmpty(); }
 
 private:
+    // Starts the writeback of each whole window as it fills and waits for
+    // the window before it.
+    void writeBehind();
+    static constexpr qint64 kWriteBehindWindow = 1 << 20;
+
     QFile m_file;
     QString m_partPath;
     qint64 m_written = 0;
+    qint64 m_kicked = 0;  // bytes handed to writeback
 };

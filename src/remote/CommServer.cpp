@@ -244,10 +244,13 @@ int CommServer::cmdBeginWrite(const QString& args)
     QRegExp rx(QStringLiteral("^\\s*(\\d+)\\s+(0:/user/([^\\n]+))"), Qt::CaseSensitive, QRegExp::RegExp2);
     if (rx.indexIn(args) != 0) {
         LOGE("invalid args: %s", loggable(args).c_str());
+        m_upload.refuse();
         return -1;
     }
-    // An earlier upload of this peer that never got its M29 ends here.
+    // An earlier upload of this peer that never got its M29 ends here; the
+    // packets that follow are refused unless this upload begins.
     discardUpload();
+    m_upload.refuse();
 
     bool sizeOk = false;
     const qint64 size = rx.cap(1).toLongLong(&sizeOk);
@@ -279,8 +282,9 @@ int CommServer::cmdBeginWrite(const QString& args)
         sendReply(reply.c_str());
         return -1;
     }
+    // With no byte free not even an empty file can be made.
     const qint64 space = m_host->freeSpace(dir);
-    if (!sizeOk || (space >= 0 && space < size)) {
+    if (!sizeOk || (space >= 0 && (space == 0 || space < size))) {
         reply.line("out of space");
         reply.ok();
         sendReply(reply.c_str());

@@ -71,6 +71,10 @@ public:
     // One 4112-byte upload packet: 0 when its payload was written, -1 when
     // not (bad length, CRC mismatch, write failure, cancelled).
     int processPacket(const char* block, bool cancelRequested);
+    // A 4112-byte block read while no upload is open: a packet of a refused
+    // or already complete upload gets the failure reply at once (true);
+    // false (nothing sent) for anything else.
+    bool answerStrayPacket(const char* block) { return m_upload.answerStrayPacket(block); }
     void resetUpload() { m_upload.reset(); }
     // The last file uploaded completely (empty when none yet).
     QString uploadFileName() const { return m_upload.lastUpload(); }

@@ -197,6 +197,10 @@ void NetSession::handleReceived(const char* data, int length)
         if (!isUploadOpen()) {
             const QByteArray block = receiveBuffer.left(PACKET_SIZE);
             receiveBuffer.remove(0, PACKET_SIZE);
+            // A packet of a refused or already complete upload: the peer
+            // hears at once that it was not taken.
+            if (answerStrayPacket(block.constData()))
+                continue;
             // One line for the first such block of a session, a count of the
             // rest at its end: a stream of junk does not flood the log.
             if (m_invalidBlocks++ == 0)

@@ -52,6 +52,7 @@ bool UploadSession::begin(const QString& dir, const QString& target, qint64 size
     discard();
     if (!m_sink.open(dir))
         return false;
+    m_refused = false;
     m_dir = dir;
     m_targetPath = target;
     m_size = size;
@@ -133,6 +134,18 @@ int UploadSession::write(const char* data, int length)
     return 0;
 }
 
+bool UploadSession::answerStrayPacket(const char* block)
+{
+    if (isOpen() || !(m_refused || m_pending))
+        return false;
+    const PacketHeader h = parsePacketHeader(block);
+    LOGW("Packet %u refused: %s", h.number, m_refused ? "its upload was refused" : "its upload has all its bytes");
+    char reply[64];
+    std::snprintf(reply, sizeof reply, "N000%u error.\r\n", h.number);
+    m_send(reply);
+    return true;
+}
+
 int UploadSession::processPacket(const char* block, bool cancelRequested)
 {
     const PacketHeader h = parsePacketHeader(block);
@@ -162,6 +175,12 @@ int UploadSession::processPacket(const char* block, bool cancelRequested)
     }
     if (accepted && !m_sink.isOpen()) {
         LOGE("File Not Open");
+        accepted = false;
+    }
+    // The file never grows past the size the peer announced.
+    if (accepted && m_written + h.length > m_size) {
+        LOGW("Packet %u refused: %d bytes past the announced size of %lld", h.number,
+             static_cast<int>(m_written + h.length - m_size), static_cast<long long>(m_size));
         accepted = false;
     }
     // A payload that could not be stored (a full disk) cannot be helped by

@@ -39,6 +39,12 @@ PacketHeader parsePacketHeader(const char* block);
 //   stored; the file closes when the announced size is reached.
 // - processPacket() checks the length and CRC, stores the payload and sends
 //   the packet's one reply ("N000<n> ok.", "error." or "cancel.").
+//   A packet whose payload would take the file past the announced size is
+//   refused with "error." and nothing of it is written.
+// - A packet that comes while no file is open, after a refused M28 (until
+//   the next upload begins) or once the file has its announced size (until
+//   M29), is one the peer still sends for this upload: answerStrayPacket()
+//   gives it the failure reply ("error.") at once.
 // - commit() gives the file its name only when its size on disk is the
 //   announced one; the host hears of it (uploadCompleted).
 // - Used by the endpoint's one reading thread; isOpen() may be read anywhere.
@@ -53,6 +59,13 @@ public:
     void setHost(CommHost* host) { m_host = host; }
 
     bool begin(const QString& dir, const QString& target, qint64 size);
+    // The M28 was refused: its packets get the failure reply until the next
+    // begin().
+    void refuse() { m_refused = true; }
+    // A 4112-byte block read while no file is open: true when it is a
+    // packet of this upload that cannot be taken (answered "error."), false
+    // when not (nothing sent).
+    bool answerStrayPacket(const char* block);
     int write(const char* data, int length);
     int processPacket(const char* block, bool cancelRequested);
     // Syncs and closes the file; the upload stays pending for M29.
@@ -90,6 +103,7 @@ private:
     AtomicFileSink m_sink;
     std::atomic<bool> m_open{false};
     bool m_pending = false;
+    bool m_refused = false;
     qint64 m_size = 0;
     qint64 m_written = 0;
     QString m_dir;

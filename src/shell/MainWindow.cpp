@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include "remote/AtomicFileSink.h"
 #include "remote/CloudBridge.h"
 #include "shell/JobEndPresenter.h"
 #include "shell/StickPresenter.h"
@@ -235,7 +236,8 @@ void MainWindow::removeLeftoverUploads()
     // Uploads the command server and cloud jobs the cloud bridge had not
     // finished when the program ended; removed before new ones come.
     const QString models = Singleton<PathManager>::instance()->get(PATH_MODEL);
-    for (const QString& name : QDir(models).entryList({QStringLiteral(".upload-*"), QStringLiteral(".cloud-*")},
+    for (const QString& name : QDir(models).entryList({AtomicFileSink::temporaryPrefix() + QLatin1Char('*'),
+                                                       QStringLiteral(".cloud-*")},
                                                       QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = QDir(models).filePath(name);
         Utils::removeFile(path);

@@ -26,7 +26,8 @@ using Outcome = StickImports::Outcome;
 // One settings group from the stick into the live configuration: saved only
 // when the whole file was read.
 StickImports::Result importGroup(const QString& stick, const char* prefix,
-                                 int (MachineConfig::*load)(const std::string&), void (MachineConfig::*save)())
+                                 int (MachineConfig::*load)(const std::string&), void (MachineConfig::*save)(),
+                                 std::string MachineConfig::*stored)
 {
     StickImports::Result r;
     const QString file = QDir(stick).filePath(QString::fromLatin1(prefix) + QStringLiteral("RT7.json"));
@@ -37,10 +38,13 @@ StickImports::Result importGroup(const QString& stick, const char* prefix,
     MachineConfig* config = Singleton<MachineConfig>::instance();
     const unsigned refusedBefore = MachineConfig::refusedValueCount();
     int result = (config->*load)(file.toStdString());
-    // A stick's file with a mistyped value is refused as a whole: nothing
-    // of it is saved.
+    // A stick's file with a mistyped value or one outside its range is
+    // refused as a whole: nothing of it is saved, and the settings in use
+    // are read back from their own file.
     if (result == 0 && MachineConfig::refusedValueCount() != refusedBefore)
         result = -2;
+    if (result == -2)
+        (config->*load)(config->*stored);
     if (result == 0) {
         (config->*save)();
         // What came in, for the record (settings files hold no secrets).
@@ -80,7 +84,8 @@ StickImports::Result StickImports::importPrintingPara(const QString& stick)
         return Result();
     if (!machineIdle())
         return notIdle();
-    return importGroup(stick, "PrintingPara_", &MachineConfig::loadPrintingPara, &MachineConfig::savePrintingPara);
+    return importGroup(stick, "PrintingPara_", &MachineConfig::loadPrintingPara, &MachineConfig::savePrintingPara,
+                       &MachineConfig::pathPrintingPara);
 }
 
 StickImports::Result StickImports::importPrinterConfig(const QString& stick)
@@ -90,7 +95,8 @@ StickImports::Result StickImports::importPrinterConfig(const QString& stick)
     if (!machineIdle())
         return notIdle();
     const Result r =
-        importGroup(stick, "PrinterConfig_", &MachineConfig::loadPrinterConfig, &MachineConfig::savePrinterConfig);
+        importGroup(stick, "PrinterConfig_", &MachineConfig::loadPrinterConfig, &MachineConfig::savePrinterConfig,
+                    &MachineConfig::pathPrinterConfig);
     if (r.outcome == Outcome::Loaded)
         m_machine.setMotorSpeed(Singleton<MachineConfig>::instance()->ZMotor.MotorParaI);
     return r;
@@ -102,7 +108,8 @@ StickImports::Result StickImports::importGeneral(const QString& stick)
         return Result();
     if (!machineIdle())
         return notIdle();
-    return importGroup(stick, "General_", &MachineConfig::loadGeneral, &MachineConfig::saveGeneral);
+    return importGroup(stick, "General_", &MachineConfig::loadGeneral, &MachineConfig::saveGeneral,
+                       &MachineConfig::pathGeneral);
 }
 
 StickImports::Result StickImports::importMaskImage(const QString& stick)

@@ -15,7 +15,9 @@ class PrintJobService;
 // - Settings: "PrintingPara_RT7.json", "PrinterConfig_RT7.json" and
 //   "General_RT7.json" in the stick's top folder, each into the live
 //   configuration, saved only when the whole file was read; a file with a
-//   mistyped value is refused as a whole (Failed, nothing saved). The stick's
+//   mistyped value or a value outside its range (a motion block the motor
+//   must not be given) is refused as a whole (Failed, nothing saved, the
+//   settings in use read back from their own file). The stick's
 //   files stay. A printer configuration taken sets the Z motor's homing
 //   speed through the machine port.
 // - The light mask ("mask-<serial>.png" on the stick): taken when it has the

@@ -101,6 +101,45 @@ TEST(LogWrite, PrintfLinesAreCutAt1023BytesTextLinesAreNot)
     EXPECT_NE(std::string::npos, lines[4].find("打印机 Ünïcode"));
 }
 
+// Whatever text a line carries (a file name from a client, a stick or the
+// cloud, an SSID), through any of the writer's entries, it stays one line:
+// control characters are written escaped, a trailing line end is dropped.
+TEST(LogWrite, OutsideTextCannotEndOrForgeALine)
+{
+    struct Row {
+        std::string text;
+        std::string shown;
+    } rows[] = {
+        {"name\r[2026-1-1 00:00:00.000000][ERRO] [0001]forged", "name\\r[2026-1-1 00:00:00.000000][ERRO] [0001]forged"},
+        {"a\nb", "a\\nb"},
+        {"tab\there", "tab\\there"},
+        {std::string("esc\x1b[2J vt\x0b ff\x0c nul") + '\0' + "x", "esc\\x1B[2J vt\\x0B ff\\x0C nul\\x00x"},
+        {"del\x7f", "del\\x7F"},
+        {"next line \xc2\x85 csi \xc2\x9b", "next line \\u0085 csi \\u009B"},
+        {"Ünïcode é \\n stays", "Ünïcode é \\n stays"},
+        {"ends with its own line end\n", "ends with its own line end"},
+        {"and CR LF\r\n", "and CR LF"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.shown, LogWrite::printable(r.text.data(), r.text.size())) << r.shown;
+
+    TempDir dir;
+    LogWrite log;
+    ASSERT_EQ(0, log.initialize(dir.path(), "t", 1, 1 << 20, 3, false));
+    const std::string name = rows[0].text;
+    log.log(1, "PrintJob: start of %s not made (%d)", name.c_str(), 3);
+    log.log(1, name);
+    log.log(1, QString::fromStdString(name));
+    const std::vector<std::string> lines = splitLines(readFile(dir.file("t.log")));
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_NE(std::string::npos, lines[1].find("PrintJob: start of " + rows[0].shown + " not made (3)"));
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_TRUE(std::regex_match(lines[i], kPrefix)) << lines[i];
+        EXPECT_EQ(std::string::npos, lines[i].find('\r')) << lines[i];
+        EXPECT_NE(std::string::npos, lines[i].find(rows[0].shown)) << lines[i];
+    }
+}
+
 TEST(LogWrite, RotatesIntoANumberedSeries)
 {
     TempDir dir;

@@ -17,6 +17,7 @@
 #include <json/json.h>
 
 #include "core/MachineConfig.h"
+#include "core/PrintingParaRanges.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
 
@@ -391,8 +392,18 @@ TEST(MachineConfig, OutOfRangeMotorLightLogAndScreenSettingsFallBackToTheirDefau
          200, true},
         {"PrinterConfig.json", R"({"ZLength": 400000})", "ZLength",
          [](const MachineConfig& c) { return double(c.ZLength); }, 200, true},
+        // The axes of this family: 50..210 mm (a five times longer axis
+        // would be driven five times past its end).
         {"PrinterConfig.json", R"({"ZLength": 1000})", "ZLength",
-         [](const MachineConfig& c) { return double(c.ZLength); }, 1000, false},
+         [](const MachineConfig& c) { return double(c.ZLength); }, 200, true},
+        {"PrinterConfig.json", R"({"ZLength": 210.5})", "ZLength",
+         [](const MachineConfig& c) { return double(c.ZLength); }, 200, true},
+        {"PrinterConfig.json", R"({"ZLength": 49.99})", "ZLength",
+         [](const MachineConfig& c) { return double(c.ZLength); }, 200, true},
+        {"PrinterConfig.json", R"({"ZLength": 210})", "ZLength",
+         [](const MachineConfig& c) { return double(c.ZLength); }, 210, false},
+        {"PrinterConfig.json", R"({"ZLength": 50})", "ZLength",
+         [](const MachineConfig& c) { return double(c.ZLength); }, 50, false},
         {"PrinterConfig.json", R"({"ZMotor": {"Pitch": 1}})", "ZMotor.Pitch",
          [](const MachineConfig& c) { return double(c.ZMotor.Pitch); }, 2000, true},
         {"PrinterConfig.json", R"({"ZMotor": {"Pitch": 4000000000}})", "ZMotor.Pitch",
@@ -434,6 +445,257 @@ TEST(MachineConfig, OutOfRangeMotorLightLogAndScreenSettingsFallBackToTheirDefau
                                 && line.find(dir.file(c.file)) != std::string::npos
                                 && line.find(std::string("\"") + c.key + "\" is out of range") != std::string::npos);
         EXPECT_EQ(c.warned, warned) << err;
+    }
+}
+
+// Every PrintingPara.json value that reaches the motor: outside its range
+// (or not finite) it falls back to its default with a warning naming file
+// and key, at a limit it is kept. The ranges follow the axis length read
+// before the file.
+TEST(MachineConfig, PrintingParaValuesThatDriveTheMotorFallBackToTheirDefaults)
+{
+    using Get = double (*)(const PrintingPara&);
+    struct Case {
+        const char* document;
+        const char* key;  // as the warning names it
+        Get get;
+        double kept;
+        bool warned;
+    } cases[] = {
+        {R"({"NormalLayerSpeed": {"LiftI": {"V": 1e30}}})", "NormalLayerSpeed.LiftI.V",
+         [](const PrintingPara& p) { return double(p.LiftI.V); }, 1, true},
+        {R"({"NormalLayerSpeed": {"LiftI": {"V": -1}}})", "NormalLayerSpeed.LiftI.V",
+         [](const PrintingPara& p) { return double(p.LiftI.V); }, 1, true},
+        {R"({"NormalLayerSpeed": {"LiftI": {"V": 0}}})", "NormalLayerSpeed.LiftI.V",
+         [](const PrintingPara& p) { return double(p.LiftI.V); }, 1, true},
+        {R"({"NormalLayerSpeed": {"LiftI": {"V": 20}}})", "NormalLayerSpeed.LiftI.V",
+         [](const PrintingPara& p) { return double(p.LiftI.V); }, 20, false},
+        {R"({"NormalLayerSpeed": {"LiftII": {"X": 1e9}}})", "NormalLayerSpeed.LiftII.X",
+         [](const PrintingPara& p) { return double(p.LiftII.X); }, 4, true},
+        {R"({"NormalLayerSpeed": {"LiftII": {"X": -3}}})", "NormalLayerSpeed.LiftII.X",
+         [](const PrintingPara& p) { return double(p.LiftII.X); }, 4, true},
+        {R"({"NormalLayerSpeed": {"LiftII": {"X": 200}}})", "NormalLayerSpeed.LiftII.X",
+         [](const PrintingPara& p) { return double(p.LiftII.X); }, 200, false},
+        {R"({"NormalLayerSpeed": {"LiftII": {"A": -1600}}})", "NormalLayerSpeed.LiftII.A",
+         [](const PrintingPara& p) { return double(p.LiftII.A); }, 1, true},
+        {R"({"NormalLayerSpeed": {"LiftII": {"A": 20.5}}})", "NormalLayerSpeed.LiftII.A",
+         [](const PrintingPara& p) { return double(p.LiftII.A); }, 1, true},
+        {R"({"NormalLayerSpeed": {"DropI": {"D": 1e30}}})", "NormalLayerSpeed.DropI.D",
+         [](const PrintingPara& p) { return double(p.DropI.D); }, 1, true},
+        {R"({"NormalLayerSpeed": {"DropI": {"D": 0.001}}})", "NormalLayerSpeed.DropI.D",
+         [](const PrintingPara& p) { return double(p.DropI.D); }, 1, true},
+        // D 0 is the block's preset move: kept.
+        {R"({"NormalLayerSpeed": {"DropI": {"D": 0}}})", "NormalLayerSpeed.DropI.D",
+         [](const PrintingPara& p) { return double(p.DropI.D); }, 0, false},
+        {R"({"NormalLayerSpeed": {"DropII": {"V": 1e-9}}})", "NormalLayerSpeed.DropII.V",
+         [](const PrintingPara& p) { return double(p.DropII.V); }, 1, true},
+        {R"({"NormalLayerSpeed": {"DropII": {"X": 1e38}}})", "NormalLayerSpeed.DropII.X",
+         [](const PrintingPara& p) { return double(p.DropII.X); }, 2, true},
+        {R"({"BaseLayerSpeed": {"Lift_V": 1e30}})", "BaseLayerSpeed.Lift_V",
+         [](const PrintingPara& p) { return p.Lift_V; }, 0.5, true},
+        {R"({"BaseLayerSpeed": {"Drop_V": -1e30}})", "BaseLayerSpeed.Drop_V",
+         [](const PrintingPara& p) { return p.Drop_V; }, 1, true},
+        {R"({"BaseLayerSpeed": {"Drop_V": 0.01}})", "BaseLayerSpeed.Drop_V",
+         [](const PrintingPara& p) { return p.Drop_V; }, 0.01, false},
+        {R"({"Distance": {"PauseOverLift": 4000000000}})", "Distance.PauseOverLift",
+         [](const PrintingPara& p) { return double(p.PauseOverLift); }, 100, true},
+        {R"({"Distance": {"FinishOverLift": 201}})", "Distance.FinishOverLift",
+         [](const PrintingPara& p) { return double(p.FinishOverLift); }, 100, true},
+        {R"({"Distance": {"FinishOverLift": 200}})", "Distance.FinishOverLift",
+         [](const PrintingPara& p) { return double(p.FinishOverLift); }, 200, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        TempDir dir;
+        writeFile(dir.file("PrintingPara.json"), c.document);
+        std::unique_ptr<MachineConfig> cfg;
+        const std::string err = stderrOf([&] { cfg = start(dir.path()); });
+        EXPECT_FLOAT_EQ(float(c.kept), float(c.get(cfg->printingPara)));
+        bool warned = false;
+        for (const std::string& line : splitLines(err))
+            warned = warned || (line.find("[WARN]") != std::string::npos
+                                && line.find(dir.file("PrintingPara.json")) != std::string::npos
+                                && line.find(std::string("\"") + c.key + "\" is out of range") != std::string::npos);
+        EXPECT_EQ(c.warned, warned) << err;
+        EXPECT_TRUE(PrintingParaRanges::outOfRange(cfg->printingPara, cfg->ZLength).empty());
+    }
+
+    // The lifts and distances follow the axis length of PrinterConfig.json.
+    TempDir dir;
+    writeFile(dir.file("PrinterConfig.json"), R"({"ZLength": 60})");
+    writeFile(dir.file("PrintingPara.json"),
+              R"({"Distance": {"PauseOverLift": 61, "FinishOverLift": 60}, "NormalLayerSpeed": {"LiftII": {"X": 61}}})");
+    const auto cfg = start(dir.path());
+    EXPECT_EQ(60u, cfg->printingPara.PauseOverLift);  // the default (100) cut to the axis
+    EXPECT_EQ(60u, cfg->printingPara.FinishOverLift);
+    EXPECT_FLOAT_EQ(4.0f, cfg->printingPara.LiftII.X);
+}
+
+namespace {
+
+// Every leaf (and every group) of a document, as paths of keys.
+void walk(const Json::Value& v, std::vector<std::string>& path, std::vector<std::vector<std::string>>& leaves,
+          std::vector<std::vector<std::string>>& groups)
+{
+    for (const std::string& key : v.getMemberNames()) {
+        path.push_back(key);
+        if (v[key].isObject()) {
+            groups.push_back(path);
+            walk(v[key], path, leaves, groups);
+        } else {
+            leaves.push_back(path);
+        }
+        path.pop_back();
+    }
+}
+
+Json::Value& at(Json::Value& root, const std::vector<std::string>& path)
+{
+    Json::Value* v = &root;
+    for (const std::string& k : path)
+        v = &(*v)[k];
+    return *v;
+}
+
+std::string joined(const std::vector<std::string>& path)
+{
+    std::string s;
+    for (const std::string& k : path)
+        s += (s.empty() ? "" : ".") + k;
+    return s;
+}
+
+// A valid value other than the default, within every range.
+Json::Value otherValue(const Json::Value& v)
+{
+    if (v.isBool())
+        return !v.asBool();
+    if (v.isString())
+        return v.asString() + "x";
+    if (v.isArray()) {
+        Json::Value a(Json::arrayValue);
+        a.append("10");
+        return a;
+    }
+    if (v.isUInt() && v.asUInt() == 0)
+        return 1;
+    return v.asDouble() + 1.0;
+}
+
+// Values of the wrong JSON type for a member whose default is v.
+std::vector<Json::Value> wrongValues(const Json::Value& v)
+{
+    Json::Value list(Json::arrayValue);
+    list.append(5);
+    Json::Value object(Json::objectValue);
+    object["a"] = 5;
+    std::vector<Json::Value> out = {Json::Value(), list, object};
+    if (v.isBool()) {
+        out.push_back(1);
+        out.push_back("true");
+    } else if (v.isString()) {
+        out.push_back(5);
+        out.push_back(true);
+    } else if (v.isArray()) {
+        out = {Json::Value(), object, 5, "x", true};
+    } else {
+        out.push_back(true);
+        out.push_back("5");
+        out.push_back(false);
+    }
+    return out;
+}
+
+std::string written(const Json::Value& doc)
+{
+    Json::StreamWriterBuilder b;
+    return Json::writeString(b, doc);
+}
+
+Json::Value jsonOf(const std::string& text)
+{
+    Json::Value v;
+    Json::Reader reader;
+    reader.parse(text, v, false);
+    return v;
+}
+
+}  // namespace
+
+// A value of the wrong JSON type falls back to the key's default, with a
+// warning naming file and key, for every key of every settings file: a bool,
+// a text, a list, an object or null where a number is expected, a number
+// where a text or a bool is expected. A group that is not an object gives
+// every key in it its default. The store held other values before, so a
+// kept value cannot pass for the default.
+TEST(MachineConfig, EveryKeyOfTheWrongTypeTakesItsDefault)
+{
+    struct File {
+        const char* name;
+        int (MachineConfig::*load)(const std::string&);
+        std::string (MachineConfig::*text)() const;
+    } files[] = {
+        {"General.json", &MachineConfig::loadGeneral, &MachineConfig::generalText},
+        {"PrinterConfig.json", &MachineConfig::loadPrinterConfig, &MachineConfig::printerConfigText},
+        {"UsedTime.json", &MachineConfig::loadUsedTime, &MachineConfig::usedTimeText},
+        {"PrintingPara.json", &MachineConfig::loadPrintingPara, &MachineConfig::printingParaText},
+        {"Serial", &MachineConfig::loadSerial, &MachineConfig::serialText},
+        {"WiFiConfig.json", &MachineConfig::loadWiFiConfig, &MachineConfig::wifiConfigText},
+        {"LightIntensitySTA.json", &MachineConfig::loadLightIntensitySTA, &MachineConfig::lightIntensitySTAText},
+    };
+    TempDir dir;
+    for (const File& f : files) {
+        SCOPED_TRACE(f.name);
+        Json::Value defaults = jsonOf((MachineConfig::stock().*f.text)());
+        std::vector<std::string> path;
+        std::vector<std::vector<std::string>> leaves, groups;
+        walk(defaults, path, leaves, groups);
+        ASSERT_EQ(f.name == std::string("PrinterConfig.json") || f.name == std::string("PrintingPara.json"),
+                  !groups.empty());
+        ASSERT_FALSE(leaves.empty());
+        Json::Value other = defaults;
+        for (const auto& leaf : leaves)
+            at(other, leaf) = otherValue(at(defaults, leaf));
+
+        // One case: the document with the value at path replaced; the keys
+        // under that path must take their defaults, every other key keeps
+        // the value just read.
+        const auto check = [&](const std::vector<std::string>& where, const Json::Value& bad) {
+            const std::string what = joined(where) + " = " + written(bad);
+            MachineConfig cfg;
+            writeFile(dir.file(f.name), written(other));
+            ASSERT_EQ(0, (cfg.*f.load)(dir.file(f.name))) << what;
+            // The store took every other value (as it writes them).
+            Json::Value taken = jsonOf((cfg.*f.text)());
+            for (const auto& leaf : leaves)
+                ASSERT_NE(written(at(taken, leaf)), written(at(defaults, leaf)))
+                    << joined(leaf);
+            Json::Value doc = other;
+            at(doc, where) = bad;
+            writeFile(dir.file(f.name), written(doc));
+            std::string err;
+            err = stderrOf([&] { EXPECT_EQ(0, (cfg.*f.load)(dir.file(f.name))) << what; });
+            Json::Value now = jsonOf((cfg.*f.text)());
+            const std::string under = joined(where);
+            for (const auto& leaf : leaves) {
+                const std::string key = joined(leaf);
+                const bool inside = key == under || key.rfind(under + ".", 0) == 0;
+                const Json::Value& want = inside ? at(defaults, leaf) : at(taken, leaf);
+                EXPECT_EQ(written(want), written(at(now, leaf))) << what << ": " << key;
+            }
+            bool warned = false;
+            for (const std::string& line : splitLines(err))
+                warned = warned || (line.find("[WARN]") != std::string::npos
+                                    && line.find(dir.file(f.name)) != std::string::npos
+                                    && line.find("\"" + under) != std::string::npos);
+            EXPECT_TRUE(warned) << what << "\n" << err;
+        };
+        for (const auto& leaf : leaves)
+            for (const Json::Value& bad : wrongValues(at(defaults, leaf)))
+                check(leaf, bad);
+        for (const auto& group : groups)
+            for (const Json::Value& bad : {Json::Value(5), Json::Value("x"), Json::Value(true), Json::Value()})
+                check(group, bad);
     }
 }
 

@@ -36,7 +36,10 @@ std::string randomBytes(size_t n, unsigned seed)
 class JobHost : public StandaloneCommHost {
 public:
     QString printFileName() const override { return job; }
+    // The free space reported: the disk's own unless set.
+    qint64 freeSpace(const QString& dir) const override { return space >= 0 ? space : StandaloneCommHost::freeSpace(dir); }
     QString job;
+    qint64 space = -1;
 };
 
 // An endpoint on a temporary model folder with its forwarded codes recorded.
@@ -308,15 +311,12 @@ TEST_F(UploadTest, BadPacketsAreRefusedAndResentOnesAccepted)
 
 TEST_F(UploadTest, SizeZeroNeitherCrashesNorDivides)
 {
+    // A byte past the announced size of 0 is refused, not written: the
+    // empty file announced arrives as an empty file.
     ep.feed("~M28 0 0:/user/empty.svgx\r\n");
-    EXPECT_EQ(0, ep.processPacket(makePacket(1, "x").data(), false));
-    EXPECT_EQ((Event{10001, "100"}), events.back());
-    ep.feed("~M29\r\n");
-    EXPECT_EQ("CMD M29 Received.\r\nfailed\r\n", ep.last());
-    EXPECT_TRUE(modelFiles().empty());
-
-    // An empty file announced as empty arrives as an empty file.
-    ep.feed("~M28 0 0:/user/empty.svgx\r\n");
+    ep.replies.clear();
+    EXPECT_EQ(-1, ep.processPacket(makePacket(1, "x").data(), false));
+    EXPECT_EQ(std::vector<std::string>{"N0001 error.\r\n"}, ep.replies);
     ep.feed("~M29\r\n");
     EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
     EXPECT_EQ("", readFile(dir.file("empty.svgx")));
@@ -468,6 +468,54 @@ TEST_F(UploadTest, RefusalsCreateNothing)
     ep.feed("~M29\r\n");
     EXPECT_EQ("CMD M29 Received.\r\nfailed\r\n", ep.last());
     EXPECT_EQ((std::vector<std::string>{"keep.svgx", "keep2.svgx"}), modelFiles());
+    EXPECT_EQ(1, host.printStatus());
+}
+
+// The packets of an upload never take its file past the announced size:
+// one that would is refused ("error.") and the peer may send the right one;
+// once the file has all its bytes, later packets are refused too.
+TEST_F(UploadTest, PacketsPastTheAnnouncedSizeAreRefused)
+{
+    const std::string data = randomBytes(6000, 12);
+    ep.feed("~M28 6000 0:/user/p.svgx\r\n");
+    ep.replies.clear();
+    EXPECT_EQ(0, ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false));
+    EXPECT_EQ(-1, ep.processPacket(makePacket(2, randomBytes(4096, 13)).data(), false));
+    EXPECT_EQ(0, ep.processPacket(makePacket(2, data.substr(4096)).data(), false));
+    EXPECT_FALSE(ep.isUploadOpen());
+    // What the session does with a block once no file is open.
+    EXPECT_TRUE(ep.answerStrayPacket(makePacket(3, "more").data()));
+    EXPECT_EQ((std::vector<std::string>{"N0001 ok.\r\n", "N0002 error.\r\n", "N0002 ok.\r\n", "N0003 error.\r\n"}),
+              ep.replies);
+    ep.feed("~M29\r\n");
+    EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
+    EXPECT_EQ(data, readFile(dir.file("p.svgx")));
+    // After the end, a stray block is no packet of any upload.
+    EXPECT_FALSE(ep.answerStrayPacket(makePacket(4, "more").data()));
+}
+
+// With no byte free nothing is uploaded, not even an empty file; a file that
+// fills the disk exactly is taken.
+TEST_F(UploadTest, NoFreeByteRefusesTheUpload)
+{
+    struct Row {
+        qint64 space;
+        const char* line;
+        const char* reply;
+    } rows[] = {
+        {0, "~M28 1 0:/user/a.svgx\r\n", "CMD M28 Received.\r\nout of space\r\nok\r\n"},
+        {0, "~M28 0 0:/user/a.svgx\r\n", "CMD M28 Received.\r\nout of space\r\nok\r\n"},
+        {4095, "~M28 4096 0:/user/a.svgx\r\n", "CMD M28 Received.\r\nout of space\r\nok\r\n"},
+        {4096, "~M28 4096 0:/user/a.svgx\r\n", "CMD M28 Received.\r\nWriting to file: 0:/user/a.svgx\r\nok\r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        host.space = r.space;
+        ep.replies.clear();
+        ep.feed(r.line);
+        EXPECT_EQ(std::vector<std::string>{r.reply}, ep.replies);
+        ep.feed("~M29\r\n");
+    }
     EXPECT_EQ(1, host.printStatus());
 }
 

@@ -218,11 +218,13 @@ class Uploads(ServerCase):
     def test_size_zero_does_not_crash_the_server(self):
         c = self.client()
         self.assertIn(b"Writing", c.begin_upload(b"zero.svgx", 0))
-        self.assertEqual(b"N0001 ok.\r\n", c.send_packet(packet(1, b"abc")))
-        self.assertEqual(b"CMD M29 Received.\r\nfailed\r\n", c.end_upload())
+        # Bytes past the announced size are refused, not written.
+        self.assertEqual(b"N0001 error.\r\n", c.send_packet(packet(1, b"abc")))
+        self.assertEqual(b"CMD M29 Received.\r\nDone saving file.\r\nok\r\n", c.end_upload())
         c.send(b"~M999\r\n")
         self.assertEqual(b"CMD M999 Received.\r\nok\r\n", c.read_until(b"ok\r\n"))
-        self.assertIn((10001, "100"), self.server.take_events(until_code=10001))
+        with open(os.path.join(self.dir, "zero.svgx"), "rb") as f:
+            self.assertEqual(b"", f.read())
 
     def test_disconnect_mid_upload_leaves_no_file(self):
         c = self.client()

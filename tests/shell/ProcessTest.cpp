@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -291,6 +292,134 @@ TEST(ProgramStart, BadMotionBlocksGiveTheDefaultMotionOnTheMachine)
             << key;
     program.signal(SIGTERM);
     EXPECT_NE(-1, program.waitEnd(30000));
+}
+
+namespace {
+// The 32-bit count at the end of a motion frame ("5A2x" + 6 bytes).
+long long frameCount(const std::string& frame)
+{
+    return std::stoll(frame.substr(8, 8), nullptr, 16);
+}
+}  // namespace
+
+// A PrintingPara.json written by hand with motion far beyond the axis and of
+// the wrong types: each such value is named in the log and falls back to its
+// default, and a job prints with the default motion. Every speed the FPGA is
+// given is one the axis can run (0.01..20 mm/s and alike: 16..32000 steps),
+// and no move runs past the travel (twice the 200 mm axis before homing).
+TEST(ProgramStart, DamagedPrintingParaGivesAJobTheDefaultMotion)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    ASSERT_TRUE(BoardLan::cable(true));
+    ASSERT_EQ("ok", BoardClient::command("height 8000"));
+    installVme(0);
+    freshFilm();
+    ::mkdir("/data/etc", 0755);
+    writeFile("/data/etc/PrintingPara.json",
+              R"({"Distance": {"PauseOverLift": -5, "FinishOverLift": 4000000000},
+                  "NormalLayerSpeed": {"LiftI": {"A": -1, "D": 1e30, "V": 1e30, "X": 1e9},
+                                       "LiftII": {"A": 1e30, "D": -1, "V": -1e30, "X": -1e9},
+                                       "DropI": {"A": "fast", "D": true, "V": [1], "X": {"a": 1}},
+                                       "DropII": {"A": 0, "D": 0.001, "V": 0, "X": 1e38}},
+                  "BaseLayerSpeed": {"Lift_V": 1e30, "Drop_V": -1e30}})");
+    const std::string start = BoardClient::mark("start");
+
+    Program program;
+    ASSERT_TRUE(program.start("/tmp/printer.out"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << program.output();
+    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(2);
+    f.projectionTime = fixtures::Attributes{
+        {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", "0.5"}, {"basetime", "0.5"}};
+    upload(client, "motion.svgx", fixtures::buildSvgx(f));
+    EXPECT_NE(client.command("~M23 0:/user/motion.svgx\r\n").find("File selected"), std::string::npos);
+    ASSERT_TRUE(eventually([] { return logHas("Print Time Count:"); }, 180000))
+        << readFile("/data/var/Tessel6K.log");
+    client.close();
+
+    for (const char* key :
+         {"Distance.PauseOverLift", "Distance.FinishOverLift", "NormalLayerSpeed.LiftI.A", "NormalLayerSpeed.LiftI.D",
+          "NormalLayerSpeed.LiftI.V", "NormalLayerSpeed.LiftI.X", "NormalLayerSpeed.LiftII.A",
+          "NormalLayerSpeed.LiftII.D", "NormalLayerSpeed.LiftII.V", "NormalLayerSpeed.LiftII.X",
+          "NormalLayerSpeed.DropI.A", "NormalLayerSpeed.DropI.D", "NormalLayerSpeed.DropI.V",
+          "NormalLayerSpeed.DropI.X", "NormalLayerSpeed.DropII.A", "NormalLayerSpeed.DropII.D",
+          "NormalLayerSpeed.DropII.V", "NormalLayerSpeed.DropII.X", "BaseLayerSpeed.Lift_V",
+          "BaseLayerSpeed.Drop_V"})
+        EXPECT_TRUE(logHas("Config /data/etc/PrintingPara.json: value of \"" + std::string(key) + "\""))
+            << key;
+    const auto uart = BoardClient::only(BoardClient::journalSince(start), "uart");
+    int lights = 0;
+    int moves = 0;
+    for (const std::string& u : uart) {
+        const std::string cmd = u.substr(0, 4);
+        if (cmd == "5A21" || cmd == "5A22" || cmd == "5A23") {
+            // A deceleration of 0 would be a preset move: none here.
+            const long long n = frameCount(u);
+            EXPECT_TRUE(n >= 16 && n <= 32000) << u;
+        } else if (cmd == "5A25") {
+            ++moves;
+            EXPECT_LE(frameCount(u), 640000) << u;
+            EXPECT_LE(std::stoi(u.substr(6, 2), nullptr, 16), 1) << "no preset move: " << u;
+        }
+    }
+    EXPECT_GE(moves, 6) << "homing and two layers' lifts and drops";
+    // Both layers were exposed.
+    for (const std::string& l : fpgaSince(start))
+        lights += l == kLightOn;
+    EXPECT_EQ(2, lights);
+    program.signal(SIGTERM);
+    EXPECT_NE(-1, program.waitEnd(30000));
+}
+
+// An upload cut by a kill leaves its temporary file hidden in the model
+// folder (no list shows it), and the next start removes it: the clean-up
+// finds the name the upload code gives it.
+TEST(ProgramStart, KilledUploadLeavesAHiddenFileTheNextStartRemoves)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    ASSERT_TRUE(BoardLan::cable(true));
+    installVme(0);
+    ::mkdir("/data/model", 0755);
+    const auto shown = [] {
+        std::vector<std::string> names;
+        for (const std::string& n : listDir("/data/model"))
+            if (n != ".thumb" && n != "history")
+                names.push_back(n);
+        return names;
+    };
+    const std::vector<std::string> before = shown();
+
+    Program first;
+    ASSERT_TRUE(first.start("/tmp/printer-first.out"));
+    PortClient client;
+    ASSERT_TRUE(portAnswers(client)) << first.output();
+    const std::string data(20000, 'u');
+    ASSERT_TRUE(client.send(beginLine("cut.svgx", data.size())));
+    ASSERT_EQ(client.readUntil("ok\r\n"), beginReply("cut.svgx"));
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(client.send(packet(uint32_t(i), chunkOf(data, i))));
+        ASSERT_EQ(client.line(), okLine(i));
+    }
+    first.signal(SIGKILL);
+    ASSERT_NE(-1, first.waitEnd(30000));
+    client.close();
+    std::vector<std::string> left;
+    for (const std::string& n : shown())
+        if (std::find(before.begin(), before.end(), n) == before.end())
+            left.push_back(n);
+    ASSERT_EQ(1u, left.size()) << "the upload's temporary file";
+    EXPECT_EQ('.', left[0][0]) << left[0] << " is listed";
+    EXPECT_EQ(8192u, readFile("/data/model/" + left[0]).size());
+
+    Program second;
+    ASSERT_TRUE(second.start("/tmp/printer-second.out"));
+    PortClient again;
+    ASSERT_TRUE(portAnswers(again)) << second.output();
+    again.close();
+    EXPECT_FALSE(fileExists("/data/model/" + left[0]));
+    EXPECT_EQ(before, shown());
+    second.signal(SIGTERM);
+    EXPECT_NE(-1, second.waitEnd(30000));
 }
 
 namespace {

@@ -808,6 +808,64 @@ TEST_F(RemoteRoad, ClientBytesCannotForgeOrFloodTheLog)
     EXPECT_LT(lines.size() - before, 20u) << "the junk flooded the log";
 }
 
+// A file name a client gives reaches the log as one line, whoever writes
+// it: the job service's refusal too, with its control characters escaped.
+TEST_F(RemoteRoad, FileNamesWithControlCharactersCannotForgeLogLines)
+{
+    const std::string name = "x\r[2026-1-1 00:00:00.000000][ERRO] [0001]forged\x1b[2J\x0b\x0c.svgx";
+    const std::string reply = client.command("~M23 0:/user/" + name + "\r\n");
+    EXPECT_NE(reply.find("File open failed."), std::string::npos) << reply;
+    ASSERT_TRUE(waitFor([] { return logHas("PrintJob: start of "); }, 5000));
+    const std::string log = readFile("/data/var/Tessel6K.log");
+    for (const char c : {'\r', '\x1b', '\x0b', '\x0c'})
+        EXPECT_EQ(log.find(c), std::string::npos) << "a raw control character " << int(c) << " in the log";
+    for (const std::string& l : logLines())
+        EXPECT_NE(l.rfind("[2026-1-1 00:00:00.000000][ERRO]", 0), 0u) << "a forged line: " << l;
+    EXPECT_TRUE(logHas("PrintJob: start of /data/model/x\\r[2026-1-1 00:00:00.000000][ERRO] [0001]forged\\x1B[2J\\x0B\\x0C.svgx not made"))
+        << log;
+}
+
+// Packets that cannot be taken get the protocol's failure reply at once:
+// those of a refused upload, one that would take the file past its
+// announced size, and those that come once the file has all its bytes.
+// Nothing of them is stored.
+TEST_F(RemoteRoad, PacketsThatCannotBeTakenGetTheFailureReplyAtOnce)
+{
+    const std::string data = printFile(2, 200);
+    ASSERT_GT(packetCount(data), 2);
+    ASSERT_TRUE(client.send(beginLine("huge.svgx", 1000000000000000ull)));
+    ASSERT_EQ(client.readUntil("ok\r\n"), "CMD M28 Received.\r\nout of space\r\nok\r\n");
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(client.send(packet(uint32_t(i), chunkOf(data, i))));
+        EXPECT_EQ(client.line(2000), "N000" + std::to_string(i) + " error.\r\n");
+    }
+    // Announced as 5000 bytes.
+    const std::string head = data.substr(0, 5000);
+    ASSERT_NO_FATAL_FAILURE(beginUpload(client, "head.svgx", head));
+    sendPackets(client, head, 1, 1);
+    ASSERT_TRUE(client.send(packet(2, chunkOf(data, 2))));
+    EXPECT_EQ(client.line(2000), "N0002 error.\r\n");
+    sendPackets(client, head, 2, 2);
+    ASSERT_TRUE(client.send(packet(3, chunkOf(data, 3))));
+    EXPECT_EQ(client.line(2000), "N0003 error.\r\n");
+    EXPECT_EQ(client.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
+    EXPECT_EQ(fileBytes("/data/model/head.svgx"), head);
+    EXPECT_EQ(modelFolder(), std::vector<std::string>{"head.svgx"});
+}
+
+// A folder of the model folder is no print file: selecting it answers
+// "File open failed." and starts nothing.
+TEST_F(RemoteRoad, SelectingAFolderIsRefused)
+{
+    ASSERT_EQ(0, ::mkdir("/data/model/folder.svgx", 0755));
+    const std::string moves = BoardClient::mark("folder");
+    EXPECT_EQ(client.command("~M23 0:/user/folder.svgx\r\n"), "CMD M23 Received.\r\nFile open failed.\r\nok\r\n");
+    spin(500);
+    EXPECT_FALSE(printer()->isPrinting());
+    EXPECT_TRUE(BoardClient::only(BoardClient::journalSince(moves), "motor").empty());
+    ::rmdir("/data/model/folder.svgx");
+}
+
 // Clients that trickle bytes without ever completing a command hold no
 // session past the idle limit: they are closed, and others are served.
 TEST_F(RemoteRoad, TricklingClientsAreClosedAtTheIdleLimit)

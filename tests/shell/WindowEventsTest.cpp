@@ -464,6 +464,23 @@ TEST_F(Window, CloudJobIsPrintedPausedResumedAndCancelledWithReports)
     EXPECT_TRUE(textOf(newestWindowPopup()).startsWith("Print canceled: ")) << textOf(newestWindowPopup()).toStdString();
 }
 
+// A cloud job that fails on the machine (a fault of the light) is reported
+// to the cloud as ended (5), never as cancelled (4): the cloud's user did
+// not cancel it.
+TEST_F(Window, CloudJobThatFailsIsReportedAsEndedNotCancelled)
+{
+    writeModel(QStringLiteral("/data/model/cloudfail.svgx"), 300, "2023-01-13 15:27:11");
+    cloudEvent(CLOUD_EVENT_CONNECT, QStringLiteral("0"));
+    cloudEvent(CLOUD_EVENT_PRINT, QStringLiteral("/data/model/cloudfail.svgx"));
+    Printer* printer = Singleton<Printer>::instance();
+    ASSERT_TRUE(waitFor([&] { return printer->isPrinting(); }, 20000));
+    // The next switch-on of the light gets a short reply.
+    ASSERT_EQ("ok", BoardClient::command("fault short 3 cmd=29 count=1"));
+    ASSERT_TRUE(waitFor([&] { return cloud->statuses.size() >= 2; }, 120000));
+    EXPECT_EQ(printer->getLastJob().ending, PrintJobRecord::Failed);
+    EXPECT_EQ(cloud->statuses, (std::vector<int>{1, 5}));
+}
+
 // Nothing in the program connects the home key or the cover check yet: their
 // guards are checked on the window's handlers.
 TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)

@@ -207,6 +207,38 @@ TEST_F(Imports, AnIdleMachineTakesTheStickFiles)
     EXPECT_FALSE(none.shown());
 }
 
+// A stick's printing parameters that would drive the motor past what it can
+// do (or of the wrong type) are refused as a whole: nothing is saved, and
+// the settings in use stay as they were, the file's good keys included.
+TEST_F(Imports, PrintingParametersOutsideTheirRangesAreRefusedWhole)
+{
+    config()->printingPara.SettleTime = 1500;
+    config()->printingPara.LiftII.V = 3.0f;
+    config()->savePrintingPara();
+    const std::string saved = readFile(etc() + "/PrintingPara.json").toStdString();
+    const float liftV = config()->printingPara.LiftI.V;
+    const char* const files[] = {
+        R"({"WaitTime": {"SettleTime": 900}, "NormalLayerSpeed": {"LiftI": {"V": 1e30}}})",
+        R"({"WaitTime": {"SettleTime": 900}, "NormalLayerSpeed": {"DropII": {"X": 1e9}}})",
+        R"({"WaitTime": {"SettleTime": 900}, "NormalLayerSpeed": {"LiftII": {"A": -1600}}})",
+        R"({"WaitTime": {"SettleTime": 900}, "BaseLayerSpeed": {"Lift_V": -1e30}})",
+        R"({"WaitTime": {"SettleTime": 900}, "Distance": {"FinishOverLift": 5000}})",
+        R"({"WaitTime": {"SettleTime": 900}, "NormalLayerSpeed": {"LiftII": {"V": true}}})",
+    };
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        writeFile(onStick("PrintingPara_RT7.json"), text);
+        EXPECT_EQ(StickImports::Outcome::Failed, sticks->importPrintingPara(stick).outcome);
+        EXPECT_EQ(1500u, config()->printingPara.SettleTime);
+        EXPECT_FLOAT_EQ(3.0f, config()->printingPara.LiftII.V);
+        EXPECT_FLOAT_EQ(liftV, config()->printingPara.LiftI.V);
+        EXPECT_EQ(saved, readFile(etc() + "/PrintingPara.json").toStdString());
+    }
+    writeFile(onStick("PrintingPara_RT7.json"), R"({"WaitTime": {"SettleTime": 900}})");
+    EXPECT_EQ(StickImports::Outcome::Loaded, sticks->importPrintingPara(stick).outcome);
+    EXPECT_EQ(900u, config()->printingPara.SettleTime);
+}
+
 // The light calibration: offered while idle, copied by the caller, then it
 // replaces the older file, the machine takes it and the stick's copy goes.
 TEST_F(Imports, LightCalibrationOfferedThenTaken)

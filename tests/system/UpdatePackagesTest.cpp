@@ -94,7 +94,12 @@ Verdict check(updatepkg::Package& p)
 TEST(UpdatePackages, AWellFormedPackagePasses)
 {
     updatepkg::Package p;
-    p.file("bin/printer", std::string(70000, 'p'))
+    // Members whose size is a whole number of blocks come first, others
+    // behind them: a copy padding them with a block of their own would end
+    // the archive there for GNU tar ("lone zero block").
+    p.file("data/block", std::string(512, 'b'))
+        .file("data/page", std::string(4096, 'g'))
+        .file("bin/printer", std::string(70000, 'p'))
         .file("lib/libx.so.1", "lib")
         .file(std::string(120, 'n') + "/long-name-file", "long")  // a GNU long-name record
         .link("lib/libx.so", "libx.so.1")
@@ -261,7 +266,12 @@ TEST(UpdatePackages, TheCopyHoldsExactlyTheCheckedMembers)
 {
     TempDir out;
     updatepkg::Package p;
-    p.file("bin/printer", std::string(70000, 'p'))
+    // Members whose size is a whole number of blocks come first, others
+    // behind them: a copy padding them with a block of their own would end
+    // the archive there for GNU tar ("lone zero block").
+    p.file("data/block", std::string(512, 'b'))
+        .file("data/page", std::string(4096, 'g'))
+        .file("bin/printer", std::string(70000, 'p'))
         .file("lib/libx.so.1", "lib")
         .file(std::string(120, 'n') + "/" + std::string(110, 'f'), "long")
         .link("lib/libx.so", "libx.so.1")
@@ -281,6 +291,8 @@ TEST(UpdatePackages, TheCopyHoldsExactlyTheCheckedMembers)
     const std::string original = extractedBy(kGnuTar, out.file("p.tar"));
     EXPECT_NE(std::string::npos, original.find("./bin/printer 755 1 ")) << original;
     EXPECT_NE(std::string::npos, original.find("./lib/hard 644 2 ")) << original;
+    EXPECT_NE(std::string::npos, original.find("./data/block 644 1 ")) << original;
+    EXPECT_NE(std::string::npos, original.find("./data/page 644 1 ")) << original;
     EXPECT_EQ(original, extractedBy(kGnuTar, out.file("copy.tar")));
     EXPECT_EQ(original, extractedBy(kBusyBoxTar, out.file("copy.tar")));
     // The same members, in their order, under their plain paths.

@@ -165,6 +165,21 @@ TEST_F(Installer, ALibraryWithABrokenSoftwarePackage)
     EXPECT_FALSE(fileExists("/opt/software2"));  // the backup is only replaced by a checked package
 }
 
+// The library package of the running version installed again (the same
+// package from a stick): its folder is replaced by the new copy and kept,
+// and "lib" points at it whole; the printer starts again.
+TEST_F(Installer, TheRunningLibraryVersionAgainKeepsLibWhole)
+{
+    ASSERT_EQ("2.0.0", installed::linkOf("/opt/library/lib"));
+    updatepkg::Package lib;
+    lib.file("libx.so.2", "library 2.0.0 again\n").link("libx.so", "libx.so.2");
+    EXPECT_EQ("", install({{kvupserver::PACKAGE_LIBRARY, package(kvupserver::PACKAGE_LIBRARY, "2.0.0", lib)}}));
+    EXPECT_EQ("2.0.0", installed::linkOf("/opt/library/lib"));
+    EXPECT_TRUE(updatepkg::completeVersion("/opt/library/2.0.0"));
+    EXPECT_EQ("library 2.0.0 again\n", readFile("/opt/library/lib/libx.so.2"));
+    EXPECT_EQ("1.2.3", installed::linkOf("/opt/software/sof"));
+}
+
 TEST_F(Installer, KernelAndControlPackages)
 {
     // The boot partition as the board shows it (see the kernel install tests).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 
 #include <unistd.h>
@@ -27,7 +28,31 @@ MachineConfig* config()
 // Short slices keep every wait responsive to an abort.
 constexpr int kSliceMs = 20;
 
+// A count for an FPGA register (a signed 32-bit word), or false when the
+// number is not finite or lies outside 0..INT_MAX.
+bool registerValue(double value, int* out)
+{
+    if (!std::isfinite(value) || value < 0.0 || value > static_cast<double>(INT_MAX))
+        return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
 }  // namespace
+
+bool MotorControl::travelSteps(double mm, int* steps, const char* what) const
+{
+    // The longest travel the FPGA is ever given: twice the axis, as before
+    // the first homing (the homing descent runs past the axis on purpose,
+    // to the zero switch).
+    const double axis = std::max(static_cast<double>(config()->ZLength), static_cast<double>(m_travelLimit) / 2);
+    const double travel = 2.0 * axis * m_uscPerMM;
+    const double wanted = std::fabs(mm * m_uscPerMM);
+    if (std::isfinite(mm) && wanted <= travel && registerValue(wanted, steps))
+        return true;
+    LOGE("MotorControl: %s of %g mm refused, beyond the axis's travel (%g mm)", what, mm, travel / m_uscPerMM);
+    return false;
+}
 
 MotorControl::MotorControl()
 {
@@ -78,9 +103,16 @@ int MotorControl::setPitch(unsigned pitch, unsigned uStep)
         m_fpga->setMotorParam(100);
         const float top = std::max(config()->ZLength, m_travelLimit);
         // The platform is taken to be at the top until it is homed.
-        m_fpga->setPosition(static_cast<int>(top * m_uscPerMM));
-        m_travelLimit = 2 * top;
-        m_fpga->setTravelLimit(static_cast<int>(m_travelLimit * m_uscPerMM));
+        int position = 0;
+        int limit = 0;
+        if (registerValue(static_cast<double>(top) * m_uscPerMM, &position)
+            && registerValue(2.0 * static_cast<double>(top) * m_uscPerMM, &limit)) {
+            m_fpga->setPosition(position);
+            m_travelLimit = 2 * top;
+            m_fpga->setTravelLimit(limit);
+        } else {
+            LOGE("MotorControl: axis length %g mm refused, beyond the FPGA's registers", static_cast<double>(top));
+        }
     }
 
     MotorPara def;
@@ -94,22 +126,37 @@ int MotorControl::setPitch(unsigned pitch, unsigned uStep)
 
 int MotorControl::setSpeed(const MotorPara& para)
 {
-    s_motionMode.store(para.mode);
-    if (!m_fpga)
+    if (!m_fpga) {
+        s_motionMode.store(para.mode);
         return 0;
+    }
     const int mode = para.mode;
-    const unsigned v = static_cast<unsigned>(static_cast<double>(para.V) * m_uscPerMM);
-    const unsigned a = static_cast<unsigned>(static_cast<double>(para.A) * m_uscPerMM);
-    const unsigned d = static_cast<unsigned>(static_cast<double>(para.D) * m_uscPerMM);
-    m_fpga->setVelocity(mode, static_cast<int>(v));
-    m_fpga->setAcceleration(mode, static_cast<int>(a));
-    m_fpga->setDeceleration(mode, static_cast<int>(d));
-    LOGI("%s para[%d %d %d]", "setSpeed", static_cast<int>(v), static_cast<int>(a), static_cast<int>(d));
+    // Each count goes to a 32-bit register: a block whose numbers do not
+    // fit (negative, not finite, too large) is refused whole, and the block
+    // loaded before it stays.
+    int v = 0;
+    int a = 0;
+    int d = 0;
+    if (!registerValue(static_cast<double>(para.V) * m_uscPerMM, &v)
+        || !registerValue(static_cast<double>(para.A) * m_uscPerMM, &a)
+        || !registerValue(static_cast<double>(para.D) * m_uscPerMM, &d)) {
+        LOGE("MotorControl: speed block refused (A %g, D %g, V %g): not a count the FPGA takes",
+             static_cast<double>(para.A), static_cast<double>(para.D), static_cast<double>(para.V));
+        return -1;
+    }
+    int steps = 0;
+    const bool preset = d == 0 && mode == 0;
+    if (preset && !travelSteps(static_cast<double>(para.X), &steps, "preset move"))
+        return -1;
+    s_motionMode.store(para.mode);
+    m_fpga->setVelocity(mode, v);
+    m_fpga->setAcceleration(mode, a);
+    m_fpga->setDeceleration(mode, d);
+    LOGI("%s para[%d %d %d]", "setSpeed", v, a, d);
 
-    if (d == 0 && mode == 0) {
+    if (preset) {
         // A preset move: the FPGA runs it with the block that follows.
         LOGI("Preset Move(%fmm)", static_cast<double>(para.X));
-        const int steps = static_cast<int>(std::fabs(static_cast<double>(para.X) * m_uscPerMM));
         m_fpga->moveSteps(2, steps, mode);
     }
     return 0;
@@ -119,27 +166,36 @@ int MotorControl::setUSC(float mm, int wait, int relative)
 {
     if (!m_fpga)
         return -1;
+    if (!std::isfinite(mm)) {
+        LOGE("MotorControl: move to %g mm refused", static_cast<double>(mm));
+        return -1;
+    }
     stop();
     int now = 0;
     m_fpga->getPosition(now);
-    LOGI("setUSC: %d,  nowUSC: %d", static_cast<int>(mm * m_uscPerMM), now);
+    const double wanted = static_cast<double>(mm) * m_uscPerMM;
+    LOGI("setUSC: %.0f,  nowUSC: %d", std::trunc(wanted) + 0.0, now);
 
-    const float limit = getZLimit();
+    // Every count is worked out in double and bounded by the travel before
+    // it becomes an integer.
+    const double limit = getZLimit();
+    const double top = limit * m_uscPerMM;
     int steps = 0;
     if (!relative) {
-        const float target = std::clamp(mm, 0.0f, limit);
-        steps = static_cast<int>(target * m_uscPerMM) - now;
+        const double target = std::clamp(static_cast<double>(mm), 0.0, limit);
+        steps = static_cast<int>(std::trunc(target * m_uscPerMM)) - now;
         if (steps == 0)
             return 0;
     } else {
-        steps = static_cast<int>(mm * m_uscPerMM);
-        if (steps == 0)
+        if (std::trunc(wanted) == 0)
             return 0;
         const double end = mm + now * m_mmPerStep;
         if (end < 0)
             steps = -now;
         else if (end > limit)
-            steps = static_cast<int>(limit * m_uscPerMM) - now;
+            steps = static_cast<int>(std::trunc(top)) - now;
+        else
+            steps = static_cast<int>(std::trunc(wanted));
         // Already at the end of the range: nothing to move, nothing to wait for.
         if (steps == 0)
             return 0;
@@ -249,8 +305,14 @@ void MotorControl::zero()
     int pos = 0;
     m_fpga->getPosition(pos);
     std::printf("Zero USC: %d\n", pos);
+    int limit = 0;
+    if (!registerValue(static_cast<double>(config()->ZLength) * m_uscPerMM, &limit)) {
+        LOGE("MotorControl: axis length %g mm refused, beyond the FPGA's registers",
+             static_cast<double>(config()->ZLength));
+        return;
+    }
     m_travelLimit = config()->ZLength;
-    m_fpga->setTravelLimit(static_cast<int>(config()->ZLength * m_uscPerMM));
+    m_fpga->setTravelLimit(limit);
 }
 
 int MotorControl::downHoming(int, int)
@@ -279,8 +341,9 @@ int MotorControl::downHoming(int, int)
 
     if (!m_atZero) {
         std::printf("homing down\n");
-        setSpeed(first);
-        const int steps = static_cast<int>(static_cast<double>(first.X) * m_uscPerMM);
+        int steps = 0;
+        if (setSpeed(first) != 0 || !travelSteps(static_cast<double>(first.X), &steps, "homing descent"))
+            return fail();
         m_fpga->moveSteps(1, steps, 0);
         LOGI("homing down[%d]", steps);
         boundZeroWait(first, steps);
@@ -291,8 +354,11 @@ int MotorControl::downHoming(int, int)
     }
 
     std::printf("homing up1\t\n");
-    setSpeed(second);
-    const int back = static_cast<int>(static_cast<double>(second.X) * m_uscPerMM);
+    int back = 0;
+    int again = 0;
+    if (setSpeed(second) != 0 || !travelSteps(static_cast<double>(second.X), &back, "homing back-off")
+        || !travelSteps(2.0 * static_cast<double>(second.X), &again, "homing return"))
+        return fail();
     m_fpga->moveSteps(0, back, 0);
     if (waitMove() != 0)
         return fail();
@@ -300,7 +366,6 @@ int MotorControl::downHoming(int, int)
     if (!sleepUnlessAborted(500))
         return fail();
     std::printf("homing down1\n");
-    const int again = static_cast<int>(2.0 * static_cast<double>(second.X) * m_uscPerMM);
     m_fpga->moveSteps(1, again, 0);
     boundZeroWait(second, again);
     if (waitZero() != 0)

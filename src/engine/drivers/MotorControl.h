@@ -44,9 +44,13 @@ public:
     int setPitch(unsigned pitch, unsigned uStep);
     // Loads a speed block (velocity, acceleration, deceleration with the
     // block's mode byte); a block with D 0 and mode 0 is a preset move of X.
+    // A block with a count the FPGA's registers cannot hold (negative, not
+    // finite, past INT_MAX) or a preset move beyond the axis's travel (twice
+    // its length) is refused whole and logged: -1, nothing sent.
     int setSpeed(const MotorPara& para);
     // One move: mm is a distance (relative) or a position, clamped to
-    // [0, getZLimit()]. 0, -1 without FPGA, or waitMove()'s result.
+    // [0, getZLimit()] before it becomes a count (a number that is not
+    // finite is refused: -1). 0, -1 without FPGA, or waitMove()'s result.
     int setUSC(float mm, int wait, int relative);
     // The FPGA position counter in mm.
     int getValue(float* mm);
@@ -98,6 +102,10 @@ public:
     static uint8_t motionMode() { return s_motionMode.load(); }
 
 private:
+    // The micro-steps of a move of mm (either way): false, logged with
+    // what, when the move is not finite or runs beyond the longest travel
+    // the axis has (twice its length, as before the first homing).
+    bool travelSteps(double mm, int* steps, const char* what) const;
     // Sleeps ms, in short steps: false when an abort cut it short.
     bool sleepUnlessAborted(int ms);
     // The zero-switch bound for a descent of steps at the block's speed.

@@ -5,6 +5,7 @@
 #include "uikit/ImageButton.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
+#include "core/PrintingParaRanges.h"
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
@@ -237,8 +238,27 @@ void DeveloperSettingWidget::slot_valueChanged(int value)
         default:
             break;
         }
+    }
+    // A value the motor must not be given is refused: the copy goes back to
+    // what is stored, and nothing is saved.
+    const std::vector<PrintingParaRanges::Refusal> refused = PrintingParaRanges::outOfRange(m_para, config()->ZLength);
+    if (!refused.empty()) {
+        const PrintingParaRanges::Refusal& r = refused.front();
+        LOGW("Developer settings not saved: \"%s\" is out of range (%g..%g)", r.key.c_str(), r.lo, r.hi);
+        m_para = config()->printingPara;
+        fillCells();
+        loadCell();
+        showNewPopup(new PopupDialog(POPUP_OK,
+                                     tr("Not saved: %1 must lie within %2 and %3")
+                                         .arg(QString::fromStdString(r.key))
+                                         .arg(r.lo)
+                                         .arg(r.hi),
+                                     this));
+        return;
+    }
+    if (m_tab == TabOther) {
         if (QTableWidgetItem* item = m_tables[TabOther]->item(m_row, 0))
-            item->setText(QString::number(v));
+            item->setText(QString::number(value < 0 ? 0 : value));
     }
     config()->printingPara = m_para;
     config()->savePrintingPara();

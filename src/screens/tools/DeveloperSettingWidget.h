@@ -27,7 +27,10 @@ class ToolMachine;
 // box's signals blocked, so choosing never stores anything. A change of the
 // box's value stores the parameter of the chosen "Other" row (ReleaseTime,
 // SettleTime, BreatheTime in ms, FinishOverLift, PauseOverLift in mm) in
-// the copy, writes the whole copy back and saves PrintingPara.json. The
+// the copy, writes the whole copy back and saves PrintingPara.json; a value
+// outside its range (PrintingParaRanges: the lifts within the axis length)
+// is refused with a message, the copy goes back to the stored block and
+// nothing is saved. The
 // "Drop" and "Lift" rows show the copy's motion blocks (V1, X1: the first
 // block, V2, X2: the second, BV: the base layers' speed; speeds in µm/s,
 // distances in mm) and change nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MachineConfig.h"
 #include "uikit/BaseWidget.h"
 
 #include <memory>
@@ -12,7 +13,8 @@ class ToolMachine;
 
 // The axis length editor (WIDGET_RANGE, from the motor menu): the Z travel
 // ZLength in hundredths of a millimetre, stepped with up and down in whole
-// millimetres or hundredths (tap a field to choose) within 50.00..1000.00 mm.
+// millimetres or hundredths (tap a field to choose) within the axis lengths the
+// settings take (50.00..210.00 mm).
 // Nothing moves. Reset shows the stored length again; OK stores a changed
 // value in PrinterConfig.json (to the hundredth: the file keeps it as a real
 // number) and hands it to the machine. Back goes to the motor menu without
@@ -23,8 +25,9 @@ class ToolMachine;
 class RangeWidget : public BaseWidget {
     Q_OBJECT
 public:
-    static constexpr int kMinimum = 5000;
-    static constexpr int kMaximum = 100000;
+    // The axis lengths the settings take, in hundredths.
+    static constexpr int kMinimum = static_cast<int>(MachineConfig::kMinZLength * 100);
+    static constexpr int kMaximum = static_cast<int>(MachineConfig::kMaxZLength * 100);
 
     RangeWidget(std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
     ~RangeWidget() override;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -176,6 +177,64 @@ TEST_F(ZAxis, SpeedBlockWithoutDecelerationIsAPresetMove)
     mark = BoardClient::mark("carry");
     motor->setUSC(1.0f, 1, 1);
     EXPECT_EQ("5A25010000000640", framesSince(mark).back());
+}
+
+// Whatever numbers reach the motor (a damaged settings file, a print
+// file's parameters): a speed block whose counts do not fit the FPGA's
+// registers, or a preset move beyond the axis's travel, is refused whole and
+// logged, with nothing sent; a move is bounded by the travel before it
+// becomes a count.
+TEST_F(ZAxis, NumbersOutsideTheRegistersOrTheTravelAreNeverSent)
+{
+    initialize();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Block {
+        const char* name;
+        MotorPara para;
+    } blocks[] = {
+        {"velocity 1e30", {1.0f, 1.0f, 1e30f, 2.0f, 0}},
+        {"velocity past INT_MAX", {1.0f, 1.0f, 1.4e6f, 2.0f, 0}},
+        {"negative acceleration", {-1.0f, 1.0f, 2.0f, 2.0f, 0}},
+        {"negative deceleration", {1.0f, -1e30f, 2.0f, 2.0f, 0}},
+        {"velocity not a number", {1.0f, 1.0f, nan, 2.0f, 0}},
+        {"infinite acceleration", {inf, 1.0f, 2.0f, 2.0f, 0}},
+        {"preset move of 1e9 mm", {1.0f, 0.0f, 2.0f, 1e9f, 0}},
+        {"preset move down past the travel", {1.0f, 0.0f, 2.0f, -401.0f, 0}},
+        {"preset move not a number", {1.0f, 0.0f, 2.0f, nan, 0}},
+    };
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.name);
+        const std::string mark = BoardClient::mark(b.name);
+        log.take();
+        EXPECT_EQ(-1, motor->setSpeed(b.para));
+        EXPECT_TRUE(framesSince(mark).empty());
+        EXPECT_TRUE(testlog::containsPrefix(log.take(), "ERRO MotorControl: ")) << "refused and logged";
+    }
+    // The block loaded before stays: a move carries its mode.
+    EXPECT_EQ(0, MotorControl::motionMode());
+
+    struct Move {
+        const char* name;
+        float mm;
+        int relative;
+        int result;
+        std::vector<std::string> frames;  // after STOP and the position read
+    } moves[] = {
+        {"relative 1e30 stops at the limit", 1e30f, 1, 0, {kStop, kPosition, "5A2500000009B140"}},
+        {"relative -1e30 stops at 0", -1e30f, 1, 0, {kStop, kPosition, "5A250001000012C0"}},
+        {"absolute 1e30 stops at the limit", 1e30f, 0, 0, {kStop, kPosition, "5A2500000009B140"}},
+        {"absolute -inf refused", -inf, 0, -1, {}},
+        {"relative not a number", nan, 1, -1, {}},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        placeAt(3.0);
+        const std::string mark = BoardClient::mark(m.name);
+        EXPECT_EQ(m.result, motor->setUSC(m.mm, 0, m.relative));
+        EXPECT_EQ(m.frames, framesSince(mark));
+        fpga->stopMotor();
+    }
 }
 
 TEST_F(ZAxis, HomingSendsTheHomingSequence)

@@ -19,6 +19,7 @@
 #include <json/json.h>
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -199,15 +200,16 @@ TEST_F(MotorScreens, AxisLengthKeepsItsHundredthsThroughARestart)
     EXPECT_TRUE(sameTime(written, mtimeOf(file)));
     EXPECT_EQ(text, readFile(file));
 
-    // Steps stay within 50.00 .. 1000.00 mm; Reset shows the stored length;
-    // Back stores nothing.
+    // Steps stay within the axis lengths the settings take, 50.00 ..
+    // 210.00 mm; Reset shows the stored length; Back stores nothing.
     struct Hold {
         const char* button;
         int start;
         int expected;
     };
-    for (const Hold& h : {Hold{"range.down", 5000, 5000}, Hold{"range.up", 100000, 100000},
-                          Hold{"range.down", 4000, 5000}, Hold{"range.up", 4000, 5000}}) {
+    for (const Hold& h : {Hold{"range.down", 5000, 5000}, Hold{"range.up", 21000, 21000},
+                          Hold{"range.up", 20999, 21000}, Hold{"range.down", 4000, 5000},
+                          Hold{"range.up", 4000, 5000}}) {
         r->stepper()->setValue(h.start);
         tap(r, h.button);
         EXPECT_EQ(h.expected, r->value()) << h.button << " from " << h.start;
@@ -342,6 +344,43 @@ TEST_F(MotorScreens, DeveloperCellsLoadWithoutStoringAndAStepStoresOneKey)
     tapAt(box, QPoint(box->width() - 20, box->height() / 4));
     EXPECT_EQ(stored, readFile(file));
     EXPECT_EQ(300u, config()->printingPara.ReleaseTime);
+}
+
+// A lift past the axis length is refused on the spot: a message says which
+// setting and its range, the file is not written, and the screen shows the
+// stored value again.
+TEST_F(MotorScreens, DeveloperLiftPastTheAxisIsRefusedAndNothingSaved)
+{
+    config()->printingPara.PauseOverLift = 200;  // the axis length
+    config()->savePrintingPara();
+    const std::string file = config()->pathPrintingPara;
+    const std::string stored = readFile(file);
+    request(WIDGET_DEVELOPER_SETTING);
+    auto* d = top<DeveloperSettingWidget>();
+    QTabBar* tabs = d->tabs()->tabBar();
+    QSpinBox* box = d->valueBox();
+    tapAt(tabs, tabs->tabRect(DeveloperSettingWidget::TabOther).center());
+    QTableWidget* other = d->table(DeveloperSettingWidget::TabOther);
+    tapAt(other->viewport(), other->visualItemRect(other->item(4, 0)).center());
+    ASSERT_EQ(200, box->value());
+
+    tapAt(box, QPoint(box->width() - 20, box->height() / 4));
+    EXPECT_EQ(stored, readFile(file));
+    EXPECT_EQ(200u, config()->printingPara.PauseOverLift);
+    EXPECT_EQ(200u, d->workingCopy().PauseOverLift);
+    EXPECT_EQ(200, box->value());
+    EXPECT_EQ("200", other->item(4, 0)->text().toStdString());
+    QStringList shown;
+    for (PopupDialog* popup : d->findChildren<PopupDialog*>())
+        if (auto* text = popup->findChild<QLabel*>(QStringLiteral("popupText")))
+            shown << text->text();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Not saved: Distance.PauseOverLift must lie within 0 and 200")});
+
+    // A value within the range is stored as before.
+    d->deletePopupWidget();
+    tapAt(box, QPoint(box->width() - 20, box->height() * 3 / 4));
+    EXPECT_EQ(199u, config()->printingPara.PauseOverLift);
+    EXPECT_EQ(199, jsonOf(file)["Distance"]["PauseOverLift"].asInt());
 }
 
 // Test runs twice in a row and Back works after it: each run disables Back
