@@ -20,11 +20,7 @@ public:
     {
         setXRes(w);
         setYRes(h);
-    }
-    uint8_t* maskBuffer(int* size) override
-    {
-        *size = static_cast<int>(mask.size());
-        return mask.data();
+        setMaskBuffer(mask.data(), static_cast<int>(mask.size()));
     }
     bool isPrinting() const override { return printing; }
 

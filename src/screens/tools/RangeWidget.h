@@ -8,7 +8,7 @@ class HLLabel;
 class HoldStepper;
 class ImageButton;
 class LineEdit;
-class ToolMachine;
+class PrintJobService;
 
 // The axis length editor (WIDGET_RANGE, from the motor menu): the Z travel
 // ZLength in hundredths of a millimetre, stepped with up and down in whole
@@ -26,7 +26,7 @@ public:
     static constexpr int kMinimum = 5000;
     static constexpr int kMaximum = 100000;
 
-    RangeWidget(std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    RangeWidget(PrintJobService& jobs, QWidget* parent = nullptr);
     ~RangeWidget() override;
 
     int value() const;
@@ -46,7 +46,7 @@ private:
     void stepped(int value);
     void showValue();
 
-    std::unique_ptr<ToolMachine> m_machine;
+    PrintJobService& m_jobs;
     HoldStepper* m_stepper = nullptr;
     bool m_wholeMm = false;
     LineEdit* m_whole = nullptr;
