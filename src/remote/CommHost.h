@@ -45,9 +45,11 @@ public:
 };
 
 // What the command protocol needs from the rest of the machine: where print
-// files go, the LCD width, the printer status and what happens once a file
-// has arrived. The program gives the servers one wired to the printer, the
-// configuration and the path table; tests give their own.
+// files go, the LCD width, the printer status, what happens once a file has
+// arrived, and a session's hold on the machine (the only way a session
+// reaches the light, the mask or the currents). The program gives the
+// servers one wired to the print-job service, the configuration and the
+// path table; tests give their own.
 class CommHost {
 public:
     CommHost();
@@ -76,7 +78,8 @@ public:
     // ---- what the status commands read ----
     // A print job is active (printing or paused).
     virtual bool isPrinting() const;
-    // A tool screen drives the machine's devices itself: no print may start.
+    // A screen or a command-port session holds the machine: no print may
+    // start.
     virtual bool isHeldByTool() const { return false; }
     // The 8-digit code of a device fault at start-up, "" without one: the
     // machine stays uninitialised and no print starts.

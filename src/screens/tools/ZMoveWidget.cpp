@@ -101,7 +101,7 @@ ZMoveWidget::ZMoveWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
 ZMoveWidget::~ZMoveWidget()
 {
     // A homing started here ends with the screen: stopped and joined before
-    // the machine is given back (the claim goes after this body).
+    // the machine is given back (the hold goes after this body).
     m_homingPoll.stop();
     m_stepper->cancel();
     if (!m_machine->isHomingFinished()) {
