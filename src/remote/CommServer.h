@@ -112,8 +112,14 @@ public:
     bool isDebugMode() const { return m_direct.isDebugMode(); }
     bool isRawMode() const { return m_direct.isRawMode(); }
 
+    // A session moved to another host leaves what it held of the old one.
     void setHost(CommHost* host)
     {
+        if (host != m_host) {
+            m_direct.leave();
+            m_lightOnBySession = false;
+            m_hold.reset();
+        }
         m_host = host;
         m_direct.setHost(host);
         m_upload.setHost(host);

@@ -161,6 +161,8 @@ TEST_F(DirectImage, GridTextIsNotCutAtTheReplyBuffer)
     }
     EXPECT_EQ(40, rows);
     EXPECT_EQ('\n', reply.back());
+    // The session gives its hold back before that host goes.
+    ep.setHost(&host);
 }
 
 TEST_F(DirectImage, APeerLeavingInTheModeEndsIt)
