@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "engine/job/MachineHold.h"
+
 // What M115 tells a peer about the machine.
 struct MachineIdentity {
     std::string type;       // MachineType
@@ -20,25 +22,11 @@ struct MachineIdentity {
 
 // The print job as the status replies show it, read at one moment.
 struct CommJobSnapshot {
-    enum class Phase { Ready, Homing, Printing, Paused, Busy, Locked, Other };
+    enum class Phase { Ready, Homing, Printing, Paused, Busy, Locked, Error, Other };
     Phase phase = Phase::Ready;
     int currentLayer = 0;
     int totalLayers = 1;
     QString fileName;  // "" without a job
-};
-
-// The direct image mode's image maker, as the protocol drives it: sends the
-// raw buffer it was made for to the LCD when asked. stop() ends its thread;
-// the owner calls it before deleting the maker.
-class DirectImageMaker {
-public:
-    virtual ~DirectImageMaker() = default;
-    // 0 when its thread runs.
-    virtual int start() = 0;
-    virtual void stop() = 0;
-    // True when the image asked for last is on the LCD (at once, or within ms).
-    virtual bool waitImageReady(int ms) = 0;
-    virtual void requestImage() = 0;
 };
 
 // The direct image mode's light-uniformity grid: cells of grey levels shown
@@ -57,12 +45,15 @@ public:
 };
 
 // What the command protocol needs from the rest of the machine: where print
-// files go, the LCD width, the printer status and what happens once a file
-// has arrived. The program gives the servers one wired to the printer, the
-// configuration and the path table; tests give their own.
+// files go, the LCD width, the printer status, what happens once a file has
+// arrived, and a session's hold on the machine (the only way a session
+// reaches the light, the mask or the currents). The program gives the
+// servers one wired to the print-job service, the configuration and the
+// path table; tests give their own.
 class CommHost {
 public:
-    virtual ~CommHost() = default;
+    CommHost();
+    virtual ~CommHost();
 
     // Folder of the print files received ("/data/model").
     virtual QString modelDir() const = 0;
@@ -87,7 +78,8 @@ public:
     // ---- what the status commands read ----
     // A print job is active (printing or paused).
     virtual bool isPrinting() const;
-    // A tool screen drives the machine's devices itself: no print may start.
+    // A screen or a command-port session holds the machine: no print may
+    // start.
     virtual bool isHeldByTool() const { return false; }
     // The 8-digit code of a device fault at start-up, "" without one: the
     // machine stays uninitialised and no print starts.
@@ -102,54 +94,44 @@ public:
     // Type, name, versions and size; the default reads the configuration.
     virtual MachineIdentity identity() const;
 
-    // ---- what the control commands drive ----
-    virtual bool isUVLightOpened() { return m_lightOn.load(); }
-    // Light on, then its power lines on (and the reverse). uvLightOn
-    // answers false and lights nothing when the machine is held by a job
-    // or a tool screen or start-up left a fault (startFault() then says
-    // which); the light holds the machine until uvLightOff.
-    virtual bool uvLightOn()
-    {
-        m_lightOn.store(true);
-        return true;
-    }
-    virtual void uvLightOff() { m_lightOn.store(false); }
-    virtual void showGrayImage(unsigned level) { m_grayLevel.store(level); }
-    // The LCD mask on while a peer is in debug mode, off when it leaves.
-    virtual void enableScreen(bool on) { (void)on; }
-    // Stores the four UV LED currents in the configuration, saves it and
-    // sets them on the light.
-    virtual void setLightCurrents(int c0, int c1, int c2, int c3);
+    // ---- the machine ----
+    // The machine's devices for a command-port session (light or
+    // direct-image mode): a hold, or null when the machine is held by a
+    // job, a screen or another session, or start-up left a fault
+    // (isJobHolding() and startFault() then say which).
+    // The default is a machine without devices that only records what it
+    // was told, behind a gate of its own with the program's rules (hosts
+    // for tests and tools).
+    virtual std::unique_ptr<MachineHold> holdMachine(const QString& holder);
+    // A print job holds the machine (running, or starting or ending).
+    virtual bool isJobHolding() const { return isPrinting(); }
+    // The UV light reads on (a read: no hold).
+    virtual bool isUVLightOpened() const;
+    // Stores the four UV LED currents in the configuration and saves it
+    // (after the session's machine took them).
+    virtual void storeLightCurrents(int c0, int c1, int c2, int c3);
 
     // ---- what the direct image mode drives ----
     // LCD mask height in pixels (YRes).
     virtual int yRes() const;
-    // The LCD mask buffer the direct image mode writes into, and its size in
-    // bytes; null without a machine.
-    virtual uint8_t* maskBuffer(int* size)
-    {
-        *size = 0;
-        return nullptr;
-    }
-    // An image maker that sends size bytes of raw to the mask when asked
-    // (not started); null without a machine.
-    virtual std::unique_ptr<DirectImageMaker> createImageMaker(uint8_t* raw, int size)
-    {
-        (void)raw;
-        (void)size;
-        return nullptr;
-    }
-    // The light-uniformity grid of that size; the default shows nothing.
-    // (Defined with the adapter, the one file that reaches the engine.)
-    virtual std::unique_ptr<DirectMaskGrid> createMaskGrid(int width, int height, int depth);
+    // The light-uniformity grid of that size, shown on the given machine;
+    // the default grid shows nothing. (Defined with the adapter, the one
+    // file that reaches the engine.)
+    virtual std::unique_ptr<DirectMaskGrid> createMaskGrid(int width, int height, int depth, Machine& machine);
 
-    // What the defaults above recorded (hosts without a machine).
-    unsigned lastGrayLevel() const { return m_grayLevel.load(); }
+    // ---- the default machine (hosts without devices) ----
+    // A screen of the program holding it (sessions are then refused it).
+    std::unique_ptr<MachineHold> holdAsScreen(const QString& holder);
+    // The grey level it showed last, and the currents stored.
+    unsigned lastGrayLevel() const;
     void lightCurrents(int out[4]) const;
+    // The mask buffer the direct image mode writes into (none by default).
+    void setMaskBuffer(uint8_t* buffer, int size);
 
 private:
-    std::atomic<bool> m_lightOn{false};
-    std::atomic<unsigned> m_grayLevel{0};
+    class RecordingMachine;
+    std::unique_ptr<RecordingMachine> m_machine;
+    std::unique_ptr<MachineGate> m_gate;
     std::atomic<int> m_currents[4]{{0}, {0}, {0}, {0}};
 };
 

@@ -200,19 +200,54 @@ void CommServer::endSession()
 {
     discardUpload();
     // A peer that leaves in the direct image mode ends it as M911 would:
-    // the image maker stops and the window takes the mask and popup away.
+    // the image maker stops, the mask goes off and the window takes the
+    // popup away.
     if (m_direct.isActive()) {
         LOGW("Session ended in debug mode: leaving it");
         m_direct.leave();
+        if (m_hold)
+            m_hold->machine().enableScreen(0);
         emit sig_CMD(CMD_LEAVE_DEBUG, QString());
     }
-    if (!m_lightOnBySession)
-        return;
-    m_lightOnBySession = false;
-    if (m_host->isPrinting())
-        return;
-    LOGW("Session ended with the UV light it switched on: light off");
-    m_host->uvLightOff();
+    if (m_lightOnBySession) {
+        m_lightOnBySession = false;
+        if (m_hold && !m_host->isPrinting()) {
+            LOGW("Session ended with the UV light it switched on: light off");
+            m_hold->machine().closeUVLight();
+            m_hold->machine().powerOffUVLight();
+        }
+    }
+    m_hold.reset();
+}
+
+Machine* CommServer::sessionMachine(int number)
+{
+    const char* why = nullptr;
+    QByteArray fault;
+    if (m_host->isJobHolding()) {
+        why = "It's printing";
+    } else {
+        if (!m_hold)
+            m_hold = m_host->holdMachine(QStringLiteral("command port session"));
+        if (m_hold)
+            return &m_hold->machine();
+        fault = m_host->startFault().toLatin1();
+        why = fault.isEmpty() ? "It's busy" : nullptr;
+    }
+    ReplyText reply(number);
+    if (why)
+        reply.line("%s", why);
+    else
+        reply.line("Error Code [%s]", fault.constData());
+    reply.ok();
+    sendReply(reply.c_str());
+    return nullptr;
+}
+
+void CommServer::releaseIdleHold()
+{
+    if (!m_lightOnBySession && !m_direct.isActive())
+        m_hold.reset();
 }
 
 QString CommServer::modelFileName(const QString& name)
@@ -393,17 +428,6 @@ bool CommServer::isRunningJobFile(const QString& name) const
     if (!m_host->isPrinting() || name.isEmpty())
         return false;
     return QFileInfo(m_host->printFileName()).fileName() == name;
-}
-
-bool CommServer::refusedWhilePrinting(int number)
-{
-    if (!m_host->isPrinting())
-        return false;
-    ReplyText reply(number);
-    reply.line("It's printing");
-    reply.ok();
-    sendReply(reply.c_str());
-    return true;
 }
 
 int CommServer::cmdPrintProgress(const QString&)
@@ -617,22 +641,13 @@ int CommServer::cmdPopupAction(const QString& args)
 
 int CommServer::cmdLightOn(const QString&)
 {
-    // The light would spoil the layer on the mask.
-    if (refusedWhilePrinting(901))
+    // The light would spoil the layer of a job and the test of a screen; a
+    // machine that failed to start lights nothing.
+    Machine* machine = sessionMachine(901);
+    if (!machine)
         return -1;
-    // A tool screen drives the light itself; a machine that failed to start
-    // lights nothing, and the client learns why.
-    if (!m_host->uvLightOn()) {
-        const QString fault = m_host->startFault();
-        ReplyText reply(901);
-        if (fault.isEmpty())
-            reply.line("It's busy");
-        else
-            reply.line("Error Code [%s]", fault.toLatin1().constData());
-        reply.ok();
-        sendReply(reply.c_str());
-        return -1;
-    }
+    machine->openUVLight();
+    machine->powerOnUVLight();
     m_lightOnBySession = true;
     replyPlain(901);
     return 0;
@@ -640,22 +655,30 @@ int CommServer::cmdLightOn(const QString&)
 
 int CommServer::cmdLightOff(const QString&)
 {
-    m_host->uvLightOff();
+    // Only a light of this session's (or nobody's) goes off.
+    Machine* machine = sessionMachine(902);
+    if (!machine)
+        return -1;
+    machine->closeUVLight();
+    machine->powerOffUVLight();
     m_lightOnBySession = false;
+    releaseIdleHold();
     replyPlain(902);
     return 0;
 }
 
 int CommServer::cmdGrayImage(const QString& args)
 {
-    // The grey image would replace the layer on the mask.
-    if (refusedWhilePrinting(904))
+    // The grey image would replace the layer or the test image on the mask.
+    Machine* machine = sessionMachine(904);
+    if (!machine)
         return -1;
     bool ok = false;
     unsigned level = args.trimmed().toUInt(&ok);
     if (!ok)
         level = 0;
-    m_host->showGrayImage(level);
+    machine->showGrayImage(level);
+    releaseIdleHold();
     replyPlain(904);
     return 0;
 }
@@ -668,11 +691,14 @@ int CommServer::cmdNoAction(const QString&)
 
 int CommServer::cmdLightCurrent(const QString& args)
 {
-    // New currents in the middle of a job would change its exposure.
-    if (refusedWhilePrinting(912))
+    // New currents in the middle of a job or a screen's exposure would
+    // change it; a machine that failed to start saves nothing.
+    Machine* machine = sessionMachine(912);
+    if (!machine)
         return -1;
     const QString text = args.trimmed();
     if (text.isEmpty()) {
+        releaseIdleHold();
         replyPlain(912);
         return 0;
     }
@@ -686,6 +712,7 @@ int CommServer::cmdLightCurrent(const QString& args)
     // The currents are duties in percent: nothing outside 0..100 is stored.
     for (qlonglong v : values) {
         if (v < 0 || v > 100) {
+            releaseIdleHold();
             LOGW("Light current out of range: %s", loggable(text).c_str());
             ReplyText reply(912);
             reply.line("Light current out of range (0-100)");
@@ -694,8 +721,11 @@ int CommServer::cmdLightCurrent(const QString& args)
             return -1;
         }
     }
-    m_host->setLightCurrents(static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                             static_cast<int>(values[3]));
+    const int c[4] = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
+                      static_cast<int>(values[3])};
+    m_host->storeLightCurrents(c[0], c[1], c[2], c[3]);
+    machine->setLightCurrent(c[0], c[1], c[2], c[3]);
+    releaseIdleHold();
     replyPlain(912);
     return 0;
 }
@@ -704,10 +734,14 @@ int CommServer::cmdLightCurrent(const QString& args)
 
 int CommServer::cmdEnterDebug(const QString& args)
 {
-    // The video memory is the mask buffer the running job shows its layers from.
-    if (refusedWhilePrinting(910))
+    // The video memory is the mask buffer the running job shows its layers
+    // from, and the mask a screen's test shows: the mode holds the machine
+    // until it ends.
+    Machine* machine = sessionMachine(910);
+    if (!machine)
         return -1;
-    m_direct.enter();
+    m_direct.enter(*machine);
+    machine->enableScreen(1);
     ReplyText reply(910);
     reply.line("Inter Debug Mode.");
     reply.ok();
@@ -718,21 +752,29 @@ int CommServer::cmdEnterDebug(const QString& args)
 
 int CommServer::cmdLeaveDebug(const QString& args)
 {
+    // The mask goes off: only this session's (or nobody's).
+    Machine* machine = sessionMachine(911);
+    if (!machine)
+        return -1;
     ReplyText reply(911);
     reply.line("Leave Debug Mode.");
     reply.ok();
     sendReply(reply.c_str());
     m_direct.leave();
+    machine->enableScreen(0);
+    releaseIdleHold();
     emit sig_CMD(CMD_LEAVE_DEBUG, args);
     return 0;
 }
 
 int CommServer::cmdReadDataStart(const QString& args)
 {
-    if (refusedWhilePrinting(913))
+    if (!sessionMachine(913))
         return -1;
     ReplyText reply(913);
-    if (m_direct.readDataStart(args, reply)) {
+    const bool started = m_direct.readDataStart(args, reply);
+    releaseIdleHold();
+    if (started) {
         emit sig_CMD(CMD_READ_DATA_START, args);
         replyPlain(913);
         return 0;

@@ -97,8 +97,9 @@ public:
     static constexpr int kLoggedBytes = 160;
 
     // The end of the peer's session: an upload without its M29 is removed,
-    // and a UV light this session switched on (M901) goes off again unless a
-    // print job has taken it over.
+    // the direct image mode ends (mask off), a UV light this session switched
+    // on (M901) goes off again, and the session's hold on the machine is
+    // given back. What another holder lit is never touched.
     void endSession();
 
     // ---- direct image mode ----
@@ -115,8 +116,14 @@ public:
     bool isDebugMode() const { return m_direct.isDebugMode(); }
     bool isRawMode() const { return m_direct.isRawMode(); }
 
+    // A session moved to another host leaves what it held of the old one.
     void setHost(CommHost* host)
     {
+        if (host != m_host) {
+            m_direct.leave();
+            m_lightOnBySession = false;
+            m_hold.reset();
+        }
         m_host = host;
         m_direct.setHost(host);
         m_upload.setHost(host);
@@ -134,9 +141,14 @@ protected:
     int sendReply(const char* text);
     // The echo line and "ok" around nothing: the plain acknowledgement.
     int replyPlain(int number);
-    // Sends "It's printing" for a command that would spoil a running job
-    // and returns true; false (nothing sent) when no job runs.
-    bool refusedWhilePrinting(int number);
+    // The session's machine for a command: its hold, kept or taken now;
+    // null, with the refusal sent ("It's printing" while a job holds the
+    // machine, "Error Code [...]" on a machine that failed to start, "It's
+    // busy" while a screen or another session holds it), otherwise.
+    Machine* sessionMachine(int number);
+    // Gives the hold back unless the light or the direct image mode this
+    // session started keeps it.
+    void releaseIdleHold();
     // A print job runs and its file has this name (the model folder's file
     // an upload of that name would replace).
     bool isRunningJobFile(const QString& name) const;
@@ -200,4 +212,7 @@ private:
     CommHost* m_host;
     // M901 of this endpoint left the light on (M902 clears it).
     bool m_lightOnBySession = false;
+    // The session's hold on the machine: from a machine command until the
+    // command is done, or while its light or direct image mode lives.
+    std::unique_ptr<MachineHold> m_hold;
 };

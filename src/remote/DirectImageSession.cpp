@@ -49,7 +49,7 @@ void DirectImageSession::release()
     m_maskGrid.reset();
 }
 
-void DirectImageSession::enter()
+void DirectImageSession::enter(Machine& machine)
 {
     const int xRes = m_host->xRes();
     const int yRes = m_host->yRes();
@@ -57,17 +57,17 @@ void DirectImageSession::enter()
         std::printf("imageMaker\n");
         std::fflush(stdout);
         int size = 0;
-        m_videoMemory = m_host->maskBuffer(&size);
+        m_videoMemory = machine.maskBuffer(&size);
         m_videoSize = m_videoMemory ? size : 0;
         if (m_videoMemory)
-            m_imageMaker = m_host->createImageMaker(m_videoMemory, std::min(xRes * yRes, m_videoSize));
+            m_imageMaker = machine.createImageMaker(m_videoMemory, std::min(xRes * yRes, m_videoSize));
         if (m_imageMaker && m_imageMaker->start() != 0) {
             LOGE("Debug mode: image maker not started");
             m_imageMaker.reset();
         }
     }
     if (!m_maskGrid)
-        m_maskGrid = m_host->createMaskGrid(xRes, yRes, 24);
+        m_maskGrid = m_host->createMaskGrid(xRes, yRes, 24, machine);
     m_rawTotal = xRes * yRes;
     m_debugMode = true;
 }

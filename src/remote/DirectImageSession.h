@@ -10,6 +10,7 @@
 class CommHost;
 class DirectImageMaker;
 class DirectMaskGrid;
+class Machine;
 class ReplyText;
 
 // The direct image mode of one command endpoint (M910 to M920): the video
@@ -17,9 +18,10 @@ class ReplyText;
 // shows it and the light-uniformity grid.
 //
 // Contract:
-// - enter() makes the image maker and the grid through the host (once; a
-//   second M910 keeps them) and sets the mode; leave() and end() stop and
-//   delete them and clear both flags. Nothing here refuses a command while a
+// - enter() makes the image maker and the grid on the machine the session
+//   holds (once; a second M910 keeps them) and sets the mode; leave() and end() stop and
+//   delete them and clear both flags; the endpoint keeps its hold on the
+//   machine while the mode lives. Nothing here refuses a command while a
 //   job prints: the endpoint does that before calling (M910, M913), and the
 //   replies that depend on it (M915, M918, M919) say "It's printing".
 // - Raw image bytes are only ever stored inside the video memory and inside
@@ -42,7 +44,7 @@ public:
     // Something of the mode is alive (a session ending must leave it).
     bool isActive() const;
 
-    void enter();
+    void enter(Machine& machine);
     void leave();
     // M913: true and raw mode on when count is XRes x YRes; else false and
     // reply holds the failure text.

@@ -2,7 +2,7 @@
 
 #include "core/MachineConfig.h"
 #include "engine/job/PrintJobService.h"
-#include "engine/Printer.h"
+#include "engine/BasePrinter.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 #include "core/Utils.h"
@@ -61,15 +61,13 @@ std::string PrinterCloudHost::ipAddress()
 
 bool PrinterCloudHost::jobEstimateMinutes(const std::string& fallbackPath, float* minutes)
 {
-    // The model information is read by the machine object, which exists
-    // once the machine started; it is never made from here.
-    if (!Singleton<Printer>::exists())
-        return false;
+    // The model information is read through the job service (a file read:
+    // no hold), once the machine started.
     QString path = m_jobs.snapshot().path;
     if (path.isEmpty())
         path = QString::fromStdString(fallbackPath);
     ModelInfo info;
-    if (path.isEmpty() || Singleton<Printer>::instance()->getModelInfo(path, &info) != 0)
+    if (path.isEmpty() || m_jobs.modelInfo(path, &info) != 0)
         return false;
     *minutes = info.printTime / 60.0f;
     return true;

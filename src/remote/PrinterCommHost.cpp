@@ -5,23 +5,7 @@
 #include "core/MachineConfig.h"
 #include "engine/MaskGrid.h"
 #include "engine/job/PrintJobService.h"
-#include "engine/PrintThread.h"
-#include "engine/Printer.h"
-#include "engine/ProjectView.h"
 #include "system/SystemManager.h"
-
-namespace {
-
-// The machine object once the window has built it. Sessions run on threads
-// of their own and may ask before that (a slicer connects while the program
-// starts): they must never build it themselves, a second object built beside
-// the window's would replace it under its feet.
-Printer* printer()
-{
-    return Singleton<Printer>::exists() ? Singleton<Printer>::instance() : nullptr;
-}
-
-}  // namespace
 
 PrinterCommHost::PrinterCommHost(PrintJobService& jobs) : m_jobs(jobs) {}
 
@@ -74,50 +58,22 @@ MachineIdentity PrinterCommHost::identity() const
     return id;
 }
 
-bool PrinterCommHost::isUVLightOpened()
+std::unique_ptr<MachineHold> PrinterCommHost::holdMachine(const QString& holder)
 {
-    Printer* p = printer();
-    return p && p->isUVLightOpened();
+    return m_jobs.tryHoldMachine(holder);
 }
 
-bool PrinterCommHost::uvLightOn()
+bool PrinterCommHost::isJobHolding() const
 {
-    // The light holds the machine through the job service, as a tool screen
-    // does: no job starts under it, and it is not lit under a job or a tool.
-    if (!m_lightClaim.exchange(true) && !m_jobs.tryClaimHardware(QStringLiteral("command port light"))) {
-        m_lightClaim.store(false);
-        return false;
-    }
-    if (Printer* p = printer()) {
-        p->openUVLight();
-        p->powerOnUVLight();
-    }
-    return true;
+    return m_jobs.isHeldByJob() || isPrinting();
 }
 
-void PrinterCommHost::uvLightOff()
+bool PrinterCommHost::isUVLightOpened() const
 {
-    if (Printer* p = printer()) {
-        p->closeUVLight();
-        p->powerOffUVLight();
-    }
-    if (m_lightClaim.exchange(false))
-        m_jobs.releaseHardware(QStringLiteral("command port light"));
+    return m_jobs.isLightOn();
 }
 
-void PrinterCommHost::enableScreen(bool on)
-{
-    if (Printer* p = printer())
-        p->enableScreen(on ? 1 : 0);
-}
-
-void PrinterCommHost::showGrayImage(unsigned level)
-{
-    if (Printer* p = printer())
-        p->showGrayImage(level);
-}
-
-void PrinterCommHost::setLightCurrents(int c0, int c1, int c2, int c3)
+void PrinterCommHost::storeLightCurrents(int c0, int c1, int c2, int c3)
 {
     MachineConfig* c = Singleton<MachineConfig>::instance();
     c->LightCurrent = static_cast<unsigned>(c0);
@@ -125,20 +81,6 @@ void PrinterCommHost::setLightCurrents(int c0, int c1, int c2, int c3)
     c->LightCurrentII = static_cast<unsigned>(c2);
     c->LightCurrentIII = static_cast<unsigned>(c3);
     c->savePrinterConfig();
-    if (Printer* p = printer())
-        p->setLightCurrent(c0, c1, c2, c3);
-}
-
-uint8_t* PrinterCommHost::maskBuffer(int* size)
-{
-    *size = 0;
-    Printer* p = printer();
-    if (!p || !p->projectView())
-        return nullptr;
-    uint8_t* buffer = p->getMaskBuffer();
-    if (buffer)
-        *size = p->projectView()->width() * p->projectView()->height();
-    return buffer;
 }
 
 // ---- the port's defaults that read the printer status numbers
@@ -180,6 +122,9 @@ CommJobSnapshot CommHost::jobSnapshot()
     case MachineState::Locked:
         job.phase = CommJobSnapshot::Phase::Locked;
         break;
+    case MachineState::Error:
+        job.phase = CommJobSnapshot::Phase::Error;
+        break;
     default:
         job.phase = CommJobSnapshot::Phase::Other;
         break;
@@ -191,19 +136,7 @@ CommJobSnapshot CommHost::jobSnapshot()
 
 namespace {
 
-// The engine's image maker and grid behind the protocol's ports.
-class EngineImageMaker : public DirectImageMaker {
-public:
-    EngineImageMaker(Printer* printer, uint8_t* raw, int size) : m_maker(printer, raw, size) {}
-    int start() override { return m_maker.start(); }
-    void stop() override { m_maker.stop(); }
-    bool waitImageReady(int ms) override { return m_maker.waitImageReady(ms); }
-    void requestImage() override { m_maker.requestImage(); }
-
-private:
-    ImageMaker m_maker;
-};
-
+// The engine's grid behind the protocol's port.
 class EngineMaskGrid : public DirectMaskGrid {
 public:
     EngineMaskGrid(int width, int height, int depth) : m_grid(width, height, depth) {}
@@ -221,23 +154,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DirectMaskGrid> CommHost::createMaskGrid(int width, int height, int depth)
+std::unique_ptr<DirectMaskGrid> CommHost::createMaskGrid(int width, int height, int depth, Machine&)
 {
     return std::make_unique<EngineMaskGrid>(width, height, depth);
 }
 
-std::unique_ptr<DirectImageMaker> PrinterCommHost::createImageMaker(uint8_t* raw, int size)
-{
-    Printer* p = printer();
-    if (!p)
-        return nullptr;
-    return std::make_unique<EngineImageMaker>(p, raw, size);
-}
-
-std::unique_ptr<DirectMaskGrid> PrinterCommHost::createMaskGrid(int width, int height, int depth)
+std::unique_ptr<DirectMaskGrid> PrinterCommHost::createMaskGrid(int width, int height, int depth, Machine& machine)
 {
     auto grid = std::make_unique<EngineMaskGrid>(width, height, depth);
-    if (Printer* p = printer())
-        grid->grid().setShowFunction([p](const void* data, long long size) { return p->transferImageData(data, size); });
+    grid->grid().setShowFunction(
+        [&machine](const void* data, long long size) { return machine.transferImage(data, size); });
     return grid;
 }

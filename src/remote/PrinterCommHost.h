@@ -6,9 +6,9 @@ class PrintJobService;
 
 // The host of the running program. The printer status, progress and file
 // name are snapshots of the print-job service, which also takes the upload
-// busy state; the light comes from the Printer singleton, the identity from
-// the configuration store and the system manager's firmware version. The
-// printer must have been initialised before the device commands reach it.
+// busy state and hands a session the machine (a hold, by its rules); the
+// identity comes from the configuration store and the system manager's
+// firmware version.
 class PrinterCommHost : public MachineCommHost {
 public:
     explicit PrinterCommHost(PrintJobService& jobs);
@@ -26,21 +26,13 @@ public:
     QString printFileName() const override;
     MachineIdentity identity() const override;
 
-    bool isUVLightOpened() override;
-    bool uvLightOn() override;
-    void uvLightOff() override;
-    void showGrayImage(unsigned level) override;
-    void enableScreen(bool on) override;
-    void setLightCurrents(int c0, int c1, int c2, int c3) override;
-
-    // The printer's own mask buffer, an image maker sending it to the LCD
-    // and a grid shown through the printer's raw-image transfer.
-    uint8_t* maskBuffer(int* size) override;
-    std::unique_ptr<DirectImageMaker> createImageMaker(uint8_t* raw, int size) override;
-    std::unique_ptr<DirectMaskGrid> createMaskGrid(int width, int height, int depth) override;
+    std::unique_ptr<MachineHold> holdMachine(const QString& holder) override;
+    bool isJobHolding() const override;
+    bool isUVLightOpened() const override;
+    void storeLightCurrents(int c0, int c1, int c2, int c3) override;
+    // A grid shown through the machine's raw-image transfer.
+    std::unique_ptr<DirectMaskGrid> createMaskGrid(int width, int height, int depth, Machine& machine) override;
 
 private:
     PrintJobService& m_jobs;
-    // The command port's light holds the machine (see uvLightOn).
-    std::atomic<bool> m_lightClaim{false};
 };

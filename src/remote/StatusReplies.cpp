@@ -57,6 +57,10 @@ void StatusReplies::machineStatus(const CommJobSnapshot& job, ReplyText& reply)
         machine = "LOCK";
         move = "HOMING";
         break;
+    case CommJobSnapshot::Phase::Error:
+        // The device fault start-up left (the job service holds it).
+        machine = "ERROR";
+        break;
     default:
         break;
     }

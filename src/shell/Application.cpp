@@ -15,8 +15,11 @@
 #include "engine/job/PrintJobService.h"
 #include "engine/Printer.h"
 #include "engine/job/PrinterJobEngine.h"
+#include "engine/job/PrinterMachine.h"
 #include "remote/RemoteJobBridge.h"
 #include "shell/ScreenFactory.h"
+#include "screens/print/PrintScreenServices.h"
+#include "screens/print/ServiceScreenEngine.h"
 #include "core/Singleton.h"
 #include "system/StickImports.h"
 #include "system/SystemManager.h"
@@ -41,21 +44,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The stick imports' way to the machine object.
-class PrinterStickMachine : public StickImports::Machine {
-public:
-    void setMotorSpeed(const MotorPara& para) override
-    {
-        if (Singleton<Printer>::exists())
-            Singleton<Printer>::instance()->setMotorSpeed(para);
-    }
-    void setLightCorrection(const QString& file) override
-    {
-        if (Singleton<Printer>::exists())
-            Singleton<Printer>::instance()->setDLPCorrectData(file);
-    }
-};
-
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     initialize(argc, argv);
@@ -71,12 +59,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
             Singleton<Printer>::instance()->setIsExistUdisk(present);
     });
     m_jobEngine = std::make_unique<PrinterJobEngine>();
-    m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, [](int layers) { updateTankCount(layers, true); });
+    m_machine = std::make_unique<PrinterMachine>();
+    m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, *m_machine,
+                                               [](int layers) { updateTankCount(layers, true); });
+    // The print screens read the machine's state and files through the job.
+    PrintScreenServices::setEngine(std::make_shared<ServiceScreenEngine>(*m_jobs));
     // The command port and the cloud steer the job through their bridge.
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
-    m_stickMachine = std::make_unique<PrinterStickMachine>();
-    m_sticks = std::make_unique<StickImports>(*m_jobs, *m_stickMachine);
+    m_sticks = std::make_unique<StickImports>(*m_jobs);
     // The control (FPGA) version comes from the machine object.
     VersionInfo::setControlVersionSource([](std::string& version) {
         // The machine object is built once the FPGA is configured.
@@ -152,11 +143,12 @@ Application::~Application()
     if (Singleton<Printer>::exists())
         Singleton<Printer>::instance()->destroy();
     m_sticks.reset();
-    m_stickMachine.reset();
     m_remoteJobs.reset();
     m_steering.reset();
+    PrintScreenServices::setEngine(nullptr);
     m_jobs.reset();
     m_jobEngine.reset();
+    m_machine.reset();
     KeyTone::setHandler(KeyTone::Handler());
     HotPlug::setStickPresenceHook(nullptr);
     LOGI("Leave Application");

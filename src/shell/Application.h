@@ -12,7 +12,7 @@ class NetworkServices;
 class PrintJobService;
 class PrinterJobEngine;
 class PrintJobSteering;
-class PrinterStickMachine;
+class PrinterMachine;
 class RemoteJobBridge;
 class StickImports;
 
@@ -68,13 +68,14 @@ private:
 
 private:
     std::unique_ptr<PrinterJobEngine> m_jobEngine;
+    // The machine's devices: handed out by the job service through holds.
+    std::unique_ptr<PrinterMachine> m_machine;
     std::unique_ptr<PrintJobService> m_jobs;
     std::unique_ptr<PrintJobSteering> m_steering;
     std::unique_ptr<RemoteJobBridge> m_remoteJobs;
     std::unique_ptr<NetworkServices> m_network;
     std::unique_ptr<CloudBridge> m_cloud;
     // The stick imports and their way to the machine.
-    std::unique_ptr<PrinterStickMachine> m_stickMachine;
     std::unique_ptr<StickImports> m_sticks;
     MainWindow* m_mainWindow = nullptr;
     // Shows a started job on the window's screens.

@@ -13,7 +13,6 @@
 #include "shell/NetworkServices.h"
 #include "system/HotspotDefaults.h"
 #include "engine/job/PrintJobService.h"
-#include "engine/Printer.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
 #include "uikit/PopupProgressThrottle.h"

@@ -66,7 +66,6 @@ void NetworkServices::start(Monitor* monitor)
     QTimer::singleShot(3000, this, &NetworkServices::autoLinkNet);
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_netStatusChanged, this,
             &NetworkServices::slot_netStatusChanged, Qt::UniqueConnection);
-    connect(&m_netServer, &CommServer::sig_CMD, this, &NetworkServices::slot_portCommand, Qt::UniqueConnection);
     connect(&m_netServer, &CommServer::sig_CMD, &m_remoteJobs, &RemoteJobBridge::slot_portCommand,
             Qt::UniqueConnection);
     if (monitor)
@@ -92,14 +91,6 @@ void NetworkServices::slot_downloadedMsg(QString kinds)
     if (m_jobs.snapshot().machine != MachineState::Ready)
         return;
     emit sig_updatesDownloaded(kinds);
-}
-
-void NetworkServices::slot_portCommand(int code, QString)
-{
-    if (code == CMD_ENTER_DEBUG)
-        m_commHost.enableScreen(true);
-    else if (code == CMD_LEAVE_DEBUG)
-        m_commHost.enableScreen(false);
 }
 
 void NetworkServices::autoConnectWifi()

@@ -99,7 +99,6 @@ private:
     // The responder restarted on the network's interface.
     void startDiscovery(NetStatus status);
     void slot_downloadedMsg(QString kinds);
-    void slot_portCommand(int code, QString text);
 
     PrintJobService& m_jobs;
     RemoteJobBridge& m_remoteJobs;

@@ -29,8 +29,7 @@
 #include "shell/PlaceholderWidget.h"
 #include "screens/print/PrintDetail.h"
 #include "screens/print/PrintWidget.h"
-#include "screens/tools/PrinterFactoryMachine.h"
-#include "screens/tools/PrinterToolMachine.h"
+#include "engine/job/PrintJobService.h"
 #include "screens/tools/ProjectorWidget.h"
 #include "screens/tools/RangeWidget.h"
 #include "screens/tools/ResidueWidget.h"
@@ -56,14 +55,16 @@ namespace {
 using Request = ScreenFactory::Request;
 using Maker = ScreenFactory::Maker;
 
-std::unique_ptr<PrinterToolMachine> toolMachine()
+// A tool screen of type T holding the machine for its life, named after the
+// screen; none (logged by the gate) while a job or a command-port session
+// holds the machine.
+template <typename T, typename... Jobs>
+BaseWidget* holding(const Request& r, const char* holder, Jobs&... jobs)
 {
-    return std::make_unique<PrinterToolMachine>();
-}
-
-std::unique_ptr<PrinterFactoryMachine> factoryMachine()
-{
-    return std::make_unique<PrinterFactoryMachine>();
+    std::unique_ptr<MachineHold> hold = r.services.jobs.holdMachine(QLatin1String(holder));
+    if (!hold)
+        return nullptr;
+    return new T(jobs..., std::move(hold), r.parent);
 }
 
 // The keyboard, over the screen that takes the typed text: its text so far
@@ -126,7 +127,7 @@ const std::pair<WidgetType, Maker> kMakers[] = {
     {WIDGET_TANK_RECORD, [](const Request& r) -> BaseWidget* { return new TankRecordWidget(r.parent); }},
     {WIDGET_GUIDANCE, [](const Request& r) -> BaseWidget* { return new GuidanceWidget(r.parent); }},
     {WIDGET_INSIDE_FILE_TEST,
-     [](const Request& r) -> BaseWidget* { return new InsideFileTestWidget(r.text, r.parent); }},
+     [](const Request& r) -> BaseWidget* { return InsideFileTestWidget::open(r.text, r.services.jobs, r.parent); }},
     {WIDGET_PRINT_DETAIL, [](const Request& r) -> BaseWidget* { return new PrintDetail(r.services.jobs, r.text, r.parent); }},
     {WIDGET_MATERIALS_INFO, [](const Request& r) -> BaseWidget* { return new MaterialsInfo(r.parent); }},
     {WIDGET_UPDATE, [](const Request& r) -> BaseWidget* { return new UpdateWidget(r.services.jobs, r.parent); }},
@@ -147,43 +148,43 @@ const std::pair<WidgetType, Maker> kMakers[] = {
     {WIDGET_USED_TIME, [](const Request& r) -> BaseWidget* { return new UsedTimeWidget(r.parent); }},
     {WIDGET_FUNCTION, [](const Request& r) -> BaseWidget* { return new FunctionWidget(20, r.parent); }},
     {WIDGET_Z_MOVE,
-     [](const Request& r) -> BaseWidget* { return new ZMoveWidget(r.services.jobs, toolMachine(), r.parent); }},
+     [](const Request& r) -> BaseWidget* { return holding<ZMoveWidget>(r, "ZMoveWidget"); }},
     {WIDGET_RESIDUE,
-     [](const Request& r) -> BaseWidget* { return new ResidueWidget(r.services.jobs, toolMachine(), r.parent); }},
+     [](const Request& r) -> BaseWidget* { return holding<ResidueWidget>(r, "ResidueWidget"); }},
     {WIDGET_EXPOSURE_TEST,
      [](const Request& r) -> BaseWidget* {
-         return new ExposureTestWidget(r.services.jobs, toolMachine(), r.parent);
+         return holding<ExposureTestWidget>(r, "ExposureTestWidget");
      }},
     {WIDGET_FACTORY,
-     [](const Request& r) -> BaseWidget* { return new FactoryWidget(r.services.jobs, factoryMachine(), r.parent); }},
+     [](const Request& r) -> BaseWidget* { return holding<FactoryWidget>(r, "FactoryWidget", r.services.jobs); }},
     {WIDGET_PROJECTOR,
      [](const Request& r) -> BaseWidget* {
-         return new ProjectorWidget(r.services.jobs, factoryMachine(), r.parent);
+         return holding<ProjectorWidget>(r, "ProjectorWidget");
      }},
     {WIDGET_GRAY_IMAGE,
      [](const Request& r) -> BaseWidget* {
-         return new GrayImageWidget(r.services.jobs, factoryMachine(), r.parent);
+         return holding<GrayImageWidget>(r, "GrayImageWidget");
      }},
     {WIDGET_XY_ADJUST,
-     [](const Request& r) -> BaseWidget* { return new XYAdjustWidget(r.services.jobs, factoryMachine(), r.parent); }},
+     [](const Request& r) -> BaseWidget* { return holding<XYAdjustWidget>(r, "XYAdjustWidget", r.services.jobs); }},
     {WIDGET_SWITCH, [](const Request& r) -> BaseWidget* { return new SwitchWidget(r.parent); }},
     {WIDGET_MOTOR, [](const Request& r) -> BaseWidget* { return new MotorWidget(r.parent); }},
-    {WIDGET_RANGE, [](const Request& r) -> BaseWidget* { return new RangeWidget(toolMachine(), r.parent); }},
+    {WIDGET_RANGE, [](const Request& r) -> BaseWidget* { return new RangeWidget(r.services.jobs, r.parent); }},
     {WIDGET_LOCK_ROTOR,
-     [](const Request& r) -> BaseWidget* { return new LockRotorWidget(r.services.jobs, toolMachine(), r.parent); }},
+     [](const Request& r) -> BaseWidget* { return holding<LockRotorWidget>(r, "LockRotorWidget"); }},
     {WIDGET_DEVELOPER_SETTING,
      [](const Request& r) -> BaseWidget* {
-         return new DeveloperSettingWidget(r.services.jobs, toolMachine(), r.parent);
+         return new DeveloperSettingWidget(r.services.jobs, r.parent);
      }},
     {WIDGET_LIGHT_INTENSITY, [](const Request& r) -> BaseWidget* { return new LightIntensityWidget(r.parent); }},
     {WIDGET_LIGHT_CURRENT,
      [](const Request& r) -> BaseWidget* {
-         return new LightCurrentWidget(r.services.jobs, toolMachine(), r.parent);
+         return holding<LightCurrentWidget>(r, "LightCurrentWidget");
      }},
     {WIDGET_LIGHT_STD,
-     [](const Request& r) -> BaseWidget* { return new LightStdWidget(r.services.jobs, toolMachine(), r.parent); }},
+     [](const Request& r) -> BaseWidget* { return holding<LightStdWidget>(r, "LightStdWidget"); }},
     {WIDGET_MASK_II,
-     [](const Request& r) -> BaseWidget* { return new MaskIIWidget(r.services.jobs, toolMachine(), r.parent); }},
+     [](const Request& r) -> BaseWidget* { return holding<MaskIIWidget>(r, "MaskIIWidget"); }},
     {WIDGET_SERIAL_NO,
      [](const Request& r) -> BaseWidget* { return new SerialNoWidget(r.text.toUtf8().constData(), r.parent); }},
     {WIDGET_TERMINAL, [](const Request& r) -> BaseWidget* { return new TerminalWidget(r.parent); }},

@@ -14,9 +14,11 @@ class QWidget;
 
 // What the screens may use beyond their own widgets, handed in by the
 // composition root (Application): the print-job service (the job, the
-// machine's state, the hardware claim of the tool screens), the cloud's
-// state for the settings page, the machine's sound for the factory test
-// screen and the network state for the Wi-Fi and hotspot screens. A screen gets a service only through here, never through a global.
+// machine's state, the holds on the machine the tool screens and the layer
+// test drive it through), the cloud's state for the settings page, the
+// machine's sound for the factory test screen and the network state for the
+// Wi-Fi and hotspot screens. A screen gets a service only through here,
+// never through a global.
 struct ScreenServices {
     PrintJobService& jobs;
     // The cloud's state on the settings page; Off when not set.
@@ -32,8 +34,11 @@ struct ScreenServices {
 //
 // - make() returns a new screen with the given parent, or nullptr when the
 //   request builds nothing (the keyboard asked over a screen that takes no
-//   typed text). It only builds: showing the job on a new print screen and
-//   the start-up work of the start-up animation are the stack's.
+//   typed text; a screen that drives the machine while the machine cannot
+//   be held for it: a job or a command-port session holds it, or, for the
+//   single-layer test, start-up left a fault). It only builds: showing the
+//   job on a new print screen and the start-up work of the start-up
+//   animation are the stack's.
 // - The reserved types (2, 42) and types out of range build a further home
 //   screen; a type without a maker builds a PlaceholderWidget.
 // - `text` is the request's argument (a folder, a file, the typed text, the

@@ -70,7 +70,7 @@ StickImports::Result notIdle()
 
 }  // namespace
 
-StickImports::StickImports(const PrintJobService& jobs, Machine& machine) : m_jobs(jobs), m_machine(machine) {}
+StickImports::StickImports(PrintJobService& jobs) : m_jobs(jobs) {}
 
 bool StickImports::machineIdle() const
 {
@@ -97,8 +97,10 @@ StickImports::Result StickImports::importPrinterConfig(const QString& stick)
     const Result r =
         importGroup(stick, "PrinterConfig_", &MachineConfig::loadPrinterConfig, &MachineConfig::savePrinterConfig,
                     &MachineConfig::pathPrinterConfig);
-    if (r.outcome == Outcome::Loaded)
-        m_machine.setMotorSpeed(Singleton<MachineConfig>::instance()->ZMotor.MotorParaI);
+    if (r.outcome == Outcome::Loaded) {
+        if (auto hold = m_jobs.tryHoldMachine(QStringLiteral("stick import")))
+            hold->machine().setSpeed(Singleton<MachineConfig>::instance()->ZMotor.MotorParaI);
+    }
     return r;
 }
 
@@ -194,7 +196,8 @@ bool StickImports::lightCalibrationCopied()
             Utils::removeFile(etc.filePath(old));
     const QString copied = Utils::findBrellisFile(etc.path());
     LOGI("Light calibration %s imported from the stick", name.toUtf8().constData());
-    m_machine.setLightCorrection(copied);
+    if (auto hold = m_jobs.tryHoldMachine(QStringLiteral("stick import")))
+        hold->machine().setLightCorrection(copied);
     Utils::removeFile(m_offered);
     m_offered.clear();
     return true;

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-struct MotorPara;
 class PrintJobService;
 
 // The imports from a USB stick into the machine: three settings groups, the
@@ -19,26 +18,18 @@ class PrintJobService;
 //   must not be given) is refused as a whole (Failed, nothing saved, the
 //   settings in use read back from their own file). The stick's
 //   files stay. A printer configuration taken sets the Z motor's homing
-//   speed through the machine port.
+//   speed on the machine (held for that moment, when nobody else holds it).
 // - The light mask ("mask-<serial>.png" on the stick): taken when it has the
 //   machine's resolution once turned as the machine turns its images, saved
 //   as 8-bit grey into the settings folder and removed from the stick.
 // - The light-calibration file (the first "*.brellis" on the stick): offered
 //   first (the caller asks the user), then copied by the caller to the
 //   target; once copied it replaces the older calibration files, the
-//   machine takes it through the port and the stick's file goes.
+//   machine takes it (held as above) and the stick's file goes.
 // - No widgets: each import returns its outcome (and the file's name); the
 //   window turns it into the popup's text. Runs on the GUI thread.
 class StickImports {
 public:
-    // The machine's side of the imports: the one adapter reaches the engine.
-    class Machine {
-    public:
-        virtual ~Machine() = default;
-        virtual void setMotorSpeed(const MotorPara& para) = 0;
-        virtual void setLightCorrection(const QString& file) = 0;
-    };
-
     enum class Outcome {
         NotIdle,      // the machine is not idle: nothing done
         NoFile,       // the stick has no such file (nothing to show)
@@ -56,7 +47,7 @@ public:
         bool shown() const { return outcome != Outcome::NotIdle && outcome != Outcome::NoFile; }
     };
 
-    StickImports(const PrintJobService& jobs, Machine& machine);
+    explicit StickImports(PrintJobService& jobs);
 
     bool machineIdle() const;
 
@@ -77,7 +68,6 @@ public:
     bool lightCalibrationCopied();
 
 private:
-    const PrintJobService& m_jobs;
-    Machine& m_machine;
+    PrintJobService& m_jobs;
     QString m_offered;
 };

@@ -20,11 +20,7 @@ public:
     {
         setXRes(w);
         setYRes(h);
-    }
-    uint8_t* maskBuffer(int* size) override
-    {
-        *size = static_cast<int>(mask.size());
-        return mask.data();
+        setMaskBuffer(mask.data(), static_cast<int>(mask.size()));
     }
     bool isPrinting() const override { return printing; }
 
@@ -165,6 +161,8 @@ TEST_F(DirectImage, GridTextIsNotCutAtTheReplyBuffer)
     }
     EXPECT_EQ(40, rows);
     EXPECT_EQ('\n', reply.back());
+    // The session gives its hold back before that host goes.
+    ep.setHost(&host);
 }
 
 TEST_F(DirectImage, APeerLeavingInTheModeEndsIt)

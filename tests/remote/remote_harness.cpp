@@ -33,6 +33,7 @@
 #include "engine/job/PrintJobService.h"
 #include "remote/PrinterCommHost.h"
 #include "engine/job/PrinterJobEngine.h"
+#include "engine/job/PrinterMachine.h"
 #include "system/SystemManager.h"
 
 namespace {
@@ -113,7 +114,8 @@ int main(int argc, char** argv)
     StandaloneCommHost standalone(modelDir);
     MachineCommHost machine;
     PrinterJobEngine jobEngine;
-    PrintJobService jobs(jobEngine);
+    PrinterMachine machineDevices;
+    PrintJobService jobs(jobEngine, machineDevices);
     PrinterCommHost printerHost(jobs);
     CommHost* host = &standalone;
     Printer* printer = nullptr;

@@ -455,7 +455,7 @@ class Commands(ServerCase):
         c = self.client()
         words = {1: (b"READY", b"READY"), 2: (b"READY", b"HOMING"), 3: (b"BUILDING_FROM_SD", b"MOVING"),
                  4: (b"BUILDING_FROM_SD", b"PAUSED"), 5: (b"BUSYING", b"READY"), 7: (b"LOCK", b"HOMING"),
-                 0: (b"READY", b"READY"), 6: (b"READY", b"READY")}
+                 0: (b"READY", b"READY"), 6: (b"ERROR", b"READY")}
         for status, (machine, move) in words.items():
             with self.subTest(status=status):
                 self.assertEqual("@status %d" % status, self.server.ask("setstatus %d" % status, "@status"))
@@ -471,8 +471,8 @@ class Commands(ServerCase):
                 (b"~M903\r\n", ack(903, b"UVLignt Status: 0"), []),
                 (b"~M904 255\r\n", ack(904, PRINTING), []),
                 (b"~M912 60,60\r\n", ack(912, PRINTING), []),
-                # Light off stays possible.
-                (b"~M902\r\n", ack(902), []),
+                # The job's light is the job's.
+                (b"~M902\r\n", ack(902, PRINTING), []),
                 (b"~M26\r\n", ack(26), [(26, "\r\n")]),
             ])
         # Another session's upload makes the machine busy.

@@ -21,7 +21,7 @@
 #include "engine/job/PrintJobService.h"
 #include "remote/CloudBridge.h"
 #include "remote/ICloud.h"
-#include "screens/print/MachineScreenEngine.h"
+#include "screens/print/ServiceScreenEngine.h"
 #include "screens/print/PrintWidget.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
@@ -73,7 +73,6 @@ protected:
     void TearDown() override
     {
         client.close();
-        PrintScreenServices::setEngine(nullptr);
         if (app && printer()->isPrinting()) {
             printer()->abortPrint();
             waitFor([&] { return !printer()->isPrinting() && !w->printJobs().isWatching(); }, 60000);
@@ -125,16 +124,17 @@ protected:
     PortClient client;
 };
 
-// The machine's screens engine that lets the running job end (the layer loop
+// The screens' engine that lets the running job end (the layer loop
 // stopped, its end not booked yet) while it answers whether the machine is
 // printing: the moment between a screen's reading "printing" and the screen
 // stack's next look at the job.
-class JobEndsWhenAsked : public MachineScreenEngine {
+class JobEndsWhenAsked : public ServiceScreenEngine {
 public:
+    using ServiceScreenEngine::ServiceScreenEngine;
     bool armed = false;
     bool isPrinting() override
     {
-        const bool printing = MachineScreenEngine::isPrinting();
+        const bool printing = ServiceScreenEngine::isPrinting();
         if (armed) {
             armed = false;
             Singleton<Printer>::instance()->abortPrint();
@@ -245,11 +245,11 @@ TEST_F(JobStartRoad, BackOnPrintDetailsAsTheJobEndsStartsNoOtherJob)
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_PRINT_DETAIL; }, 20000));
     const unsigned job = jobs().snapshot().jobId;
 
-    auto engine = std::make_shared<JobEndsWhenAsked>();
+    auto engine = std::make_shared<JobEndsWhenAsked>(jobs());
     engine->armed = true;
     PrintScreenServices::setEngine(engine);
     tap("btnBack");
-    PrintScreenServices::setEngine(nullptr);
+    PrintScreenServices::setEngine(std::make_shared<ServiceScreenEngine>(jobs()));
     // The job ends, whether it ended just then or now.
     ASSERT_NO_FATAL_FAILURE(endJob());
     waitFor([] { return false; }, 1500);

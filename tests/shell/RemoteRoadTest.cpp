@@ -1063,7 +1063,8 @@ TEST_F(RemoteRoad, SendPrintSaysWhetherThePrinterTookThePrint)
     };
 
     {
-        HardwareClaim tool(w->printJobs(), QStringLiteral("a tool screen"));
+        const auto tool = w->printJobs().holdMachine(QStringLiteral("a tool screen"));
+        ASSERT_NE(tool, nullptr);
         EXPECT_EQ(1, sendPrint("127.0.0.1:8899")) << output;
         EXPECT_NE(std::string::npos, output.find("It's busy")) << output;
         EXPECT_FALSE(printer()->isPrinting());

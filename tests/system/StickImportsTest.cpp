@@ -18,6 +18,7 @@
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
 #include "engine/job/PrintJobService.h"
+#include "support/RecordingMachine.h"
 #include "core/Singleton.h"
 #include "system/StickImports.h"
 #include "core/Utils.h"
@@ -49,13 +50,18 @@ public:
     std::string exitCode() override { return std::string(); }
 };
 
-struct PortCalls : StickImports::Machine {
-    std::vector<std::string> calls;
-    void setMotorSpeed(const MotorPara& para) override
+// The machine as the imports reach it (through a hold of the job service).
+struct PortCalls : RecordingMachine {
+    int setSpeed(const MotorPara& para) override
     {
         calls.push_back("speed " + std::to_string(int(para.V)));
+        return 0;
     }
-    void setLightCorrection(const QString& file) override { calls.push_back("light " + file.toStdString()); }
+    int setLightCorrection(const QString& file) override
+    {
+        calls.push_back("light " + file.toStdString());
+        return 0;
+    }
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -77,8 +83,8 @@ protected:
     {
         config()->initialize(etc().toStdString());
         QDir().mkpath(stick);
-        jobs = std::make_unique<PrintJobService>(engine);
-        sticks = std::make_unique<StickImports>(*jobs, port);
+        jobs = std::make_unique<PrintJobService>(engine, port);
+        sticks = std::make_unique<StickImports>(*jobs);
     }
     void TearDown() override
     {
@@ -121,6 +127,7 @@ TEST_F(Imports, NothingIsImportedUnlessTheMachineIsIdle)
         const char* what;
         std::function<void(StatusEngine&, PrintJobService&)> make;
     };
+    std::unique_ptr<MachineHold> held;
     const Row rows[] = {
         {"not started", [](StatusEngine& e, PrintJobService&) { e.machine = MachineState::Uninitialized; }},
         {"homing", [](StatusEngine& e, PrintJobService&) { e.machine = MachineState::Homing; }},
@@ -131,7 +138,7 @@ TEST_F(Imports, NothingIsImportedUnlessTheMachineIsIdle)
         {"start-up fault", [](StatusEngine&, PrintJobService& j) { j.setFault("00020015"); }},
         {"upload running", [](StatusEngine&, PrintJobService& j) { j.setUploadBusy(true); }},
         {"update download", [](StatusEngine&, PrintJobService& j) { j.setUpdateBusy(true); }},
-        {"tool screen holds the machine", [](StatusEngine&, PrintJobService& j) { j.claimHardware("tool"); }},
+        {"tool screen holds the machine", [&held](StatusEngine&, PrintJobService& j) { held = j.holdMachine("tool"); }},
         {"job started, engine still ready",
          [](StatusEngine&, PrintJobService& j) {
              ASSERT_TRUE(j.start(QStringLiteral("/data/model/a.svgx"), JobOrigin::Screen, true).started());
@@ -147,8 +154,10 @@ TEST_F(Imports, NothingIsImportedUnlessTheMachineIsIdle)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         engine.machine = MachineState::Ready;
-        jobs = std::make_unique<PrintJobService>(engine);
-        sticks = std::make_unique<StickImports>(*jobs, port);
+        held.reset();
+        sticks.reset();
+        jobs = std::make_unique<PrintJobService>(engine, port);
+        sticks = std::make_unique<StickImports>(*jobs);
         r.make(engine, *jobs);
         EXPECT_FALSE(sticks->machineIdle());
         for (const StickImports::Result& res :

@@ -23,7 +23,12 @@ bool runningPhase(JobPhase p)
 }  // namespace
 
 PrintJobService::PrintJobService(JobEngine& engine, TankBooking tankBooking, QObject* parent)
-    : QObject(parent), m_engine(engine), m_tankBooking(std::move(tankBooking))
+    : PrintJobService(engine, noMachine(), std::move(tankBooking), parent)
+{
+}
+
+PrintJobService::PrintJobService(JobEngine& engine, Machine& machine, TankBooking tankBooking, QObject* parent)
+    : QObject(parent), m_engine(engine), m_tankBooking(std::move(tankBooking)), m_gate(machine)
 {
     qRegisterMetaType<PrintJobRecord>("PrintJobRecord");
     m_watch.setInterval(1000);
@@ -82,10 +87,17 @@ StartResult PrintJobService::start(const QString& path, JobOrigin origin, bool c
         const bool busy = m_phase != JobPhase::Idle || s == MachineState::Printing || s == MachineState::Paused ||
                           s == MachineState::Homing;
         result = JobRules::check(facts, busy, confirmed, m_fault);
-        // A tool screen drives the devices: a job would fight it for the
-        // axis, the light and the mask.
-        if (result.verdict != StartVerdict::Refused && !m_claims.isEmpty())
+        // Someone else holds the machine (a tool screen, the layer test, the
+        // command port's light): a job would fight it for the axis, the
+        // light and the mask, and its end would undo the job's.
+        std::unique_ptr<MachineHold> hold;
+        if (result.started()) {
+            hold = m_gate.take(QStringLiteral("print job"), MachineHold::Kind::Job);
+            if (!hold)
+                result = StartResult{StartVerdict::Refused, JobRefusal::ToolInUse};
+        } else if (result.verdict != StartVerdict::Refused && !m_gate.holder().isEmpty()) {
             result = StartResult{StartVerdict::Refused, JobRefusal::ToolInUse};
+        }
         if (!result.started()) {
             LOGW("PrintJob: start of %s not made (%d)", path.toUtf8().constData(), int(result.reason));
             return result;
@@ -95,6 +107,7 @@ StartResult PrintJobService::start(const QString& path, JobOrigin origin, bool c
             LOGE("PrintJob: the engine refused %s", path.toUtf8().constData());
             return StartResult{StartVerdict::Refused, JobRefusal::EngineFailed};
         }
+        m_jobHold = std::move(hold);
         apply(JobEvent::Start);
         m_path = path;
         m_origin = origin;
@@ -156,7 +169,7 @@ JobSnapshot PrintJobService::snapshot() const
     MachineState machine = m_engine.status();
     if (m_fault)
         machine = MachineState::Error;
-    else if (machine == MachineState::Ready && (m_uploadBusy || m_updateBusy || !m_claims.isEmpty()))
+    else if (machine == MachineState::Ready && (m_uploadBusy || m_updateBusy || !m_gate.holder().isEmpty()))
         machine = MachineState::Busy;
     s.machine = machine;
     s.origin = m_origin;
@@ -188,6 +201,7 @@ void PrintJobService::setFault(const std::string& code)
     std::lock_guard<std::mutex> lock(m_lock);
     m_fault = true;
     m_faultCode = code;
+    m_gate.setFault();
     m_engine.setFault();
 }
 
@@ -203,39 +217,19 @@ std::string PrintJobService::faultCode() const
     return m_faultCode;
 }
 
-void PrintJobService::claimHardware(const QString& owner)
+std::unique_ptr<MachineHold> PrintJobService::holdMachine(const QString& holder)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_claims.append(owner);
-    LOGI("PrintJob: %s holds the machine", owner.toUtf8().constData());
+    return m_gate.take(holder, MachineHold::Kind::Screen);
 }
 
-void PrintJobService::releaseHardware(const QString& owner)
+std::unique_ptr<MachineHold> PrintJobService::tryHoldMachine(const QString& holder)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    const int i = m_claims.lastIndexOf(owner);
-    if (i < 0)
-        return;
-    m_claims.removeAt(i);
-    LOGI("PrintJob: %s leaves the machine", owner.toUtf8().constData());
-}
-
-bool PrintJobService::tryClaimHardware(const QString& owner)
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    followEngine();
-    // A machine that failed to start stays as start-up left it.
-    if (m_fault || m_phase != JobPhase::Idle || !m_claims.isEmpty())
-        return false;
-    m_claims.append(owner);
-    LOGI("PrintJob: %s holds the machine", owner.toUtf8().constData());
-    return true;
+    return m_gate.take(holder, MachineHold::Kind::Session);
 }
 
 QString PrintJobService::hardwareOwner() const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_claims.isEmpty() ? QString() : m_claims.last();
+    return m_gate.holder();
 }
 
 void PrintJobService::checkEnd()
@@ -263,6 +257,8 @@ void PrintJobService::checkEnd()
         apply(JobEvent::Booked);
         m_bookedId = m_jobId;
         m_path.clear();
+        // The machine is free again once the job's end is booked.
+        m_jobHold.reset();
     }
     m_watch.stop();
     emit jobEnded(record);

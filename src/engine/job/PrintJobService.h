@@ -10,6 +10,7 @@
 
 #include "engine/job/JobEngine.h"
 #include "engine/job/JobRules.h"
+#include "engine/job/MachineHold.h"
 #include "engine/JobState.h"
 
 // A copy of the job's state, taken under the service's lock.
@@ -51,6 +52,9 @@ public:
     using TankBooking = std::function<void(int layers)>;
 
     explicit PrintJobService(JobEngine& engine, TankBooking tankBooking = TankBooking(), QObject* parent = nullptr);
+    // With the machine's devices: handed out only through holds (below).
+    PrintJobService(JobEngine& engine, Machine& machine, TankBooking tankBooking = TankBooking(),
+                    QObject* parent = nullptr);
     ~PrintJobService() override;
 
     // The checks alone (no job started), for a screen that asks before it
@@ -79,19 +83,25 @@ public:
     // first). Called on the service's thread.
     void releaseMachine();
 
-    // A tool or factory screen drives the devices itself (the Z axis, the
-    // UV light, the mask). While one holds the machine no job starts,
-    // whatever its origin (refused with ToolInUse), and a ready machine
-    // reads busy. Screens hold it through a HardwareClaim for their life.
-    void claimHardware(const QString& owner);
-    void releaseHardware(const QString& owner);
-    // A claim that waits for no one: taken only while no job runs, no one
-    // else holds the machine and start-up left no fault (the command port's
-    // light); false and nothing taken otherwise. Given back with
-    // releaseHardware.
-    bool tryClaimHardware(const QString& owner);
-    // The newest holder's name, "" when no screen holds the machine.
+    // The machine's devices are reached only through a hold (MachineHold.h).
+    // A running job holds the machine from its start until its end is
+    // booked. While any other hold lives no job starts, whatever its origin
+    // (refused with ToolInUse), and a ready machine reads busy.
+    //
+    // A screen's hold (a tool screen, the single-layer test) for its life:
+    // null while a job or a command-port session holds the machine.
+    std::unique_ptr<MachineHold> holdMachine(const QString& holder);
+    // A command-port session's hold (light or direct-image mode): only while
+    // nobody holds the machine and start-up left no fault; null otherwise.
+    std::unique_ptr<MachineHold> tryHoldMachine(const QString& holder);
+    // The newest holder other than a job, "" when none.
     QString hardwareOwner() const;
+    // A job holds the machine (from its start until its end is booked).
+    bool isHeldByJob() const { return m_gate.isHeldBy(MachineHold::Kind::Job); }
+    // Reads of the machine that change nothing, for anyone: the UV light is
+    // on; a print file's model information (0, or non-zero when unreadable).
+    bool isLightOn() const { return m_gate.isLightOn(); }
+    int modelInfo(const QString& path, ModelInfo* info) const { return m_gate.modelInfo(path, info); }
 
     // The machine's cover reads open (false before the machine is built).
     bool isCoverOpen() const { return m_engine.coverOpen(); }
@@ -127,22 +137,7 @@ private:
     bool m_updateBusy = false;
     bool m_fault = false;
     std::string m_faultCode;
-    QStringList m_claims;  // holders of the machine, oldest first
-};
-
-// A screen's hold on the machine's devices, for the screen's whole life:
-// taken when built, given back when destroyed.
-class HardwareClaim {
-public:
-    HardwareClaim(PrintJobService& jobs, const QString& owner) : m_jobs(jobs), m_owner(owner)
-    {
-        m_jobs.claimHardware(m_owner);
-    }
-    ~HardwareClaim() { m_jobs.releaseHardware(m_owner); }
-    HardwareClaim(const HardwareClaim&) = delete;
-    HardwareClaim& operator=(const HardwareClaim&) = delete;
-
-private:
-    PrintJobService& m_jobs;
-    QString m_owner;
+    MachineGate m_gate;
+    // The running job's hold, given back once its end is booked.
+    std::unique_ptr<MachineHold> m_jobHold;
 };

@@ -6,6 +6,7 @@
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "engine/files/PrintFileParser.h"
+#include "engine/job/PrintJobService.h"
 #include "screens/print/PrintScreenServices.h"
 #include "core/Singleton.h"
 #include "engine/files/SvgParser.h"
@@ -26,8 +27,26 @@ unsigned readNumber(const QString& text)
 }
 }  // namespace
 
-InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, QWidget* parent)
-    : BaseWidget(WIDGET_INSIDE_FILE_TEST, QString(), parent), m_fileName(fileName)
+InsideFileTestWidget* InsideFileTestWidget::open(const QString& fileName, PrintJobService& jobs, QWidget* parent)
+{
+    const std::string fault = jobs.faultCode();
+    if (!fault.empty()) {
+        LOGW("Layer test refused: machine fault %s", fault.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<MachineHold> hold = jobs.holdMachine(QStringLiteral("InsideFileTestWidget"));
+    if (!hold) {
+        LOGW("Layer test refused: the machine is held");
+        return nullptr;
+    }
+    return new InsideFileTestWidget(fileName, std::move(hold), parent);
+}
+
+InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, std::unique_ptr<MachineHold> hold, QWidget* parent)
+    : BaseWidget(WIDGET_INSIDE_FILE_TEST, QString(), parent),
+      m_hold(std::move(hold)),
+      m_machine(m_hold->machine()),
+      m_fileName(fileName)
 {
     assert(!m_fileName.isEmpty());
     setObjectName(QStringLiteral("InsideFileTestWidget"));
@@ -112,10 +131,9 @@ InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, QWidget* par
     connect(&m_timer, &QTimer::timeout, this, &InsideFileTestWidget::slot_timeout);
 
     loadLayerInfo();
-    PrintScreenEngine* e = PrintScreenServices::engine();
-    e->enableScreen(1);
-    e->openUVLight();
-    e->powerOnUVLight();
+    m_machine.enableScreen(1);
+    m_machine.openUVLight();
+    m_machine.powerOnUVLight();
     LOGI("Enter InsideProjectSvgWidget");
 }
 
@@ -123,10 +141,10 @@ InsideFileTestWidget::~InsideFileTestWidget()
 {
     m_svgParser.reset();
     m_fileParser.reset();
-    PrintScreenEngine* e = PrintScreenServices::engine();
-    e->closeUVLight();
-    e->powerOffUVLight();
-    e->enableScreen(0);
+    m_machine.closeUVLight();
+    m_machine.powerOffUVLight();
+    m_machine.enableScreen(0);
+    m_hold.reset();
     LOGI("Leave LightInsideProjectSvgWidgetCaliWidget");
 }
 
@@ -189,12 +207,11 @@ void InsideFileTestWidget::slot_btnNextClicked()
 void InsideFileTestWidget::slot_btnOkClicked()
 {
     const unsigned n = layerNumber();
-    PrintScreenEngine* e = PrintScreenServices::engine();
     if (m_svgParser) {
-        e->showSvgImage(m_svgParser->getlayer(n));
+        m_machine.showSvgImage(m_svgParser->getlayer(n));
     } else if (m_fileParser) {
         const std::string& data = m_fileParser->getLayerData(int(n));
-        e->decodeImageShow(data, int(m_fileParser->header().comprFormat));
+        m_machine.decodeImageShow(data, int(m_fileParser->header().comprFormat));
     }
 }
 
@@ -228,9 +245,8 @@ void InsideFileTestWidget::slot_timeout()
 
 void InsideFileTestWidget::slot_btnBackClicked()
 {
-    PrintScreenEngine* e = PrintScreenServices::engine();
-    e->showBlackImage();
-    e->closeUVLight();
+    m_machine.showBlackImage();
+    m_machine.closeUVLight();
     m_svgParser.reset();
     changeWidget(WIDGET_FILE_VIEW, m_fileName);
 }

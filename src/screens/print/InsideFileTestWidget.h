@@ -10,16 +10,30 @@
 class HLLabel;
 class ImageButton;
 class LineEdit;
+class Machine;
+class MachineHold;
 class PrintFileParser;
+class PrintJobService;
 class SvgParser;
 
 // A service test (WIDGET_INSIDE_FILE_TEST) that shows single layers of a
-// print file on the mask with the UV light on. The light and the mask are
-// on for as long as the screen exists.
+// print file on the mask with the UV light on.
+//
+// - The screen holds the machine for its life (no job starts meanwhile) and
+//   drives the mask and the light only through that hold. open() builds it
+//   only when the hold is given and start-up left no fault: not over a job,
+//   a command-port session's light or direct-image mode, nor on a machine
+//   whose devices failed to start.
+// - The light and the mask are on for as long as the screen exists; its
+//   destructor switches off what it switched on, then gives the hold back.
 class InsideFileTestWidget : public BaseWidget {
     Q_OBJECT
 public:
-    InsideFileTestWidget(const QString& fileName, QWidget* parent = nullptr);
+    // The screen for fileName, or nullptr (logged) when the machine cannot
+    // be held for it.
+    static InsideFileTestWidget* open(const QString& fileName, PrintJobService& jobs, QWidget* parent = nullptr);
+
+    InsideFileTestWidget(const QString& fileName, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~InsideFileTestWidget() override;
 
     // The layer number the field holds, clamped to the file's last layer.
@@ -41,6 +55,8 @@ private:
     void loadLayerInfo();
     void setNavigationEnabled(bool enabled);
 
+    std::unique_ptr<MachineHold> m_hold;
+    Machine& m_machine;
     QString m_fileName;
     std::unique_ptr<SvgParser> m_svgParser;
     std::unique_ptr<PrintFileParser> m_fileParser;

@@ -1,14 +1,21 @@
 #include "screens/print/PrintScreenServices.h"
 
 #include "core/LogWrite.h"
-#include "screens/print/MachineScreenEngine.h"
 #include "screens/print/WorkThreadJob.h"
 
 namespace {
 
+// No machine: nothing initialised, nothing printing, no file read.
+class NoScreenEngine : public PrintScreenEngine {
+public:
+    bool isInitialized() override { return false; }
+    bool isPrinting() override { return false; }
+    int getModelInfo(const QString&, FileModelInfo*) override { return -1; }
+};
+
 std::shared_ptr<PrintScreenEngine>& engineSlot()
 {
-    static std::shared_ptr<PrintScreenEngine> e = std::make_shared<MachineScreenEngine>();
+    static std::shared_ptr<PrintScreenEngine> e = std::make_shared<NoScreenEngine>();
     return e;
 }
 
@@ -29,7 +36,7 @@ PrintScreenEngine* engine()
 
 void setEngine(std::shared_ptr<PrintScreenEngine> e)
 {
-    engineSlot() = e ? std::move(e) : std::make_shared<MachineScreenEngine>();
+    engineSlot() = e ? std::move(e) : std::make_shared<NoScreenEngine>();
 }
 
 FolderJob* newJob()

@@ -8,13 +8,15 @@
 #include <memory>
 #include <string>
 
-// What the print workflow screens need from the machine and from the
-// background jobs, in one place. The program installs the real machine
-// object and the real job thread at start-up; tests install doubles.
+// What the print workflow screens need to know of the machine (its state
+// and a print file's model information: reads only) and the background jobs,
+// in one place. The program installs its engine over the print-job service
+// at start-up (ServiceScreenEngine); tests install doubles. The machine's
+// devices are not here: a screen that drives them (the single-layer test)
+// holds the machine through the job service.
 //
-// Every call of a screen into the print engine goes through
-// PrintScreenServices::engine(), every background job through
-// PrintScreenServices::newJob().
+// Every read of a screen goes through PrintScreenServices::engine(), every
+// background job through PrintScreenServices::newJob().
 
 // The part of a print file's information the screens show.
 struct FileModelInfo {
@@ -39,16 +41,6 @@ public:
     virtual bool isPrinting() = 0;
     // 0, or non-zero when the file's information cannot be read.
     virtual int getModelInfo(const QString& path, FileModelInfo* info) = 0;
-
-    // Single-layer test: mask, light and the shown layer.
-    virtual int enableScreen(int on) = 0;
-    virtual int openUVLight() = 0;
-    virtual void powerOnUVLight() = 0;
-    virtual int closeUVLight() = 0;
-    virtual void powerOffUVLight() = 0;
-    virtual int showBlackImage() = 0;
-    virtual int showSvgImage(const std::string& svg) = 0;
-    virtual int decodeImageShow(const std::string& data, int comprFormat) = 0;
 };
 
 // One background job over a folder: the model list (newest slice time
@@ -75,8 +67,8 @@ signals:
 
 namespace PrintScreenServices {
 
-// The engine the screens use: the machine object unless another one was
-// installed (null puts the machine back).
+// The engine the screens use: the one installed last; without one (or
+// after null) a machine that is not initialised and reads no file.
 PrintScreenEngine* engine();
 void setEngine(std::shared_ptr<PrintScreenEngine> engine);
 

@@ -10,7 +10,7 @@
 #include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 #include "core/Utils.h"
 
 #include <QFileInfo>
@@ -64,9 +64,8 @@ qint64 legBoundMs(float from, float to, const MotorPara& block)
 }
 }  // namespace
 
-DeveloperSettingWidget::DeveloperSettingWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine,
-                                               QWidget* parent)
-    : BaseWidget(WIDGET_DEVELOPER_SETTING, QString(), parent), m_machine(std::move(machine)), m_jobs(jobs)
+DeveloperSettingWidget::DeveloperSettingWidget(PrintJobService& jobs, QWidget* parent)
+    : BaseWidget(WIDGET_DEVELOPER_SETTING, QString(), parent), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("DeveloperSettingWidget"));
     FactoryStyle::applyBackground(this);
@@ -160,6 +159,7 @@ DeveloperSettingWidget::~DeveloperSettingWidget()
         m_machine->stopMotor();
         m_machine->applyDefaultSpeed();
         m_testClaim.reset();
+        m_machine = nullptr;
     }
 }
 
@@ -281,12 +281,17 @@ void DeveloperSettingWidget::slot_btnTestClicked()
         LOGW("Developer test refused: a job is running");
         return;
     }
+    m_testClaim = m_jobs.holdMachine(QStringLiteral("DeveloperSettingWidget"));
+    if (!m_testClaim) {
+        LOGW("Developer test refused: the machine is held");
+        return;
+    }
+    m_machine = &m_testClaim->machine();
     m_legs.clear();
     m_leg = 0;
     m_positionKnown = false;
     backButton()->setEnabled(false);
     m_test->setEnabled(false);
-    m_testClaim = std::make_unique<HardwareClaim>(m_jobs, QStringLiteral("DeveloperSettingWidget"));
     m_state = Idle;
     m_time.start();
     m_update.start(100);
@@ -339,7 +344,7 @@ void DeveloperSettingWidget::slot_updateTimeout()
     m_positionKnown = true;
     showStatus();
     const Leg& l = m_legs[size_t(m_leg)];
-    if (ToolMachine::toHundredths(m_position) == ToolMachine::toHundredths(l.target)) {
+    if (Machine::toHundredths(m_position) == Machine::toHundredths(l.target)) {
         slot_motorPositionReached();
         return;
     }
@@ -370,6 +375,7 @@ void DeveloperSettingWidget::endTest(TestState state)
     m_legs.clear();
     m_leg = 0;
     m_testClaim.reset();
+    m_machine = nullptr;
     backButton()->setEnabled(true);
     m_test->setEnabled(true);
     showStatus();

@@ -8,14 +8,14 @@
 
 #include <memory>
 
-class HardwareClaim;
 class HLLabel;
 class ImageButton;
 class PrintJobService;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
-class ToolMachine;
+class Machine;
+class MachineHold;
 
 // The developer settings screen (WIDGET_DEVELOPER_SETTING): the printing
 // parameters of PrintingPara.json on three tabs, a value box, Test and
@@ -50,7 +50,7 @@ public:
     enum Tab { TabDrop = 0, TabLift = 1, TabOther = 2 };
     enum TestState { Idle, Lifting, Dropping, Done, Failed };
 
-    DeveloperSettingWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    DeveloperSettingWidget(PrintJobService& jobs, QWidget* parent = nullptr);
     ~DeveloperSettingWidget() override;
 
     QTabWidget* tabs() const { return m_tabs; }
@@ -88,9 +88,10 @@ private:
     void endTest(TestState state);
     void showStatus();
 
-    std::unique_ptr<ToolMachine> m_machine;
     PrintJobService& m_jobs;
-    std::unique_ptr<HardwareClaim> m_testClaim;
+    // The machine, held while the test runs.
+    std::unique_ptr<MachineHold> m_testClaim;
+    Machine* m_machine = nullptr;
     PrintingPara m_para;
     int m_tab = 0;
     int m_row = 0;

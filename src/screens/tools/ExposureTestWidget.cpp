@@ -1,6 +1,6 @@
 #include "screens/tools/ExposureTestWidget.h"
 
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 
 namespace {
 const TimedExposureWidget::Texts kTexts = {
@@ -10,13 +10,13 @@ const TimedExposureWidget::Texts kTexts = {
 };
 }  // namespace
 
-ExposureTestWidget::ExposureTestWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent)
+ExposureTestWidget::ExposureTestWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
     : TimedExposureWidget(WIDGET_EXPOSURE_TEST, "ExposureTestWidget", "Exposure/times", kTexts, WIDGET_MAIN_TOOLING,
-                          jobs, std::move(machine), parent)
+                          std::move(hold), parent)
 {
 }
 
-void ExposureTestWidget::showImage(ToolMachine& machine)
+void ExposureTestWidget::showImage(Machine& machine)
 {
     machine.showTestPattern();
 }

@@ -10,8 +10,8 @@
 class ExposureTestWidget : public TimedExposureWidget {
     Q_OBJECT
 public:
-    ExposureTestWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    ExposureTestWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
 
 protected:
-    void showImage(ToolMachine& machine) override;
+    void showImage(Machine& machine) override;
 };

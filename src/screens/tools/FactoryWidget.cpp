@@ -1,6 +1,6 @@
 #include "screens/tools/FactoryWidget.h"
 
-#include "screens/tools/FactoryMachine.h"
+#include "engine/job/MachineHold.h"
 #include "screens/tools/FactoryStyle.h"
 #include "screens/tools/FactoryTiles.h"
 #include "uikit/HLLabel.h"
@@ -24,10 +24,10 @@ const char* const kNames[FactoryWidget::TileCount] = {
 const char* const kFirmware = "lattice.vme";
 }  // namespace
 
-FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent)
+FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_FACTORY, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("FactoryWidget"))),
-      m_machine(std::move(machine))
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine())
 {
     setObjectName(QStringLiteral("FactoryWidget"));
     FactoryStyle::applyBackground(this);
@@ -89,7 +89,7 @@ FactoryWidget::~FactoryWidget()
     m_machine->enableScreen(0);
     // Reverse is set on the switch screen for this visit only.
     Singleton<MachineConfig>::instance()->Reverse = false;
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave FactoryWidget");
 }
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <utility>
 
-class FactoryMachine;
-class HardwareClaim;
+class Machine;
+class MachineHold;
 class HLLabel;
 class ImageButton;
 class PrintJobService;
@@ -34,7 +34,7 @@ class FactoryWidget : public BaseWidget {
 public:
     enum Tile { Projection = 0, Adc = 1, Light = 3, Switch = 5, Terminal = 6, FpgaBin = 7, TileCount = 9 };
 
-    FactoryWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent = nullptr);
+    FactoryWidget(PrintJobService& jobs, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~FactoryWidget() override;
 
     ImageButton* tile(int index) const { return m_tiles.value(index); }
@@ -55,8 +55,8 @@ private:
     void readAdc();
     void startUpgrade();
 
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<FactoryMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     QVector<ImageButton*> m_tiles;
     HLLabel* m_clock = nullptr;
     HLLabel* m_measurement = nullptr;

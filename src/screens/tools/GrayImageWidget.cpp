@@ -1,6 +1,6 @@
 #include "screens/tools/GrayImageWidget.h"
 
-#include "screens/tools/FactoryMachine.h"
+#include "engine/job/MachineHold.h"
 #include "screens/tools/FactoryStyle.h"
 #include "uikit/ImageButton.h"
 #include "core/LogWrite.h"
@@ -21,10 +21,10 @@ const QPixmap& tileImage(bool highlighted, const QSize& size)
 }
 }  // namespace
 
-GrayImageWidget::GrayImageWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent)
+GrayImageWidget::GrayImageWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_GRAY_IMAGE, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("GrayImageWidget"))),
-      m_machine(std::move(machine))
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine())
 {
     setObjectName(QStringLiteral("GrayImageWidget"));
     FactoryStyle::applyBackground(this);
@@ -56,7 +56,7 @@ GrayImageWidget::GrayImageWidget(PrintJobService& jobs, std::unique_ptr<FactoryM
 
 GrayImageWidget::~GrayImageWidget()
 {
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave GrayImageWidget");
 }
 

@@ -6,10 +6,9 @@
 
 #include <memory>
 
-class FactoryMachine;
-class HardwareClaim;
+class Machine;
+class MachineHold;
 class ImageButton;
-class PrintJobService;
 
 // The grey-level screen (WIDGET_GRAY_IMAGE, "Gray Image" on the projector
 // screen): 26 tiles, 0, 10 ... 240 and 255; a tap fills the whole mask with
@@ -21,7 +20,7 @@ public:
     static constexpr int kRows = 4;
     static constexpr int kColumns = 7;
 
-    GrayImageWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent = nullptr);
+    GrayImageWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~GrayImageWidget() override;
 
     // The tile at (row, column); the last two are hidden.
@@ -34,8 +33,8 @@ public slots:
     void slot_btnBackClicked() override;
 
 private:
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<FactoryMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     QVector<ImageButton*> m_tiles;
     int m_selected = -1;
 };

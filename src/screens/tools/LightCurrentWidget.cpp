@@ -11,7 +11,7 @@
 #include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
 #include "engine/files/SvgParser.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -52,10 +52,10 @@ int luxToDuty(int lux, int* duty)
 }
 }  // namespace
 
-LightCurrentWidget::LightCurrentWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent)
+LightCurrentWidget::LightCurrentWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_LIGHT_CURRENT, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("LightCurrentWidget"))),
-      m_machine(std::move(machine)),
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine()),
       m_range(QStringLiteral("[0 - 100]"))
 {
     setObjectName(QStringLiteral("LightCurrentWidget"));
@@ -167,7 +167,7 @@ LightCurrentWidget::~LightCurrentWidget()
     c->savePrinterConfig();
     m_machine->closeUVLight();
     m_machine->powerOffUVLight();
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave LightCurrentWidget");
 }
 

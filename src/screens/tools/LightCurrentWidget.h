@@ -9,14 +9,13 @@
 #include <array>
 #include <memory>
 
-class HardwareClaim;
 class HLLabel;
 class HoldStepper;
 class ImageButton;
 class LineEdit;
-class PrintJobService;
 class QPushButton;
-class ToolMachine;
+class Machine;
+class MachineHold;
 
 // The light current screen (WIDGET_LIGHT_CURRENT): the mask lit white under
 // the UV light while a technician sets the PWM duty of the four LED channels
@@ -41,7 +40,7 @@ public:
     enum Unit { Percent, Lux };
     static constexpr int kFrequencyField = 4;
 
-    LightCurrentWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    LightCurrentWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~LightCurrentWidget() override;
 
     Unit unit() const { return m_unit; }
@@ -78,8 +77,8 @@ private:
     QString unitText() const;
     void updateLabels();
 
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<ToolMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     Unit m_unit = Percent;
     int m_selected = 0;
     QString m_range;

@@ -9,7 +9,7 @@
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -25,10 +25,10 @@ bool& whiteImageOffered()
 }
 }  // namespace
 
-LightStdWidget::LightStdWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent)
+LightStdWidget::LightStdWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_LIGHT_STD, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("LightStdWidget"))),
-      m_machine(std::move(machine))
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine())
 {
     setObjectName(QStringLiteral("LightStdWidget"));
     FactoryStyle::applyBackground(this);
@@ -67,7 +67,7 @@ LightStdWidget::~LightStdWidget()
 {
     m_machine->closeUVLight();
     m_machine->powerOffUVLight();
-    m_machine.reset();
+    m_hold.reset();
 }
 
 void LightStdWidget::retranslate()

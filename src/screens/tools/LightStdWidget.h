@@ -7,11 +7,10 @@
 #include <memory>
 
 class DigitKeyboard;
-class HardwareClaim;
 class HLLabel;
-class PrintJobService;
 class QPushButton;
-class ToolMachine;
+class Machine;
+class MachineHold;
 
 // The light standardisation screen (WIDGET_LIGHT_STD), the factory screen of
 // the light-intensity table (the Duty and Lux lists of
@@ -26,7 +25,7 @@ class ToolMachine;
 class LightStdWidget : public BaseWidget {
     Q_OBJECT
 public:
-    LightStdWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    LightStdWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~LightStdWidget() override;
 
     QPushButton* lightButton() const { return m_light; }
@@ -48,8 +47,8 @@ private:
     void eraseTable(bool confirmed);
     void showLightState();
 
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<ToolMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     HLLabel* m_interval = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_save = nullptr;

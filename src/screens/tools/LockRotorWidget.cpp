@@ -5,7 +5,7 @@
 #include "core/LogWrite.h"
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 
 #include <QPixmap>
 
@@ -16,10 +16,10 @@ namespace {
 const float kParkMm = 50.0f;
 }
 
-LockRotorWidget::LockRotorWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent)
+LockRotorWidget::LockRotorWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_LOCK_ROTOR, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("LockRotorWidget"))),
-      m_machine(std::move(machine))
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine())
 {
     setObjectName(QStringLiteral("LockRotorWidget"));
     FactoryStyle::applyBackground(this);
@@ -42,7 +42,7 @@ LockRotorWidget::~LockRotorWidget()
     // Parked at 50 mm (never above the axis length) whatever the run did;
     // the machine is given back after this body.
     m_machine->moveTo(std::min(kParkMm, m_machine->jogLimit()));
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave LockRotorWidget");
 }
 

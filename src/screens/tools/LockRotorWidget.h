@@ -6,10 +6,9 @@
 
 #include <memory>
 
-class HardwareClaim;
 class ImageButton;
-class PrintJobService;
-class ToolMachine;
+class Machine;
+class MachineHold;
 
 // The locked-rotor run (WIDGET_LOCK_ROTOR, from the motor menu): Start
 // drives the platform to the other end of its travel (the top first, then 0,
@@ -22,7 +21,7 @@ class ToolMachine;
 class LockRotorWidget : public BaseWidget {
     Q_OBJECT
 public:
-    LockRotorWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    LockRotorWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~LockRotorWidget() override;
 
     bool isRunning() const { return m_running; }
@@ -38,8 +37,8 @@ public slots:
 private:
     void nextEnd();
 
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<ToolMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     bool m_running = false;
     QElapsedTimer m_time;
     int m_target = 0;  // whole millimetres

@@ -8,7 +8,7 @@
 #include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
 #include "engine/SpotPattern.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 
 #include <QPixmap>
 #include <QSpinBox>
@@ -34,10 +34,10 @@ constexpr int kBoxWidth = 100;
 constexpr int kBoxHeight = 60;
 }  // namespace
 
-MaskIIWidget::MaskIIWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent)
+MaskIIWidget::MaskIIWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_MASK_II, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("MaskIIWidget"))),
-      m_machine(std::move(machine))
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine())
 {
     setObjectName(QStringLiteral("MaskIIWidget"));
     FactoryStyle::applyBackground(this);
@@ -97,7 +97,7 @@ MaskIIWidget::~MaskIIWidget()
 {
     m_machine->closeUVLight();
     m_machine->powerOffUVLight();
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave MaskIIWidget");
 }
 

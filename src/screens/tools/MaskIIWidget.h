@@ -4,12 +4,11 @@
 
 #include <memory>
 
-class HardwareClaim;
 class HLLabel;
 class ImageButton;
-class PrintJobService;
 class QSpinBox;
-class ToolMachine;
+class Machine;
+class MachineHold;
 struct SpotPattern;
 
 // The mask test pattern screen (WIDGET_MASK_II): the parameters of a pattern
@@ -23,7 +22,7 @@ class MaskIIWidget : public BaseWidget {
 public:
     enum Box { CountX, CountY, StartX, StartY, SpaceX, SpaceY, Diameter, Gray, BoxCount };
 
-    MaskIIWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    MaskIIWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~MaskIIWidget() override;
 
     QSpinBox* box(Box b) const { return m_boxes[b]; }
@@ -37,8 +36,8 @@ public slots:
     void retranslate() override;
 
 private:
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<ToolMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     QSpinBox* m_boxes[BoxCount] = {};
     HLLabel* m_labels[BoxCount] = {};
     ImageButton* m_show = nullptr;

@@ -1,6 +1,6 @@
 #include "screens/tools/ProjectorWidget.h"
 
-#include "screens/tools/FactoryMachine.h"
+#include "engine/job/MachineHold.h"
 #include "screens/tools/FactoryStyle.h"
 #include "screens/tools/FactoryTiles.h"
 #include "uikit/HLLabel.h"
@@ -25,10 +25,10 @@ const char* const kNames[ProjectorWidget::TileCount] = {
 bool g_abcInverse = false;
 }  // namespace
 
-ProjectorWidget::ProjectorWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent)
+ProjectorWidget::ProjectorWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_PROJECTOR, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("ProjectorWidget"))),
-      m_machine(std::move(machine))
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine())
 {
     setObjectName(QStringLiteral("ProjectorWidget"));
     FactoryStyle::applyBackground(this);
@@ -67,7 +67,7 @@ ProjectorWidget::~ProjectorWidget()
     m_drawTimer.stop();
     m_machine->closeUVLight();
     m_machine->powerOffUVLight();
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave ProjectorWidget");
 }
 

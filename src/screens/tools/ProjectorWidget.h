@@ -7,11 +7,10 @@
 
 #include <memory>
 
-class FactoryMachine;
-class HardwareClaim;
+class Machine;
+class MachineHold;
 class HLLabel;
 class ImageButton;
-class PrintJobService;
 
 // The projector test screen (WIDGET_PROJECTOR, "Projection" in the factory
 // menu): twelve tiles that put test images on the LCD mask while the UV
@@ -32,7 +31,7 @@ public:
         Calibration, TileCount
     };
 
-    ProjectorWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent = nullptr);
+    ProjectorWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~ProjectorWidget() override;
 
     ImageButton* tile(int index) const { return m_tiles.value(index); }
@@ -53,8 +52,8 @@ private:
     void drawLater(void (ProjectorWidget::*draw)());
     void showFile(const QString& path, const QString& missingText, const char* missingLog);
 
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<FactoryMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     QVector<ImageButton*> m_tiles;
     HLLabel* m_state = nullptr;
     bool m_correct = false;

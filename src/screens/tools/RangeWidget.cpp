@@ -8,7 +8,7 @@
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "core/Singleton.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/PrintJobService.h"
 
 #include <QPixmap>
 
@@ -36,8 +36,8 @@ ImageButton* textButton(QWidget* parent, const char* name, int x, int y)
 }
 }  // namespace
 
-RangeWidget::RangeWidget(std::unique_ptr<ToolMachine> machine, QWidget* parent)
-    : BaseWidget(WIDGET_RANGE, QString(), parent), m_machine(std::move(machine))
+RangeWidget::RangeWidget(PrintJobService& jobs, QWidget* parent)
+    : BaseWidget(WIDGET_RANGE, QString(), parent), m_jobs(jobs)
 {
     setObjectName(QStringLiteral("RangeWidget"));
     FactoryStyle::applyBackground(this);
@@ -75,7 +75,7 @@ RangeWidget::RangeWidget(std::unique_ptr<ToolMachine> machine, QWidget* parent)
 
     // The stored length is shown as it is, also outside the editor's range;
     // the first step brings it inside.
-    const int stored = ToolMachine::toHundredths(config()->ZLength);
+    const int stored = Machine::toHundredths(config()->ZLength);
     m_stepper->setRange(std::min(0, stored), std::max(kMaximum, stored));
     m_stepper->setValue(stored);
     m_stepper->attach(m_up, m_down);
@@ -148,18 +148,21 @@ void RangeWidget::slot_btnPointClicked()
 void RangeWidget::slot_btnResetClicked()
 {
     m_stepper->cancel();
-    m_stepper->setValue(ToolMachine::toHundredths(config()->ZLength));
+    m_stepper->setValue(Machine::toHundredths(config()->ZLength));
     showValue();
 }
 
 void RangeWidget::slot_btnOkClicked()
 {
     const int v = m_stepper->value();
-    if (v == ToolMachine::toHundredths(config()->ZLength))
+    if (v == Machine::toHundredths(config()->ZLength))
         return;
     config()->ZLength = static_cast<float>(v / 100.0);
     config()->savePrinterConfig();
-    m_machine->applyZLength();
+    // The machine takes the new length over (held for that moment; a
+    // machine held by a job takes it at its next start-up).
+    if (auto hold = m_jobs.holdMachine(QStringLiteral("RangeWidget")))
+        hold->machine().applyZLength();
     LOGI("Motor Zero Position Change (%i)", v);
 }
 

@@ -9,7 +9,7 @@ class HLLabel;
 class HoldStepper;
 class ImageButton;
 class LineEdit;
-class ToolMachine;
+class PrintJobService;
 
 // The axis length editor (WIDGET_RANGE, from the motor menu): the Z travel
 // ZLength in hundredths of a millimetre, stepped with up and down in whole
@@ -29,7 +29,7 @@ public:
     static constexpr int kMinimum = static_cast<int>(MachineConfig::kMinZLength * 100);
     static constexpr int kMaximum = static_cast<int>(MachineConfig::kMaxZLength * 100);
 
-    RangeWidget(std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    RangeWidget(PrintJobService& jobs, QWidget* parent = nullptr);
     ~RangeWidget() override;
 
     int value() const;
@@ -49,7 +49,7 @@ private:
     void stepped(int value);
     void showValue();
 
-    std::unique_ptr<ToolMachine> m_machine;
+    PrintJobService& m_jobs;
     HoldStepper* m_stepper = nullptr;
     bool m_wholeMm = false;
     LineEdit* m_whole = nullptr;

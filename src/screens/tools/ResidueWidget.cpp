@@ -1,6 +1,6 @@
 #include "screens/tools/ResidueWidget.h"
 
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 
 namespace {
 const TimedExposureWidget::Texts kTexts = {
@@ -10,13 +10,12 @@ const TimedExposureWidget::Texts kTexts = {
 };
 }  // namespace
 
-ResidueWidget::ResidueWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent)
-    : TimedExposureWidget(WIDGET_RESIDUE, "ResidueWidget", "Residue/times", kTexts, WIDGET_MAIN, jobs,
-                          std::move(machine), parent)
+ResidueWidget::ResidueWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
+    : TimedExposureWidget(WIDGET_RESIDUE, "ResidueWidget", "Residue/times", kTexts, WIDGET_MAIN, std::move(hold), parent)
 {
 }
 
-void ResidueWidget::showImage(ToolMachine& machine)
+void ResidueWidget::showImage(Machine& machine)
 {
     machine.showGrayImage(255);
 }

@@ -9,8 +9,8 @@
 class ResidueWidget : public TimedExposureWidget {
     Q_OBJECT
 public:
-    ResidueWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    ResidueWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
 
 protected:
-    void showImage(ToolMachine& machine) override;
+    void showImage(Machine& machine) override;
 };

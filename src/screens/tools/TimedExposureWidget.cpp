@@ -7,7 +7,7 @@
 #include "core/LogWrite.h"
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -15,11 +15,11 @@
 #include <QSettings>
 
 TimedExposureWidget::TimedExposureWidget(WidgetType type, const char* name, const char* settingsKey,
-                                         const Texts& texts, WidgetType backTarget, PrintJobService& jobs,
-                                         std::unique_ptr<ToolMachine> machine, QWidget* parent)
+                                         const Texts& texts, WidgetType backTarget,
+                                         std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(type, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QLatin1String(name))),
-      m_machine(std::move(machine)),
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine()),
       m_name(name),
       m_key(QLatin1String(settingsKey)),
       m_texts(texts),
@@ -97,7 +97,7 @@ TimedExposureWidget::~TimedExposureWidget()
     m_offTimer.stop();
     switchOff();
     m_machine->enableScreen(0);
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave %s", m_name);
 }
 

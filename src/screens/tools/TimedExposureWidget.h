@@ -7,12 +7,11 @@
 
 #include <memory>
 
-class HardwareClaim;
 class HLLabel;
 class ImageButton;
-class PrintJobService;
 class QFrame;
-class ToolMachine;
+class Machine;
+class MachineHold;
 
 // A timed exposure on the LCD mask, shared by the tank cleaning screen (a
 // white image) and the exposure test screen (the test pattern).
@@ -59,10 +58,10 @@ public slots:
 
 protected:
     TimedExposureWidget(WidgetType type, const char* name, const char* settingsKey, const Texts& texts,
-                        WidgetType backTarget, PrintJobService& jobs, std::unique_ptr<ToolMachine> machine,
+                        WidgetType backTarget, std::unique_ptr<MachineHold> hold,
                         QWidget* parent);
     // The image the exposure lights.
-    virtual void showImage(ToolMachine& machine) = 0;
+    virtual void showImage(Machine& machine) = 0;
 
 private:
     // The off timer woke: the light goes off at the deadline, not before.
@@ -72,8 +71,8 @@ private:
     void setMessage(const char* context, const char* source, int pixelSize, bool bold, int colour);
     void switchOff();
 
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<ToolMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     const char* m_name;
     QString m_key;
     Texts m_texts;

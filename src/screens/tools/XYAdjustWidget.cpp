@@ -1,6 +1,6 @@
 #include "screens/tools/XYAdjustWidget.h"
 
-#include "screens/tools/FactoryMachine.h"
+#include "engine/job/MachineHold.h"
 #include "screens/tools/FactoryStyle.h"
 #include "uikit/HLLabel.h"
 #include "uikit/HoldStepper.h"
@@ -30,10 +30,10 @@ MachineConfig* config()
 }
 }  // namespace
 
-XYAdjustWidget::XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent)
+XYAdjustWidget::XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_XY_ADJUST, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("XYAdjustWidget"))),
-      m_machine(std::move(machine)),
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine()),
       m_jobs(jobs)
 {
     setObjectName(QStringLiteral("XYAdjustWidget"));
@@ -137,7 +137,7 @@ XYAdjustWidget::~XYAdjustWidget()
         m_machine->openUVLight();
         m_machine->powerOnUVLight();
     }
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave XYAdjustWidget");
 }
 

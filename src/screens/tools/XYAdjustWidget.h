@@ -6,8 +6,8 @@
 
 #include <memory>
 
-class FactoryMachine;
-class HardwareClaim;
+class Machine;
+class MachineHold;
 class HLLabel;
 class HoldStepper;
 class ImageButton;
@@ -30,7 +30,7 @@ class XYAdjustWidget : public BaseWidget {
 public:
     enum Field { XWhole = 0, XHundredths, YWhole, YHundredths, Outline, FieldCount };
 
-    XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<FactoryMachine> machine, QWidget* parent = nullptr);
+    XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~XYAdjustWidget() override;
 
     int xScale() const { return m_x; }
@@ -54,8 +54,8 @@ private:
     void save();
     bool projectorBelow() const;
 
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<FactoryMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     PrintJobService& m_jobs;
     int m_x = 10000;
     int m_y = 10000;

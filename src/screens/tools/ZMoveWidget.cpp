@@ -5,7 +5,7 @@
 #include "uikit/ImageButton.h"
 #include "core/LogWrite.h"
 #include "engine/job/PrintJobService.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/MachineHold.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -15,10 +15,10 @@ const char* const kField = ":/icon1/text_button2";
 const char* const kFieldSelected = ":/icon1/text_button2_press";
 }  // namespace
 
-ZMoveWidget::ZMoveWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent)
+ZMoveWidget::ZMoveWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_Z_MOVE, QString(), parent),
-      m_claim(std::make_unique<HardwareClaim>(jobs, QStringLiteral("ZMoveWidget"))),
-      m_machine(std::move(machine))
+      m_hold(std::move(hold)),
+      m_machine(&m_hold->machine())
 {
     setObjectName(QStringLiteral("ZMoveWidget"));
     m_stepper = new HoldStepper(this);
@@ -101,7 +101,7 @@ ZMoveWidget::ZMoveWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> mac
 ZMoveWidget::~ZMoveWidget()
 {
     // A homing started here ends with the screen: stopped and joined before
-    // the machine is given back (the claim goes after this body).
+    // the machine is given back (the hold goes after this body).
     m_homingPoll.stop();
     m_stepper->cancel();
     if (!m_machine->isHomingFinished()) {
@@ -109,7 +109,7 @@ ZMoveWidget::~ZMoveWidget()
         m_machine->stopMotor();
         m_machine->applyDefaultSpeed();
     }
-    m_machine.reset();
+    m_hold.reset();
     LOGI("Leave ZMoveWidget");
 }
 
@@ -122,8 +122,8 @@ void ZMoveWidget::readPosition()
 {
     // The same rounding as every other read-back, so a target never sits a
     // hundredth below the platform.
-    m_stepper->setRange(0, ToolMachine::toHundredths(m_machine->jogLimit()));
-    m_stepper->setValue(ToolMachine::toHundredths(m_machine->zPosition()));
+    m_stepper->setRange(0, Machine::toHundredths(m_machine->jogLimit()));
+    m_stepper->setValue(Machine::toHundredths(m_machine->zPosition()));
     showTarget();
 }
 

@@ -6,13 +6,12 @@
 
 #include <memory>
 
-class HardwareClaim;
 class HLLabel;
 class HoldStepper;
 class ImageButton;
-class PrintJobService;
 class QLabel;
-class ToolMachine;
+class Machine;
+class MachineHold;
 
 // The Z move screen (WIDGET_Z_MOVE, "Manual" on the home screen): the build
 // platform moved up and down by hand and homed.
@@ -30,7 +29,7 @@ class ToolMachine;
 class ZMoveWidget : public BaseWidget {
     Q_OBJECT
 public:
-    ZMoveWidget(PrintJobService& jobs, std::unique_ptr<ToolMachine> machine, QWidget* parent = nullptr);
+    ZMoveWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~ZMoveWidget() override;
 
     int target() const;
@@ -53,8 +52,8 @@ private:
     void setMoveButtonsEnabled(bool enabled);
     void stop();
 
-    std::unique_ptr<HardwareClaim> m_claim;
-    std::unique_ptr<ToolMachine> m_machine;
+    std::unique_ptr<MachineHold> m_hold;
+    Machine* m_machine;
     HoldStepper* m_stepper = nullptr;
     QTimer m_homingPoll;
     bool m_wholeMm = false;

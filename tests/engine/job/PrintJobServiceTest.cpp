@@ -16,6 +16,7 @@
 #include "core/PathManager.h"
 #include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
+#include "support/RecordingMachine.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ protected:
         c->initialize(Singleton<PathManager>::instance()->get(PATH_ETC).toStdString());
         c->PrintLayer = 0;
         c->PrintTime = 0;
-        jobs = std::make_unique<PrintJobService>(engine, [this](int layers) { tank.push_back(layers); });
+        jobs = std::make_unique<PrintJobService>(engine, machine, [this](int layers) { tank.push_back(layers); });
         QObject::connect(jobs.get(), &PrintJobService::jobEnded, [this](PrintJobRecord r) { ended.push_back(r); });
     }
 
@@ -130,6 +131,7 @@ protected:
     JobPhase phase() const { return jobs->snapshot().phase; }
 
     FakeEngine engine;
+    RecordingMachine machine;
     std::unique_ptr<PrintJobService> jobs;
     std::vector<int> tank;
     std::vector<PrintJobRecord> ended;
@@ -311,14 +313,16 @@ TEST_F(JobService, ToolScreensHoldTheMachine)
     const QString file = model("a.svgx");
     engine.facts[model("gone.svgx")] = PrintFileFacts();
     {
-        HardwareClaim zMove(*jobs, QStringLiteral("ZMoveWidget"));
+        const auto zMove = jobs->holdMachine(QStringLiteral("ZMoveWidget"));
+        ASSERT_NE(zMove, nullptr);
         EXPECT_EQ(jobs->hardwareOwner(), "ZMoveWidget");
         EXPECT_EQ(jobs->snapshot().machine, MachineState::Busy);
         engine.machine = MachineState::Homing;
         EXPECT_EQ(jobs->snapshot().machine, MachineState::Homing) << "a homing the screen started shows";
         engine.machine = MachineState::Ready;
         {
-            HardwareClaim factory(*jobs, QStringLiteral("FactoryWidget"));
+            const auto factory = jobs->holdMachine(QStringLiteral("FactoryWidget"));
+            ASSERT_NE(factory, nullptr) << "screens over one another hold it together";
             EXPECT_EQ(jobs->hardwareOwner(), "FactoryWidget");
         }
         EXPECT_EQ(jobs->hardwareOwner(), "ZMoveWidget") << "the older holder keeps the machine";
@@ -338,4 +342,52 @@ TEST_F(JobService, ToolScreensHoldTheMachine)
     EXPECT_EQ(jobs->hardwareOwner(), "");
     EXPECT_EQ(jobs->snapshot().machine, MachineState::Ready);
     EXPECT_TRUE(jobs->start(file, JobOrigin::Network, true).started());
+}
+
+// Who may hold the machine, and when: a running job holds it from its start
+// until its end is booked and no one else gets it meanwhile; a command-port
+// session gets it only when nobody holds it and start-up left no fault, and
+// keeps screens and jobs out while it holds it; the machine is reached only
+// through a hold.
+TEST_F(JobService, HoldsOfTheMachine)
+{
+    const QString file = model("a.svgx");
+
+    // A job holds it until its end is booked.
+    ASSERT_TRUE(jobs->start(file, JobOrigin::Network, true).started());
+    EXPECT_TRUE(jobs->isHeldByJob());
+    EXPECT_EQ(jobs->hardwareOwner(), "") << "a job is no tool";
+    EXPECT_EQ(jobs->holdMachine(QStringLiteral("InsideFileTestWidget")), nullptr);
+    EXPECT_EQ(jobs->tryHoldMachine(QStringLiteral("session")), nullptr);
+    engine.end(PrintJobRecord::Completed, 3, "0");
+    EXPECT_EQ(jobs->holdMachine(QStringLiteral("InsideFileTestWidget")), nullptr) << "held until booked";
+    jobs->checkEnd();
+    EXPECT_FALSE(jobs->isHeldByJob());
+
+    // A session holds it alone.
+    {
+        auto session = jobs->tryHoldMachine(QStringLiteral("session"));
+        ASSERT_NE(session, nullptr);
+        session->machine().openUVLight();
+        EXPECT_TRUE(jobs->isLightOn());
+        EXPECT_EQ(jobs->tryHoldMachine(QStringLiteral("another session")), nullptr);
+        EXPECT_EQ(jobs->holdMachine(QStringLiteral("ZMoveWidget")), nullptr);
+        EXPECT_EQ(jobs->start(file, JobOrigin::Screen, true).reason, JobRefusal::ToolInUse);
+        EXPECT_EQ(jobs->snapshot().machine, MachineState::Busy);
+    }
+    // A screen keeps sessions out.
+    {
+        auto screen = jobs->holdMachine(QStringLiteral("ZMoveWidget"));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(jobs->tryHoldMachine(QStringLiteral("session")), nullptr);
+    }
+    EXPECT_NE(jobs->tryHoldMachine(QStringLiteral("session")), nullptr) << "given back with its holder";
+
+    // A machine that failed to start: no session; a screen still holds it
+    // (its devices refuse themselves), and no job starts.
+    jobs->setFault("00020015");
+    EXPECT_EQ(jobs->tryHoldMachine(QStringLiteral("session")), nullptr);
+    EXPECT_NE(jobs->holdMachine(QStringLiteral("FactoryWidget")), nullptr);
+    EXPECT_EQ(jobs->start(file, JobOrigin::Screen, true).reason, JobRefusal::Fault);
+    EXPECT_FALSE(jobs->isHeldByJob());
 }

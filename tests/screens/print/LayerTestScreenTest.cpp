@@ -21,6 +21,7 @@ protected:
     }
     void TearDown() override { PrintScreenServices::setEngine(nullptr); }
     std::shared_ptr<FakeEngine> engine;
+    RecordingMachine machine;
 };
 
 QString field()
@@ -46,6 +47,7 @@ std::string layerSvg(unsigned n)
 TEST_F(LayerTest, PadAndBounds)
 {
     ScreenStack stack;
+    stack.machine = &machine;
     stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
     stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
     EXPECT_EQ(static_cast<QLabel*>(findVisible("layerTest.highest"))->text(), "119");
@@ -70,35 +72,70 @@ TEST_F(LayerTest, PadAndBounds)
 TEST_F(LayerTest, OkShowsExactlyTheLayerClampedToTheFile)
 {
     ScreenStack stack;
+    stack.machine = &machine;
     stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
     stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
     press("digit5");
     press("ok");
-    ASSERT_EQ(engine->shownSvg.size(), 1u);
-    EXPECT_EQ(engine->shownSvg[0], layerSvg(5));
+    ASSERT_EQ(machine.shownSvg.size(), 1u);
+    EXPECT_EQ(machine.shownSvg[0], layerSvg(5));
     // A typed number past the last layer shows the last layer.
     for (int i = 0; i < 4; ++i)
         press("digit9");
     press("ok");
-    ASSERT_EQ(engine->shownSvg.size(), 2u);
-    EXPECT_EQ(engine->shownSvg[1], layerSvg(119));
+    ASSERT_EQ(machine.shownSvg.size(), 2u);
+    EXPECT_EQ(machine.shownSvg[1], layerSvg(119));
 }
 
 TEST_F(LayerTest, LightAndMaskOnlyWhileTheScreenExists)
 {
     ScreenStack stack;
+    stack.machine = &machine;
     stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
     auto* view = stack.topAs<FileViewWidget>();
     stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
     const std::vector<std::string> entry{"enableScreen 1", "openUVLight", "powerOnUVLight"};
-    EXPECT_EQ(engine->calls, entry);
-    engine->calls.clear();
+    EXPECT_EQ(machine.calls, entry);
+    machine.calls.clear();
     click(findVisible("btnBack"));
     spinFor(20);
     const std::vector<std::string> leave{"showBlackImage", "closeUVLight", "closeUVLight", "powerOffUVLight",
                                          "enableScreen 0"};
-    EXPECT_EQ(engine->calls, leave);
+    EXPECT_EQ(machine.calls, leave);
     EXPECT_EQ(stack.top(), view);
+}
+
+// The screen holds the machine for its life: it does not open on a machine
+// that failed to start, nor while a command-port session holds the machine,
+// and while it is open neither a session nor a job gets the machine.
+TEST_F(LayerTest, OpensOnlyOnAMachineItCanHold)
+{
+    {
+        ScreenStack stack;
+        stack.machine = &machine;
+        stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
+        auto* view = stack.top();
+        {
+            auto session = stack.jobs().tryHoldMachine(QStringLiteral("command port session"));
+            ASSERT_NE(session, nullptr);
+            stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
+            EXPECT_EQ(stack.top(), view);
+        }
+        stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
+        ASSERT_NE(stack.topAs<InsideFileTestWidget>(), nullptr);
+        EXPECT_EQ(stack.jobs().hardwareOwner(), "InsideFileTestWidget");
+        EXPECT_EQ(stack.jobs().tryHoldMachine(QStringLiteral("command port session")), nullptr);
+        EXPECT_EQ(stack.jobs().start(QStringLiteral("/data/model/l.svgx"), JobOrigin::Network, true).reason,
+                  JobRefusal::ToolInUse);
+    }
+    machine.calls.clear();
+    ScreenStack faulted;
+    faulted.machine = &machine;
+    faulted.jobs().setFault("00020015");
+    faulted.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
+    faulted.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
+    EXPECT_EQ(faulted.topAs<InsideFileTestWidget>(), nullptr);
+    EXPECT_TRUE(machine.calls.empty());
 }
 
 TEST(Guidance, TextAndBackToTheTools)

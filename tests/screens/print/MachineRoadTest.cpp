@@ -15,14 +15,13 @@
 
 namespace {
 
-class Machine : public testing::Test {
+class MachineRoad : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
         resetData();
         writeTanks({{"Tank-0", 0}}, 0);
-        PrintScreenServices::setEngine(nullptr);
         printer = Singleton<Printer>::instance();
         ASSERT_EQ(printer->initialize("", ""), "");
     }
@@ -51,13 +50,14 @@ int countLines(const std::vector<std::string>& lines, const std::string& text)
 
 }  // namespace
 
-TEST_F(Machine, RoadEndsWithThePrintRunningOnTheChosenFile)
+TEST_F(MachineRoad, RoadEndsWithThePrintRunningOnTheChosenFile)
 {
     writeModel("/data/model/cube.svgx", 3, "2023-01-13 15:27:11");
     ScreenStack stack;
     // The details' print asks the print-job service on the machine, and
     // the print screen shows the job it started.
     stack.buildPrintScreens = true;
+    stack.readThroughJobs();
     stack.open(WIDGET_MAIN);
     click(findVisible("home.print"));
     click(findVisible("disk.queue"));
@@ -78,10 +78,11 @@ TEST_F(Machine, RoadEndsWithThePrintRunningOnTheChosenFile)
     EXPECT_TRUE(spinUntil([this] { return printer->isPrinting(); }));
 }
 
-TEST_F(Machine, SingleLayerTestLightsTheMaskOnlyWhileOpen)
+TEST_F(MachineRoad, SingleLayerTestLightsTheMaskOnlyWhileOpen)
 {
     writeModel("/data/model/l.svgx", 12, "2023-01-01 00:00:00");
     ScreenStack stack;
+    stack.readThroughJobs();
     stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
     const std::string m = BoardClient::mark("enter");
     stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");

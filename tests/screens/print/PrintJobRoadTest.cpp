@@ -26,10 +26,10 @@ protected:
         ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
         resetData();
         writeTanks({{"Tank-0", 100}}, 0);
-        PrintScreenServices::setEngine(nullptr);
         printer = Singleton<Printer>::instance();
         ASSERT_EQ(printer->initialize("", ""), "");
         stack.buildPrintScreens = true;
+        stack.readThroughJobs();
     }
     void TearDown() override
     {

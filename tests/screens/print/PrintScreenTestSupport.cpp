@@ -10,6 +10,7 @@
 #include "screens/print/FileViewWidget.h"
 #include "screens/print/GuidanceWidget.h"
 #include "screens/print/InsideFileTestWidget.h"
+#include "screens/print/ServiceScreenEngine.h"
 #include "screens/print/MainWidget.h"
 #include "screens/print/MaterialsInfo.h"
 #include "core/PathManager.h"
@@ -159,6 +160,8 @@ ScreenStack::~ScreenStack()
         delete s.data();
     delete window;
     spinFor(0);
+    if (m_readsThroughJobs)
+        PrintScreenServices::setEngine(nullptr);
 }
 
 BaseWidget* ScreenStack::top() const
@@ -227,12 +230,23 @@ PrintJobService& ScreenStack::jobs()
             m_jobEngine = std::make_unique<PrinterJobEngine>();
         else
             m_jobEngine = std::make_unique<NotingJobEngine>(started);
-        m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, [](int layers) { updateTankCount(layers, true); });
+        if (!machine) {
+            m_machine = std::make_unique<PrinterMachine>();
+            machine = m_machine.get();
+        }
+        m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, *machine,
+                                                   [](int layers) { updateTankCount(layers, true); });
         // A started job is shown on the print screen.
         connect(m_jobs.get(), &PrintJobService::jobStarted, this,
                 [this](QString path, int) { onChange(WIDGET_PRINT, path); });
     }
     return *m_jobs;
+}
+
+void ScreenStack::readThroughJobs()
+{
+    PrintScreenServices::setEngine(std::make_shared<ServiceScreenEngine>(jobs()));
+    m_readsThroughJobs = true;
 }
 
 void ScreenStack::open(WidgetType type, const QString& data)
@@ -262,7 +276,11 @@ void ScreenStack::onChange(WidgetType type, QString data)
     case WIDGET_TANK_RECORD: w = new TankRecordWidget(window); break;
     case WIDGET_GUIDANCE: w = new GuidanceWidget(window); break;
     case WIDGET_MATERIALS_INFO: w = new MaterialsInfo(window); break;
-    case WIDGET_INSIDE_FILE_TEST: w = new InsideFileTestWidget(data, window); break;
+    case WIDGET_INSIDE_FILE_TEST:
+        w = InsideFileTestWidget::open(data, jobs(), window);
+        if (!w)
+            return;
+        break;
     case WIDGET_PRINT:
     case WIDGET_PRINT_DETAIL:
         if (buildPrintScreens) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Doubles and a small screen stack for the print workflow screen tests.
-//   FakeEngine  - the machine as the screens see it; records every call.
+//   FakeEngine  - the machine's state and files as the screens read them.
 //   DirJob      - the folder jobs on a thread of their own; can be held.
 //   ScreenStack - a window's screen stack: drops screens above a lower
 //                 request, records requests for screens it does not build
@@ -36,6 +36,8 @@
 #include "engine/job/PrintJobService.h"
 #include "screens/print/PrintScreenServices.h"
 #include "engine/job/PrinterJobEngine.h"
+#include "engine/job/PrinterMachine.h"
+#include "support/RecordingMachine.h"
 #include "core/Utils.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -51,36 +53,10 @@ public:
     bool initialized = true;
     bool printing = false;
     std::map<QString, FileModelInfo> infos;  // by path; others fail
-    std::vector<std::string> calls;
-    std::vector<std::string> shownSvg;
-    std::vector<std::pair<std::string, int>> shownQsl;
 
     bool isInitialized() override { return initialized; }
     bool isPrinting() override { return printing; }
     int getModelInfo(const QString& path, FileModelInfo* info) override;
-    int enableScreen(int on) override { return note("enableScreen " + std::to_string(on)); }
-    int openUVLight() override { return note("openUVLight"); }
-    void powerOnUVLight() override { note("powerOnUVLight"); }
-    int closeUVLight() override { return note("closeUVLight"); }
-    void powerOffUVLight() override { note("powerOffUVLight"); }
-    int showBlackImage() override { return note("showBlackImage"); }
-    int showSvgImage(const std::string& svg) override
-    {
-        shownSvg.push_back(svg);
-        return note("showSvgImage");
-    }
-    int decodeImageShow(const std::string& data, int format) override
-    {
-        shownQsl.emplace_back(data, format);
-        return note("decodeImageShow");
-    }
-
-private:
-    int note(const std::string& c)
-    {
-        calls.push_back(c);
-        return 0;
-    }
 };
 
 // The model-list and delete-all jobs on a thread of their own.
@@ -134,9 +110,15 @@ public:
     bool buildPrintScreens = false;
     // The print-job service the screens ask (made on first use): on the
     // machine object when the print screens are built, else on an engine
-    // that takes every start and runs nothing (its starts in `started`).
+    // that takes every start and runs nothing (its starts in `started`);
+    // with the test's machine when one is set before (the layer test's
+    // hold), else the machine object's adapter.
     PrintJobService& jobs();
     std::vector<QString> started;
+    Machine* machine = nullptr;
+    // The screens read the machine's state and files through jobs() (the
+    // program's engine), until the stack goes.
+    void readThroughJobs();
 
 public slots:
     void onChange(WidgetType type, QString data);
@@ -145,7 +127,9 @@ private:
     void drop(BaseWidget* w);
     QList<QPointer<BaseWidget>> m_stack;
     std::unique_ptr<JobEngine> m_jobEngine;
+    std::unique_ptr<PrinterMachine> m_machine;
     std::unique_ptr<PrintJobService> m_jobs;
+    bool m_readsThroughJobs = false;
 };
 
 // The newest visible popup of the application, or null.

@@ -40,7 +40,7 @@
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 #include "screens/tools/TimedExposureWidget.h"
-#include "screens/tools/ToolMachine.h"
+#include "engine/job/Machine.h"
 #include "screens/tools/UsedTimeWidget.h"
 #include "uikit/WrapLabel.h"
 #include "screens/tools/ZMoveWidget.h"
@@ -317,7 +317,7 @@ TEST_F(ToolScreens, AnInterruptedHomingLeavesTheMachineAsItStands)
         const long counter = std::stol(BoardClient::stateField("position"));
         float mm = -1;
         printer()->getZPosition(&mm);
-        EXPECT_EQ(ToolMachine::toHundredths(mm), ToolMachine::toHundredths(counter / 1600.0f));
+        EXPECT_EQ(Machine::toHundredths(mm), Machine::toHundredths(counter / 1600.0f));
         EXPECT_GT(counter, 0);
         EXPECT_EQ(client.command("~M119\r\n"),
                   "CMD M119 Received.\r\nEndstop: X-max: 0 Y-max: 0 Z-min: 1\r\nMachineStatus: READY\r\n"
@@ -328,7 +328,7 @@ TEST_F(ToolScreens, AnInterruptedHomingLeavesTheMachineAsItStands)
         openByTap("home.manual", WIDGET_Z_MOVE);
         z = top<ZMoveWidget>();
         ASSERT_NE(z, nullptr);
-        const int shown = std::min(ToolMachine::toHundredths(counter / 1600.0f), 20000);
+        const int shown = std::min(Machine::toHundredths(counter / 1600.0f), 20000);
         EXPECT_EQ(z->target(), shown);
         EXPECT_NE(shownTarget(z), "0.00");
         tap(z, "btnBack");
