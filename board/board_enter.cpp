@@ -38,107 +38,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "enter/BoardNetwork.h"
+#include "enter/EnterSteps.h"
+
+using namespace enter;
+
 namespace {
-
-[[noreturn]] void die(const std::string& what)
-{
-    std::fprintf(stderr, "board: %s: %s\n", what.c_str(), std::strerror(errno));
-    std::exit(125);
-}
-
-std::string env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-void sleepMs(int ms)
-{
-    struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
-}
-
-void doMount(const std::string& src, const std::string& dst, const char* type, unsigned long flags,
-             const char* data = nullptr)
-{
-    if (::mount(src.c_str(), dst.c_str(), type, flags, data) != 0)
-        die("mount " + src + " on " + dst);
-}
-
-void bind(const std::string& src, const std::string& dst, bool readOnly = false)
-{
-    doMount(src, dst, nullptr, MS_BIND);
-    if (readOnly)
-        doMount("", dst, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY);
-}
-
-void mkdirs(const std::string& path)
-{
-    std::string p;
-    std::stringstream in(path);
-    std::string part;
-    while (std::getline(in, part, '/')) {
-        if (part.empty())
-            continue;
-        p += "/" + part;
-        ::mkdir(p.c_str(), 0755);
-    }
-}
-
-void touch(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        die("create " + path);
-    ::close(fd);
-}
-
-bool isDir(const std::string& p)
-{
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// ------------------------------------------------------------------ network
-
-void ifreqName(struct ifreq& r, const std::string& name)
-{
-    std::memset(&r, 0, sizeof r);
-    std::snprintf(r.ifr_name, IFNAMSIZ, "%s", name.c_str());
-}
-
-void linkUp(int s, const std::string& name)
-{
-    struct ifreq r;
-    ifreqName(r, name);
-    if (::ioctl(s, SIOCGIFFLAGS, &r) != 0)
-        die("flags of " + name);
-    r.ifr_flags |= IFF_UP;
-    if (::ioctl(s, SIOCSIFFLAGS, &r) != 0)
-        die("bring up " + name);
-}
-
-void setUpNetwork()
-{
-    const std::string link = env("BOARD_LINK");
-    int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        die("socket");
-    linkUp(s, "lo");
-    // board/run moves our end of the pair in once this namespace exists.
-    bool there = false;
-    for (int i = 0; i < 2000 && !there; ++i) {
-        there = if_nametoindex(link.c_str()) != 0;
-        if (!there)
-            sleepMs(5);
-    }
-    if (!there) {
-        errno = ENODEV;
-        die("network link " + link);
-    }
-    ::close(s);
-}
 
 // ------------------------------------------------------------------ root
 
@@ -214,103 +119,6 @@ void buildRoot(const std::string& R)
         die("chdir /");
     ::umount2("/.oldroot", MNT_DETACH);
     ::rmdir("/.oldroot");
-}
-
-// ------------------------------------------------------------------ platform
-
-void writeFile(const std::string& path, const std::string& text, mode_t mode = 0644)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0)
-        die("create " + path);
-    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        die("write " + path);
-    ::close(fd);
-}
-
-pid_t spawn(const std::vector<std::string>& argv, const char* logFile);
-
-int runQuiet(const std::vector<std::string>& argv)
-{
-    pid_t pid = spawn(argv, "/board/platform.log");
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A network namespace of the board's, kept by a child that waits for ever,
-// named /run/netns/NAME.
-pid_t holdNetwork(const char* name)
-{
-    int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0)
-        die("pipe");
-    pid_t air = ::fork();
-    if (air < 0)
-        die("fork");
-    if (air == 0) {
-        if (::unshare(CLONE_NEWNET) != 0)
-            ::_exit(1);
-        if (::write(ready[1], "1", 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
-    }
-    char c;
-    if (::read(ready[0], &c, 1) != 1)
-        die(std::string(name) + " network");
-    ::close(ready[0]);
-    ::close(ready[1]);
-    mkdirs("/run/netns");
-    const std::string path = std::string("/run/netns/") + name;
-    touch(path);
-    bind("/proc/" + std::to_string(air) + "/ns/net", path);
-    return air;
-}
-
-// The board's LAN (see board/run): the link to the PC and the board's cable
-// "lan0" joined by the bridge "br0" in a network of their own
-// (/run/netns/lan), the LAN side's address on br0, and "eth0" with the
-// board's address while the cable is in.
-void setUpLan()
-{
-    const std::string address = env("BOARD_ADDRESS");
-    const std::string peer = env("BOARD_PEER");
-    const std::string lan = env("BOARD_LAN_ADDRESS");
-    holdNetwork("lan");
-    const std::string link = env("BOARD_LINK");
-    const std::vector<std::vector<std::string>> steps = {
-        {"ip", "link", "set", link, "netns", "lan"},
-        {"ip", "-n", "lan", "link", "set", link, "name", "pc0"},
-        {"ip", "link", "add", "eth0", "type", "veth", "peer", "name", "lan0", "netns", "lan"},
-        // No snooping: the LAN passes every group's datagrams, as a plain switch.
-        {"ip", "-n", "lan", "link", "add", "br0", "type", "bridge", "forward_delay", "0", "mcast_snooping", "0"},
-        {"ip", "-n", "lan", "link", "set", "pc0", "master", "br0"},
-        {"ip", "-n", "lan", "link", "set", "lan0", "master", "br0"},
-        {"ip", "-n", "lan", "addr", "add", lan + "/29", "dev", "br0"},
-        {"ip", "-n", "lan", "link", "set", "lo", "up"},
-        {"ip", "-n", "lan", "link", "set", "pc0", "up"},
-        {"ip", "-n", "lan", "link", "set", "br0", "up"},
-        {"ip", "addr", "add", address + "/29", "dev", "eth0"},
-        {"ip", "link", "set", "eth0", "up"},
-        {"ip", "route", "add", "default", "via", peer, "dev", "eth0"},
-    };
-    for (const auto& step : steps)
-        if (runQuiet(step) != 0) {
-            errno = EIO;
-            die("LAN (see /board/platform.log)");
-        }
-    if (env("BOARD_CABLE") != "out")
-        runQuiet({"ip", "-n", "lan", "link", "set", "lan0", "up"});
-    mkdirs("/board/lan");
-    writeFile("/board/lan/udhcpd.conf",
-              "# The LAN's DHCP server: the board's address, the PC as router.\n"
-              "interface br0\nstart " + address + "\nend " + address +
-                  "\nmax_leases 1\nconflict_time 1\ndecline_time 1\noffer_time 10\n"
-                  "lease_file /board/lan/udhcpd.leases\npidfile /board/lan/udhcpd.pid\n"
-                  "option subnet 255.255.255.248\noption router " + peer + "\noption lease 86400\n");
-    writeFile("/board/lan/udhcpd.leases", "");
 }
 
 // The platform programs this PC has no hardware for, the clocks, the Wi-Fi
@@ -399,49 +207,6 @@ void setUpPlatform(const std::string& toolDir)
         die("wlan0 (see /board/platform.log)");
     }
     setUpLan();
-}
-
-// ------------------------------------------------------------------ run
-
-pid_t spawn(const std::vector<std::string>& argv, const char* logFile)
-{
-    pid_t pid = ::fork();
-    if (pid < 0)
-        die("fork");
-    if (pid == 0) {
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
-        ::signal(SIGHUP, SIG_DFL);
-        if (logFile) {
-            int fd = ::open(logFile, O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (fd >= 0) {
-                ::dup2(fd, 1);
-                ::dup2(fd, 2);
-                ::close(fd);
-            }
-            int in = ::open("/dev/null", O_RDONLY);
-            if (in >= 0) {
-                ::dup2(in, 0);
-                ::close(in);
-            }
-        }
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        std::fprintf(stderr, "board: cannot run %s: %s\n", args[0], std::strerror(errno));
-        ::_exit(127);
-    }
-    return pid;
-}
-
-std::string readFirstLine(const std::string& path)
-{
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
 }
 
 volatile sig_atomic_t g_signal = 0;
