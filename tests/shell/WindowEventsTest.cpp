@@ -338,14 +338,11 @@ TEST_F(Window, DebugModePopupAndTheMask)
     EXPECT_TRUE(MainWindow::debugPopup()->isVisible());
     cmd(CMD_LEAVE_DEBUG);
 
-    // The mask followed: on, off, on, off.
-    std::vector<std::string> screen;
+    // The window only shows the mode: the mask belongs to the session that
+    // holds the machine for it (the port's own test follows it), so the
+    // window's codes alone never switch it.
     for (const std::string& line : BoardClient::journalSince(mark))
-        if (line.find("fpga screen ") != std::string::npos)
-            screen.push_back(line.substr(line.find("fpga screen ") + 12));
-    ASSERT_GE(screen.size(), 2u);
-    EXPECT_EQ(screen.front(), "on");
-    EXPECT_EQ(screen.back(), "off");
+        EXPECT_EQ(line.find("fpga screen "), std::string::npos) << line;
 }
 
 TEST_F(Window, RenameStoresTheNameAndShowsIt)
