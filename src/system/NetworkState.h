@@ -19,7 +19,7 @@
 // (endWlanNetwork: the hotspot switched off, a network forgotten, a hotspot
 // or Wi-Fi start that failed) stops wlan0's tools only; Ethernet keeps its
 // address and becomes the network again when it still has one. Only
-// NET_TYPE_NONE (the cable pulled, the spec'd "stop everything") stops
+// NET_TYPE_NONE (the cable pulled: stop everything) stops
 // Ethernet's tools.
 //
 // Threads: the object belongs to the thread that created it (the GUI
