@@ -336,9 +336,8 @@ int main(int argc, char** argv)
     };
     for (bool masked : {false, true}) {
         config->MaskFlag = masked;
-        Paired whole, narrowWhole, avx2Whole, floor, aboveFloor;
+        Paired whole, narrowWhole, floor, aboveFloor;
         const bool wideLoops = RunExpander::wideVectors();
-        const bool bothForms = RunExpander::loops() == RunExpander::Loops::Wide512;
         fileToTransfers();
         floorPass();
         for (int i = 0; i < runs; ++i) {
@@ -354,13 +353,6 @@ int main(int argc, char** argv)
                 const double m3 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
                 narrowWhole.add(ms(fileToTransfers), m3);
                 RunExpander::setWideVectors(true);
-            }
-            // The 64-byte loops' AVX2 form, where the AVX-512 one is taken.
-            if (bothForms) {
-                RunExpander::setLoops(RunExpander::Loops::Wide256);
-                const double m4 = ms([&] { std::memcpy(dst.data(), src.data(), size); });
-                avx2Whole.add(ms(fileToTransfers), m4);
-                RunExpander::setLoops(RunExpander::Loops::Wide512);
             }
         }
         // Its parts: the expansion into the transfers alone (the layer
@@ -390,8 +382,6 @@ int main(int argc, char** argv)
         whole.print(label, "memcpy");
         if (wideLoops)
             narrowWhole.print("    the same with the board's 16-byte loops", "memcpy");
-        if (bothForms)
-            avx2Whole.print("    the same with the 64-byte loops' AVX2 form", "memcpy");
         rows.print(wide ? "    of which expanding into them (64 B)" : "    of which expanding into the transfers",
                    "memcpy");
         if (wide)

@@ -45,23 +45,82 @@ inline uint8_t product(uint8_t m, uint8_t p)
 }
 
 #ifdef RUN_EXPANDER_WIDE
-// The 64-byte loops, built for AVX-512 and for AVX2 whatever the rest of the
-// program targets, from one text (RunExpanderWide.inc); the processor's
-// widest form is taken.
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-namespace form512 {
-#define WIDE_FORM_512
-#include "RunExpanderWide.inc"
-#undef WIDE_FORM_512
-}  // namespace form512
-#pragma GCC pop_options
-
+// The 64-byte loops, built for AVX2 whatever the rest of the program targets
+// and taken where the processor has it. Only AVX2: a form the machine that
+// runs the tests cannot run would be a form no test runs.
 #pragma GCC push_options
 #pragma GCC target("avx2")
-namespace form256 {
-#include "RunExpanderWide.inc"
-}  // namespace form256
+namespace wide {
+
+// 64 bytes of one value, stored as two registers.
+inline void store64(uint8_t* out, __m256i b)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), b);
+}
+
+// (m * p + 254) / 255 for 16 products in 16-bit lanes: w = m * p + 254 is at
+// most 65279, and for every such w, w / 255 == (w * 0x8081) >> 23, the high
+// half of the product shifted by 7.
+inline __m256i product16(__m256i p, __m256i m)
+{
+    const __m256i w = _mm256_add_epi16(_mm256_mullo_epi16(p, m), _mm256_set1_epi16(254));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(w, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// The 32 pixels at dst multiplied by the 32 mask bytes at mask; the bytes
+// are widened and packed back within each 16-byte lane, so they stay in
+// order.
+inline void multiply32(uint8_t* dst, const uint8_t* mask)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask));
+    const __m256i lo = product16(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(m, zero));
+    const __m256i hi = product16(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(m, zero));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_packus_epi16(lo, hi));
+}
+
+// The whole runs that fit in count pixels, from next: each run is four
+// unconditional 64-byte stores (a run is at most 256 pixels), the next run
+// overwriting the spill, so no branch depends on a run's length; on this
+// stream most runs are one edge pixel between long ones, and a loop per run
+// mispredicts its exit at nearly every long run. Returns where the runs
+// ended; count and next are left at what is still to do.
+uint8_t* runs(uint8_t* out, size_t& count, const uint8_t*& next, const uint8_t* end)
+{
+    size_t left = count;
+    const uint8_t* p = next;
+    while (left > 0 && p < end) {
+        const size_t run = size_t(p[1]) + 1;
+        if (run > left)
+            break;
+        const __m256i b = _mm256_set1_epi8(static_cast<char>(p[0]));
+        store64(out, b);
+        store64(out + 64, b);
+        store64(out + 128, b);
+        store64(out + 192, b);
+        p += 2;
+        out += run;
+        left -= run;
+    }
+    count = left;
+    next = p;
+    return out;
+}
+
+// dst[i] = (mask[i] * dst[i] + 254) / 255 for n pixels, 32 at a time: no
+// byte past n is read or written.
+void multiply(uint8_t* dst, const uint8_t* mask, size_t n)
+{
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        multiply32(dst + i, mask + i);
+    for (; i < n; ++i)
+        dst[i] = product(mask[i], dst[i]);
+}
+
+}  // namespace wide
 #pragma GCC pop_options
 
 bool processorRuns(RunExpander::Loops loops)
@@ -72,10 +131,8 @@ bool processorRuns(RunExpander::Loops loops)
     switch (loops) {
     case RunExpander::Loops::Narrow:
         return true;
-    case RunExpander::Loops::Wide256:
+    case RunExpander::Loops::Wide:
         return __builtin_cpu_supports("avx2");
-    case RunExpander::Loops::Wide512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     }
     return false;
 }
@@ -88,10 +145,7 @@ bool processorRuns(RunExpander::Loops loops)
 
 RunExpander::Loops widest()
 {
-    for (RunExpander::Loops l : {RunExpander::Loops::Wide512, RunExpander::Loops::Wide256})
-        if (processorRuns(l))
-            return l;
-    return RunExpander::Loops::Narrow;
+    return processorRuns(RunExpander::Loops::Wide) ? RunExpander::Loops::Wide : RunExpander::Loops::Narrow;
 }
 
 RunExpander::Loops s_loops = widest();
@@ -125,7 +179,7 @@ bool RunExpander::setLoops(Loops loops)
 std::vector<RunExpander::Loops> RunExpander::processorLoops()
 {
     std::vector<Loops> all;
-    for (Loops l : {Loops::Narrow, Loops::Wide256, Loops::Wide512})
+    for (Loops l : {Loops::Narrow, Loops::Wide})
         if (processorRuns(l))
             all.push_back(l);
     return all;
@@ -242,16 +296,11 @@ void RunExpander::write(uint8_t* out, size_t count)
         // Whole runs plain, then (with the mask) multiplied while they are
         // still in the cache: no branch on a run's length or value, at the
         // cost of reading the mask of the black pixels too.
-        const bool form512 = s_loops == Loops::Wide512;
         uint8_t* const start = out;
-        out = form512 ? form512::runs(out, count, next, end) : form256::runs(out, count, next, end);
+        out = wide::runs(out, count, next, end);
         const size_t n = static_cast<size_t>(out - start);
-        if (m_mask) {
-            if (form512)
-                form512::multiply(start, m_mask + m_pos, n);
-            else
-                form256::multiply(start, m_mask + m_pos, n);
-        }
+        if (m_mask)
+            wide::multiply(start, m_mask + m_pos, n);
         m_pos += n;
     } else
 #endif

@@ -21,9 +21,8 @@
 // - An expander reads the stream and the mask it was given; it owns nothing
 //   and is used by one thread.
 // - The loops use 16-byte vectors (SSE2 on x86-64, NEON on the board), or
-//   on an x86-64 with AVX2 the 64-byte ones: one source built for AVX-512
-//   and for AVX2, the processor's widest form taken (asked once). The bytes
-//   written are the same whichever loops run.
+//   on an x86-64 with AVX2 the 64-byte ones (asked once). The bytes written
+//   are the same whichever loops run.
 
 #include <cstddef>
 #include <cstdint>
@@ -44,10 +43,10 @@ public:
     static bool wideVectors();
     static bool setWideVectors(bool on);
     // The loops by name, for tests that run each form this processor has:
-    // Narrow the 16-byte ones, Wide256 and Wide512 the 64-byte loops built
-    // for AVX2 and for AVX-512. setLoops is false (nothing changed) for a
-    // form this processor cannot run.
-    enum class Loops { Narrow, Wide256, Wide512 };
+    // Narrow the 16-byte ones, Wide the 64-byte ones built for AVX2.
+    // setLoops is false (nothing changed) for a form this processor cannot
+    // run.
+    enum class Loops { Narrow, Wide };
     static Loops loops();
     static bool setLoops(Loops loops);
     static std::vector<Loops> processorLoops();

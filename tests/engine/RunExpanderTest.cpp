@@ -3,9 +3,8 @@
 // without the mask, the bytes it may spill past a piece and no further,
 // nothing read past the stream or the mask, and which streams count as
 // filling an image exactly. Each case runs every form of the loops this
-// processor can run: the board's 16-byte loops, and the 64-byte loops in
-// their AVX2 form (the CI machine's) and AVX-512 form (where it exists),
-// both built from one source.
+// processor can run: the board's 16-byte loops, and the 64-byte loops built
+// for AVX2 where the processor has it.
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +39,7 @@ std::vector<uint8_t> randomRuns(size_t total, uint32_t seed)
 
 // The loops an expander takes while it lives: each form this processor can
 // run (the 16-byte loops everywhere; on an x86-64 with AVX2 the 64-byte
-// loops in their AVX2 form, and in their AVX-512 form where it has that).
+// loops too).
 class VectorLoops {
 public:
     explicit VectorLoops(RunExpander::Loops loops) : m_was(RunExpander::loops())
@@ -56,9 +55,7 @@ private:
 
 const char* formName(RunExpander::Loops loops)
 {
-    return loops == RunExpander::Loops::Narrow    ? "16-byte loops"
-           : loops == RunExpander::Loops::Wide256 ? "64-byte loops, AVX2 form"
-                                                  : "64-byte loops, AVX-512 form";
+    return loops == RunExpander::Loops::Narrow ? "16-byte loops" : "64-byte loops (AVX2)";
 }
 
 // Bytes that end right before a page that cannot be read: reading one byte
