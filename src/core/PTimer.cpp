@@ -10,9 +10,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
-struct PTimer::OwnThread {
+#include "core/PthreadUtil.h"
+
+namespace {
+// The callback does what it does on glibc's helper thread: a few device writes.
+constexpr size_t kOwnThreadStack = 1024 * 1024;
+}  // namespace
+
+struct PTimer::OwnThread : PThread {
     using Clock = std::chrono::steady_clock;
     std::mutex lock;
     std::condition_variable wake;
@@ -20,9 +26,9 @@ struct PTimer::OwnThread {
     int period = 0;  // ms between expiries; 0 single-shot
     bool armed = false;
     bool quit = false;
-    std::thread thread;
+    void (*callback)(sigval) = nullptr;
 
-    void run(void (*callback)(sigval))
+    void* threadMain() override
     {
         std::unique_lock<std::mutex> l(lock);
         while (!quit) {
@@ -43,6 +49,7 @@ struct PTimer::OwnThread {
             callback(value);
             l.lock();
         }
+        return nullptr;
     }
 };
 #endif
@@ -59,7 +66,7 @@ PTimer::~PTimer()
             m_own->quit = true;
         }
         m_own->wake.notify_all();
-        m_own->thread.join();
+        m_own->join();
         delete m_own;
     }
 #endif
@@ -100,9 +107,11 @@ void PTimer::create(int mode)
 #ifdef PTIMER_OWN_THREAD
     if (mode == SIGEV_THREAD) {
         m_own = new OwnThread;
-        OwnThread* own = m_own;
-        void (*callback)(sigval) = m_callbackFuncI;
-        m_own->thread = std::thread([own, callback] { own->run(callback); });
+        m_own->callback = m_callbackFuncI;
+        if (m_own->create(false, kOwnThreadStack) != 0) {
+            std::perror("fail to start the timer thread");
+            std::exit(-1);
+        }
         return;
     }
 #endif

@@ -38,22 +38,28 @@ void* PThread::threadEntry(void* arg)
 int PThread::create(bool detached, size_t stackSize)
 {
     std::lock_guard<std::mutex> g(m_joinLock);
-    if (m_shared && m_shared->running.load())
+    if (m_shared && m_shared->running.load()) {
+        errno = EBUSY;
         return -10;
+    }
     if (m_started && !m_detached) {
         // The previous run ended but was never joined: reap it first.
         pthread_join(m_thread, nullptr);
         m_started = false;
     }
 
+    // The pthread calls return their error rather than setting errno: it is
+    // put there, for the texts printed here and for the caller.
     pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) {
+    if (int err = pthread_attr_init(&attr)) {
+        errno = err;
         std::perror("pthread_attr_init");
         return -1;
     }
-    if (pthread_attr_setstacksize(&attr, stackSize) != 0) {
-        std::perror("pthread_attr_setstacksize");
+    if (int err = pthread_attr_setstacksize(&attr, stackSize)) {
         pthread_attr_destroy(&attr);
+        errno = err;
+        std::perror("pthread_attr_setstacksize");
         return -3;
     }
     size_t size = 0;
@@ -67,17 +73,21 @@ int PThread::create(bool detached, size_t stackSize)
     m_detached = detached;
     m_shared = std::make_shared<Shared>();
     m_shared->running.store(true);
-    if (pthread_create(&m_thread, &attr, &PThread::threadEntry, this) != 0) {
-        std::perror("pthread_create");
+    if (int err = pthread_create(&m_thread, &attr, &PThread::threadEntry, this)) {
         m_shared->running.store(false);
         pthread_attr_destroy(&attr);
+        errno = err;
+        std::perror("pthread_create");
         return -10;
     }
     m_started = true;
     msleep(10);
-    if (detached && pthread_detach(m_thread) != 0) {
-        pthread_attr_destroy(&attr);
-        return -11;
+    if (detached) {
+        if (int err = pthread_detach(m_thread)) {
+            pthread_attr_destroy(&attr);
+            errno = err;
+            return -11;
+        }
     }
     pthread_attr_destroy(&attr);
     return 0;

@@ -35,6 +35,7 @@ public:
 
     // 0, or -1 attributes failed, -3 stack size refused, -10 creation failed
     // (also when this object's thread is still running), -11 detaching failed.
+    // On a failure errno holds the system's reason (EBUSY: still running).
     int create(bool detached, size_t stackSize);
     // Waits for a joinable thread and returns its exit value. Returns null at
     // once for a detached thread, one never started or one already joined.

@@ -70,7 +70,9 @@ TEST(PThread, CreateResults)
 {
     Worker w;
     testing::internal::CaptureStdout();
+    errno = 0;
     EXPECT_EQ(-3, w.create(false, 1024));
+    EXPECT_EQ(EINVAL, errno);  // the reason is left for the caller's message
     EXPECT_FALSE(w.isAlive());
     EXPECT_EQ(0, w.create(false, 524288));
     std::string out = testing::internal::GetCapturedStdout();
@@ -78,6 +80,7 @@ TEST(PThread, CreateResults)
     EXPECT_NE(std::string::npos, out.find("[***guard_size = "));
     EXPECT_TRUE(w.isAlive());
     EXPECT_EQ(-10, w.create(false, 524288));  // still running
+    EXPECT_EQ(EBUSY, errno);
     w.stop = true;
     EXPECT_EQ(reinterpret_cast<void*>(0x55), w.join());
     EXPECT_FALSE(w.isAlive());
