@@ -42,6 +42,8 @@ public:
     // vector returns 0 at once.
     static int runCommand(const std::vector<std::string>& argv);
     // A POSIX thread with the given stack size; pthread_create's result.
+    // Every thread of this library is started here, with its size stated by
+    // its owner (the library stands without the core's PThread).
     static int createThread(pthread_t* thread, void* (*start)(void*), void* arg, size_t stackSize);
     // Whether the thread is still running. Known are the calling thread and
     // the threads started with createThread, which mark their own end (also

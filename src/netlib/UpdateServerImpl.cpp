@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include <system_error>
+#include <utility>
 
 #include <json/json.h>
 #include <openssl/evp.h>
@@ -14,6 +14,7 @@
 
 #include "netlib/HttpClient.h"
 #include "netlib/JsonText.h"
+#include "netlib/KvsdkUtils.h"
 
 namespace kvupserver {
 
@@ -30,6 +31,9 @@ const char* const kPackageKeys[] = {"KernelPackage", "ControlPackage", "LibraryP
 
 const int kDownloadTimeout = 60;
 const int kDownloadAttempts = 50;
+// The check and the download run the HTTP transport (and the digest's 64 KiB
+// buffer), as the cloud client's worker does on a stack of this size.
+const size_t kThreadStack = 1024 * 1024;
 
 std::string formatVersion(const PkgVersionInfo& v)
 {
@@ -150,29 +154,50 @@ UpdateServerImpl::~UpdateServerImpl()
     // Requests in flight end at their next progress tick.
     m_stopping = 1;
     m_cancel = 1;
-    std::thread check, dl;
+    ThreadHandle check, dl;
     {
         std::lock_guard<std::mutex> lock(m_checkMutex);
-        check = std::move(m_checkThread);
+        check = std::exchange(m_checkThread, ThreadHandle());
     }
     {
         std::lock_guard<std::mutex> lock(m_downloadMutex);
-        dl = std::move(m_downloadThread);
+        dl = std::exchange(m_downloadThread, ThreadHandle());
     }
     joinOrDetach(check);
     joinOrDetach(dl);
 }
 
-void UpdateServerImpl::joinOrDetach(std::thread& t)
+void UpdateServerImpl::joinOrDetach(ThreadHandle& t)
 {
-    if (!t.joinable())
+    if (!t.held)
         return;
+    t.held = false;
     // A callback that starts the next check or download runs on the thread
     // whose handle is being replaced: that thread ends by itself.
-    if (t.get_id() == std::this_thread::get_id())
-        t.detach();
+    if (pthread_equal(t.id, pthread_self()))
+        pthread_detach(t.id);
     else
-        t.join();
+        pthread_join(t.id, nullptr);
+}
+
+void* UpdateServerImpl::checkThreadEntry(void* self)
+{
+    if (!self) {
+        fprintf(stderr, "%s: invalid param\n", "checkThreadFunc");
+        return nullptr;
+    }
+    static_cast<UpdateServerImpl*>(self)->checkThreadFunc();
+    return nullptr;
+}
+
+void* UpdateServerImpl::downloadThreadEntry(void* self)
+{
+    if (!self) {
+        fprintf(stderr, "%s: invalid param\n", "downloadThreadFunc");
+        return nullptr;
+    }
+    static_cast<UpdateServerImpl*>(self)->downloadThreadFunc();
+    return nullptr;
 }
 
 void UpdateServerImpl::setErrorCallback(UpdateServer::ErrorCallback cb)
@@ -202,24 +227,25 @@ std::string UpdateServerImpl::chosenServer() const
 
 int UpdateServerImpl::checkUpdate(const CheckUpdateParams& params, UpdateServer::CheckCallback cb)
 {
-    std::thread old;
+    ThreadHandle old;
     {
         std::lock_guard<std::mutex> lock(m_checkMutex);
         m_checkCb = std::move(cb);
         m_pendingParams = params;
         if (m_checkRunning)
             return 0;  // the running check reports to the callback stored now
-        old = std::move(m_checkThread);
+        old = std::exchange(m_checkThread, ThreadHandle());
         m_checkRunning = true;
-        try {
-            m_checkThread = std::thread(&UpdateServerImpl::checkThreadFunc, this);
-        } catch (const std::system_error& e) {
+        pthread_t id;
+        int rc = kvsdk::Utils::createThread(&id, &UpdateServerImpl::checkThreadEntry, this,
+                                            kThreadStack);
+        if (rc != 0) {
             m_checkRunning = false;
             fprintf(stderr, "%s: create check thread fail\n", "checkUpdate");
-            int rc = e.code().value();
-            m_checkThread = std::move(old);
-            return rc ? rc : -1;
+            m_checkThread = old;
+            return rc;
         }
+        m_checkThread = ThreadHandle{id, true};
     }
     joinOrDetach(old);
     return 0;
@@ -401,7 +427,7 @@ int UpdateServerImpl::cancelDownload()
 int UpdateServerImpl::download(const DownloadParams& params, UpdateServer::DoneCallback done,
                                UpdateServer::ProgressCallback progress)
 {
-    std::thread old;
+    ThreadHandle old;
     {
         std::lock_guard<std::mutex> lock(m_downloadMutex);
         m_downloadParams = params;
@@ -409,18 +435,19 @@ int UpdateServerImpl::download(const DownloadParams& params, UpdateServer::DoneC
         m_progressCb = std::move(progress);
         if (m_downloadRunning)
             return 0;  // the running download reports to the callbacks stored now
-        old = std::move(m_downloadThread);
+        old = std::exchange(m_downloadThread, ThreadHandle());
         m_cancel = 0;
         m_downloadRunning = true;
-        try {
-            m_downloadThread = std::thread(&UpdateServerImpl::downloadThreadFunc, this);
-        } catch (const std::system_error& e) {
+        pthread_t id;
+        int rc = kvsdk::Utils::createThread(&id, &UpdateServerImpl::downloadThreadEntry, this,
+                                            kThreadStack);
+        if (rc != 0) {
             m_downloadRunning = false;
-            int rc = e.code().value();
             fprintf(stderr, "%s: download thread create fail, %d\n", "download", rc);
-            m_downloadThread = std::move(old);
-            return rc ? rc : -1;
+            m_downloadThread = old;
+            return rc;
         }
+        m_downloadThread = ThreadHandle{id, true};
     }
     joinOrDetach(old);
     return 0;

@@ -3,8 +3,9 @@
 #include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 #include "netlib/UpdateServer.h"
 
@@ -38,7 +39,15 @@ private:
         PackageType type;
         const UpdateServer::ProgressCallback* fixed;
     };
+    // A thread of the client, held until it is joined (or, when a callback
+    // on that very thread starts the next one, detached).
+    struct ThreadHandle {
+        pthread_t id{};
+        bool held = false;
+    };
 
+    static void* checkThreadEntry(void* self);
+    static void* downloadThreadEntry(void* self);
     void checkThreadFunc();
     void downloadThreadFunc();
     Answer queryServer(const std::string& base, const std::string& body);
@@ -47,7 +56,7 @@ private:
                   const std::string& sessionId, const std::string& vid, const std::string& pid);
     void reportError(int code, const std::string& text);
     static int progressRelay(void* user, double total, double now);
-    static void joinOrDetach(std::thread& t);
+    static void joinOrDetach(ThreadHandle& t);
 
     int m_timeout;
     std::string m_caFile;
@@ -58,7 +67,7 @@ private:
     UpdateServer::ErrorCallback m_errorCb;
     CheckUpdateParams m_pendingParams;  // handed to the check thread
     CheckUpdateParams m_lastParams;     // of the last check run, for the feedback
-    std::thread m_checkThread;
+    ThreadHandle m_checkThread;
     bool m_checkRunning = false;
     UpdateServer::CheckCallback m_checkCb;
 
@@ -66,7 +75,7 @@ private:
     DownloadParams m_downloadParams;
     UpdateServer::DoneCallback m_doneCb;
     UpdateServer::ProgressCallback m_progressCb;
-    std::thread m_downloadThread;
+    ThreadHandle m_downloadThread;
     bool m_downloadRunning = false;
     std::atomic<int> m_cancel{0};
     std::atomic<int> m_stopping{0};
