@@ -64,6 +64,9 @@ private:
     HLLabel* m_amount = nullptr;
     QProgressBar* m_progress = nullptr;
     double m_total = 0;
+    // The library's one QThread: the worker is a QObject whose slot runs in
+    // this thread's event loop and whose end is its finished(). Every other
+    // thread here (input readers) is a PThread with an explicit stack size.
     QThread m_workThread;
     // Set when the popup goes away mid-copy: the worker stops at the next
     // block and discards what it wrote.

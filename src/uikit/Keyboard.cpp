@@ -13,6 +13,11 @@
 
 #include <QDebug>
 
+namespace {
+// The reader holds one event and the line typed so far.
+constexpr size_t kReaderStack = 512 * 1024;
+}  // namespace
+
 Keyboard::Keyboard(const char* devicePath, QObject* parent)
     : QObject(parent), m_devicePath(QString::fromUtf8(devicePath ? devicePath : ""))
 {
@@ -97,8 +102,8 @@ int Keyboard::start()
     }
     m_stop = false;
     m_ended = false;
-    const int err = ::pthread_create(&m_thread, nullptr, &Keyboard::readerEntry, this);
-    if (err != 0) {
+    if (create(false, kReaderStack) != 0) {
+        const int err = errno;
         qWarning("start input event monitor thread failed: %s\n", strerror(err));
         ::close(m_wakeFd[0]);
         ::close(m_wakeFd[1]);
@@ -121,8 +126,7 @@ int Keyboard::stop()
         const char c = 1;
         ssize_t n = ::write(m_wakeFd[1], &c, 1);
         (void)n;
-        ::pthread_join(m_thread, nullptr);
-        m_thread = pthread_t{};
+        join();
         m_running = false;
     }
     for (int& fd : m_wakeFd) {
@@ -137,11 +141,10 @@ int Keyboard::stop()
     return 0;
 }
 
-void* Keyboard::readerEntry(void* self)
+void* Keyboard::threadMain()
 {
-    auto* kb = static_cast<Keyboard*>(self);
-    kb->readerLoop();
-    kb->m_ended = true;
+    readerLoop();
+    m_ended = true;
     return nullptr;
 }
 

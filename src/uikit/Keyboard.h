@@ -4,10 +4,11 @@
 #include <QString>
 
 #include <linux/input.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <map>
+
+#include "core/PthreadUtil.h"
 
 // A USB keyboard or bar-code scanner read through its input-event device:
 // every line typed (ended by Enter) is reported as one text. Digits and
@@ -17,7 +18,7 @@
 // it reports key events and switches its LEDs off. Any other kind of file
 // (a FIFO or a file of input_event records, the stand-in on a PC) is read
 // as it is, without those device requests.
-class Keyboard : public QObject {
+class Keyboard : public QObject, private PThread {
     Q_OBJECT
 public:
     Keyboard(const char* devicePath, QObject* parent = nullptr);
@@ -37,7 +38,7 @@ signals:
     void inputEvent(QString code);
 
 private:
-    static void* readerEntry(void* self);
+    void* threadMain() override;
     void readerLoop();
     int setupDevice();
 
@@ -46,7 +47,6 @@ private:
     int m_wakeFd[2] = {-1, -1};
     struct input_event m_event;
     std::map<signed char, char> m_keyMap;
-    pthread_t m_thread{};
     bool m_running = false;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_ended{false};
