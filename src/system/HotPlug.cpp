@@ -79,57 +79,42 @@ unsigned HotPlug::kernelPortId()
 
 bool HotPlug::start()
 {
-    if (m_thread != 0)
+    if (m_started)
         return true;
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) {
-        std::perror("pthread_attr_init");
-        return false;
-    }
-    if (pthread_attr_setstacksize(&attr, kStackSize) != 0) {
-        std::perror("pthread_attr_setstacksize");
-        pthread_attr_destroy(&attr);
-        return false;
-    }
     std::printf("%s stack_size = %dB, %dk\n", "bool HotPlug::start()", static_cast<int>(kStackSize),
                 static_cast<int>(kStackSize / 1024));
     m_stopFd = ::eventfd(0, EFD_CLOEXEC);
-    const int rc = pthread_create(&m_thread, &attr, &HotPlug::threadMain, this);
-    if (rc != 0) {
-        std::printf("start hotplug thread failed: %s\n", std::strerror(rc));
-        m_thread = 0;
+    if (create(false, kStackSize) != 0) {
+        std::printf("start hotplug thread failed: %s\n", std::strerror(errno));
         ::close(m_stopFd);
         m_stopFd = -1;
-    } else {
-        std::printf("start hotplug thread successfully\n");
-    }
-    if (pthread_attr_destroy(&attr) != 0) {
-        std::perror("pthread_attr_destroy");
         return false;
     }
-    return rc == 0;
+    std::printf("start hotplug thread successfully\n");
+    m_started = true;
+    return true;
 }
 
 bool HotPlug::stop()
 {
-    if (m_thread != 0) {
+    if (m_started) {
         // The thread ends at its next wait; it is not cancelled in the
         // middle of a mount or a log line.
         const uint64_t one = 1;
         if (::write(m_stopFd, &one, sizeof one) < 0) {
             // An eventfd write fails only on overflow: the thread is told.
         }
-        pthread_join(m_thread, nullptr);
-        m_thread = 0;
+        join();
+        m_started = false;
         ::close(m_stopFd);
         m_stopFd = -1;
     }
     return true;
 }
 
-void* HotPlug::threadMain(void* self)
+void* HotPlug::threadMain()
 {
-    static_cast<HotPlug*>(self)->run();
+    run();
     return nullptr;
 }
 

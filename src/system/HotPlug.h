@@ -3,10 +3,10 @@
 #include <atomic>
 #include <set>
 
-#include <pthread.h>
-
 #include <QObject>
 #include <QString>
+
+#include "core/PthreadUtil.h"
 
 // Hardware events: USB sticks plugged in or pulled out (kernel uevents) and
 // network links going up or down (route link messages), watched on a thread
@@ -19,7 +19,7 @@ enum dev_action_t {
 };
 Q_DECLARE_METATYPE(dev_action_t)
 
-class HotPlug : public QObject {
+class HotPlug : public QObject, private PThread {
     Q_OBJECT
 public:
     explicit HotPlug(QObject* parent = nullptr);
@@ -50,13 +50,13 @@ signals:
     void usbNotifyEvent(QString dev, dev_action_t status, QString mountDir);
 
 private:
-    static void* threadMain(void* self);
+    void* threadMain() override;
     void run();
     void onLinkMessages(const char* buf, size_t len);
     void onUevent(int fd);
     void rescanBlockDevices();
 
-    pthread_t m_thread = 0;
+    bool m_started = false;  // a watcher was started and is not joined yet
     int m_stopFd = -1;
     QString m_mountPath;           // watcher thread only
     std::set<QString> m_partitions;  // partitions handled as present (watcher thread)

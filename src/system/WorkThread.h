@@ -26,6 +26,13 @@ enum WorkType {
 // Runs one slow system job away from the GUI thread, once, and ends. The
 // caller sets the parameters, connects the result signal it wants and calls
 // startWork(job). Results leave only through signals (queued to the GUI).
+//
+// Threads of this library follow two rules. A loop the library runs for
+// itself (the hot-plug watcher, the network tool stopper) is a PThread with
+// an explicit stack size. A job handed to screens and the shell is this
+// QThread: its users take the job's end as QThread::finished() (to delete
+// the object or start the next job on it) and its results as queued signals,
+// which a PThread does not give.
 class WorkThread : public QThread {
     Q_OBJECT
 public:
