@@ -3,8 +3,9 @@
 #include "core/CommandRunner.h"
 
 #include <QMetaType>
-#include <QRegularExpression>
+#include <QRegExp>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <unistd.h>
@@ -43,28 +44,33 @@ int WifiScanner::scan(std::list<wifi_ap_t>& list)
 
 std::list<wifi_ap_t> WifiScanner::parse(const std::string& output)
 {
-    static const QRegularExpression cellRe(QStringLiteral("Cell \\d+"));
-    static const QRegularExpression essidRe(QStringLiteral("ESSID:\\s*\"([^\"]+)\""));
-    static const QRegularExpression signalRe(QStringLiteral("Signal level=\\s*([\\.\\-\\d]+)"));
-    static const QRegularExpression authRe(QStringLiteral("Authentication Suites[^:]*:\\s*([^\\n]+)"));
-    static const QRegularExpression keyRe(QStringLiteral("Encryption key:\\s*([^\\n]+)"));
+    // Built once per scan (a QRegExp keeps its last match). The blanks are
+    // the ASCII ones and digits are 0-9: the output is read as Latin-1, where
+    // a no-break space is part of a name, not a blank.
+    const QString ws = QStringLiteral(" \\t\\n\\v\\f\\r");
+    const QRegExp cellRe(QStringLiteral("Cell [0-9]+"));
+    QRegExp essidRe(QStringLiteral("ESSID:[%1]*\"([^\"]+)\"").arg(ws));
+    QRegExp signalRe(QStringLiteral("Signal level=[%1]*([\\.\\-0-9]+)").arg(ws));
+    // A value is the rest of its line from the first non-blank on (blank
+    // lines skipped); the suites of a cell that ends in blanks are the last
+    // of them that is not a line end.
+    QRegExp authRe(
+        QStringLiteral("Authentication Suites[^:]*:[%1]*(?:([^%1][^\\n]*)|([^\\n])\\n*$)").arg(ws));
+    QRegExp keyRe(QStringLiteral("Encryption key:[%1]*([^%1][^\\n]*)").arg(ws));
 
     const QString text = QString::fromLatin1(output.data(), static_cast<int>(output.size()));
     std::list<wifi_ap_t> list;
     for (const QString& part : text.split(cellRe, Qt::SkipEmptyParts)) {
-        QRegularExpressionMatch m = essidRe.match(part);
-        if (!m.hasMatch())
+        if (essidRe.indexIn(part) < 0)
             continue;
         wifi_ap_t ap;
-        ap.ssid = m.captured(1).toUtf8().toStdString();
-        m = signalRe.match(part);
+        ap.ssid = essidRe.cap(1).toUtf8().toStdString();
         bool ok = false;
-        float signal = m.hasMatch() ? m.captured(1).toFloat(&ok) : 0.0f;
+        float signal = signalRe.indexIn(part) >= 0 ? signalRe.cap(1).toFloat(&ok) : 0.0f;
         ap.signal = ok ? signal : -130.0f;
-        m = authRe.match(part);
-        ap.authSuites = m.hasMatch() ? m.captured(1).toUtf8().toStdString() : std::string("None");
-        m = keyRe.match(part);
-        ap.encryptionKey = m.hasMatch() && m.captured(1) == QLatin1String("on");
+        const QString suites = authRe.indexIn(part) >= 0 ? authRe.cap(1) + authRe.cap(2) : QStringLiteral("None");
+        ap.authSuites = suites.toUtf8().toStdString();
+        ap.encryptionKey = keyRe.indexIn(part) >= 0 && keyRe.cap(1) == QLatin1String("on");
         if (ap.authSuites == "None")
             ap.security = ap.encryptionKey ? "wep" : "open";
         else
