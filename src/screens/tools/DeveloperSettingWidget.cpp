@@ -16,7 +16,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPixmap>
-#include <QRegularExpression>
+#include <QRegExp>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -194,7 +194,7 @@ void DeveloperSettingWidget::loadCell()
 {
     const QTableWidgetItem* item = m_tables[m_tab]->item(m_row, m_column);
     QString digits = item ? item->text() : QString();
-    digits.remove(QRegularExpression(QStringLiteral("\\D")));
+    digits.remove(QRegExp(QStringLiteral("[^0-9]")));  // ASCII digits only, as toInt reads them
     int step = 1;
     if (m_tab == TabOther)
         step = m_row <= 2 ? 100 : 1;

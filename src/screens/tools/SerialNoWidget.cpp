@@ -12,7 +12,7 @@
 #include "core/Utils.h"
 
 #include <QFontMetrics>
-#include <QRegularExpression>
+#include <QRegExp>
 
 SerialNoWidget::SerialNoWidget(const char* devicePath, QWidget* parent)
     : BaseWidget(WIDGET_SERIAL_NO, QString(), parent)
@@ -94,8 +94,7 @@ void SerialNoWidget::setInputText(const QString& text)
 
 bool SerialNoWidget::isValidSerial(const QString& serial)
 {
-    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9-]{1,32}\\z"));
-    return pattern.match(serial).hasMatch();
+    return QRegExp(QStringLiteral("[A-Za-z0-9-]{1,32}")).exactMatch(serial);
 }
 
 bool SerialNoWidget::hasHardwareReader() const
