@@ -180,23 +180,10 @@ void UpdateServerImpl::joinOrDetach(ThreadHandle& t)
         pthread_join(t.id, nullptr);
 }
 
-void* UpdateServerImpl::checkThreadEntry(void* self)
+template <void (UpdateServerImpl::*Body)()>
+void* UpdateServerImpl::threadEntry(void* self)
 {
-    if (!self) {
-        fprintf(stderr, "%s: invalid param\n", "checkThreadFunc");
-        return nullptr;
-    }
-    static_cast<UpdateServerImpl*>(self)->checkThreadFunc();
-    return nullptr;
-}
-
-void* UpdateServerImpl::downloadThreadEntry(void* self)
-{
-    if (!self) {
-        fprintf(stderr, "%s: invalid param\n", "downloadThreadFunc");
-        return nullptr;
-    }
-    static_cast<UpdateServerImpl*>(self)->downloadThreadFunc();
+    (static_cast<UpdateServerImpl*>(self)->*Body)();
     return nullptr;
 }
 
@@ -237,7 +224,7 @@ int UpdateServerImpl::checkUpdate(const CheckUpdateParams& params, UpdateServer:
         old = std::exchange(m_checkThread, ThreadHandle());
         m_checkRunning = true;
         pthread_t id;
-        int rc = kvsdk::Utils::createThread(&id, &UpdateServerImpl::checkThreadEntry, this,
+        int rc = kvsdk::Utils::createThread(&id, &threadEntry<&UpdateServerImpl::checkThreadFunc>, this,
                                             kThreadStack);
         if (rc != 0) {
             m_checkRunning = false;
@@ -439,7 +426,7 @@ int UpdateServerImpl::download(const DownloadParams& params, UpdateServer::DoneC
         m_cancel = 0;
         m_downloadRunning = true;
         pthread_t id;
-        int rc = kvsdk::Utils::createThread(&id, &UpdateServerImpl::downloadThreadEntry, this,
+        int rc = kvsdk::Utils::createThread(&id, &threadEntry<&UpdateServerImpl::downloadThreadFunc>, this,
                                             kThreadStack);
         if (rc != 0) {
             m_downloadRunning = false;

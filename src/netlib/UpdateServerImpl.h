@@ -46,8 +46,9 @@ private:
         bool held = false;
     };
 
-    static void* checkThreadEntry(void* self);
-    static void* downloadThreadEntry(void* self);
+    // Start routine of the client's threads: runs Body on the object given.
+    template <void (UpdateServerImpl::*Body)()>
+    static void* threadEntry(void* self);
     void checkThreadFunc();
     void downloadThreadFunc();
     Answer queryServer(const std::string& base, const std::string& body);
