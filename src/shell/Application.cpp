@@ -23,7 +23,6 @@
 #include "core/Singleton.h"
 #include "system/StickImports.h"
 #include "system/SystemManager.h"
-#include "engine/files/SvgSliceTime.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
 #include "system/VersionInfo.h"
@@ -234,9 +233,6 @@ void Application::initialize(int argc, char** argv)
         std::fprintf(stderr, "Log not available, logging to standard error: %s\n", e.what());
     }
     kvsdk::Log::init(logDir, "kvsdk", 0, 0x100000, 5, echo);
-
-    // Slice times of print files are read through the print-file parser.
-    installSliceTimeReader();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));
