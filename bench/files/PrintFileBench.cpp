@@ -121,8 +121,8 @@ int main(int argc, char** argv)
                                                       int(data.size()));
            }));
     std::printf("  last layer: record %d, %zu compressed bytes, decode %d, baseTime %u ms\n", param,
-                data.size(), decoded, parser.workPara().baseTime);
-    failures += (param != last || decoded != 0 || parser.workPara().baseTime != 1230);
+                data.size(), decoded, parser.workPara().model.baseTime);
+    failures += (param != last || decoded != 0 || parser.workPara().model.baseTime != 1230);
 
     // ---- .svgx ----
     std::printf(".svgx %d layers\n", layers);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/UtilsFiles.h"
-#include "core/UtilsPrintFiles.h"
+#include "core/UtilsImages.h"
 #include "core/UtilsText.h"
 
 // Static helpers used across the program, grouped by area:
-//   UtilsFiles       paths, copy/move/remove, free space, file times, versions
-//   UtilsPrintFiles  print-file checks, slice times, thumbnails and previews
-//   UtilsText        colours, fonts, text wrapping, dates, QR codes, network
-// Callers use them all as Utils::name().
-class Utils : public UtilsFiles, public UtilsPrintFiles, public UtilsText {
+//   UtilsFiles   paths, copy/move/remove, free space, file times, versions
+//   UtilsImages  bounded image decoding, pixmap loaders, mask/calibration names
+//   UtilsText    colours, fonts, text wrapping, dates, QR codes, network
+// Callers use them all as Utils::name(). The print-file helpers (".svgx"
+// checks, slice times, thumbnails) are PrintFiles in engine/files.
+class Utils : public UtilsFiles, public UtilsImages, public UtilsText {
 public:
     Utils() = delete;
 };

@@ -15,7 +15,7 @@
 #include "engine/drivers/PrinterMonitor.h"
 #include "engine/ProjectView.h"
 #include "core/Singleton.h"
-#include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 
 namespace {
 
@@ -47,46 +47,15 @@ int secondsSince(const struct timeval& from)
     return static_cast<int>(now.tv_sec - from.tv_sec);
 }
 
-// The work record of a ".svgx" file: its parameters and the machine's
-// printing parameters.
+// The work record of a ".svgx" file: its model record (the work record
+// carries no slice time) and the machine's printing parameters.
 PrintWorkPara svgxWorkPara(const SvgPrintParams& p)
 {
     PrintWorkPara w;
-    w.materialName = p.materialName;
-    w.layerHeight = p.layerHeight;
-    w.volume = p.volume;
-    w.layerCount = p.layerCount;
-    w.attachLayer = p.attachLayer;
-    w.buildInLayer = p.buildInLayer;
-    w.attachTime = p.attachTime;
-    w.baseTime = p.baseTime;
-    w.lightIntensity = p.lightIntensity == 0 ? 1 : p.lightIntensity;
-    w.projectionAdjustX = p.projectionAdjustX / 100.0f;
-    w.projectionAdjustY = p.projectionAdjustY / 100.0f;
+    w.model = p.model;
+    w.model.sliceTime.clear();
     w.printingPara = config()->printingPara;
     return w;
-}
-
-void copyModelInfo(const PrintWorkPara& w, ModelInfo* info)
-{
-    info->materialName = w.materialName;
-    info->sliceTime = w.sliceTime;
-    info->layerHeight = w.layerHeight;
-    info->volume = w.volume;
-    info->layerCount = w.layerCount;
-    info->reserved = w.reserved;
-    info->printTime = w.printTime;
-    info->attachLayer = w.attachLayer;
-    info->buildInLayer = w.buildInLayer;
-    info->attachTime = w.attachTime;
-    info->baseTime = w.baseTime;
-    info->lightIntensity = w.lightIntensity;
-    info->extraTime1 = w.extraTime1;
-    info->extraTime2 = w.extraTime2;
-    info->projectionAdjustX = w.projectionAdjustX;
-    info->projectionAdjustY = w.projectionAdjustY;
-    info->layerInfoA = w.layerInfoA;
-    info->layerInfoB = w.layerInfoB;
 }
 
 }  // namespace
@@ -103,10 +72,10 @@ BasePrinter::~BasePrinter()
 int BasePrinter::estimate(const PrintWorkPara& w, int fromLayer)
 {
     float s = getLayerSeconds();
-    const long n = w.layerCount;
+    const long n = w.model.layerCount;
     if (s >= 0)
         return clampSeconds(static_cast<double>(s) * static_cast<double>(n - fromLayer));
-    const long b = w.attachLayer, t = w.buildInLayer, a = fromLayer;
+    const long b = w.model.attachLayer, t = w.model.buildInLayer, a = fromLayer;
     long bottom, transition, normal;
     if (a <= b) {
         bottom = b - a;
@@ -124,7 +93,7 @@ int BasePrinter::estimate(const PrintWorkPara& w, int fromLayer)
     if (normal < 0)
         normal = 0;
     const PrintingPara& p = w.printingPara;
-    const double attach = w.attachTime / 1000.0, base = w.baseTime / 1000.0;
+    const double attach = w.model.attachTime / 1000.0, base = w.model.baseTime / 1000.0;
     double sum = (bottom + normal + transition) *
                      (getMoveSeconds() + (p.SettleTime + p.ReleaseTime + p.BreatheTime) / 1000.0) +
                  attach * bottom + base * normal;
@@ -153,14 +122,14 @@ int BasePrinter::print(const QString& path)
             m_svgxReader.reset();
             return -1;
         }
-        if (m_svgxReader->params().layerCount == 0) {
+        if (m_svgxReader->params().model.layerCount == 0) {
             LOGE("Invalid Layer Count (0)");
             m_svgxReader.reset();
             return -1;
         }
         // A file cut short (its SVG end is missing) would home and then fail
         // at a layer it does not have.
-        if (!Utils::checkSvgxFile(path)) {
+        if (!PrintFiles::checkSvgxFile(path)) {
             LOGE("Print File Incomplete (%s)", path.toUtf8().constData());
             m_svgxReader.reset();
             return -1;
@@ -189,7 +158,7 @@ int BasePrinter::print(const QString& path)
             return -1;
         }
         work = m_qslReader->workPara();
-        if (work.layerCount == 0) {
+        if (work.model.layerCount == 0) {
             LOGE("Invalid Layer Count (0)");
             m_qslReader.reset();
             return -1;
@@ -202,17 +171,17 @@ int BasePrinter::print(const QString& path)
         LOGE("Invalid Print File Type (%s)\n", path.toUtf8().constData());
         return -1;
     }
-    work.printTime = estimate(work, 0);
+    work.model.printTime = estimate(work, 0);
     {
         std::lock_guard<std::mutex> lock(m_progressLock);
         m_progress.currentLayer = 0;
         m_progress.elapsedSeconds = 0;
-        m_progress.totalLayers = static_cast<int>(work.layerCount);
-        m_progress.remainingSeconds = static_cast<float>(work.printTime);
+        m_progress.totalLayers = static_cast<int>(work.model.layerCount);
+        m_progress.remainingSeconds = static_cast<float>(work.model.printTime);
         gettimeofday(&m_startTime, nullptr);
     }
     const QString fileName = QFileInfo(path).fileName();
-    beginJobRecord(fileName.toUtf8().constData(), static_cast<int>(work.layerCount));
+    beginJobRecord(fileName.toUtf8().constData(), static_cast<int>(work.model.layerCount));
     {
         std::lock_guard<std::mutex> lock(m_recordLock);
         m_printFileName = fileName;
@@ -234,18 +203,18 @@ int BasePrinter::getModelInfo(const QString& path, ModelInfo* info)
             LOGE("Parse File(%s) failed.", path.toUtf8().constData());
             return -1;
         }
-        if (reader.params().layerCount == 0)
+        if (reader.params().model.layerCount == 0)
             return -1;
-        if (!Utils::checkSvgxFile(path)) {
+        if (!PrintFiles::checkSvgxFile(path)) {
             LOGE("Print File Incomplete (%s)", path.toUtf8().constData());
             return -1;
         }
         PrintWorkPara w = svgxWorkPara(reader.params());
-        w.sliceTime = reader.params().sliceTime;
-        w.printTime = estimate(w, 0);
+        w.model.sliceTime = reader.params().model.sliceTime;
+        w.model.printTime = estimate(w, 0);
         // Only the file's own fields (the projection factors stay preset).
-        float ax = info->projectionAdjustX, ay = info->projectionAdjustY;
-        copyModelInfo(w, info);
+        const float ax = info->projectionAdjustX, ay = info->projectionAdjustY;
+        *info = w.model;
         info->projectionAdjustX = ax;
         info->projectionAdjustY = ay;
         return 0;
@@ -258,12 +227,12 @@ int BasePrinter::getModelInfo(const QString& path, ModelInfo* info)
             return -1;
         }
         PrintWorkPara w = reader.workPara();
-        if (w.layerCount == 0) {
+        if (w.model.layerCount == 0) {
             LOGE("Invalid Layer Count (0)");
             return -1;
         }
-        w.printTime = estimate(w, 0);
-        copyModelInfo(w, info);
+        w.model.printTime = estimate(w, 0);
+        *info = w.model;
         return 0;
     }
     return -1;
@@ -333,7 +302,7 @@ PrintProgress BasePrinter::progressSnapshot()
         } else if (cur != m_progress.currentLayer || m_progress.currentLayer == 0) {
             m_progress.currentLayer = cur;
             PrintWorkPara w = m_printThread->workParaCopy();
-            m_progress.totalLayers = static_cast<int>(w.layerCount);
+            m_progress.totalLayers = static_cast<int>(w.model.layerCount);
             m_progress.elapsedSeconds = static_cast<float>(secondsSince(m_startTime));
             m_progress.remainingSeconds = static_cast<float>(estimate(w, cur));
         }

@@ -33,28 +33,6 @@ constexpr const char* kFpgaFault = "00020010";
 constexpr const char* kFpgaConfig = "00020015";
 }  // namespace PrintError
 
-// What a print file says about its model (fields 1 to 18 of the work record).
-struct ModelInfo {
-    std::string materialName;
-    std::string sliceTime;
-    float layerHeight = 0.05f;
-    float volume = 0;
-    unsigned layerCount = 0;
-    int reserved = 0;
-    int printTime = 0;
-    unsigned attachLayer = 0;
-    unsigned buildInLayer = 0;
-    unsigned attachTime = 0;
-    unsigned baseTime = 0;
-    unsigned lightIntensity = 0;
-    unsigned extraTime1 = 0;
-    unsigned extraTime2 = 0;
-    float projectionAdjustX = 1.0f;
-    float projectionAdjustY = 1.0f;
-    int* layerInfoA = nullptr;
-    int* layerInfoB = nullptr;
-};
-
 // The print-job half of the machine object: opens a print file, builds the
 // job's work record, steers the layer loop and answers the status, progress
 // and error queries. Reached through the Printer singleton.

@@ -183,8 +183,8 @@ int PrintThread::setup(PrintWorkPara& para)
     std::lock_guard<std::mutex> workLock(m_workLock);
     m_work = para;
     applyMotionRules(m_work.printingPara, true);
-    LOGI("new Print Thread: layerHeight(%.2f), layerCount(%d)", m_work.layerHeight,
-         static_cast<int>(m_work.layerCount));
+    LOGI("new Print Thread: layerHeight(%.2f), layerCount(%d)", m_work.model.layerHeight,
+         static_cast<int>(m_work.model.layerCount));
     m_pauseRequest.store(false);
     m_abort.store(false);
     m_exitValue = nullptr;
@@ -260,14 +260,14 @@ PrintWorkPara PrintThread::workParaCopy()
 
 void PrintThread::updateModeLayerInfo(int layer, int a, int b)
 {
-    if (layer < 0 || static_cast<unsigned>(layer) >= m_work.layerCount) {
+    if (layer < 0 || static_cast<unsigned>(layer) >= m_work.model.layerCount) {
         LOGE("updateModeLayerInfo layer > layerCount");
         return;
     }
-    if (m_work.layerInfoA)
-        m_work.layerInfoA[layer] = a;
-    if (m_work.layerInfoB)
-        m_work.layerInfoB[layer] = b;
+    if (m_work.model.layerInfoA)
+        m_work.model.layerInfoA[layer] = a;
+    if (m_work.model.layerInfoB)
+        m_work.model.layerInfoB[layer] = b;
 }
 
 bool PrintThread::sleepMs(int ms)
@@ -293,10 +293,10 @@ unsigned PrintThread::settleTime(const PrintingPara& p, unsigned layer)
 
 unsigned PrintThread::exposureTime(const PrintWorkPara& w, unsigned layer)
 {
-    const unsigned base = w.attachLayer + w.buildInLayer;
+    const unsigned base = w.model.attachLayer + w.model.buildInLayer;
     if (layer >= base)
-        return w.baseTime;
-    const double t = w.attachTime + (static_cast<double>(w.baseTime) - static_cast<double>(w.attachTime)) *
+        return w.model.baseTime;
+    const double t = w.model.attachTime + (static_cast<double>(w.model.baseTime) - static_cast<double>(w.model.attachTime)) *
                                          layer / static_cast<double>(base);
     return t > 0 ? static_cast<unsigned>(t) : 0;
 }
@@ -316,7 +316,7 @@ int PrintThread::printStart()
 {
     m_printer->closeUVLight();
     m_printer->powerOnUVLight();
-    m_printer->setCalibrationFactor(m_work.projectionAdjustX, m_work.projectionAdjustY);
+    m_printer->setCalibrationFactor(m_work.model.projectionAdjustX, m_work.model.projectionAdjustY);
     m_printer->enableScreen(1);
     m_printer->setPrintStatus(PrintStatusPrinting);
     m_imageMaker = new ImageMaker(m_printer, nullptr, -1);
@@ -354,7 +354,7 @@ const char* PrintThread::runJob()
     m_printer->setPrintStatus(PrintStatusPrinting);
     m_printer->disableMotorLocator(1);
     m_layer.store(0);
-    while (static_cast<unsigned>(m_layer.load()) < m_work.layerCount) {
+    while (static_cast<unsigned>(m_layer.load()) < m_work.model.layerCount) {
         const char* r = runLayer(static_cast<unsigned>(m_layer.load()));
         if (r || aborted())
             return r;
@@ -376,7 +376,7 @@ const char* PrintThread::runLayer(unsigned L)
         m_work = fresh;
     }
     PrintingPara& p = m_work.printingPara;
-    const bool baseLayer = L < m_work.attachLayer + m_work.buildInLayer;
+    const bool baseLayer = L < m_work.model.attachLayer + m_work.model.buildInLayer;
 
     auto setSpeed = [this](const MotorPara& para) {
         LOGI("%s: %.02f mm/s", "motorSpeed", para.V);
@@ -386,7 +386,7 @@ const char* PrintThread::runLayer(unsigned L)
     if (L == 0) {
         MotorPara first{0.08f, 0.08f, 0.1f, 0.0f, 0};
         setSpeed(first);
-        if (moveFailed(m_printer->moveAndWait(m_work.layerHeight, true)))
+        if (moveFailed(m_printer->moveAndWait(m_work.model.layerHeight, true)))
             return PrintError::kMotor;
         LOGI("%s: first", "movetoFirstLayerPostion");
     } else {
@@ -401,7 +401,7 @@ const char* PrintThread::runLayer(unsigned L)
         if (aborted())
             return nullptr;
         setSpeed(p.DropII);
-        if (moveFailed(m_printer->moveAndWait(-(p.DropII.X - m_work.layerHeight), true)))
+        if (moveFailed(m_printer->moveAndWait(-(p.DropII.X - m_work.model.layerHeight), true)))
             return PrintError::kMotor;
     }
     if (aborted())
@@ -436,7 +436,7 @@ const char* PrintThread::runLayer(unsigned L)
     }
     m_printer->showImage();
 
-    const unsigned expose = baseLayer ? exposureTime(m_work, L) : m_work.baseTime;
+    const unsigned expose = baseLayer ? exposureTime(m_work, L) : m_work.model.baseTime;
     LOGI("%s [%d], Layer[%d]", "waitExpose", static_cast<int>(expose), static_cast<int>(L));
     m_step.store(4);
     if (m_printer->openUVLight() != 0)
@@ -445,7 +445,7 @@ const char* PrintThread::runLayer(unsigned L)
     m_printer->noteLayer(static_cast<int>(L));
     // The next layer is read and made ready while this one is exposed; it
     // goes over the link only once the light is off.
-    if (L + 1 < m_work.layerCount)
+    if (L + 1 < m_work.model.layerCount)
         m_imageMaker->prepareImage();
     // The exposure is slept to its deadline; only an abort ends it early.
     sleepMs(static_cast<int>(expose));
@@ -455,7 +455,7 @@ const char* PrintThread::runLayer(unsigned L)
         return nullptr;
 
     // The next layer's image, when there is a next layer.
-    if (L + 1 < m_work.layerCount) {
+    if (L + 1 < m_work.model.layerCount) {
         if (!m_imageMaker->isReady()) {
             Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(15000);
             bool ready = false;
@@ -494,7 +494,7 @@ const char* PrintThread::runLayer(unsigned L)
     if (!sleepMs(static_cast<int>(p.BreatheTime)))
         return nullptr;
 
-    if ((L > 0 && L % 50 == 0) || L == m_work.attachLayer + m_work.buildInLayer + 1)
+    if ((L > 0 && L % 50 == 0) || L == m_work.model.attachLayer + m_work.model.buildInLayer + 1)
         setLayerSeconds(static_cast<float>(msSince(begin)) / 1000.0f);
 
     m_layer.store(static_cast<int>(L) + 1);

@@ -4,6 +4,7 @@
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
 #include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 
 qint64 CommHost::freeSpace(const QString& dir) const
 {
@@ -162,11 +163,11 @@ void MachineCommHost::uploadCompleted(const QString& path)
 {
     if (!path.endsWith(QLatin1String(".svgx"), Qt::CaseInsensitive))
         return;
-    if (!Utils::checkSvgxFile(path)) {
+    if (!PrintFiles::checkSvgxFile(path)) {
         LOGW("Uploaded file is incomplete, no thumbnail: %s", path.toUtf8().constData());
         return;
     }
-    if (Utils::extractThumb(path) != 0)
+    if (PrintFiles::extractThumb(path) != 0)
         LOGW("No thumbnail from the uploaded file: %s", path.toUtf8().constData());
 }
 

@@ -5,7 +5,7 @@
 #include "engine/BasePrinter.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
-#include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 
 #include <unistd.h>
 
@@ -75,5 +75,5 @@ bool PrinterCloudHost::jobEstimateMinutes(const std::string& fallbackPath, float
 
 void PrinterCloudHost::removeModelFile(const std::string& path)
 {
-    Utils::removeModelFile(QString::fromStdString(path));
+    PrintFiles::removeModelFile(QString::fromStdString(path));
 }

@@ -21,9 +21,9 @@
 #include "screens/print/PrintScreenServices.h"
 #include "screens/print/ServiceScreenEngine.h"
 #include "core/Singleton.h"
+#include "uikit/StatusBar.h"
 #include "system/StickImports.h"
 #include "system/SystemManager.h"
-#include "engine/files/SvgSliceTime.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
 #include "system/VersionInfo.h"
@@ -44,20 +44,56 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+namespace {
+// The static hooks: each lets a lower library call into a part above it
+// that it cannot name. The program installs every one here, before the
+// window and the services that call them exist; tests install their own.
+//   KeyTone::setHandler (uikit)                    a button's key tone -> the buzzer
+//   StatusBar::setMachineNameSource (uikit)        the bar's machine name -> the configuration
+//   HotPlug::setStickPresenceHook (system)         a stick came or went -> the machine object
+//   VersionInfo::setControlVersionSource (system)  the control (FPGA) version -> the machine object
+// Installed with the job service below (its reads need the service):
+//   PrintScreenServices::setEngine (screens)       the print screens' reads -> the job service
+// Seams whose default is the program's own, set only by tests:
+//   CloudBridge::setFactory (remote), PrintScreenServices::setJobFactory (screens)
+void installHooks()
 {
-    initialize(argc, argv);
-    LOGI("Enter Application");
-    installStopSignals();
     // The kit's buttons ask for a key tone on every click; the buzzer sounds
     // it when the configuration's key tone is on.
     KeyTone::setHandler([](int ms) { Singleton<KeyToneBuzzer>::instance()->keyTone(ms); });
+    StatusBar::setMachineNameSource(
+        [] { return QString::fromStdString(Singleton<MachineConfig>::instance()->MachineName.get()); });
     // The machine hears of every stick event (a stick gone during a job
     // beeps long).
     HotPlug::setStickPresenceHook([](unsigned present) {
         if (Singleton<Printer>::exists())
             Singleton<Printer>::instance()->setIsExistUdisk(present);
     });
+    VersionInfo::setControlVersionSource([](std::string& version) {
+        // The machine object is built once the FPGA is configured.
+        if (!Singleton<Printer>::exists()) {
+            version = "ERR";
+            return -1;
+        }
+        return Singleton<Printer>::instance()->getFPGAVersion(version);
+    });
+}
+
+void removeHooks()
+{
+    KeyTone::setHandler(KeyTone::Handler());
+    StatusBar::setMachineNameSource(nullptr);
+    HotPlug::setStickPresenceHook(nullptr);
+    VersionInfo::setControlVersionSource(nullptr);
+}
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    initialize(argc, argv);
+    LOGI("Enter Application");
+    installStopSignals();
+    installHooks();
     m_jobEngine = std::make_unique<PrinterJobEngine>();
     m_machine = std::make_unique<PrinterMachine>();
     m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, *m_machine,
@@ -68,15 +104,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
     m_sticks = std::make_unique<StickImports>(*m_jobs);
-    // The control (FPGA) version comes from the machine object.
-    VersionInfo::setControlVersionSource([](std::string& version) {
-        // The machine object is built once the FPGA is configured.
-        if (!Singleton<Printer>::exists()) {
-            version = "ERR";
-            return -1;
-        }
-        return Singleton<Printer>::instance()->getFPGAVersion(version);
-    });
     m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
     m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs);
     // The screens' services: the job, the cloud's state for the settings
@@ -149,8 +176,7 @@ Application::~Application()
     m_jobs.reset();
     m_jobEngine.reset();
     m_machine.reset();
-    KeyTone::setHandler(KeyTone::Handler());
-    HotPlug::setStickPresenceHook(nullptr);
+    removeHooks();
     LOGI("Leave Application");
 }
 
@@ -234,9 +260,6 @@ void Application::initialize(int argc, char** argv)
         std::fprintf(stderr, "Log not available, logging to standard error: %s\n", e.what());
     }
     kvsdk::Log::init(logDir, "kvsdk", 0, 0x100000, 5, echo);
-
-    // Slice times of print files are read through the print-file parser.
-    installSliceTimeReader();
 
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Tessel6K"));

@@ -147,8 +147,6 @@ void MainWindow::initUI()
         }
     }
 
-    StatusBar::setMachineNameSource(
-        [] { return QString::fromStdString(Singleton<MachineConfig>::instance()->MachineName.get()); });
     m_statusBar = new StatusBar(this);
     m_statusBar->show();
     connect(m_statusBar, &StatusBar::imageButtonClicked, this, &MainWindow::slot_barClicked);

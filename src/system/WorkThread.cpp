@@ -9,6 +9,7 @@
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 #include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 
 #include <QDebug>
 
@@ -150,14 +151,14 @@ void WorkThread::listModels()
     std::vector<Entry> entries;
     for (const QFileInfo& info : folderEntries(m_folder)) {
         const QString path = info.absoluteFilePath();
-        entries.push_back({path, static_cast<quint32>(Utils::getSliceTime(path))});
+        entries.push_back({path, static_cast<quint32>(PrintFiles::getSliceTime(path))});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.time > b.time; });
     QStringList list;
     for (const Entry& e : entries) {
         list << e.path;
-        Utils::getThumbPath(e.path);
+        PrintFiles::getThumbPath(e.path);
     }
     emit sig_modelListFound(m_folder, list);
 }
@@ -172,7 +173,7 @@ void WorkThread::deleteAllModels()
     for (const QFileInfo& info : folderEntries(m_folder)) {
         const QString path = info.absoluteFilePath();
         if (path.endsWith(QLatin1String(".svgx")))
-            Utils::removeModelFile(path);
+            PrintFiles::removeModelFile(path);
         else
             Utils::removeFile(path);
     }

@@ -17,11 +17,11 @@ namespace {
 PrintWorkPara hundredLayers()
 {
     PrintWorkPara w;
-    w.layerCount = 100;
-    w.attachLayer = 5;
-    w.buildInLayer = 8;
-    w.attachTime = 30000;
-    w.baseTime = 3000;
+    w.model.layerCount = 100;
+    w.model.attachLayer = 5;
+    w.model.buildInLayer = 8;
+    w.model.attachTime = 30000;
+    w.model.baseTime = 3000;
     w.printingPara.SettleTime = 1000;
     w.printingPara.ReleaseTime = 200;
     w.printingPara.BreatheTime = 100;
@@ -47,13 +47,13 @@ TEST(PrintEstimate, CountsBottomTransitionAndNormalLayers)
 TEST(PrintEstimate, HugeLayerCountsAreClamped)
 {
     PrintWorkPara w = hundredLayers();
-    w.layerCount = 4000000000u;
+    w.model.layerCount = 4000000000u;
     setLayerSeconds(-1);
     EXPECT_EQ(INT_MAX, BasePrinter::estimate(w, 0));
     EXPECT_EQ(INT_MAX, BasePrinter::estimate(w, 1000));
     setLayerSeconds(12.5f);
     EXPECT_EQ(INT_MAX, BasePrinter::estimate(w, 0));
-    w.layerCount = 100;
+    w.model.layerCount = 100;
     EXPECT_EQ(0, BasePrinter::estimate(w, 4000));
     setLayerSeconds(-1);
 }
@@ -91,16 +91,16 @@ TEST(LayerLoop, NoTransitionLayersMeansNormalSettleWithoutDividingByZero)
 TEST(LayerLoop, ExposureRampsOverTheBaseLayers)
 {
     PrintWorkPara w;
-    w.attachLayer = 3;
-    w.buildInLayer = 7;
-    w.attachTime = 30000;
-    w.baseTime = 3000;
+    w.model.attachLayer = 3;
+    w.model.buildInLayer = 7;
+    w.model.attachTime = 30000;
+    w.model.baseTime = 3000;
     EXPECT_EQ(30000u, PrintThread::exposureTime(w, 0));
     EXPECT_EQ(16500u, PrintThread::exposureTime(w, 5));
     EXPECT_EQ(3000u, PrintThread::exposureTime(w, 10));
     EXPECT_EQ(3000u, PrintThread::exposureTime(w, 99));
     // No base layers at all: every layer gets the normal time.
-    w.attachLayer = w.buildInLayer = 0;
+    w.model.attachLayer = w.model.buildInLayer = 0;
     EXPECT_EQ(3000u, PrintThread::exposureTime(w, 0));
 }
 

@@ -30,6 +30,7 @@
 #include "ShellTestSupport.h"
 #include "core/Singleton.h"
 #include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -366,7 +367,7 @@ TEST_F(Taps, PauseAndResumeByTappingTheIconsMiddle)
     const QString job = QStringLiteral("/data/model/cube.svgx");
     writeLongJob(job);
     // The preview is taken out of the file as the file list does.
-    Utils::getThumbPath(job);
+    PrintFiles::getThumbPath(job);
     printing(job);
     auto* print = qobject_cast<PrintWidget*>(w->screens().topWidget());
     ASSERT_NE(print, nullptr);

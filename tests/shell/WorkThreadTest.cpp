@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/LogWrite.h"
+#include "PrintFileFixtures.h"
 #include "ShellTestSupport.h"
 #include "core/Singleton.h"
 #include "core/Utils.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QSignalSpy>
 
-#include <map>
 
 namespace {
 char arg0[] = "work";
@@ -21,17 +21,18 @@ struct Jobs : testing::Test {
     int argc = 1;
     QCoreApplication app{argc, argvPlain};
     TempDir dir;
-    std::map<QString, QString> times;  // file name -> slice time text
 
     void SetUp() override
     {
         Singleton<LogWrite>::instance()->initialize("/data/var", "Tessel6K", 0, 0x100000, 2, false);
-        Utils::setSliceTimeReader([this](const QString& path) {
-            auto it = times.find(QFileInfo(path).fileName());
-            return it == times.end() ? QString() : it->second;
-        });
     }
-    void TearDown() override { Utils::setSliceTimeReader(nullptr); }
+    // A ".svgx" print file whose parameters carry sliceTime as "slicetime".
+    void writeSliced(const char* name, const char* sliceTime)
+    {
+        fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(1);
+        fixtures::setAttribute(f.printParams, "slicetime", sliceTime);
+        writeFile(dir.file(name), fixtures::buildSvgx(f));
+    }
 
     // Runs one job to its end; the spy holds what it reported.
     void runJob(WorkThread& work, int job)
@@ -46,12 +47,13 @@ struct Jobs : testing::Test {
 
 TEST_F(Jobs, ModelListNewestSliceFirstStableForTies)
 {
-    for (const char* f : {"a.qsl", "old.svgx", "new.svgx", "tie1.svgx", "tie2.svgx", "bad.svgx"})
-        writeFile(dir.file(f), "x");
+    writeFile(dir.file("a.qsl"), "x");
     QDir().mkpath(path("sub"));
-    times = {{"old.svgx", "2020-01-01 00:00:00"}, {"new.svgx", "2024-06-01 12:00:00"},
-             {"tie1.svgx", "2022-01-01 00:00:00"}, {"tie2.svgx", "2022-01-01 00:00:00"},
-             {"bad.svgx", "not a time"}};
+    writeSliced("old.svgx", "2020-01-01 00:00:00");
+    writeSliced("new.svgx", "2024-06-01 12:00:00");
+    writeSliced("tie1.svgx", "2022-01-01 00:00:00");
+    writeSliced("tie2.svgx", "2022-01-01 00:00:00");
+    writeSliced("bad.svgx", "not a time");
     WorkThread work;
     QSignalSpy spy(&work, &WorkThread::sig_modelListFound);
     work.setFolder(QString::fromStdString(dir.path()), {"*.svgx", "*.qsl"});

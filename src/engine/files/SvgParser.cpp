@@ -102,6 +102,13 @@ XmlRoot::XmlRoot(const QString& path)
     directory = QFileInfo(path).absoluteDir().absolutePath();
 }
 
+SvgPrintParams::SvgPrintParams()
+{
+    model.layerHeight = 0.1f;
+    model.buildInLayer = 8;
+    model.lightIntensity = 1;
+}
+
 SvgParser::SvgParser(const std::string& path, int bufferSize)
     : m_path(path), m_workBuffer(static_cast<size_t>(std::max(0, bufferSize)) + 1, 0)
 {
@@ -202,7 +209,7 @@ void SvgParser::noteLayerStart(const std::string& line, uint64_t offset)
         return;
     if (digits > 1 && line[first] == '0')
         return;
-    if (number >= m_params.layerCount)
+    if (number >= m_params.model.layerCount)
         return;
     auto it = m_layerStarts.find(number);
     if (it != m_layerStarts.end()) {
@@ -344,30 +351,32 @@ int SvgParser::parse()
 void SvgParser::parseParams(const QDomElement& e)
 {
     SvgPrintParams& p = m_params;
+    ModelInfo& m = p.model;
     if (e.isNull())
         return;
-    p.materialName = e.attribute("materialname").toUtf8().toStdString();
-    p.sliceTime = e.attribute("slicetime").toUtf8().toStdString();
-    p.layerHeight = numberAttribute(e, "layerheight", p.layerHeight);
-    p.volume = numberAttribute(e, "volume", p.volume);
-    p.layerCount = integerAttribute(e, "layercount", p.layerCount);
-    p.lightIntensity = toUnsigned(numberAttribute(e, "lightintensity", float(p.lightIntensity)));
-    if (p.lightIntensity == 0)
-        p.lightIntensity = 1;
+    m.materialName = e.attribute("materialname").toUtf8().toStdString();
+    m.sliceTime = e.attribute("slicetime").toUtf8().toStdString();
+    m.layerHeight = numberAttribute(e, "layerheight", m.layerHeight);
+    m.volume = numberAttribute(e, "volume", m.volume);
+    m.layerCount = integerAttribute(e, "layercount", m.layerCount);
+    m.lightIntensity = toUnsigned(numberAttribute(e, "lightintensity", float(m.lightIntensity)));
+    if (m.lightIntensity == 0)
+        m.lightIntensity = 1;
 
     QDomElement t = e.firstChildElement("projectiontime");
     if (!t.isNull()) {
-        p.attachLayer = integerAttribute(t, "attachlayer", p.attachLayer);
-        p.buildInLayer = integerAttribute(t, "buildinlayer", p.buildInLayer);
+        m.attachLayer = integerAttribute(t, "attachlayer", m.attachLayer);
+        m.buildInLayer = integerAttribute(t, "buildinlayer", m.buildInLayer);
         if (t.hasAttribute("attachtime"))
-            p.attachTime = toUnsigned(numberAttribute(t, "attachtime", 0) * 1000.0f);
+            m.attachTime = toUnsigned(numberAttribute(t, "attachtime", 0) * 1000.0f);
         if (t.hasAttribute("basetime"))
-            p.baseTime = toUnsigned(numberAttribute(t, "basetime", 0) * 1000.0f);
+            m.baseTime = toUnsigned(numberAttribute(t, "basetime", 0) * 1000.0f);
     }
+    // The file gives per cent; a missing value is full size.
     QDomElement a = e.firstChildElement("projectionadjust");
     if (!a.isNull()) {
-        p.projectionAdjustX = numberAttribute(a, "x", p.projectionAdjustX);
-        p.projectionAdjustY = numberAttribute(a, "y", p.projectionAdjustY);
+        m.projectionAdjustX = numberAttribute(a, "x", 100.0f) / 100.0f;
+        m.projectionAdjustY = numberAttribute(a, "y", 100.0f) / 100.0f;
     }
     QDomElement r = e.firstChildElement("printrange");
     if (!r.isNull()) {
@@ -384,7 +393,7 @@ std::string SvgParser::getlayer(unsigned int n)
 {
     std::fill(m_workBuffer.begin(), m_workBuffer.end(), 0);
     seekTo(m_svgOffset);
-    if (n >= m_params.layerCount) {
+    if (n >= m_params.model.layerCount) {
         printf("layer(%i) > layerCount\n", n);
         return std::string();
     }
@@ -496,14 +505,14 @@ int SvgParser::readRaw(char* buffer, int length)
 
 void SvgParser::printParams() const
 {
-    const SvgPrintParams& p = m_params;
+    const ModelInfo& p = m_params.model;
     printf("layerHeight:\t%f\n", p.layerHeight);
     printf("layerCount: %u\n", p.layerCount);
     printf("lightintensity: %.02f\n", double(p.lightIntensity));
     printf("exposeInfo: bottomLayer(%u), bottomTime(%f), modelTime(%f)\n", p.attachLayer,
            p.attachTime / 1000.0, p.baseTime / 1000.0);
-    printf("ProjectionAdjust: xAdjust(%f), yAdjust(%f)\n", p.projectionAdjustX,
-           p.projectionAdjustY);
+    printf("ProjectionAdjust: xAdjust(%f), yAdjust(%f)\n", p.projectionAdjustX * 100.0,
+           p.projectionAdjustY * 100.0);
 }
 
 void setLayerSeconds(float seconds)

@@ -8,6 +8,8 @@
 #include <QDomElement>
 #include <QString>
 
+#include "engine/files/PrintWorkPara.h"
+
 // Reader of ".svgx" print files: a 28-byte header, a preview image and an
 // SVG text in which a `printparams` element carries the print parameters and
 // one group per layer carries that layer's outlines.
@@ -18,23 +20,15 @@
 // never collected beyond a fixed limit, and a layer found once is found again
 // by its file position, so reading layers in any order scans the file once.
 
-// The print parameters of a ".svgx" file.
+// The print parameters of a ".svgx" file: the model record as the file
+// gives it (an absent attribute leaves the ".svgx" default: layer height
+// 0.1 mm, 8 transition layers, light intensity 1, full-size projection; the
+// file's projection per cent is kept as a scale factor), and the model's
+// extent.
 struct SvgPrintParams {
-    std::string materialName;
-    std::string sliceTime;
-    float layerHeight = 0.1f;
-    float volume = 0;
-    unsigned layerCount = 0;
-    unsigned attachLayer = 0;
-    unsigned buildInLayer = 8;
-    unsigned attachTime = 0;   // ms
-    unsigned baseTime = 0;     // ms
-    unsigned lightIntensity = 1;
-    unsigned extraTime1 = 0;
-    unsigned extraTime2 = 0;
-    // Per cent: a file without `projectionadjust` prints at full size.
-    float projectionAdjustX = 100.0f;
-    float projectionAdjustY = 100.0f;
+    SvgPrintParams();
+
+    ModelInfo model;
     float minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "core/PathManager.h"
 #include "core/Singleton.h"
 #include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ void PrintJobService::book(const PrintJobRecord& job, const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     // The copy of a file printed from the stick goes with its job.
-    Utils::removeModelFile(pathOf(PATH_DATA_VAR) + QLatin1Char('/') + name);
+    PrintFiles::removeModelFile(pathOf(PATH_DATA_VAR) + QLatin1Char('/') + name);
 
     MachineConfig* config = Singleton<MachineConfig>::instance();
     if (QString::fromStdString(job.fileName) == name) {
@@ -283,7 +284,7 @@ void PrintJobService::book(const PrintJobRecord& job, const QString& path)
         if (job.ending == PrintJobRecord::Completed && !path.startsWith(history) && Utils::isFileExist(path)) {
             const QString dest = history + QLatin1Char('/') + name;
             if (Utils::isFileExist(dest))
-                Utils::removeModelFile(dest);
+                PrintFiles::removeModelFile(dest);
             if (!Utils::moveFile(path, dest))
                 LOGW("PrintJob: Fail to move %s to history", name.toUtf8().constData());
         }

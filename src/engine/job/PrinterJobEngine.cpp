@@ -8,6 +8,7 @@
 #include "core/Singleton.h"
 #include "engine/files/SvgParser.h"
 #include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ PrintFileFacts inspectPrintFile(const QString& path)
         PrintFileParser parser;
         parser.setMachinePrintingPara(cfg->printingPara);
         // A job of no layers would home and report a print that never was.
-        f.readable = parser.checkFile(path.toUtf8().toStdString(), true) == 0 && parser.workPara().layerCount > 0;
+        f.readable = parser.checkFile(path.toUtf8().toStdString(), true) == 0 && parser.workPara().model.layerCount > 0;
         f.resolutionOk = parser.checkResolution(int(cfg->XRes), int(cfg->YRes)) == 0;
         f.versionOk = parser.checkVersion();
         f.decodable = parser.isDecodable();
@@ -46,7 +47,7 @@ PrintFileFacts inspectPrintFile(const QString& path)
     SvgParser reader(path.toUtf8().constData(), 2024);
     // A file cut short (its SVG end missing) would home and fail at a layer
     // it does not have.
-    f.readable = reader.open() == 0 && reader.params().layerCount > 0 && Utils::checkSvgxFile(path);
+    f.readable = reader.open() == 0 && reader.params().model.layerCount > 0 && PrintFiles::checkSvgxFile(path);
     f.outOfRange = f.readable && JobRules::modelFileOutOfRange(path, *cfg) != 0;
     return f;
 }

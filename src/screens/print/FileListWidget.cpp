@@ -12,6 +12,7 @@
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 #include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 
 #include <cassert>
 
@@ -282,14 +283,14 @@ void FileListWidget::updateModelPage()
         }
         if (e.endsWith(QLatin1String(".svgx")) || e.endsWith(QLatin1String(".qsl"))) {
             name = QFileInfo(e).fileName();
-            FileModelInfo info;
+            ModelInfo info;
             if (PrintScreenServices::engine()->getModelInfo(e, &info) == 0) {
                 m_materials[r]->setText(QString::fromUtf8(info.materialName.c_str()));
                 m_dates[r]->setText(Utils::formatDateTime(QString::fromUtf8(info.sliceTime.c_str())));
                 m_times[r]->setText(timeText(info.printTime));
             }
             if (e.endsWith(QLatin1String(".svgx"))) {
-                pixmap = Utils::scaledPixmap(Utils::getThumbPath(e), 80, 80);
+                pixmap = Utils::scaledPixmap(PrintFiles::getThumbPath(e), 80, 80);
             } else {
                 pixmap = QPixmap();
                 PrintFileParser parser;
@@ -372,7 +373,7 @@ void FileListWidget::slot_btnModelReleased()
         return;
     }
     if (e.endsWith(QLatin1String(".svgx"), Qt::CaseInsensitive)) {
-        if (Utils::checkSvgxFile(e))
+        if (PrintFiles::checkSvgxFile(e))
             changeWidget(WIDGET_FILE_VIEW, e);
         else
             invalidFile(e);
@@ -393,7 +394,7 @@ void FileListWidget::invalidFile(const QString& file)
         LOGW("Invalid Model File On USB (%s)", file.toUtf8().constData());
     } else {
         LOGW("Del Invalid Model File (%s)", file.toUtf8().constData());
-        Utils::removeModelFile(file);
+        PrintFiles::removeModelFile(file);
     }
     auto* d = new PopupDialog(POPUP_OK, tr("Invalid model file"), this);
     showNewPopup(d);
@@ -529,7 +530,7 @@ void FileListWidget::slot_removeComfirmResult(bool result)
             if (idx < 0 || idx >= m_fileList.size() || m_fileList.at(idx).isEmpty())
                 continue;
             const QString file = m_fileList.at(idx);
-            if (Utils::removeModelFile(file))
+            if (PrintFiles::removeModelFile(file))
                 m_fileList[idx] = QString();
             else
                 LOGW("Fail to delete (%s)", file.toUtf8().constData());

@@ -16,6 +16,7 @@
 #include "screens/print/TankDialog.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 #include "uikit/ViewButton.h"
 
 #include <cassert>
@@ -159,14 +160,14 @@ int FileViewWidget::loadModelInfo()
         return -1;
     }
     if (m_fileName.endsWith(QLatin1String(".svgx"))) {
-        m_preview->setPixmap(Utils::scaledPixmap(Utils::getPreviewPath(m_fileName), 252, 252));
+        m_preview->setPixmap(Utils::scaledPixmap(PrintFiles::getPreviewPath(m_fileName), 252, 252));
     } else if (m_fileName.endsWith(QLatin1String(".qsl"))) {
         PrintFileParser parser;
         QByteArray data;
         if (parser.checkFile(m_fileName.toUtf8().toStdString(), false) == 0 && parser.getNormalThumb(data) == 0)
             m_preview->setPixmap(Utils::pixmapFromData(data, 252, 252));
     }
-    const FileModelInfo& mi = m_modelInfo;
+    const ModelInfo& mi = m_modelInfo;
     m_infoItems[0]->setText(QFileInfo(m_fileName).fileName());
     m_infoItems[1]->setText(Utils::formatDateTime(QString::fromUtf8(mi.sliceTime.c_str())));
     m_infoItems[2]->setText(currentTankName());
@@ -319,7 +320,7 @@ void FileViewWidget::slot_removeComfirmResult(bool result)
 {
     if (!result)
         return;
-    Utils::removeModelFile(m_fileName);
+    PrintFiles::removeModelFile(m_fileName);
     changeWidget(WIDGET_DISK);
 }
 

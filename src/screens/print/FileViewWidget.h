@@ -85,7 +85,7 @@ private:
     PrintJobService& m_jobs;
     // Who asked for the print under way on this screen.
     JobOrigin m_origin = JobOrigin::Screen;
-    FileModelInfo m_modelInfo;
+    ModelInfo m_modelInfo;
     ImageButton* m_print = nullptr;
     ImageButton* m_delete = nullptr;
     ImageButton* m_copy = nullptr;

@@ -150,7 +150,7 @@ InsideFileTestWidget::~InsideFileTestWidget()
 
 void InsideFileTestWidget::loadLayerInfo()
 {
-    FileModelInfo info;
+    ModelInfo info;
     if (PrintScreenServices::engine()->getModelInfo(m_fileName, &info) != 0) {
         LOGW("FileViewWidget: Fail to Get Model Info");
         return;

@@ -50,7 +50,7 @@ PrintDetail::PrintDetail(PrintJobService& jobs, const QString& printFile, QWidge
 
     retranslate();
 
-    FileModelInfo info;
+    ModelInfo info;
     if (PrintScreenServices::engine()->getModelInfo(m_printFile, &info) != 0) {
         LOGW("PrintDetail: Fail to Get Model Info");
     } else {

@@ -10,7 +10,7 @@ class NoScreenEngine : public PrintScreenEngine {
 public:
     bool isInitialized() override { return false; }
     bool isPrinting() override { return false; }
-    int getModelInfo(const QString&, FileModelInfo*) override { return -1; }
+    int getModelInfo(const QString&, ModelInfo*) override { return -1; }
 };
 
 std::shared_ptr<PrintScreenEngine>& engineSlot()

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/files/PrintWorkPara.h"
+
 // What the print workflow screens need to know of the machine (its state
 // and a print file's model information: reads only) and the background jobs,
 // in one place. The program installs its engine over the print-job service
@@ -18,29 +20,15 @@
 // Every read of a screen goes through PrintScreenServices::engine(), every
 // background job through PrintScreenServices::newJob().
 
-// The part of a print file's information the screens show.
-struct FileModelInfo {
-    std::string materialName;
-    std::string sliceTime;
-    float layerHeight = 0.05f;
-    float volume = 0;
-    unsigned layerCount = 0;
-    int printTime = 0;
-    // The exposure plan (the print details page).
-    unsigned baseTime = 0;    // ms
-    unsigned attachTime = 0;  // ms
-    unsigned attachLayer = 0;
-    unsigned buildInLayer = 0;
-};
-
 class PrintScreenEngine {
 public:
     virtual ~PrintScreenEngine() = default;
 
     virtual bool isInitialized() = 0;
     virtual bool isPrinting() = 0;
-    // 0, or non-zero when the file's information cannot be read.
-    virtual int getModelInfo(const QString& path, FileModelInfo* info) = 0;
+    // 0, or non-zero when the file's information cannot be read; info is
+    // written only on success.
+    virtual int getModelInfo(const QString& path, ModelInfo* info) = 0;
 };
 
 // One background job over a folder: the model list (newest slice time

@@ -14,6 +14,7 @@
 #include "system/SystemManager.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
+#include "engine/files/PrintFiles.h"
 #include "uikit/ViewButton.h"
 
 #include <QFileInfo>
@@ -168,7 +169,7 @@ bool PrintWidget::showJob(const QString& file)
     label->setGeometry((w - side) / 2, (h - side) / 2, side, side);
     label->clear();
     if (m_printFile.endsWith(QLatin1String(".svgx"))) {
-        label->setPixmap(Utils::scaledPixmap(Utils::getPreviewPath(m_printFile), label->width(), label->height()));
+        label->setPixmap(Utils::scaledPixmap(PrintFiles::getPreviewPath(m_printFile), label->width(), label->height()));
     } else if (m_printFile.endsWith(QLatin1String(".qsl"))) {
         PrintFileParser parser;
         if (parser.checkFile(m_printFile.toUtf8().toStdString(), false) == 0) {
@@ -179,7 +180,7 @@ bool PrintWidget::showJob(const QString& file)
     }
     label->show();
 
-    FileModelInfo info;
+    ModelInfo info;
     if (PrintScreenServices::engine()->getModelInfo(m_printFile, &info) != 0)
         LOGW("PrintWidget: Fail to Get Model Info");
     Utils::secondsToHourMinute(info.printTime, s_totalHours, s_totalMinutes);

@@ -1,6 +1,5 @@
 #include "screens/print/ServiceScreenEngine.h"
 
-#include "engine/BasePrinter.h"
 #include "engine/job/PrintJobService.h"
 
 bool ServiceScreenEngine::isInitialized()
@@ -15,21 +14,11 @@ bool ServiceScreenEngine::isPrinting()
     return s.printing() || s.active();
 }
 
-int ServiceScreenEngine::getModelInfo(const QString& path, FileModelInfo* info)
+int ServiceScreenEngine::getModelInfo(const QString& path, ModelInfo* info)
 {
-    ModelInfo mi;
-    const int res = m_jobs.modelInfo(path, &mi);
-    if (res != 0)
-        return res;
-    info->materialName = mi.materialName;
-    info->sliceTime = mi.sliceTime;
-    info->layerHeight = mi.layerHeight;
-    info->volume = mi.volume;
-    info->layerCount = mi.layerCount;
-    info->printTime = mi.printTime;
-    info->baseTime = mi.baseTime;
-    info->attachTime = mi.attachTime;
-    info->attachLayer = mi.attachLayer;
-    info->buildInLayer = mi.buildInLayer;
-    return 0;
+    ModelInfo read;
+    const int res = m_jobs.modelInfo(path, &read);
+    if (res == 0)
+        *info = read;
+    return res;
 }

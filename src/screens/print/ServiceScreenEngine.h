@@ -12,7 +12,7 @@ public:
     explicit ServiceScreenEngine(PrintJobService& jobs) : m_jobs(jobs) {}
     bool isInitialized() override;
     bool isPrinting() override;
-    int getModelInfo(const QString& path, FileModelInfo* info) override;
+    int getModelInfo(const QString& path, ModelInfo* info) override;
 
 private:
     PrintJobService& m_jobs;

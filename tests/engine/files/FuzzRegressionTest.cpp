@@ -55,9 +55,9 @@ JobRead readSvgxJob(const std::string& path)
     JobRead r;
     SvgParser parser(path, 1024);
     r.open = parser.open();
-    if (r.open != 0 || parser.params().layerCount == 0)
+    if (r.open != 0 || parser.params().model.layerCount == 0)
         return r;
-    for (unsigned n = 0; n < parser.params().layerCount; ++n) {
+    for (unsigned n = 0; n < parser.params().model.layerCount; ++n) {
         const std::string layer = parser.getlayer(n);
         if (layer.empty()) {
             r.layers = -10;

@@ -67,19 +67,19 @@ TEST_F(QslTest, BlockBecomesWorkParameters)
     PrintFileParser parser;
     ASSERT_EQ(0, open(parser, write(file)));
     const PrintWorkPara& w = parser.workPara();
-    EXPECT_EQ("Clear Resin", w.materialName);
-    EXPECT_EQ("", w.sliceTime);
-    EXPECT_FLOAT_EQ(0.05f, w.layerHeight);
-    EXPECT_FLOAT_EQ(7.25f, w.volume);
-    EXPECT_EQ(3u, w.layerCount);
-    EXPECT_EQ(5u, w.attachLayer);
-    EXPECT_EQ(8u, w.buildInLayer);
-    EXPECT_EQ(30000u, w.attachTime);
-    EXPECT_EQ(3000u, w.baseTime);
-    EXPECT_EQ(10u, w.lightIntensity);
-    EXPECT_EQ(20u, w.extraTime1);
-    EXPECT_EQ(30u, w.extraTime2);
-    EXPECT_FLOAT_EQ(1.0f, w.projectionAdjustX);
+    EXPECT_EQ("Clear Resin", w.model.materialName);
+    EXPECT_EQ("", w.model.sliceTime);
+    EXPECT_FLOAT_EQ(0.05f, w.model.layerHeight);
+    EXPECT_FLOAT_EQ(7.25f, w.model.volume);
+    EXPECT_EQ(3u, w.model.layerCount);
+    EXPECT_EQ(5u, w.model.attachLayer);
+    EXPECT_EQ(8u, w.model.buildInLayer);
+    EXPECT_EQ(30000u, w.model.attachTime);
+    EXPECT_EQ(3000u, w.model.baseTime);
+    EXPECT_EQ(10u, w.model.lightIntensity);
+    EXPECT_EQ(20u, w.model.extraTime1);
+    EXPECT_EQ(30u, w.model.extraTime2);
+    EXPECT_FLOAT_EQ(1.0f, w.model.projectionAdjustX);
 
     const PrintingPara& p = w.printingPara;
     EXPECT_EQ(".kv", p.Name.get());
@@ -182,14 +182,14 @@ TEST_F(QslTest, LayerOverridesApplyAndCarryOver)
         ASSERT_EQ(n, parser.nextPrintParam());
         EXPECT_EQ(n, parser.currentLayer());
         const PrintWorkPara& w = parser.workPara();
-        EXPECT_EQ(expected[n].baseTime, w.baseTime);
+        EXPECT_EQ(expected[n].baseTime, w.model.baseTime);
         EXPECT_FLOAT_EQ(expected[n].liftIX, w.printingPara.LiftI.X);
         EXPECT_EQ(expected[n].settle, w.printingPara.SettleTime);
-        EXPECT_FLOAT_EQ(expected[n].height, w.layerHeight);
+        EXPECT_FLOAT_EQ(expected[n].height, w.model.layerHeight);
     }
-    EXPECT_EQ(110u, parser.workPara().lightIntensity);
-    EXPECT_EQ(20u, parser.workPara().extraTime1);
-    EXPECT_EQ(130u, parser.workPara().extraTime2);
+    EXPECT_EQ(110u, parser.workPara().model.lightIntensity);
+    EXPECT_EQ(20u, parser.workPara().model.extraTime1);
+    EXPECT_EQ(130u, parser.workPara().model.extraTime2);
 }
 
 TEST_F(QslTest, VersionCheck)
@@ -421,7 +421,7 @@ TEST_F(QslTest, MaterialNameWithoutTerminatorIsBounded)
     file.block.materialName = std::string(300, 'm');
     PrintFileParser parser;
     ASSERT_EQ(0, open(parser, write(file)));
-    EXPECT_EQ(std::string(256, 'm'), parser.workPara().materialName);
+    EXPECT_EQ(std::string(256, 'm'), parser.workPara().model.materialName);
     EXPECT_EQ(std::string(256, 'm'), parser.materialName());
 }
 
@@ -492,10 +492,10 @@ TEST_F(QslTest, TestFileWriter)
     EXPECT_FALSE(parser.isDecodable());
     EXPECT_TRUE(parser.checkVersion());
     const PrintWorkPara& w = parser.workPara();
-    EXPECT_EQ(100u, w.layerCount);
-    EXPECT_EQ(80000u, w.attachTime);
-    EXPECT_EQ(2500u, w.baseTime);
-    EXPECT_EQ(4u, w.attachLayer);
+    EXPECT_EQ(100u, w.model.layerCount);
+    EXPECT_EQ(80000u, w.model.attachTime);
+    EXPECT_EQ(2500u, w.model.baseTime);
+    EXPECT_EQ(4u, w.model.attachLayer);
     EXPECT_FLOAT_EQ(10.0f, w.printingPara.LiftI.X);
     EXPECT_FLOAT_EQ(5.0f, w.printingPara.DropII.V);
     EXPECT_EQ(99, parser.getPrintParam(99));

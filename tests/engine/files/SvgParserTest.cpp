@@ -42,19 +42,19 @@ TEST_F(SvgxTest, PrintParameters)
     SvgParser parser(write(file), 1024);
     ASSERT_EQ(0, parser.open());
     const SvgPrintParams& p = parser.params();
-    EXPECT_EQ("Grey Resin", p.materialName);
-    EXPECT_EQ("2024-03-05 14:15:16", p.sliceTime);
-    EXPECT_FLOAT_EQ(0.05f, p.layerHeight);
-    EXPECT_FLOAT_EQ(12.5f, p.volume);
-    EXPECT_EQ(3u, p.layerCount);
-    EXPECT_EQ(80u, p.lightIntensity);
-    EXPECT_EQ(3u, p.attachLayer);
-    EXPECT_EQ(5u, p.buildInLayer);
-    EXPECT_EQ(20000u, p.attachTime);
-    EXPECT_EQ(2500u, p.baseTime);
-    EXPECT_EQ(0u, p.extraTime1);
-    EXPECT_FLOAT_EQ(95.5f, p.projectionAdjustX);
-    EXPECT_FLOAT_EQ(100.0f, p.projectionAdjustY);
+    EXPECT_EQ("Grey Resin", p.model.materialName);
+    EXPECT_EQ("2024-03-05 14:15:16", p.model.sliceTime);
+    EXPECT_FLOAT_EQ(0.05f, p.model.layerHeight);
+    EXPECT_FLOAT_EQ(12.5f, p.model.volume);
+    EXPECT_EQ(3u, p.model.layerCount);
+    EXPECT_EQ(80u, p.model.lightIntensity);
+    EXPECT_EQ(3u, p.model.attachLayer);
+    EXPECT_EQ(5u, p.model.buildInLayer);
+    EXPECT_EQ(20000u, p.model.attachTime);
+    EXPECT_EQ(2500u, p.model.baseTime);
+    EXPECT_EQ(0u, p.model.extraTime1);
+    EXPECT_FLOAT_EQ(0.955f, p.model.projectionAdjustX);  // per cent in the file
+    EXPECT_FLOAT_EQ(1.0f, p.model.projectionAdjustY);
     EXPECT_FLOAT_EQ(-10.0f, p.minX);
     EXPECT_FLOAT_EQ(5.0f, p.maxY);
     EXPECT_FLOAT_EQ(3.0f, p.maxZ);
@@ -72,38 +72,38 @@ TEST_F(SvgxTest, AttributeConversionsAndDefaults)
     using P = const SvgPrintParams&;
     const Case cases[] = {
         {"attachtime 2.5 s", [](SvgxFile& f) { fixtures::setAttribute(*f.projectionTime, "attachtime", "2.5"); },
-         [](P p) { return p.attachTime; }, 2500},
+         [](P p) { return p.model.attachTime; }, 2500},
         {"basetime 0.3 s", [](SvgxFile& f) { fixtures::setAttribute(*f.projectionTime, "basetime", "0.3"); },
-         [](P p) { return p.baseTime; }, 300},
+         [](P p) { return p.model.baseTime; }, 300},
         {"negative time", [](SvgxFile& f) { fixtures::setAttribute(*f.projectionTime, "basetime", "-4"); },
-         [](P p) { return p.baseTime; }, 0},
+         [](P p) { return p.model.baseTime; }, 0},
         {"lightintensity 0.5", [](SvgxFile& f) { fixtures::setAttribute(f.printParams, "lightintensity", "0.5"); },
-         [](P p) { return p.lightIntensity; }, 1},
+         [](P p) { return p.model.lightIntensity; }, 1},
         {"lightintensity 0", [](SvgxFile& f) { fixtures::setAttribute(f.printParams, "lightintensity", "0"); },
-         [](P p) { return p.lightIntensity; }, 1},
+         [](P p) { return p.model.lightIntensity; }, 1},
         {"lightintensity absent", [](SvgxFile& f) { fixtures::removeAttribute(f.printParams, "lightintensity"); },
-         [](P p) { return p.lightIntensity; }, 1},
+         [](P p) { return p.model.lightIntensity; }, 1},
         {"layerheight absent", [](SvgxFile& f) { fixtures::removeAttribute(f.printParams, "layerheight"); },
-         [](P p) { return p.layerHeight; }, 0.1},
+         [](P p) { return p.model.layerHeight; }, 0.1},
         {"layerheight not a number", [](SvgxFile& f) { fixtures::setAttribute(f.printParams, "layerheight", "abc"); },
-         [](P p) { return p.layerHeight; }, 0},
+         [](P p) { return p.model.layerHeight; }, 0},
         {"layercount not an integer", [](SvgxFile& f) { fixtures::setAttribute(f.printParams, "layercount", "3.5"); },
-         [](P p) { return p.layerCount; }, 0},
+         [](P p) { return p.model.layerCount; }, 0},
         {"no projectiontime: buildInLayer", [](SvgxFile& f) { f.projectionTime.reset(); },
-         [](P p) { return p.buildInLayer; }, 8},
+         [](P p) { return p.model.buildInLayer; }, 8},
         {"no projectiontime: attachTime", [](SvgxFile& f) { f.projectionTime.reset(); },
-         [](P p) { return p.attachTime; }, 0},
+         [](P p) { return p.model.attachTime; }, 0},
         {"no projectiontime: baseTime", [](SvgxFile& f) { f.projectionTime.reset(); },
-         [](P p) { return p.baseTime; }, 0},
+         [](P p) { return p.model.baseTime; }, 0},
         {"buildinlayer absent", [](SvgxFile& f) { fixtures::removeAttribute(*f.projectionTime, "buildinlayer"); },
-         [](P p) { return p.buildInLayer; }, 8},
+         [](P p) { return p.model.buildInLayer; }, 8},
         // Full size when the file says nothing about the projection scale.
         {"no projectionadjust: x", [](SvgxFile& f) { f.projectionAdjust.reset(); },
-         [](P p) { return p.projectionAdjustX; }, 100},
+         [](P p) { return p.model.projectionAdjustX; }, 1},
         {"no projectionadjust: y", [](SvgxFile& f) { f.projectionAdjust.reset(); },
-         [](P p) { return p.projectionAdjustY; }, 100},
+         [](P p) { return p.model.projectionAdjustY; }, 1},
         {"projectionadjust without y", [](SvgxFile& f) { fixtures::removeAttribute(*f.projectionAdjust, "y"); },
-         [](P p) { return p.projectionAdjustY; }, 100},
+         [](P p) { return p.model.projectionAdjustY; }, 1},
         {"no printrange", [](SvgxFile& f) { f.printRange.reset(); }, [](P p) { return p.maxX; }, 0},
     };
     for (const Case& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(SvgxTest, OpenFailures)
     indented.linesBefore = {" <printparams layercount=\"2\">", "</printparams>"};
     SvgParser p1(write(indented, "indented.svgx"), 1024);
     EXPECT_EQ(-1, p1.open());
-    EXPECT_EQ(8u, p1.params().buildInLayer);  // defaults kept
+    EXPECT_EQ(8u, p1.params().model.buildInLayer);  // defaults kept
 
     SvgxFile none = SvgxFile::withLayers(2);
     none.withPrintParams = false;

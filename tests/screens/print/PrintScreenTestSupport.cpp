@@ -15,6 +15,7 @@
 #include "screens/print/MaterialsInfo.h"
 #include "core/PathManager.h"
 #include "core/Singleton.h"
+#include "engine/files/PrintFiles.h"
 #include "engine/files/SvgParser.h"
 #include "screens/print/TankRecordWidget.h"
 
@@ -49,7 +50,7 @@ void spinFor(int ms)
     }
 }
 
-int FakeEngine::getModelInfo(const QString& path, FileModelInfo* info)
+int FakeEngine::getModelInfo(const QString& path, ModelInfo* info)
 {
     auto it = infos.find(path);
     if (it != infos.end()) {
@@ -57,15 +58,11 @@ int FakeEngine::getModelInfo(const QString& path, FileModelInfo* info)
         return 0;
     }
     // A readable ".svgx" gives what its print parameters say.
-    if (path.endsWith(QLatin1String(".svgx")) && Utils::checkSvgxFile(path)) {
+    if (path.endsWith(QLatin1String(".svgx")) && PrintFiles::checkSvgxFile(path)) {
         SvgParser p(path.toUtf8().toStdString(), 4048);
         if (p.open() == 0) {
-            info->materialName = p.params().materialName;
-            info->sliceTime = p.params().sliceTime;
-            info->layerHeight = p.params().layerHeight;
-            info->volume = p.params().volume;
-            info->layerCount = p.params().layerCount;
-            info->printTime = 60 * int(p.params().layerCount);
+            *info = p.params().model;
+            info->printTime = 60 * int(info->layerCount);
             return 0;
         }
     }
@@ -130,12 +127,12 @@ void DirJob::run()
     for (const QString& n : d.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
         entries << Utils::joinPath(folder, n);
     std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
-        return Utils::getSliceTime(a) > Utils::getSliceTime(b);
+        return PrintFiles::getSliceTime(a) > PrintFiles::getSliceTime(b);
     });
     if (m_kind == DeleteAll) {
         for (const QString& e : entries) {
             if (e.endsWith(QLatin1String(".svgx")))
-                Utils::removeModelFile(e);
+                PrintFiles::removeModelFile(e);
             else
                 Utils::removeFile(e);
         }
@@ -143,7 +140,7 @@ void DirJob::run()
         return;
     }
     for (const QString& e : entries)
-        Utils::getThumbPath(e);
+        PrintFiles::getThumbPath(e);
     emit sig_modelListFound(folder, entries);
 }
 

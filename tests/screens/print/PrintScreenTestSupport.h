@@ -52,11 +52,11 @@ class FakeEngine : public PrintScreenEngine {
 public:
     bool initialized = true;
     bool printing = false;
-    std::map<QString, FileModelInfo> infos;  // by path; others fail
+    std::map<QString, ModelInfo> infos;  // by path; others fail
 
     bool isInitialized() override { return initialized; }
     bool isPrinting() override { return printing; }
-    int getModelInfo(const QString& path, FileModelInfo* info) override;
+    int getModelInfo(const QString& path, ModelInfo* info) override;
 };
 
 // The model-list and delete-all jobs on a thread of their own.

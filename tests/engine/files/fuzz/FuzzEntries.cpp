@@ -57,7 +57,7 @@ int fuzzSvgParser(const uint8_t* data, size_t size)
     SvgParser parser(file.path(), 1024);
     if (parser.open() != 0)
         return 0;
-    unsigned count = parser.params().layerCount;
+    unsigned count = parser.params().model.layerCount;
     for (unsigned n = 0; n < count && n < 16; ++n) {
         std::string layer = parser.getlayer(n);
         if (!layer.empty()) {

@@ -1,46 +1,37 @@
-#include "core/UtilsPrintFiles.h"
+#include "engine/files/PrintFiles.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBitmap>
-#include <QBuffer>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QLocale>
 #include <QSaveFile>
-#include <QStringList>
 
 #include "core/LogWrite.h"
-#include "core/MachineConfig.h"
 #include "core/PathManager.h"
 #include "core/Singleton.h"
 #include "core/UtilsFiles.h"
+#include "core/UtilsImages.h"
+#include "engine/files/SvgParser.h"
 
-// A preview is a small picture; 64 MiB of encoded data or 16 million pixels
-// is far beyond any real one and keeps a hostile file from exhausting memory.
-const qint64 UtilsPrintFiles::kMaxImageBytes = 64LL * 1024 * 1024;
-const qint64 UtilsPrintFiles::kMaxImagePixels = 4096LL * 4096;
+// A preview is a small picture; 64 MiB of encoded data is far beyond any
+// real one and keeps a hostile file from exhausting memory (the decoder
+// bounds the pixels).
+const qint64 PrintFiles::kMaxImageBytes = 64LL * 1024 * 1024;
 
 namespace {
 
 const int kSvgxHeaderBytes = 28;
 const int kSvgxTailBytes = 512;
 const int kThumbSide = 160;
-
-std::mutex g_readerLock;
-std::function<QString(const QString&)> g_sliceTimeReader;
 
 bool hasSvgxSuffix(const QString& path)
 {
@@ -78,29 +69,12 @@ bool readAt(int fd, char* buffer, size_t length, off_t offset)
     return true;
 }
 
-// Decodes image data (format from the data), refusing images whose stated
-// size is beyond kMaxImagePixels before any pixel memory is taken.
-bool decodeImage(const QByteArray& data, QImage* image)
-{
-    QByteArray copy = data;
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() &&
-        static_cast<qint64>(size.width()) * size.height() > UtilsPrintFiles::kMaxImagePixels)
-        return false;
-    *image = reader.read();
-    return !image->isNull();
-}
-
 // The cache file B + suffix of a ".svgx" print file, or a null text.
 QString cachePath(const QString& file, const char* suffix)
 {
     if (!hasSvgxSuffix(file))
         return QString();
-    const QString dir = UtilsPrintFiles::getThumbDir(file);
+    const QString dir = PrintFiles::getThumbDir(file);
     if (dir.isNull())
         return QString();
     return UtilsFiles::joinPath(dir, QFileInfo(file).completeBaseName() + QLatin1String(suffix));
@@ -124,7 +98,7 @@ QString cachedImage(const QString& file, const char* suffix)
     struct stat cached;
     if (statFile(path, &cached) && sameTime(cached.st_mtim, source.st_mtim))
         return path;
-    return UtilsPrintFiles::extractThumb(file) == 0 ? path : QString();
+    return PrintFiles::extractThumb(file) == 0 ? path : QString();
 }
 
 void stampTime(const QString& path, const struct timespec& mtime)
@@ -138,7 +112,7 @@ void stampTime(const QString& path, const struct timespec& mtime)
 
 }  // namespace
 
-bool UtilsPrintFiles::checkSvgxFile(const QString& path)
+bool PrintFiles::checkSvgxFile(const QString& path)
 {
     if (!hasSvgxSuffix(path))
         return false;
@@ -152,24 +126,14 @@ bool UtilsPrintFiles::checkSvgxFile(const QString& path)
     return tail.size() == kSvgxTailBytes && tail.contains("</svg>");
 }
 
-void UtilsPrintFiles::setSliceTimeReader(std::function<QString(const QString&)> reader)
-{
-    std::lock_guard<std::mutex> g(g_readerLock);
-    g_sliceTimeReader = std::move(reader);
-}
-
-qint64 UtilsPrintFiles::getSliceTime(const QString& path)
+qint64 PrintFiles::getSliceTime(const QString& path)
 {
     if (!path.endsWith(QLatin1String(".svgx"), Qt::CaseSensitive) || !UtilsFiles::isFile(path))
         return 0;
-    std::function<QString(const QString&)> reader;
-    {
-        std::lock_guard<std::mutex> g(g_readerLock);
-        reader = g_sliceTimeReader;
-    }
-    if (!reader)
+    SvgParser reader(path.toUtf8().toStdString(), 1024);
+    if (reader.open() != 0)
         return 0;
-    const QString text = reader(path);
+    const QString text = QString::fromStdString(reader.params().model.sliceTime);
     if (text.isEmpty())
         return 0;
     const QDateTime when =
@@ -177,7 +141,7 @@ qint64 UtilsPrintFiles::getSliceTime(const QString& path)
     return when.isValid() ? when.toSecsSinceEpoch() : 0;
 }
 
-QString UtilsPrintFiles::getThumbDir(const QString& file)
+QString PrintFiles::getThumbDir(const QString& file)
 {
     struct stat st;
     if (!statFile(file, &st))
@@ -190,17 +154,17 @@ QString UtilsPrintFiles::getThumbDir(const QString& file)
     return paths->get(PATH_THUMB_INTERNAL);
 }
 
-QString UtilsPrintFiles::getThumbPath(const QString& file)
+QString PrintFiles::getThumbPath(const QString& file)
 {
     return cachedImage(file, "_thumb.png");
 }
 
-QString UtilsPrintFiles::getPreviewPath(const QString& file)
+QString PrintFiles::getPreviewPath(const QString& file)
 {
     return cachedImage(file, ".png");
 }
 
-int UtilsPrintFiles::extractThumb(const QString& file)
+int PrintFiles::extractThumb(const QString& file)
 {
     struct stat st;
     if (!hasSvgxSuffix(file) || !statFile(file, &st))
@@ -272,10 +236,10 @@ int UtilsPrintFiles::extractThumb(const QString& file)
     return 0;
 }
 
-int UtilsPrintFiles::saveImage(const QString& path, const QByteArray& data)
+int PrintFiles::saveImage(const QString& path, const QByteArray& data)
 {
     QImage decoded;
-    if (!decodeImage(data, &decoded)) {
+    if (!UtilsImages::decodeImage(data, &decoded)) {
         LOGE("Fail To loadFromData");
         return -1;
     }
@@ -306,7 +270,7 @@ int UtilsPrintFiles::saveImage(const QString& path, const QByteArray& data)
     return 0;
 }
 
-bool UtilsPrintFiles::removeModelFile(const QString& file)
+bool PrintFiles::removeModelFile(const QString& file)
 {
     if (!UtilsFiles::isFile(file))
         return false;
@@ -320,48 +284,4 @@ bool UtilsPrintFiles::removeModelFile(const QString& file)
     const bool removed = UtilsFiles::removeFile(file);
     ::sync();
     return removed;
-}
-
-QString UtilsPrintFiles::getMaskPath(const QString& dir)
-{
-    std::string serial = Singleton<MachineConfig>::instance()->machineSelrial.get();
-    if (serial.empty())
-        serial = "serial";
-    return UtilsFiles::joinPath(dir, QStringLiteral("mask-") + QString::fromStdString(serial) +
-                                         QStringLiteral(".png"));
-}
-
-QString UtilsPrintFiles::findBrellisFile(const QString& dir)
-{
-    QStringList names = QDir(dir).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    std::sort(names.begin(), names.end());  // case-sensitive: upper case first
-    for (const QString& name : names) {
-        if (name.endsWith(QLatin1String(".brellis"), Qt::CaseInsensitive))
-            return UtilsFiles::joinPath(dir, name);
-    }
-    return QString(QLatin1String(""));
-}
-
-QPixmap UtilsPrintFiles::scaledPixmap(const QString& file, int w, int h)
-{
-    QPixmap pixmap;
-    if (!pixmap.load(file))
-        return QPixmap();
-    return pixmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-const QPixmap& UtilsPrintFiles::pixmapFromData(const QByteArray& data, int w, int h)
-{
-    static QPixmap pixmap;
-    pixmap = QPixmap();
-    QImage image;
-    if (!decodeImage(data, &image))
-        return pixmap;
-    pixmap = QPixmap::fromImage(image);
-    if (pixmap.isNull())
-        return pixmap;
-    pixmap.setMask(pixmap.createMaskFromColor(QColor(Qt::black), Qt::MaskInColor));
-    pixmap = pixmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    return pixmap;
 }
