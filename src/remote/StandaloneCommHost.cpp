@@ -1,11 +1,13 @@
-#include "remote/CommHost.h"
+#include "remote/StandaloneCommHost.h"
 
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
 #include "core/Utils.h"
+#include "engine/JobState.h"
+#include "engine/job/NullMachine.h"
 
-qint64 CommHost::freeSpace(const QString& dir) const
+qint64 UploadSink::freeSpace(const QString& dir) const
 {
     qint64 total = 0;
     qint64 free = 0;
@@ -14,15 +16,56 @@ qint64 CommHost::freeSpace(const QString& dir) const
     return free;
 }
 
-void CommHost::uploadCompleted(const QString&) {}
+// The stand-alone machine: no devices, it records the light, the grey level
+// shown last and the mask buffer it was given; everything else is refused.
+class StandaloneCommHost::RecordingMachine : public NullMachine {
+public:
+    std::atomic<bool> lightOn{false};
+    std::atomic<unsigned> grayLevel{0};
+    uint8_t* mask = nullptr;
+    int maskSize = 0;
 
-void CommHost::printProgress(int* current, int* total)
+    int openUVLight() override
+    {
+        lightOn.store(true);
+        return 0;
+    }
+    int closeUVLight() override
+    {
+        lightOn.store(false);
+        return 0;
+    }
+    bool isUVLightOpened() override { return lightOn.load(); }
+    int setLightCurrent(int, int, int, int) override { return 0; }
+    int enableScreen(int) override { return 0; }
+    int showGrayImage(unsigned level) override
+    {
+        grayLevel.store(level);
+        return 0;
+    }
+    uint8_t* maskBuffer(int* size) override
+    {
+        *size = mask ? maskSize : 0;
+        return mask;
+    }
+};
+
+StandaloneCommHost::StandaloneCommHost(const QString& modelDir, int xRes)
+    : m_modelDir(modelDir),
+      m_xRes(xRes),
+      m_machine(std::make_unique<RecordingMachine>()),
+      m_gate(std::make_unique<MachineGate>(*m_machine))
 {
-    *current = 0;
-    *total = 1;
 }
 
-MachineIdentity CommHost::identity() const
+StandaloneCommHost::~StandaloneCommHost() = default;
+
+MachineIdentity StandaloneCommHost::identity() const
+{
+    return MachineCommHost::configIdentity();
+}
+
+MachineIdentity MachineCommHost::configIdentity()
 {
     const MachineConfig* c = Singleton<MachineConfig>::instance();
     MachineIdentity id;
@@ -35,100 +78,72 @@ MachineIdentity CommHost::identity() const
     return id;
 }
 
-// The default machine: no devices, it records the light, the grey level
-// shown last and the mask buffer it was given; everything else is refused.
-class CommHost::RecordingMachine : public Machine {
-public:
-    std::atomic<bool> lightOn{false};
-    std::atomic<unsigned> grayLevel{0};
-    uint8_t* mask = nullptr;
-    int maskSize = 0;
-
-    float zPosition() override { return 0.0f; }
-    float jogLimit() override { return 0.0f; }
-    int moveTo(float) override { return -1; }
-    int moveBy(float) override { return -1; }
-    int stopMotor() override { return -1; }
-    int applyDefaultSpeed() override { return -1; }
-    int setSpeed(const MotorPara&) override { return -1; }
-    int applyZLength() override { return -1; }
-    int startHoming() override { return -1; }
-    int stopHoming() override { return 0; }
-    bool isHomingFinished() override { return true; }
-    int openUVLight() override
-    {
-        lightOn.store(true);
-        return 0;
-    }
-    int closeUVLight() override
-    {
-        lightOn.store(false);
-        return 0;
-    }
-    void powerOnUVLight() override {}
-    void powerOffUVLight() override {}
-    bool isUVLightOpened() override { return lightOn.load(); }
-    void lightCurrents(int* c0, int* c1, int* c2, int* c3) override { *c0 = *c1 = *c2 = *c3 = 0; }
-    int setLightCurrent(int, int, int, int) override { return 0; }
-    int lightFrequency() override { return 0; }
-    int setLightFrequency(int) override { return -1; }
-    int enableScreen(int) override { return 0; }
-    int showBlackImage() override { return -1; }
-    int showGrayImage(unsigned level) override
-    {
-        grayLevel.store(level);
-        return 0;
-    }
-    int showTestPattern() override { return -1; }
-    int showSpotPattern(const SpotPattern&) override { return -1; }
-    int showSvgImage(const std::string&) override { return -1; }
-    int decodeImageShow(const std::string&, int) override { return -1; }
-    int showGridLines() override { return -1; }
-    int showABCImage(bool) override { return -1; }
-    void showMidpointImage() override {}
-    void show280PointImage() override {}
-    int showImageFile(const QString&) override { return -1; }
-    int transferImage(const void*, long long) override { return -1; }
-    uint8_t* maskBuffer(int* size) override
-    {
-        *size = mask ? maskSize : 0;
-        return mask;
-    }
-    std::unique_ptr<DirectImageMaker> createImageMaker(uint8_t*, int) override { return nullptr; }
-    int setLightCorrection(const QString&) override { return -1; }
-    int getADValues(double* led, double* prt) override
-    {
-        *led = *prt = 0.0;
-        return -1;
-    }
-    int upgradeFPGA(const QString&) override { return -1; }
-    int modelInfo(const QString&, ModelInfo*) override { return -1; }
-};
-
-CommHost::CommHost() : m_machine(std::make_unique<RecordingMachine>()), m_gate(std::make_unique<MachineGate>(*m_machine))
+CommJobSnapshot::Phase MachineCommHost::phaseOf(int machineState)
 {
+    switch (MachineState(machineState)) {
+    case MachineState::Ready:
+        return CommJobSnapshot::Phase::Ready;
+    case MachineState::Homing:
+        return CommJobSnapshot::Phase::Homing;
+    case MachineState::Printing:
+        return CommJobSnapshot::Phase::Printing;
+    case MachineState::Paused:
+        return CommJobSnapshot::Phase::Paused;
+    case MachineState::Busy:
+        return CommJobSnapshot::Phase::Busy;
+    case MachineState::Locked:
+        return CommJobSnapshot::Phase::Locked;
+    case MachineState::Error:
+        return CommJobSnapshot::Phase::Error;
+    default:
+        return CommJobSnapshot::Phase::Other;
+    }
 }
 
-CommHost::~CommHost() = default;
+bool StandaloneCommHost::isPrinting() const
+{
+    const int status = printStatus();
+    return status == int(MachineState::Printing) || status == int(MachineState::Paused);
+}
 
-std::unique_ptr<MachineHold> CommHost::holdMachine(const QString& holder)
+CommJobSnapshot StandaloneCommHost::jobSnapshot() const
+{
+    CommJobSnapshot job;
+    job.phase = MachineCommHost::phaseOf(printStatus());
+    // No job runs here: 0 of 1 layers.
+    job.currentLayer = 0;
+    job.totalLayers = 1;
+    job.fileName = printFileName();
+    return job;
+}
+
+void StandaloneCommHost::setUploadBusy(bool busy)
+{
+    const int status = printStatus();
+    if (busy && status != int(MachineState::Printing) && status != int(MachineState::Paused))
+        setPrintStatus(int(MachineState::Busy));
+    else if (!busy && status == int(MachineState::Busy))
+        setPrintStatus(int(MachineState::Ready));
+}
+
+std::unique_ptr<MachineHold> StandaloneCommHost::holdMachine(const QString& holder)
 {
     if (!startFault().isEmpty())
         return nullptr;
     return m_gate->take(holder, MachineHold::Kind::Session);
 }
 
-std::unique_ptr<MachineHold> CommHost::holdAsScreen(const QString& holder)
+std::unique_ptr<MachineHold> StandaloneCommHost::holdAsScreen(const QString& holder)
 {
     return m_gate->take(holder, MachineHold::Kind::Screen);
 }
 
-bool CommHost::isUVLightOpened() const
+bool StandaloneCommHost::isUVLightOpened() const
 {
     return m_machine->lightOn.load();
 }
 
-void CommHost::storeLightCurrents(int c0, int c1, int c2, int c3)
+void StandaloneCommHost::storeLightCurrents(int c0, int c1, int c2, int c3)
 {
     m_currents[0].store(c0);
     m_currents[1].store(c1);
@@ -136,29 +151,29 @@ void CommHost::storeLightCurrents(int c0, int c1, int c2, int c3)
     m_currents[3].store(c3);
 }
 
-unsigned CommHost::lastGrayLevel() const
+unsigned StandaloneCommHost::lastGrayLevel() const
 {
     return m_machine->grayLevel.load();
 }
 
-void CommHost::lightCurrents(int out[4]) const
+void StandaloneCommHost::lightCurrents(int out[4]) const
 {
     for (int i = 0; i < 4; ++i)
         out[i] = m_currents[i].load();
 }
 
-void CommHost::setMaskBuffer(uint8_t* buffer, int size)
+void StandaloneCommHost::setMaskBuffer(uint8_t* buffer, int size)
 {
     m_machine->mask = buffer;
     m_machine->maskSize = size;
 }
 
-QString MachineCommHost::modelDir() const
+QString MachineCommHost::programModelDir()
 {
     return Singleton<PathManager>::instance()->get(PATH_MODEL);
 }
 
-void MachineCommHost::uploadCompleted(const QString& path)
+void MachineCommHost::makeThumbnails(const QString& path)
 {
     if (!path.endsWith(QLatin1String(".svgx"), Qt::CaseInsensitive))
         return;
@@ -170,19 +185,12 @@ void MachineCommHost::uploadCompleted(const QString& path)
         LOGW("No thumbnail from the uploaded file: %s", path.toUtf8().constData());
 }
 
-int MachineCommHost::xRes() const
+int MachineCommHost::configXRes()
 {
     return static_cast<int>(Singleton<MachineConfig>::instance()->XRes);
 }
 
-int MachineCommHost::yRes() const
+int MachineCommHost::configYRes()
 {
     return static_cast<int>(Singleton<MachineConfig>::instance()->YRes);
 }
-
-int CommHost::yRes() const
-{
-    return static_cast<int>(Singleton<MachineConfig>::instance()->YRes);
-}
-
-StandaloneCommHost::StandaloneCommHost(const QString& modelDir, int xRes) : m_modelDir(modelDir), m_xRes(xRes) {}
