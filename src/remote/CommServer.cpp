@@ -33,12 +33,18 @@ MachineCommHost& defaultHost()
     return host;
 }
 
+CommServer::Sessions& loneSession()
+{
+    static CommServer::Sessions lone;
+    return lone;
+}
+
 }  // namespace
 
 CommServer::CommServer(Send send, Sessions* sessions, QObject* parent)
     : QObject(parent),
       m_send(std::move(send)),
-      m_sessions(sessions),
+      m_sessions(sessions ? sessions : &loneSession()),
       m_hold([this](const char* text) { return sendReply(text); }),
       m_direct([this](const char* text) { return m_send(text); }, [this](const char* text) { return sendReply(text); },
                [this](int code, const QString& text) { emit sig_CMD(code, text); }, m_hold),
@@ -47,6 +53,21 @@ CommServer::CommServer(Send send, Sessions* sessions, QObject* parent)
 {
     setPorts(defaultPorts());
     registerCommands();
+}
+
+void CommServer::Sessions::getSessionCount(int* current, int* max)
+{
+    if (current)
+        *current = 1;
+    if (max)
+        *max = 1;
+}
+
+void CommServer::Sessions::setMaxSession(int) {}
+
+std::string CommServer::Sessions::popupSubject()
+{
+    return "None";
 }
 
 CommPorts CommServer::defaultPorts()
@@ -363,14 +384,12 @@ int CommServer::cmdSessionInfo(const QString& args)
         int n = (!ok || value > static_cast<qulonglong>(INT_MAX)) ? INT_MAX : static_cast<int>(value);
         if (n == 0)
             n = 1;
-        if (m_sessions)
-            m_sessions->setMaxSession(n);
+        m_sessions->setMaxSession(n);
         reply.line("update MaxSession: %d", n);
     }
-    int current = 1;
-    int max = 1;
-    if (m_sessions)
-        m_sessions->getSessionCount(&current, &max);
+    int current = 0;
+    int max = 0;
+    m_sessions->getSessionCount(&current, &max);
     reply.line("Session : %d", current);
     reply.line("MaxSession : %d", max);
     sendReply(reply.c_str());
@@ -586,7 +605,7 @@ int CommServer::cmdSetMachineName(const QString& args)
 
 int CommServer::cmdPopupSubject(const QString& args)
 {
-    const std::string subject = m_sessions ? m_sessions->popupSubject() : std::string("None");
+    const std::string subject = m_sessions->popupSubject();
     ReplyText reply(620);
     reply.line("Popup Subject:%s", subject.c_str());
     reply.ok();

@@ -31,14 +31,15 @@ public:
     // Sends one reply text (without its NUL) to the peer; 0 or -1.
     using Send = std::function<int(const char*)>;
 
-    // What M801 and M620 read and set: the endpoint's session table.
-    // Without one an endpoint is one session of one, popup subject "None".
+    // What M801 and M620 read and set: the endpoint's session table. This
+    // one (the default) is an endpoint that is its only session: one of
+    // one, the limit stays, popup subject "None".
     class Sessions {
     public:
         virtual ~Sessions() = default;
-        virtual void getSessionCount(int* current, int* max) = 0;
-        virtual void setMaxSession(int max) = 0;
-        virtual std::string popupSubject() = 0;
+        virtual void getSessionCount(int* current, int* max);
+        virtual void setMaxSession(int max);
+        virtual std::string popupSubject();
     };
 
     explicit CommServer(Send send, Sessions* sessions = nullptr, QObject* parent = nullptr);

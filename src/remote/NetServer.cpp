@@ -504,21 +504,6 @@ void NetServer::setPopupSubject(const std::string& subject)
     m_sessionLock.unlock();
 }
 
-void NetServer::setPorts(const CommPorts& ports)
-{
-    m_sessionLock.lock();
-    m_ports = ports;
-    m_sessionLock.unlock();
-}
-
-CommPorts NetServer::ports() const
-{
-    m_sessionLock.lock();
-    const CommPorts ports = m_ports;
-    m_sessionLock.unlock();
-    return ports;
-}
-
 void NetServer::cmd_slot(int code, QString arg)
 {
     emit sig_CMD(code, arg);

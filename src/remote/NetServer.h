@@ -99,8 +99,19 @@ public:
 
     // The ports the sessions answer from (those of sessions that start from
     // now on).
-    void setPorts(const CommPorts& ports);
-    CommPorts ports() const;
+    void setPorts(const CommPorts& ports)
+    {
+        m_sessionLock.lock();
+        m_ports = ports;
+        m_sessionLock.unlock();
+    }
+    CommPorts ports() const
+    {
+        m_sessionLock.lock();
+        const CommPorts ports = m_ports;
+        m_sessionLock.unlock();
+        return ports;
+    }
 
     bool hasSession();
     int cancelFileTransfer();
