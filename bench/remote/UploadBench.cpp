@@ -30,7 +30,7 @@
 #include <QDir>
 #include <QEventLoop>
 
-#include "remote/CommHost.h"
+#include "remote/StandaloneCommHost.h"
 #include "remote/Crc32.h"
 #include "remote/NetServer.h"
 #include "core/Socket.h"
@@ -147,14 +147,14 @@ int main(int argc, char** argv)
 
     StandaloneCommHost host(QString::fromStdString(dir));
     NetServer server;
-    server.setHost(&host);
+    server.setPorts(CommPorts::of(host));
     // The window's slot: every progress code arrives and is read; the last
     // one of each upload must be 100.
     long long progressCodes = 0;
     long long uploadsEndingAt100 = 0;
     long long endCodes = 0;
     QString lastPercent;
-    QObject::connect(&server, &CommServer::sig_CMD, [&](int code, const QString& text) {
+    QObject::connect(&server, &NetServer::sig_CMD, [&](int code, const QString& text) {
         if (code == CMD_UPLOAD_PROGRESS && !text.isEmpty()) {
             ++progressCodes;
             lastPercent = text;

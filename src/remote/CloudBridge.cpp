@@ -1,7 +1,6 @@
 #include "remote/CloudBridge.h"
 
 #include "remote/ICloud.h"
-#include "remote/KVCloud.h"
 #include "core/LogWrite.h"
 #include "core/PathManager.h"
 #include "engine/job/PrintJobService.h"
@@ -19,8 +18,8 @@ CloudBridge::Factory& factory()
 }
 }  // namespace
 
-CloudBridge::CloudBridge(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QObject* parent)
-    : QObject(parent), m_jobs(jobs), m_remoteJobs(remoteJobs)
+CloudBridge::CloudBridge(PrintJobService& jobs, RemoteJobBridge& remoteJobs, Factory programCloud, QObject* parent)
+    : QObject(parent), m_jobs(jobs), m_remoteJobs(remoteJobs), m_programCloud(std::move(programCloud))
 {
     m_statusTimer.setInterval(2500);
     connect(&m_statusTimer, &QTimer::timeout, this, &CloudBridge::statusTick);
@@ -45,7 +44,10 @@ void CloudBridge::create()
     if (m_cloud)
         return;
     // The program's cloud client unless another one was set.
-    m_cloud = factory() ? factory()() : makeProgramCloud(m_jobs);
+    if (factory())
+        m_cloud = factory()();
+    else if (m_programCloud)
+        m_cloud = m_programCloud();
     if (!m_cloud)
         return;
     PathManager* paths = Singleton<PathManager>::instance();

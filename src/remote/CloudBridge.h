@@ -17,8 +17,8 @@ class RemoteJobBridge;
 // window shows what it reports.
 //
 // - create() makes the client once (the start-up hooks): from the factory
-//   set with setFactory(), else the program's own client over the print-job
-//   service. Its downloads go to the model folder, its registration code to
+//   set with setFactory(), else the program's own client, made by the
+//   factory the bridge was built with. Its downloads go to the model folder, its registration code to
 //   the configuration folder. The client lives until the bridge goes.
 // - The settings switch (the repeater's state) connects and disconnects it.
 // - While the client is connected, a status tick every 2.5 s reports a
@@ -41,7 +41,8 @@ class CloudBridge : public QObject {
 public:
     using Factory = std::function<ICloud*()>;
 
-    CloudBridge(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QObject* parent = nullptr);
+    CloudBridge(PrintJobService& jobs, RemoteJobBridge& remoteJobs, Factory programCloud,
+                QObject* parent = nullptr);
     ~CloudBridge() override;
 
     // The client made by create() in this process from now on (tests give
@@ -79,6 +80,7 @@ private:
 
     PrintJobService& m_jobs;
     RemoteJobBridge& m_remoteJobs;
+    Factory m_programCloud;
     ICloud* m_cloud = nullptr;
     QTimer m_statusTimer;
     // What the cloud was last told.

@@ -2,12 +2,14 @@
 
 #include <string>
 
+class NetworkState;
 class PrintJobService;
+class VersionInfo;
 
 // What the cloud bridge needs from the rest of the machine: the printer's
 // identity, its network addresses, the estimate of the running job and the
 // removal of a print file with its pictures. The program's host
-// (PrinterCloudHost) asks the configuration, the system manager and the
+// (PrinterCloudHost) asks the configuration, the system services and the
 // print-job service; tests give their own.
 class CloudHost {
 public:
@@ -30,11 +32,12 @@ public:
     virtual void removeModelFile(const std::string& path) = 0;
 };
 
-// The program's host over the configuration store, the system manager and
-// the print-job service.
+// The program's host over the configuration store, the installed versions,
+// the network state and the print-job service (all handed in; they outlive
+// it).
 class PrinterCloudHost : public CloudHost {
 public:
-    explicit PrinterCloudHost(PrintJobService& jobs);
+    PrinterCloudHost(PrintJobService& jobs, VersionInfo& versions, NetworkState& network);
     std::string baseUrl() override;
     std::string caFile() override;
     std::string machineName() override;
@@ -47,4 +50,6 @@ public:
 
 private:
     PrintJobService& m_jobs;
+    VersionInfo& m_versions;
+    NetworkState& m_network;
 };

@@ -21,6 +21,7 @@
 #include "core/LogWrite.h"
 #include "remote/ModelFileProbe.h"
 #include "remote/ReplyText.h"
+#include "remote/StandaloneCommHost.h"
 #include "remote/StatusReplies.h"
 #include "core/Utils.h"
 
@@ -32,25 +33,29 @@ MachineCommHost& defaultHost()
     return host;
 }
 
+CommServer::Sessions& loneSession()
+{
+    static CommServer::Sessions lone;
+    return lone;
+}
+
 }  // namespace
 
-CommServer::CommServer(QObject* parent)
+CommServer::CommServer(Send send, Sessions* sessions, QObject* parent)
     : QObject(parent),
-      m_direct([this](const char* text) { return replyInfo(text); }),
-      m_upload([this](const char* text) { return replyInfo(text); },
-               [this](const QString& percent) { emit sig_CMD(CMD_UPLOAD_PROGRESS, percent); }),
-      m_host(&defaultHost())
+      m_send(std::move(send)),
+      m_sessions(sessions ? sessions : &loneSession()),
+      m_hold([this](const char* text) { return sendReply(text); }),
+      m_direct([this](const char* text) { return m_send(text); }, [this](const char* text) { return sendReply(text); },
+               [this](int code, const QString& text) { emit sig_CMD(code, text); }, m_hold),
+      m_upload([this](const char* text) { return m_send(text); },
+               [this](const QString& percent) { emit sig_CMD(CMD_UPLOAD_PROGRESS, percent); })
 {
-    m_direct.setHost(m_host);
-    m_upload.setHost(m_host);
+    setPorts(defaultPorts());
+    registerCommands();
 }
 
-CommServer::~CommServer()
-{
-    discardUpload();
-}
-
-void CommServer::getSessionCount(int* current, int* max)
+void CommServer::Sessions::getSessionCount(int* current, int* max)
 {
     if (current)
         *current = 1;
@@ -58,56 +63,64 @@ void CommServer::getSessionCount(int* current, int* max)
         *max = 1;
 }
 
-void CommServer::setMaxSession(int) {}
+void CommServer::Sessions::setMaxSession(int) {}
 
-std::string CommServer::popupSubject()
+std::string CommServer::Sessions::popupSubject()
 {
     return "None";
 }
 
-std::map<int, CommServer::Handler>& CommServer::commandTable()
+CommPorts CommServer::defaultPorts()
 {
-    static std::map<int, Handler> table;
-    return table;
+    return CommPorts::of(defaultHost());
 }
 
-void CommServer::buildCommandTable()
+CommServer::~CommServer()
 {
-    auto& table = commandTable();
-    table[28] = &CommServer::cmdBeginWrite;
-    table[29] = &CommServer::cmdEndWrite;
-    table[801] = &CommServer::cmdSessionInfo;
-    table[27] = &CommServer::cmdPrintProgress;
-    table[105] = &CommServer::cmdTemperature;
-    table[114] = &CommServer::cmdPosition;
-    table[115] = &CommServer::cmdMachineInfo;
-    table[119] = &CommServer::cmdMachineStatus;
-    table[650] = &CommServer::cmdScale;
-    table[903] = &CommServer::cmdLightStatus;
-    table[23] = &CommServer::cmdSelectFile;
-    table[24] = &CommServer::cmdResumePrint;
-    table[25] = &CommServer::cmdPausePrint;
-    table[26] = &CommServer::cmdStopPrint;
-    table[601] = &CommServer::cmdTakeControl;
-    table[602] = &CommServer::cmdReleaseControl;
-    table[610] = &CommServer::cmdSetMachineName;
-    table[620] = &CommServer::cmdPopupSubject;
-    table[621] = &CommServer::cmdPopupAction;
-    table[901] = &CommServer::cmdLightOn;
-    table[902] = &CommServer::cmdLightOff;
-    table[904] = &CommServer::cmdGrayImage;
-    table[905] = &CommServer::cmdNoAction;
-    table[912] = &CommServer::cmdLightCurrent;
-    table[910] = &CommServer::cmdEnterDebug;
-    table[911] = &CommServer::cmdLeaveDebug;
-    table[913] = &CommServer::cmdReadDataStart;
-    table[914] = &CommServer::cmdReadDataEnd;
-    table[915] = &CommServer::cmdShowVideo;
-    table[916] = &CommServer::cmdLcdStatus;
-    table[917] = &CommServer::cmdSetMaskCount;
-    table[918] = &CommServer::cmdShowMaskBlock;
-    table[919] = &CommServer::cmdShowMaskImage;
-    table[920] = &CommServer::cmdSaveMaskImage;
+    discardUpload();
+}
+
+void CommServer::setPorts(const CommPorts& ports)
+{
+    // A session moved to other ports leaves what it held of the old machine.
+    if (ports != m_ports)
+        m_direct.leave();
+    m_ports = ports;
+    m_hold.setPort(ports.machine);
+    m_direct.setPorts(ports.status, ports.machine);
+    m_upload.setSink(ports.uploads);
+}
+
+void CommServer::registerCommands()
+{
+    const auto add = [this](int number, int (CommServer::*handler)(const QString&)) {
+        m_commands.add(number, [this, handler](const QString& args) { (this->*handler)(args); });
+    };
+    add(28, &CommServer::cmdBeginWrite);
+    add(29, &CommServer::cmdEndWrite);
+    add(801, &CommServer::cmdSessionInfo);
+    add(27, &CommServer::cmdPrintProgress);
+    add(105, &CommServer::cmdTemperature);
+    add(114, &CommServer::cmdPosition);
+    add(115, &CommServer::cmdMachineInfo);
+    add(119, &CommServer::cmdMachineStatus);
+    add(650, &CommServer::cmdScale);
+    add(903, &CommServer::cmdLightStatus);
+    add(23, &CommServer::cmdSelectFile);
+    add(24, &CommServer::cmdResumePrint);
+    add(25, &CommServer::cmdPausePrint);
+    add(26, &CommServer::cmdStopPrint);
+    add(601, &CommServer::cmdTakeControl);
+    add(602, &CommServer::cmdReleaseControl);
+    add(610, &CommServer::cmdSetMachineName);
+    add(620, &CommServer::cmdPopupSubject);
+    add(621, &CommServer::cmdPopupAction);
+    add(901, &CommServer::cmdLightOn);
+    add(902, &CommServer::cmdLightOff);
+    add(904, &CommServer::cmdGrayImage);
+    add(905, &CommServer::cmdNoAction);
+    add(912, &CommServer::cmdLightCurrent);
+    m_direct.registerCommands(m_commands);
 }
 
 int CommServer::parseCommand(const QString& text, QString& letter, int& number, QString& args)
@@ -128,13 +141,20 @@ int CommServer::dispatchCommand(const QString& letter, int number, const QString
     closeUploadFile();
     if (letter != QLatin1String("M"))
         return 0;
-    const auto& table = commandTable();
-    auto it = table.find(number);
-    if (it != table.end())
-        (this->*(it->second))(args);
-    else
+    if (!m_commands.run(number, args))
         replyDefault(letter, number);
     return 0;
+}
+
+int CommServer::runLine(const QString& text)
+{
+    QString letter;
+    int number = 0;
+    QString args;
+    const int r = parseCommand(text, letter, number, args);
+    if (r == 0)
+        dispatchCommand(letter, number, args);
+    return r;
 }
 
 int CommServer::replyDefault(const QString& letter, int number)
@@ -148,7 +168,7 @@ int CommServer::replyDefault(const QString& letter, int number)
 
 int CommServer::sendReply(const char* text)
 {
-    int r = replyInfo(text);
+    int r = m_send(text);
     LOGI("ack: %s", loggable(text, static_cast<int>(std::strlen(text)), 512).c_str());
     return r;
 }
@@ -199,55 +219,17 @@ std::string CommServer::loggable(const QString& text, int limit)
 void CommServer::endSession()
 {
     discardUpload();
-    // A peer that leaves in the direct image mode ends it as M911 would:
-    // the image maker stops, the mask goes off and the window takes the
-    // popup away.
-    if (m_direct.isActive()) {
-        LOGW("Session ended in debug mode: leaving it");
-        m_direct.leave();
-        if (m_hold)
-            m_hold->machine().enableScreen(0);
-        emit sig_CMD(CMD_LEAVE_DEBUG, QString());
-    }
-    if (m_lightOnBySession) {
-        m_lightOnBySession = false;
-        if (m_hold && !m_host->isPrinting()) {
+    m_direct.endSession();
+    if (m_hold.isKept(SessionHold::Light)) {
+        m_hold.keep(SessionHold::Light, false);
+        Machine* machine = m_hold.machine();
+        if (machine && !m_ports.status->isPrinting()) {
             LOGW("Session ended with the UV light it switched on: light off");
-            m_hold->machine().closeUVLight();
-            m_hold->machine().powerOffUVLight();
+            machine->closeUVLight();
+            machine->powerOffUVLight();
         }
     }
-    m_hold.reset();
-}
-
-Machine* CommServer::sessionMachine(int number)
-{
-    const char* why = nullptr;
-    QByteArray fault;
-    if (m_host->isJobHolding()) {
-        why = "It's printing";
-    } else {
-        if (!m_hold)
-            m_hold = m_host->holdMachine(QStringLiteral("command port session"));
-        if (m_hold)
-            return &m_hold->machine();
-        fault = m_host->startFault().toLatin1();
-        why = fault.isEmpty() ? "It's busy" : nullptr;
-    }
-    ReplyText reply(number);
-    if (why)
-        reply.line("%s", why);
-    else
-        reply.line("Error Code [%s]", fault.constData());
-    reply.ok();
-    sendReply(reply.c_str());
-    return nullptr;
-}
-
-void CommServer::releaseIdleHold()
-{
-    if (!m_lightOnBySession && !m_direct.isActive())
-        m_hold.reset();
+    m_hold.release();
 }
 
 QString CommServer::modelFileName(const QString& name)
@@ -292,7 +274,7 @@ int CommServer::cmdBeginWrite(const QString& args)
     const QString shown = rx.cap(2).trimmed();
     const QString name = modelFileName(rx.cap(3).trimmed());
     const QByteArray shownUtf8 = shown.toUtf8();
-    const QString dir = m_host->modelDir();
+    const QString dir = m_ports.uploads->modelDir();
     const qint64 announced = sizeOk ? size : LLONG_MAX;
     m_upload.setSize(announced);
 
@@ -318,7 +300,7 @@ int CommServer::cmdBeginWrite(const QString& args)
         return -1;
     }
     // With no byte free not even an empty file can be made.
-    const qint64 space = m_host->freeSpace(dir);
+    const qint64 space = m_ports.uploads->freeSpace(dir);
     if (!sizeOk || (space >= 0 && (space == 0 || space < size))) {
         reply.line("out of space");
         reply.ok();
@@ -402,12 +384,12 @@ int CommServer::cmdSessionInfo(const QString& args)
         int n = (!ok || value > static_cast<qulonglong>(INT_MAX)) ? INT_MAX : static_cast<int>(value);
         if (n == 0)
             n = 1;
-        setMaxSession(n);
+        m_sessions->setMaxSession(n);
         reply.line("update MaxSession: %d", n);
     }
     int current = 0;
     int max = 0;
-    getSessionCount(&current, &max);
+    m_sessions->getSessionCount(&current, &max);
     reply.line("Session : %d", current);
     reply.line("MaxSession : %d", max);
     sendReply(reply.c_str());
@@ -425,15 +407,15 @@ int CommServer::replyPlain(int number)
 
 bool CommServer::isRunningJobFile(const QString& name) const
 {
-    if (!m_host->isPrinting() || name.isEmpty())
+    if (!m_ports.status->isPrinting() || name.isEmpty())
         return false;
-    return QFileInfo(m_host->printFileName()).fileName() == name;
+    return QFileInfo(m_ports.status->jobSnapshot().fileName).fileName() == name;
 }
 
 int CommServer::cmdPrintProgress(const QString&)
 {
     ReplyText reply(27);
-    StatusReplies::printProgress(m_host->jobSnapshot(), reply);
+    StatusReplies::printProgress(m_ports.status->jobSnapshot(), reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -457,7 +439,7 @@ int CommServer::cmdPosition(const QString&)
 int CommServer::cmdMachineInfo(const QString&)
 {
     ReplyText reply(115);
-    StatusReplies::machineInfo(m_host->identity(), reply);
+    StatusReplies::machineInfo(m_ports.status->identity(), reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -465,7 +447,7 @@ int CommServer::cmdMachineInfo(const QString&)
 int CommServer::cmdMachineStatus(const QString&)
 {
     ReplyText reply(119);
-    StatusReplies::machineStatus(m_host->jobSnapshot(), reply);
+    StatusReplies::machineStatus(m_ports.status->jobSnapshot(), reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -481,7 +463,7 @@ int CommServer::cmdScale(const QString&)
 int CommServer::cmdLightStatus(const QString&)
 {
     ReplyText reply(903);
-    StatusReplies::lightStatus(m_host->isUVLightOpened(), reply);
+    StatusReplies::lightStatus(m_ports.status->isUVLightOpened(), reply);
     sendReply(reply.c_str());
     return 0;
 }
@@ -490,7 +472,7 @@ int CommServer::cmdLightStatus(const QString&)
 
 int CommServer::cmdSelectFile(const QString& args)
 {
-    const QString dir = m_host->modelDir();
+    const QString dir = m_ports.uploads->modelDir();
     QRegExp rx(QStringLiteral("^\\s*(\\d+)(:/user/([^\\n]+))"), Qt::CaseSensitive, QRegExp::RegExp2);
     QString name;
     if (rx.indexIn(args) == 0)
@@ -500,7 +482,7 @@ int CommServer::cmdSelectFile(const QString& args)
     // A machine that failed to start prints nothing: the job service
     // refuses the start (the selection still goes to it); the client
     // learns why here.
-    const QString fault = m_host->startFault();
+    const QString fault = m_ports.machine->startFault();
     if (!fault.isEmpty()) {
         reply.line("Error Code [%s]", fault.toLatin1().constData());
         reply.ok();
@@ -508,7 +490,7 @@ int CommServer::cmdSelectFile(const QString& args)
         emit sig_CMD(CMD_SELECT_FILE, Utils::joinPath(dir, name));
         return 0;
     }
-    if (m_host->isPrinting()) {
+    if (m_ports.status->isPrinting()) {
         reply.line("It's printing");
         reply.ok();
         sendReply(reply.c_str());
@@ -517,7 +499,7 @@ int CommServer::cmdSelectFile(const QString& args)
     // A tool screen moves the axis or lights the UV itself: a print would
     // fight it (and the screen's leaving would undo the print's light and
     // mask).
-    if (m_host->isHeldByTool()) {
+    if (m_ports.machine->isHeldByTool()) {
         reply.line("It's busy");
         reply.ok();
         sendReply(reply.c_str());
@@ -623,7 +605,7 @@ int CommServer::cmdSetMachineName(const QString& args)
 
 int CommServer::cmdPopupSubject(const QString& args)
 {
-    const std::string subject = popupSubject();
+    const std::string subject = m_sessions->popupSubject();
     ReplyText reply(620);
     reply.line("Popup Subject:%s", subject.c_str());
     reply.ok();
@@ -643,12 +625,12 @@ int CommServer::cmdLightOn(const QString&)
 {
     // The light would spoil the layer of a job and the test of a screen; a
     // machine that failed to start lights nothing.
-    Machine* machine = sessionMachine(901);
+    Machine* machine = m_hold.machineFor(901);
     if (!machine)
         return -1;
     machine->openUVLight();
     machine->powerOnUVLight();
-    m_lightOnBySession = true;
+    m_hold.keep(SessionHold::Light, true);
     replyPlain(901);
     return 0;
 }
@@ -656,13 +638,13 @@ int CommServer::cmdLightOn(const QString&)
 int CommServer::cmdLightOff(const QString&)
 {
     // Only a light of this session's (or nobody's) goes off.
-    Machine* machine = sessionMachine(902);
+    Machine* machine = m_hold.machineFor(902);
     if (!machine)
         return -1;
     machine->closeUVLight();
     machine->powerOffUVLight();
-    m_lightOnBySession = false;
-    releaseIdleHold();
+    m_hold.keep(SessionHold::Light, false);
+    m_hold.releaseIfIdle();
     replyPlain(902);
     return 0;
 }
@@ -670,7 +652,7 @@ int CommServer::cmdLightOff(const QString&)
 int CommServer::cmdGrayImage(const QString& args)
 {
     // The grey image would replace the layer or the test image on the mask.
-    Machine* machine = sessionMachine(904);
+    Machine* machine = m_hold.machineFor(904);
     if (!machine)
         return -1;
     bool ok = false;
@@ -678,7 +660,7 @@ int CommServer::cmdGrayImage(const QString& args)
     if (!ok)
         level = 0;
     machine->showGrayImage(level);
-    releaseIdleHold();
+    m_hold.releaseIfIdle();
     replyPlain(904);
     return 0;
 }
@@ -693,12 +675,12 @@ int CommServer::cmdLightCurrent(const QString& args)
 {
     // New currents in the middle of a job or a screen's exposure would
     // change it; a machine that failed to start saves nothing.
-    Machine* machine = sessionMachine(912);
+    Machine* machine = m_hold.machineFor(912);
     if (!machine)
         return -1;
     const QString text = args.trimmed();
     if (text.isEmpty()) {
-        releaseIdleHold();
+        m_hold.releaseIfIdle();
         replyPlain(912);
         return 0;
     }
@@ -712,7 +694,7 @@ int CommServer::cmdLightCurrent(const QString& args)
     // The currents are duties in percent: nothing outside 0..100 is stored.
     for (qlonglong v : values) {
         if (v < 0 || v > 100) {
-            releaseIdleHold();
+            m_hold.releaseIfIdle();
             LOGW("Light current out of range: %s", loggable(text).c_str());
             ReplyText reply(912);
             reply.line("Light current out of range (0-100)");
@@ -723,122 +705,14 @@ int CommServer::cmdLightCurrent(const QString& args)
     }
     const int c[4] = {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                       static_cast<int>(values[3])};
-    m_host->storeLightCurrents(c[0], c[1], c[2], c[3]);
+    m_ports.machine->storeLightCurrents(c[0], c[1], c[2], c[3]);
     machine->setLightCurrent(c[0], c[1], c[2], c[3]);
-    releaseIdleHold();
+    m_hold.releaseIfIdle();
     replyPlain(912);
     return 0;
 }
 
 // ---------------------------------------------------------------- direct image
-
-int CommServer::cmdEnterDebug(const QString& args)
-{
-    // The video memory is the mask buffer the running job shows its layers
-    // from, and the mask a screen's test shows: the mode holds the machine
-    // until it ends.
-    Machine* machine = sessionMachine(910);
-    if (!machine)
-        return -1;
-    m_direct.enter(*machine);
-    machine->enableScreen(1);
-    ReplyText reply(910);
-    reply.line("Inter Debug Mode.");
-    reply.ok();
-    sendReply(reply.c_str());
-    emit sig_CMD(CMD_ENTER_DEBUG, args);
-    return 0;
-}
-
-int CommServer::cmdLeaveDebug(const QString& args)
-{
-    // The mask goes off: only this session's (or nobody's).
-    Machine* machine = sessionMachine(911);
-    if (!machine)
-        return -1;
-    ReplyText reply(911);
-    reply.line("Leave Debug Mode.");
-    reply.ok();
-    sendReply(reply.c_str());
-    m_direct.leave();
-    machine->enableScreen(0);
-    releaseIdleHold();
-    emit sig_CMD(CMD_LEAVE_DEBUG, args);
-    return 0;
-}
-
-int CommServer::cmdReadDataStart(const QString& args)
-{
-    if (!sessionMachine(913))
-        return -1;
-    ReplyText reply(913);
-    const bool started = m_direct.readDataStart(args, reply);
-    releaseIdleHold();
-    if (started) {
-        emit sig_CMD(CMD_READ_DATA_START, args);
-        replyPlain(913);
-        return 0;
-    }
-    sendReply(reply.c_str());
-    return -1;
-}
-
-int CommServer::cmdReadDataEnd(const QString& args)
-{
-    ReplyText reply(914);
-    reply.line("End translate.");
-    reply.ok();
-    sendReply(reply.c_str());
-    m_direct.readDataEnd();
-    emit sig_CMD(CMD_READ_DATA_END, args);
-    return 0;
-}
-
-int CommServer::cmdShowVideo(const QString&)
-{
-    ReplyText reply(915);
-    m_direct.showVideo(reply);
-    sendReply(reply.c_str());
-    return 0;
-}
-
-int CommServer::cmdLcdStatus(const QString&)
-{
-    ReplyText reply(916);
-    m_direct.lcdStatus(reply);
-    sendReply(reply.c_str());
-    return 0;
-}
-
-int CommServer::cmdSetMaskCount(const QString& args)
-{
-    ReplyText reply(917);
-    m_direct.setMaskCount(args, reply);
-    sendReply(reply.c_str());
-    return 0;
-}
-
-int CommServer::cmdShowMaskBlock(const QString& args)
-{
-    ReplyText reply(918);
-    m_direct.showMaskBlock(args, reply);
-    sendReply(reply.c_str());
-    return 0;
-}
-
-int CommServer::cmdShowMaskImage(const QString& args)
-{
-    sendReply(m_direct.showMaskImage(args).constData());
-    return 0;
-}
-
-int CommServer::cmdSaveMaskImage(const QString& args)
-{
-    ReplyText reply(920);
-    m_direct.saveMaskImage(args, reply);
-    sendReply(reply.c_str());
-    return 0;
-}
 
 int CommServer::storeVideoMemory(int offset, const char* data, int len)
 {
@@ -850,9 +724,9 @@ bool CommServer::handleDebugBlock(const char* data, int length)
     bool progress = false;
     while (length > 0) {
         if (m_direct.expectsImageBytes()) {
-            if (m_host->isPrinting()) {
+            if (m_ports.status->isPrinting()) {
                 LOGW("Raw image data refused: a print job runs");
-                replyInfo("It's printing\r\n");
+                m_send("It's printing\r\n");
                 return false;
             }
             const int stored = m_direct.takeImageBytes(data, length);

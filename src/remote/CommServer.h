@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,58 +10,59 @@
 #include <QObject>
 #include <QString>
 
-#include "remote/CommHost.h"
+#include "remote/CmdCode.h"
+#include "remote/CommPorts.h"
+#include "remote/CommandTable.h"
 #include "remote/DirectImageSession.h"
+#include "remote/SessionHold.h"
 #include "remote/UploadSession.h"
 
-// Codes handed to the window with sig_CMD.
-enum CmdCode {
-    CMD_SELECT_FILE = 23,
-    CMD_RESUME_PRINT = 24,
-    CMD_PAUSE_PRINT = 25,
-    CMD_STOP_PRINT = 26,
-    CMD_BEGIN_WRITE = 28,
-    CMD_END_WRITE = 29,
-    CMD_TAKE_CONTROL = 601,
-    CMD_RELEASE_CONTROL = 602,
-    CMD_SET_MACHINE_NAME = 610,
-    CMD_POPUP_SUBJECT = 620,
-    CMD_POPUP_ACTION = 621,
-    CMD_ENTER_DEBUG = 910,
-    CMD_LEAVE_DEBUG = 911,
-    CMD_READ_DATA_START = 913,
-    CMD_READ_DATA_END = 914,
-    CMD_UPLOAD_PROGRESS = 10001,
-};
-
-// The line command protocol shared by every endpoint: grammar, the command
-// table, reply framing and the upload state. Endpoints supply the transport
-// (replyInfo) and the reading thread; every handler runs on that thread.
+// The line command protocol shared by every endpoint: the grammar, the
+// command table and the replies, with the session's upload, its direct
+// image mode and its hold on the machine. It has no transport: the endpoint
+// that owns one (a TCP session, the USB link) hands it the byte output and
+// the session table, and feeds it what it reads; every handler runs on that
+// endpoint's reading thread. It knows the machine through the ports it is
+// handed (CommPorts.h).
 class CommServer : public QObject {
     Q_OBJECT
 
 public:
-    using Handler = int (CommServer::*)(const QString& args);
+    // Sends one reply text (without its NUL) to the peer; 0 or -1.
+    using Send = std::function<int(const char*)>;
 
-    explicit CommServer(QObject* parent = nullptr);
+    // What M801 and M620 read and set: the endpoint's session table. This
+    // one (the default) is an endpoint that is its only session: one of
+    // one, the limit stays, popup subject "None".
+    class Sessions {
+    public:
+        virtual ~Sessions() = default;
+        virtual void getSessionCount(int* current, int* max);
+        virtual void setMaxSession(int max);
+        virtual std::string popupSubject();
+    };
+
+    explicit CommServer(Send send, Sessions* sessions = nullptr, QObject* parent = nullptr);
     ~CommServer() override;
 
-    virtual int startComm() = 0;
-    virtual int stopComm() = 0;
-    virtual void getSessionCount(int* current, int* max);
-    virtual void setMaxSession(int max);
-    virtual std::string popupSubject();
-    // Sends one reply text (without its NUL) to the peer; 0 or -1.
-    virtual int replyInfo(const char* text) = 0;
-
-    // Fills the process-wide command table (again: same keys, same handlers).
-    static void buildCommandTable();
+    // The ports this endpoint answers from (the program's host files and
+    // configuration until set). A session moved to other ports leaves what
+    // it held of the old machine.
+    void setPorts(const CommPorts& ports);
+    const CommPorts& ports() const { return m_ports; }
+    // The ports of an endpoint nobody gave its own: the program's files and
+    // configuration, with a printer status of their own.
+    static CommPorts defaultPorts();
 
     // 0 and the three parts when text starts with a command, -1 otherwise.
     static int parseCommand(const QString& text, QString& letter, int& number, QString& args);
     // Runs one parsed command; returns 0.
     int dispatchCommand(const QString& letter, int number, const QString& args);
+    // Parses text and runs it when it is a command: parseCommand's result.
+    int runLine(const QString& text);
     int replyDefault(const QString& letter, int number);
+    // Sends a reply and logs it ("ack: %s").
+    int sendReply(const char* text);
 
     // Upload state.
     bool isUploadOpen() const { return m_upload.isOpen(); }
@@ -75,7 +76,10 @@ public:
     // or already complete upload gets the failure reply at once (true);
     // false (nothing sent) for anything else.
     bool answerStrayPacket(const char* block) { return m_upload.answerStrayPacket(block); }
-    void resetUpload() { m_upload.reset(); }
+    // Ends an announced upload that will not be completed: the partial file
+    // is removed and the busy status released.
+    void discardUpload();
+    const UploadSession& upload() const { return m_upload; }
     // The last file uploaded completely (empty when none yet).
     QString uploadFileName() const { return m_upload.lastUpload(); }
 
@@ -116,42 +120,19 @@ public:
     bool isDebugMode() const { return m_direct.isDebugMode(); }
     bool isRawMode() const { return m_direct.isRawMode(); }
 
-    // A session moved to another host leaves what it held of the old one.
-    void setHost(CommHost* host)
-    {
-        if (host != m_host) {
-            m_direct.leave();
-            m_lightOnBySession = false;
-            m_hold.reset();
-        }
-        m_host = host;
-        m_direct.setHost(host);
-        m_upload.setHost(host);
-    }
-    CommHost* host() const { return m_host; }
-
     // Uploads announced and not yet ended, across all endpoints.
     static int uploadsInProgress();
 
 signals:
     void sig_CMD(int code, QString arg);
 
-protected:
-    // Sends a reply and logs it ("ack: %s").
-    int sendReply(const char* text);
+private:
     // The echo line and "ok" around nothing: the plain acknowledgement.
     int replyPlain(int number);
-    // The session's machine for a command: its hold, kept or taken now;
-    // null, with the refusal sent ("It's printing" while a job holds the
-    // machine, "Error Code [...]" on a machine that failed to start, "It's
-    // busy" while a screen or another session holds it), otherwise.
-    Machine* sessionMachine(int number);
-    // Gives the hold back unless the light or the direct image mode this
-    // session started keeps it.
-    void releaseIdleHold();
     // A print job runs and its file has this name (the model folder's file
     // an upload of that name would replace).
     bool isRunningJobFile(const QString& name) const;
+    void registerCommands();
 
     // Handlers of the command table.
     int cmdBeginWrite(const QString& args);   // M28
@@ -184,35 +165,15 @@ protected:
     int cmdNoAction(const QString& args);        // M905
     int cmdLightCurrent(const QString& args);    // M912
 
-    // Direct image mode.
-    int cmdEnterDebug(const QString& args);      // M910
-    int cmdLeaveDebug(const QString& args);      // M911
-    int cmdReadDataStart(const QString& args);   // M913
-    int cmdReadDataEnd(const QString& args);     // M914
-    int cmdShowVideo(const QString& args);       // M915
-    int cmdLcdStatus(const QString& args);       // M916
-    int cmdSetMaskCount(const QString& args);    // M917
-    int cmdShowMaskBlock(const QString& args);   // M918
-    int cmdShowMaskImage(const QString& args);   // M919
-    int cmdSaveMaskImage(const QString& args);   // M920
-
-    // Ends an announced upload that will not be completed: the partial file
-    // is removed and the busy status released.
-    void discardUpload();
-
-    // The direct image mode (entered by its own commands).
-    DirectImageSession m_direct;
-
-    // The upload of this endpoint (announced by M28).
-    UploadSession m_upload;
-
-private:
-    static std::map<int, Handler>& commandTable();
-
-    CommHost* m_host;
-    // M901 of this endpoint left the light on (M902 clears it).
-    bool m_lightOnBySession = false;
+    Send m_send;
+    Sessions* m_sessions;
+    CommPorts m_ports;
+    CommandTable m_commands;
     // The session's hold on the machine: from a machine command until the
     // command is done, or while its light or direct image mode lives.
-    std::unique_ptr<MachineHold> m_hold;
+    SessionHold m_hold;
+    // The direct image mode (its own commands).
+    DirectImageSession m_direct;
+    // The upload of this endpoint (announced by M28).
+    UploadSession m_upload;
 };

@@ -128,9 +128,10 @@ void Usb::slot_usbDeviceRemoved()
 // ---------------------------------------------------------------- DeviceServer
 
 DeviceServer::DeviceServer(QObject* parent, const std::string& directory, const std::string& controller)
-    : CommServer(parent), m_usb(new Usb(nullptr, directory, controller))
+    : QObject(parent),
+      m_usb(new Usb(nullptr, directory, controller)),
+      m_codec([this](const char* text) { return replyInfo(text); })
 {
-    buildCommandTable();
     connect(m_usb, &Usb::sig_usbDeviceAdded, this, &DeviceServer::slot_usbAdded);
     connect(m_usb, &Usb::sig_usbDeviceRemoved, this, &DeviceServer::slot_usbRemoved);
     LOGI("Enter DeviceServer");
@@ -196,18 +197,18 @@ void DeviceServer::readCmd()
     while (!m_stop.load()) {
         // An announced size of 0 (or one already reached) has no data to
         // wait for: the next command ends the upload.
-        if (isUploadOpen() && m_upload.written() >= m_upload.size())
-            closeUploadFile();
-        if (isUploadOpen()) {
+        if (m_codec.isUploadOpen() && m_codec.upload().written() >= m_codec.upload().size())
+            m_codec.closeUploadFile();
+        if (m_codec.isUploadOpen()) {
             const int n = m_usb->read(data, sizeof data, 500);
             if (n > 0) {
-                writeUploadData(data, n);
+                m_codec.writeUploadData(data, n);
                 lastData = std::chrono::steady_clock::now();
             } else if (std::chrono::steady_clock::now() - lastData > std::chrono::milliseconds(m_uploadIdleMs)) {
                 // While the upload is open no command is read: a host that
                 // stopped sending would hold the link for good.
                 LOGW("USB upload closed: no data for %d ms", m_uploadIdleMs);
-                discardUpload();
+                m_codec.discardUpload();
             }
             continue;
         }
@@ -219,13 +220,8 @@ void DeviceServer::readCmd()
             continue;
         }
         const QString text = QString::fromUtf8(line, n);
-        QString letter;
-        int number = 0;
-        QString args;
-        if (parseCommand(text, letter, number, args) == 0)
-            dispatchCommand(letter, number, args);
-        else
-            LOGD("Invalid Command:%s", loggable(text).c_str());
+        if (m_codec.runLine(text) != 0)
+            LOGD("Invalid Command:%s", CommServer::loggable(text).c_str());
     }
 }
 

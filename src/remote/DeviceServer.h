@@ -65,11 +65,11 @@ private:
 };
 
 // The command protocol over the USB device link: command lines from the
-// host on OUT 1, replies on IN 1, upload data raw on OUT 3. Every command
-// runs on this server's reading thread. Built by the window and left
-// dormant there; startComm() runs the gadget, startReading() the reading
-// thread.
-class DeviceServer : public CommServer, public PThread {
+// host on OUT 1, handed to the link's codec, replies on IN 1, upload data
+// raw on OUT 3. Every command runs on this server's reading thread. Built
+// by the window and left dormant there; startComm() runs the gadget,
+// startReading() the reading thread.
+class DeviceServer : public QObject, public PThread {
     Q_OBJECT
 
 public:
@@ -80,10 +80,15 @@ public:
                           const std::string& controller = Usb::kController);
     ~DeviceServer() override;
 
-    int startComm() override;
-    int stopComm() override;
+    int startComm();
+    int stopComm();
     // Queues the text for IN 1: the number of bytes queued.
-    int replyInfo(const char* text) override;
+    int replyInfo(const char* text);
+
+    // The link's codec (one session of one); its ports are set before the
+    // reading starts.
+    CommServer& codec() { return m_codec; }
+    void setPorts(const CommPorts& ports) { m_codec.setPorts(ports); }
 
     // The reading thread: started once, stopped (and joined) on request or
     // when the server goes away.
@@ -103,6 +108,7 @@ protected:
 
 private:
     Usb* m_usb;
+    CommServer m_codec;
     std::atomic<bool> m_stop{false};
     bool m_reading = false;
     int m_uploadIdleMs = kUploadIdleMs;

@@ -7,9 +7,12 @@
 
 #include <QStringList>
 
-#include "remote/CommHost.h"
 #include "core/LogWrite.h"
+#include "remote/CmdCode.h"
+#include "remote/CommPorts.h"
+#include "remote/CommandTable.h"
 #include "remote/ReplyText.h"
+#include "remote/SessionHold.h"
 
 namespace {
 
@@ -26,7 +29,10 @@ std::vector<int> gridParts(const QString& args, int count)
 
 }  // namespace
 
-DirectImageSession::DirectImageSession(Send send) : m_send(std::move(send)) {}
+DirectImageSession::DirectImageSession(Send sendRaw, Send sendReply, Code code, SessionHold& hold)
+    : m_send(std::move(sendRaw)), m_reply(std::move(sendReply)), m_code(std::move(code)), m_hold(hold)
+{
+}
 
 DirectImageSession::~DirectImageSession()
 {
@@ -49,10 +55,113 @@ void DirectImageSession::release()
     m_maskGrid.reset();
 }
 
+void DirectImageSession::registerCommands(CommandTable& table)
+{
+    table.add(910, [this](const QString& args) { cmdEnterDebug(args); });
+    table.add(911, [this](const QString& args) { cmdLeaveDebug(args); });
+    table.add(913, [this](const QString& args) { cmdReadDataStart(args); });
+    table.add(914, [this](const QString& args) { cmdReadDataEnd(args); });
+    table.add(915, [this](const QString&) { replyWith(915, &DirectImageSession::showVideo); });
+    table.add(916, [this](const QString&) { replyWith(916, &DirectImageSession::lcdStatus); });
+    table.add(917, [this](const QString& args) { replyWith(917, args, &DirectImageSession::setMaskCount); });
+    table.add(918, [this](const QString& args) { replyWith(918, args, &DirectImageSession::showMaskBlock); });
+    table.add(919, [this](const QString& args) { m_reply(showMaskImage(args).constData()); });
+    table.add(920, [this](const QString& args) { replyWith(920, args, &DirectImageSession::saveMaskImage); });
+}
+
+void DirectImageSession::replyWith(int number, void (DirectImageSession::*build)(ReplyText&))
+{
+    ReplyText reply(number);
+    (this->*build)(reply);
+    m_reply(reply.c_str());
+}
+
+void DirectImageSession::replyWith(int number, const QString& args,
+                                   void (DirectImageSession::*build)(const QString&, ReplyText&))
+{
+    ReplyText reply(number);
+    (this->*build)(args, reply);
+    m_reply(reply.c_str());
+}
+
+void DirectImageSession::cmdEnterDebug(const QString& args)
+{
+    // The video memory is the mask buffer the running job shows its layers
+    // from, and the mask a screen's test shows: the mode holds the machine
+    // until it ends.
+    Machine* machine = m_hold.machineFor(910);
+    if (!machine)
+        return;
+    enter(*machine);
+    machine->enableScreen(1);
+    ReplyText reply(910);
+    reply.line("Inter Debug Mode.");
+    reply.ok();
+    m_reply(reply.c_str());
+    m_code(CMD_ENTER_DEBUG, args);
+}
+
+void DirectImageSession::cmdLeaveDebug(const QString& args)
+{
+    // The mask goes off: only this session's (or nobody's).
+    Machine* machine = m_hold.machineFor(911);
+    if (!machine)
+        return;
+    ReplyText reply(911);
+    reply.line("Leave Debug Mode.");
+    reply.ok();
+    m_reply(reply.c_str());
+    leave();
+    machine->enableScreen(0);
+    m_hold.releaseIfIdle();
+    m_code(CMD_LEAVE_DEBUG, args);
+}
+
+void DirectImageSession::cmdReadDataStart(const QString& args)
+{
+    if (!m_hold.machineFor(913))
+        return;
+    ReplyText reply(913);
+    const bool started = readDataStart(args, reply);
+    m_hold.releaseIfIdle();
+    if (started) {
+        m_code(CMD_READ_DATA_START, args);
+        ReplyText plain(913);
+        plain.ok();
+        m_reply(plain.c_str());
+        return;
+    }
+    m_reply(reply.c_str());
+}
+
+void DirectImageSession::cmdReadDataEnd(const QString& args)
+{
+    ReplyText reply(914);
+    reply.line("End translate.");
+    reply.ok();
+    m_reply(reply.c_str());
+    readDataEnd();
+    m_code(CMD_READ_DATA_END, args);
+}
+
+void DirectImageSession::endSession()
+{
+    // A peer that leaves in the direct image mode ends it as M911 would:
+    // the image maker stops, the mask goes off and the window takes the
+    // popup away.
+    if (!isActive())
+        return;
+    LOGW("Session ended in debug mode: leaving it");
+    leave();
+    if (Machine* machine = m_hold.machine())
+        machine->enableScreen(0);
+    m_code(CMD_LEAVE_DEBUG, QString());
+}
+
 void DirectImageSession::enter(Machine& machine)
 {
-    const int xRes = m_host->xRes();
-    const int yRes = m_host->yRes();
+    const int xRes = m_machine->xRes();
+    const int yRes = m_machine->yRes();
     if (!m_imageMaker) {
         std::printf("imageMaker\n");
         std::fflush(stdout);
@@ -67,9 +176,10 @@ void DirectImageSession::enter(Machine& machine)
         }
     }
     if (!m_maskGrid)
-        m_maskGrid = m_host->createMaskGrid(xRes, yRes, 24, machine);
+        m_maskGrid = m_machine->createMaskGrid(xRes, yRes, 24, machine);
     m_rawTotal = xRes * yRes;
     m_debugMode = true;
+    m_hold.keep(SessionHold::DirectImage, true);
 }
 
 void DirectImageSession::leave()
@@ -79,12 +189,13 @@ void DirectImageSession::leave()
     // A transfer left unfinished ends here: otherwise the next session of
     // the mode would take its commands for image bytes.
     m_rawMode = false;
+    m_hold.keep(SessionHold::DirectImage, false);
 }
 
 bool DirectImageSession::readDataStart(const QString& args, ReplyText& reply)
 {
-    const int xRes = m_host->xRes();
-    const int yRes = m_host->yRes();
+    const int xRes = m_machine->xRes();
+    const int yRes = m_machine->yRes();
     const qulonglong count = args.trimmed().toULongLong();
     const qulonglong total = static_cast<qulonglong>(xRes) * static_cast<qulonglong>(yRes);
     if (count == total) {
@@ -103,7 +214,7 @@ void DirectImageSession::showVideo(ReplyText& reply)
 {
     if (!m_imageMaker) {
         reply.line("No DEBUG mode");
-    } else if (m_host->isPrinting()) {
+    } else if (m_status->isPrinting()) {
         reply.line("It's printing");
     } else if (m_imageMaker->waitImageReady(50)) {
         m_imageMaker->requestImage();
@@ -131,7 +242,7 @@ void DirectImageSession::setMaskCount(const QString& args, ReplyText& reply)
 void DirectImageSession::showMaskBlock(const QString& args, ReplyText& reply)
 {
     const std::vector<int> v = gridParts(args, 3);
-    if (m_maskGrid && m_host->isPrinting()) {
+    if (m_maskGrid && m_status->isPrinting()) {
         reply.line("It's printing");
     } else {
         const bool ok = m_maskGrid && m_maskGrid->showMaskBlock(v[0], v[1], static_cast<unsigned>(v[2]) & 0xFFu) == 0;
@@ -147,7 +258,7 @@ QByteArray DirectImageSession::showMaskImage(const QString& args)
     QByteArray reply("CMD M919 Received.\r\n");
     if (!m_maskGrid) {
         reply += "Show Image: NG\r\n";
-    } else if (m_host->isPrinting()) {
+    } else if (m_status->isPrinting()) {
         reply += "It's printing\r\n";
     } else {
         if (mode == 0)

@@ -588,7 +588,7 @@ int KVCloud::syncPrintProgress(int layer, int totalLayers, float elapsedMinutes,
     return 0;
 }
 
-ICloud* makeProgramCloud(PrintJobService& jobs)
+ICloud* makeProgramCloud(PrintJobService& jobs, VersionInfo& versions, NetworkState& network)
 {
-    return new KVCloud(new PrinterCloudHost(jobs));
+    return new KVCloud(new PrinterCloudHost(jobs, versions, network));
 }

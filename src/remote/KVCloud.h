@@ -12,7 +12,9 @@
 #include "core/PthreadUtil.h"
 
 class CloudHost;
+class NetworkState;
 class PrintJobService;
+class VersionInfo;
 
 // The bridge between the cloud client and the window. It keeps the printer's
 // identity and the status record the client posts, registers the printer
@@ -124,6 +126,6 @@ private:
     int m_lastPercent = -1;
 };
 
-// The bridge the program uses, over the configuration, the system manager
-// and the print-job service.
-ICloud* makeProgramCloud(PrintJobService& jobs);
+// The bridge the program uses, over the configuration, the installed
+// versions, the network state and the print-job service.
+ICloud* makeProgramCloud(PrintJobService& jobs, VersionInfo& versions, NetworkState& network);

@@ -30,9 +30,10 @@ constexpr int HELD_COMMAND_MS = 1000;
 
 // ---------------------------------------------------------------- NetSession
 
-NetSession::NetSession(NetServer* owner, TcpSocket* client)
+NetSession::NetSession(NetServer* owner, TcpSocket* client, const CommPorts& ports)
     : m_owner(owner),
       m_client(client),
+      m_codec([this](const char* text) { return replyInfo(text); }, owner),
       m_relay(CMD_UPLOAD_PROGRESS, [owner](std::vector<ProgressRelay::Code>&& batch) {
           // One queued call per batch; it carries only values, so the
           // session may go away on its own thread at any time.
@@ -45,7 +46,13 @@ NetSession::NetSession(NetServer* owner, TcpSocket* client)
               Qt::QueuedConnection);
       })
 {
-    setHost(owner->host());
+    m_codec.setPorts(ports);
+    // No event is ever delivered to a session's codec: it belongs to no
+    // thread. Its codes go to the server's thread as queued calls that
+    // carry only values, so the session can go away on its own thread at
+    // any time.
+    m_codec.moveToThread(nullptr);
+    QObject::connect(&m_codec, &CommServer::sig_CMD, [this](int code, const QString& text) { forwardCode(code, text); });
 }
 
 NetSession::~NetSession()
@@ -53,11 +60,8 @@ NetSession::~NetSession()
     delete m_client;
 }
 
-int NetSession::startComm()
+int NetSession::start()
 {
-    // Forwarded codes go to the server's thread as queued calls that carry
-    // only values, so this object can go away on its own thread at any time.
-    connect(this, &CommServer::sig_CMD, this, &NetSession::forwardCode, Qt::DirectConnection);
     int r = create(true, SESSION_STACK);
     // The thread waits for this: it may end and delete the object, which
     // must not happen while create() still uses it.
@@ -72,30 +76,10 @@ void NetSession::forwardCode(int code, const QString& text)
 
 void NetSession::afterPacket()
 {
-    if (!isUploadOpen())
+    if (!m_codec.isUploadOpen())
         m_relay.flush();  // the upload's last code (or its end) goes at once
     else
         m_relay.flushIfDue();
-}
-
-int NetSession::stopComm()
-{
-    return 0;
-}
-
-void NetSession::getSessionCount(int* current, int* max)
-{
-    m_owner->getSessionCount(current, max);
-}
-
-void NetSession::setMaxSession(int max)
-{
-    m_owner->setMaxSession(max);
-}
-
-std::string NetSession::popupSubject()
-{
-    return m_owner->popupSubject();
 }
 
 int NetSession::replyInfo(const char* text)
@@ -125,7 +109,7 @@ int NetSession::replyInfo(const char* text)
 
 int NetSession::cancelFileTransfer()
 {
-    if (!isUploadOpen())
+    if (!m_codec.isUploadOpen())
         return 0;
     cancelRequested.store(true);
     LOGW("Cancel File Trans!");
@@ -136,7 +120,7 @@ int NetSession::handlePacket(const QByteArray& packet)
 {
     if (packet.size() < PACKET_SIZE)
         return -1;
-    return processPacket(packet.constData(), cancelRequested.exchange(false));
+    return m_codec.processPacket(packet.constData(), cancelRequested.exchange(false));
 }
 
 int NetSession::receiveLength(bool debugMode, bool uploadOpen, int xRes)
@@ -173,7 +157,7 @@ void NetSession::handleReceived(const char* data, int length)
         QString args;
         if (textLength > 0) {
             const QString text = QString::fromUtf8(receiveBuffer.constData(), textLength);
-            if (parseCommand(text, letter, number, args) == 0) {
+            if (CommServer::parseCommand(text, letter, number, args) == 0) {
                 // "~M1" is a command of its own, but it may be the first
                 // segment of "~M105\r\n": wait for the line end (or a full
                 // command read, or a quiet moment) before running it.
@@ -187,29 +171,29 @@ void NetSession::handleReceived(const char* data, int length)
                 m_held = false;
                 receiveBuffer.clear();
                 m_lastProgress = std::chrono::steady_clock::now();
-                dispatchCommand(letter, number, args);
+                m_codec.dispatchCommand(letter, number, args);
                 return;
             }
         }
         m_held = false;
         if (receiveBuffer.size() < PACKET_SIZE)
             return;
-        if (!isUploadOpen()) {
+        if (!m_codec.isUploadOpen()) {
             const QByteArray block = receiveBuffer.left(PACKET_SIZE);
             receiveBuffer.remove(0, PACKET_SIZE);
             // A packet of a refused or already complete upload: the peer
             // hears at once that it was not taken.
-            if (answerStrayPacket(block.constData()))
+            if (m_codec.answerStrayPacket(block.constData()))
                 continue;
             // One line for the first such block of a session, a count of the
             // rest at its end: a stream of junk does not flood the log.
             if (m_invalidBlocks++ == 0)
-                LOGW("Invalid Command: %s", loggable(block.constData(), block.size(), 64).c_str());
+                LOGW("Invalid Command: %s", CommServer::loggable(block.constData(), block.size(), 64).c_str());
             // What came after it (a command line) is read on at once.
             continue;
         }
         m_lastProgress = std::chrono::steady_clock::now();
-        processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
+        m_codec.processPacket(receiveBuffer.constData(), cancelRequested.exchange(false));
         afterPacket();
         receiveBuffer.remove(0, PACKET_SIZE);
     }
@@ -257,7 +241,7 @@ void* NetSession::threadMain()
             m_client->setRecvTimeout(waitMs);
             armedMs = waitMs;
         }
-        const int want = receiveLength(isDebugMode(), isUploadOpen(), host()->xRes());
+        const int want = receiveLength(m_codec.isDebugMode(), m_codec.isUploadOpen(), m_codec.ports().machine->xRes());
         int n;
         do {
             n = m_client->recv(area, want, false);
@@ -290,19 +274,19 @@ void* NetSession::threadMain()
             break;
         }
         area[n] = '\0';
-        if (isDebugMode() && receiveBuffer.isEmpty()) {
+        if (m_codec.isDebugMode() && receiveBuffer.isEmpty()) {
             // The direct image mode reads block by block: image bytes while
             // a raw transfer expects them, else commands.
-            if (handleDebugBlock(area, n))
+            if (m_codec.handleDebugBlock(area, n))
                 m_lastProgress = std::chrono::steady_clock::now();
             continue;
         }
-        if (n == PACKET_SIZE && area[0] == '\0' && receiveBuffer.isEmpty() && isUploadOpen()) {
+        if (n == PACKET_SIZE && area[0] == '\0' && receiveBuffer.isEmpty() && m_codec.isUploadOpen()) {
             // A whole upload packet in one read (the usual case): handled
             // where it lies, as handleReceived would after copying it.
             m_held = false;
             m_lastProgress = std::chrono::steady_clock::now();
-            processPacket(area, cancelRequested.exchange(false));
+            m_codec.processPacket(area, cancelRequested.exchange(false));
             afterPacket();
             continue;
         }
@@ -313,7 +297,7 @@ void* NetSession::threadMain()
         LOGW("Invalid Command: %d more blocks in this session", m_invalidBlocks - 1);
     // An upload that did not reach its M29 leaves nothing behind, a light
     // this client switched on goes off.
-    endSession();
+    m_codec.endSession();
     m_relay.flush();
     NetServer* owner = m_owner;
     owner->removeSession(this);  // deletes this object; nothing after it
@@ -323,10 +307,12 @@ void* NetSession::threadMain()
 // ---------------------------------------------------------------- NetServer
 
 NetServer::NetServer(QObject* parent)
-    : CommServer(parent), m_listener(new TcpSocket), m_sessionsGone(m_sessionLock), m_popupSubject("None")
+    : QObject(parent),
+      m_ports(CommServer::defaultPorts()),
+      m_listener(new TcpSocket),
+      m_sessionsGone(m_sessionLock),
+      m_popupSubject("None")
 {
-    buildCommandTable();
-    resetUpload();
     LOGI("Enter NetServer");
 }
 
@@ -428,12 +414,10 @@ bool NetServer::addSession(TcpSocket* client)
         m_sessionLock.unlock();
         return false;
     }
-    auto* session = new NetSession(this, client);
-    // No event is ever delivered to a session: it belongs to no thread.
-    session->moveToThread(nullptr);
+    auto* session = new NetSession(this, client, m_ports);
     m_sessions.append(session);
     ++m_liveSessions;
-    if (session->startComm() != 0) {
+    if (session->start() != 0) {
         // No thread: undo, the caller refuses the client.
         m_sessions.removeOne(session);
         --m_liveSessions;
@@ -518,11 +502,6 @@ void NetServer::setPopupSubject(const std::string& subject)
     m_sessionLock.lock();
     m_popupSubject = subject;
     m_sessionLock.unlock();
-}
-
-int NetServer::replyInfo(const char*)
-{
-    return 0;
 }
 
 void NetServer::cmd_slot(int code, QString arg)

@@ -16,20 +16,17 @@
 class NetServer;
 
 // One connected client: reads its commands and upload packets on a thread
-// of its own and answers on its socket.
-class NetSession : public CommServer, public PThread {
-    Q_OBJECT
-
+// of its own, hands them to its codec and answers on its socket.
+class NetSession : public PThread {
 public:
-    NetSession(NetServer* owner, TcpSocket* client);
+    NetSession(NetServer* owner, TcpSocket* client, const CommPorts& ports);
     ~NetSession() override;
 
-    int startComm() override;
-    int stopComm() override;
-    void getSessionCount(int* current, int* max) override;
-    void setMaxSession(int max) override;
-    std::string popupSubject() override;
-    int replyInfo(const char* text) override;
+    // Starts the session's thread: 0, or -1 when it could not be made.
+    int start();
+    // Sends one reply text to the client: 0, or -1 when it could not.
+    int replyInfo(const char* text);
+    CommServer& codec() { return m_codec; }
 
     // Asks for the running upload to stop at its next packet: 1 when an
     // upload is open, else 0.
@@ -53,6 +50,7 @@ private:
 
     NetServer* m_owner;
     TcpSocket* m_client;
+    CommServer m_codec;
     QByteArray receiveBuffer;
     std::atomic<bool> cancelRequested{false};
     std::atomic<bool> m_stop{false};
@@ -74,8 +72,10 @@ private:
 };
 
 // The TCP command server: accepts clients on port 8899 (a setting, so tests
-// use a free port) and gives each a NetSession, up to the session limit.
-class NetServer : public CommServer, public PThread {
+// use a free port) and gives each a NetSession, up to the session limit. It
+// is the sessions' session table (M801, M620) and hands on their codes, on
+// its own thread, with sig_CMD. It answers nothing itself.
+class NetServer : public QObject, public PThread, public CommServer::Sessions {
     Q_OBJECT
 
 public:
@@ -90,13 +90,28 @@ public:
 
     // Binds, listens and starts the accept thread: 0, or -1 when the port
     // cannot be bound or listened on (nothing is started then).
-    int startComm() override;
+    int startComm();
     // Stops accepting; open sessions go on.
-    int stopComm() override;
+    int stopComm();
     void getSessionCount(int* current, int* max) override;
     void setMaxSession(int max) override;
     std::string popupSubject() override;
-    int replyInfo(const char* text) override;
+
+    // The ports the sessions answer from (those of sessions that start from
+    // now on).
+    void setPorts(const CommPorts& ports)
+    {
+        m_sessionLock.lock();
+        m_ports = ports;
+        m_sessionLock.unlock();
+    }
+    CommPorts ports() const
+    {
+        m_sessionLock.lock();
+        const CommPorts ports = m_ports;
+        m_sessionLock.unlock();
+        return ports;
+    }
 
     bool hasSession();
     int cancelFileTransfer();
@@ -108,6 +123,9 @@ public:
     void setPort(uint16_t port) { m_port = port; }
     uint16_t port() const { return m_boundPort.load(); }
 
+signals:
+    void sig_CMD(int code, QString arg);
+
 public slots:
     void cmd_slot(int code, QString arg);
 
@@ -116,8 +134,9 @@ protected:
 
 private:
     int maxSession = DEFAULT_MAX_SESSION;
+    CommPorts m_ports;
     TcpSocket* m_listener;
-    Mutex m_sessionLock;
+    mutable Mutex m_sessionLock;
     Cond m_sessionsGone;
     QList<NetSession*> m_sessions;
     int m_liveSessions = 0;  // listed or still finishing

@@ -4,7 +4,9 @@
 #include "engine/job/PrintJobService.h"
 #include "engine/BasePrinter.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/NetworkState.h"
+#include "system/VersionInfo.h"
+#include "core/Utils.h"
 #include "engine/files/PrintFiles.h"
 
 #include <unistd.h>
@@ -13,7 +15,10 @@
 #define PRINTER_CLOUD_CA_FILE "/data/etc/cloud-ca.pem"
 #endif
 
-PrinterCloudHost::PrinterCloudHost(PrintJobService& jobs) : m_jobs(jobs) {}
+PrinterCloudHost::PrinterCloudHost(PrintJobService& jobs, VersionInfo& versions, NetworkState& network)
+    : m_jobs(jobs), m_versions(versions), m_network(network)
+{
+}
 
 std::string PrinterCloudHost::baseUrl()
 {
@@ -40,23 +45,22 @@ std::string PrinterCloudHost::serial()
 
 std::string PrinterCloudHost::firmwareVersion()
 {
-    SystemManager* system = Singleton<SystemManager>::instance();
     // Read from the installed folders when nobody asked for it yet.
-    if (system->firmwareVersion().isEmpty()) {
+    if (m_versions.firmwareVersion().isEmpty()) {
         kvupserver::PkgVersionInfo info;
-        system->getVersion(kvupserver::PACKAGE_SOFTWARE, info);
+        m_versions.getVersion(kvupserver::PACKAGE_SOFTWARE, info);
     }
-    return system->firmwareVersion().toUtf8().toStdString();
+    return m_versions.firmwareVersion().toUtf8().toStdString();
 }
 
 std::string PrinterCloudHost::macAddress()
 {
-    return Singleton<SystemManager>::instance()->netMacAddress().toUtf8().toStdString();
+    return m_network.netMacAddress().toUtf8().toStdString();
 }
 
 std::string PrinterCloudHost::ipAddress()
 {
-    return Singleton<SystemManager>::instance()->ipAddress().toUtf8().toStdString();
+    return m_network.ipAddress().toUtf8().toStdString();
 }
 
 bool PrinterCloudHost::jobEstimateMinutes(const std::string& fallbackPath, float* minutes)

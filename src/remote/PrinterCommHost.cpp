@@ -1,27 +1,34 @@
 #include "remote/PrinterCommHost.h"
 
-#include "engine/JobState.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
+#include "engine/JobState.h"
 #include "engine/MaskGrid.h"
 #include "engine/job/PrintJobService.h"
-#include "system/SystemManager.h"
+#include "remote/StandaloneCommHost.h"
 
-PrinterCommHost::PrinterCommHost(PrintJobService& jobs) : m_jobs(jobs) {}
-
-int PrinterCommHost::printStatus() const
+PrinterCommHost::PrinterCommHost(PrintJobService& jobs, FirmwareVersion firmware)
+    : m_jobs(jobs), m_firmware(std::move(firmware))
 {
-    return int(m_jobs.snapshot().machine);
 }
 
-void PrinterCommHost::setPrintStatus(int status)
+MachineIdentity PrinterCommHost::identity() const
 {
-    LOGW("PrinterCommHost: status %d not set (the print job owns it)", status);
+    MachineIdentity id = MachineCommHost::configIdentity();
+    if (m_firmware)
+        id.firmware = m_firmware().toStdString();
+    return id;
 }
 
-void PrinterCommHost::setUploadBusy(bool busy)
+CommJobSnapshot PrinterCommHost::jobSnapshot() const
 {
-    m_jobs.setUploadBusy(busy);
+    const JobSnapshot s = m_jobs.snapshot();
+    CommJobSnapshot job;
+    job.phase = MachineCommHost::phaseOf(int(s.machine));
+    job.currentLayer = s.progress.currentLayer;
+    job.totalLayers = s.progress.totalLayers;
+    job.fileName = s.fileName;
+    return job;
 }
 
 bool PrinterCommHost::isPrinting() const
@@ -29,33 +36,24 @@ bool PrinterCommHost::isPrinting() const
     return m_jobs.snapshot().printing();
 }
 
-QString PrinterCommHost::startFault() const
+bool PrinterCommHost::isUVLightOpened() const
 {
-    return QString::fromStdString(m_jobs.faultCode());
+    return m_jobs.isLightOn();
 }
 
-bool PrinterCommHost::isHeldByTool() const
+QString PrinterCommHost::modelDir() const
 {
-    return !m_jobs.hardwareOwner().isEmpty();
+    return MachineCommHost::programModelDir();
 }
 
-void PrinterCommHost::printProgress(int* current, int* total)
+void PrinterCommHost::setUploadBusy(bool busy)
 {
-    const PrintProgress p = m_jobs.snapshot().progress;
-    *current = p.currentLayer;
-    *total = p.totalLayers;
+    m_jobs.setUploadBusy(busy);
 }
 
-QString PrinterCommHost::printFileName() const
+void PrinterCommHost::uploadCompleted(const QString& path)
 {
-    return m_jobs.snapshot().fileName;
-}
-
-MachineIdentity PrinterCommHost::identity() const
-{
-    MachineIdentity id = CommHost::identity();
-    id.firmware = Singleton<SystemManager>::instance()->firmwareVersion().toStdString();
-    return id;
+    MachineCommHost::makeThumbnails(path);
 }
 
 std::unique_ptr<MachineHold> PrinterCommHost::holdMachine(const QString& holder)
@@ -68,9 +66,24 @@ bool PrinterCommHost::isJobHolding() const
     return m_jobs.isHeldByJob() || isPrinting();
 }
 
-bool PrinterCommHost::isUVLightOpened() const
+bool PrinterCommHost::isHeldByTool() const
 {
-    return m_jobs.isLightOn();
+    return !m_jobs.hardwareOwner().isEmpty();
+}
+
+QString PrinterCommHost::startFault() const
+{
+    return QString::fromStdString(m_jobs.faultCode());
+}
+
+int PrinterCommHost::xRes() const
+{
+    return MachineCommHost::configXRes();
+}
+
+int PrinterCommHost::yRes() const
+{
+    return MachineCommHost::configYRes();
 }
 
 void PrinterCommHost::storeLightCurrents(int c0, int c1, int c2, int c3)
@@ -81,57 +94,6 @@ void PrinterCommHost::storeLightCurrents(int c0, int c1, int c2, int c3)
     c->LightCurrentII = static_cast<unsigned>(c2);
     c->LightCurrentIII = static_cast<unsigned>(c3);
     c->savePrinterConfig();
-}
-
-// ---- the port's defaults that read the printer status numbers
-
-void CommHost::setUploadBusy(bool busy)
-{
-    const int status = printStatus();
-    if (busy && status != int(MachineState::Printing) && status != int(MachineState::Paused))
-        setPrintStatus(int(MachineState::Busy));
-    else if (!busy && status == int(MachineState::Busy))
-        setPrintStatus(int(MachineState::Ready));
-}
-
-bool CommHost::isPrinting() const
-{
-    const int status = printStatus();
-    return status == int(MachineState::Printing) || status == int(MachineState::Paused);
-}
-
-CommJobSnapshot CommHost::jobSnapshot()
-{
-    CommJobSnapshot job;
-    switch (MachineState(printStatus())) {
-    case MachineState::Ready:
-        job.phase = CommJobSnapshot::Phase::Ready;
-        break;
-    case MachineState::Homing:
-        job.phase = CommJobSnapshot::Phase::Homing;
-        break;
-    case MachineState::Printing:
-        job.phase = CommJobSnapshot::Phase::Printing;
-        break;
-    case MachineState::Paused:
-        job.phase = CommJobSnapshot::Phase::Paused;
-        break;
-    case MachineState::Busy:
-        job.phase = CommJobSnapshot::Phase::Busy;
-        break;
-    case MachineState::Locked:
-        job.phase = CommJobSnapshot::Phase::Locked;
-        break;
-    case MachineState::Error:
-        job.phase = CommJobSnapshot::Phase::Error;
-        break;
-    default:
-        job.phase = CommJobSnapshot::Phase::Other;
-        break;
-    }
-    printProgress(&job.currentLayer, &job.totalLayers);
-    job.fileName = printFileName();
-    return job;
 }
 
 namespace {
@@ -154,7 +116,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DirectMaskGrid> CommHost::createMaskGrid(int width, int height, int depth, Machine&)
+// (The stand-alone host's grid is defined here too: this is the one file
+// of the library that reaches the engine's grid.)
+std::unique_ptr<DirectMaskGrid> StandaloneCommHost::createMaskGrid(int width, int height, int depth, Machine&)
 {
     return std::make_unique<EngineMaskGrid>(width, height, depth);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "remote/CommHost.h"
+#include "remote/CommPorts.h"
 #include "remote/ReplyText.h"
 
 // The bodies of the status replies (M27, M105, M114, M115, M119, M650,

@@ -5,7 +5,7 @@
 
 #include <QDebug>
 
-#include "remote/CommHost.h"
+#include "remote/CommPorts.h"
 #include "remote/Crc32.h"
 #include "core/LogWrite.h"
 
@@ -62,7 +62,7 @@ bool UploadSession::begin(const QString& dir, const QString& target, qint64 size
     // Busy before the peer hears back, so whoever asks next sees it.
     std::lock_guard<std::mutex> g(g_statusLock);
     ++g_uploads;
-    m_host->setUploadBusy(true);
+    m_files->setUploadBusy(true);
     return true;
 }
 
@@ -72,7 +72,7 @@ void UploadSession::endBusy()
     if (g_uploads.load() > 0)
         --g_uploads;
     if (g_uploads.load() == 0)
-        m_host->setUploadBusy(false);
+        m_files->setUploadBusy(false);
 }
 
 void UploadSession::close()
@@ -106,7 +106,7 @@ bool UploadSession::commit()
     }
     m_pending = false;
     m_lastUpload = m_targetPath;
-    m_host->uploadCompleted(m_targetPath);
+    m_files->uploadCompleted(m_targetPath);
     endBusy();
     return true;
 }

@@ -8,7 +8,7 @@
 
 #include "remote/AtomicFileSink.h"
 
-class CommHost;
+class UploadSink;
 
 // Upload packet on the TCP link: 4112 bytes, big-endian header fields.
 //   0  4  not examined
@@ -46,7 +46,7 @@ PacketHeader parsePacketHeader(const char* block);
 //   M29), is one the peer still sends for this upload: answerStrayPacket()
 //   gives it the failure reply ("error.") at once.
 // - commit() gives the file its name only when its size on disk is the
-//   announced one; the host hears of it (uploadCompleted).
+//   announced one; the sink hears of it (uploadCompleted).
 // - Used by the endpoint's one reading thread; isOpen() may be read anywhere.
 class UploadSession {
 public:
@@ -56,7 +56,7 @@ public:
     UploadSession(Send send, Progress progress);
     ~UploadSession();
 
-    void setHost(CommHost* host) { m_host = host; }
+    void setSink(UploadSink* sink) { m_files = sink; }
 
     bool begin(const QString& dir, const QString& target, qint64 size);
     // The M28 was refused: its packets get the failure reply until the next
@@ -99,7 +99,7 @@ private:
 
     Send m_send;
     Progress m_progress;
-    CommHost* m_host = nullptr;
+    UploadSink* m_files = nullptr;
     AtomicFileSink m_sink;
     std::atomic<bool> m_open{false};
     bool m_pending = false;

@@ -32,6 +32,9 @@ const char* const kStrings[] = {
     "The Configuration",
     "Source/Sink",
 };
+// The gadget's threads only move blocks between the endpoint files and the
+// queues (their buffers come from the pool).
+constexpr size_t kEndpointStack = 256 * 1024;
 constexpr int kStringCount = 6;
 constexpr uint16_t kLanguage = 0x0409;
 constexpr int kMaxStringChars = 126;
@@ -264,7 +267,7 @@ int UsbDevice::start()
 
 int UsbDevice::stop()
 {
-    stopThread(m_ep0, "can't join ep0 thread");
+    stopThread(m_ep0);
     stopEndpointThreads();
     if (m_ep0Fd >= 0)
         closeEndpoint(&m_ep0Fd, true);
@@ -446,17 +449,17 @@ bool UsbDevice::startThread(EndpointThread& thread, void* (*entry)(void*))
         std::perror("set thread signal mask");
         return false;
     }
-    const int r = pthread_create(&thread.id, nullptr, entry, this);
+    thread.entry = entry;
+    thread.device = this;
+    const int r = thread.create(false, kEndpointStack);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (r != 0) {
-        errno = r;
+    if (r != 0)
         return false;
-    }
     thread.running = true;
     return true;
 }
 
-void UsbDevice::stopThread(EndpointThread& thread, const char* failure)
+void UsbDevice::stopThread(EndpointThread& thread)
 {
     if (!thread.running)
         return;
@@ -464,12 +467,11 @@ void UsbDevice::stopThread(EndpointThread& thread, const char* failure)
     // The first signal may come just before the thread enters its call, so
     // it is sent again until the thread is out of its loop.
     while (!thread.done.load()) {
-        pthread_kill(thread.id, wakeSignal());
+        pthread_kill(thread.handle(), wakeSignal());
         struct timespec pause = {0, 2 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
-    if (pthread_join(thread.id, nullptr) != 0)
-        std::perror(failure);
+    thread.join();
     thread.running = false;
 }
 
@@ -490,9 +492,9 @@ void UsbDevice::startEndpointThreads()
 
 void UsbDevice::stopEndpointThreads()
 {
-    stopThread(m_data, "can't join data thread");
-    stopThread(m_source, "can't join source thread");
-    stopThread(m_sink, "can't join sink thread");
+    stopThread(m_data);
+    stopThread(m_source);
+    stopThread(m_sink);
     m_endpointThreads.store(false);
 }
 

@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include "core/PthreadUtil.h"
+
 struct usb_ctrlrequest;
 
 // One block of queued bytes.
@@ -98,11 +100,16 @@ signals:
     void sig_deviceRemoved();
 
 private:
-    struct EndpointThread {
-        pthread_t id{};
+    // One thread of the gadget: runs entry(device) on a stack of its own.
+    struct EndpointThread : public PThread {
+        void* (*entry)(void*) = nullptr;
+        UsbDevice* device = nullptr;
         bool running = false;              // created and not yet joined
         std::atomic<bool> stopping{false};  // set by the stopper
         std::atomic<bool> done{false};      // set by the thread as it ends
+
+    protected:
+        void* threadMain() override { return entry(device); }
     };
 
     void initDescriptors();
@@ -119,7 +126,7 @@ private:
     // blocked: false when it cannot.
     bool startThread(EndpointThread& thread, void* (*entry)(void*));
     // Sets the thread's flag, wakes it until it is out of its loop, joins.
-    void stopThread(EndpointThread& thread, const char* failure);
+    void stopThread(EndpointThread& thread);
     // Opens and configures one endpoint: its descriptor, or -1.
     int configEndpoint(int index, const char* who);
     void closeEndpoint(std::atomic<int>* fd, bool ep0);

@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "remote/CloudBridge.h"
+#include "remote/KVCloud.h"
 #include "core/CommandRunner.h"
 #include "system/HotPlug.h"
 #include "uikit/KeyTone.h"
@@ -105,7 +106,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
     m_sticks = std::make_unique<StickImports>(*m_jobs);
     m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
-    m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs);
+    // The program's cloud client reads the installed versions and the
+    // network state.
+    m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs, [jobs = m_jobs.get()] {
+        SystemManager* system = Singleton<SystemManager>::instance();
+        return makeProgramCloud(*jobs, system->versions(), system->network());
+    });
     // The screens' services: the job, the cloud's state for the settings
     // page, the machine's sound for the factory test screen and the network
     // state for the Wi-Fi and hotspot screens.

@@ -267,7 +267,7 @@ void MainWindow::startupHooks()
     // Each printer's own default hotspot passphrase, made at its first start.
     HotspotDefaults::passphrase();
     m_network.start(monitor);
-    connect(&m_network.netServer(), &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
+    connect(&m_network.netServer(), &NetServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
     m_cloud.create();
     m_stickPresenter->run();
 }

@@ -9,6 +9,7 @@
 #include "remote/RemoteJobBridge.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
+#include "system/VersionInfo.h"
 #include "core/Utils.h"
 #include "system/WlanAddress.h"
 #include "screens/settings/WlanWidget.h"
@@ -37,13 +38,13 @@ NetworkServices::NetworkServices(PrintJobService& jobs, RemoteJobBridge& remoteJ
     : QObject(parent),
       m_jobs(jobs),
       m_remoteJobs(remoteJobs),
-      m_commHost(jobs),
+      m_commHost(jobs, [] { return Singleton<SystemManager>::instance()->versions().firmwareVersion(); }),
       m_discovery("Tessel 6K", PRINTER_USB_VENDOR_ID, 0x010F, 8899, 19000, 48899)
 {
     qRegisterMetaType<NetResult>("NetResult");
     qRegisterMetaType<NetType>("NetType");
     qRegisterMetaType<NetStatus>("NetStatus");
-    m_deviceServer.setHost(&m_commHost);
+    m_deviceServer.setPorts(CommPorts::of(m_commHost));
     m_discoveryTimer.setInterval(1000);
     connect(&m_discoveryTimer, &QTimer::timeout, this, &NetworkServices::discoveryTick);
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_downloadedMsg, this,
@@ -62,11 +63,11 @@ void NetworkServices::start(Monitor* monitor)
     m_started = true;
     // The command server and the discovery responder start with a network
     // (slot_netStatusChanged).
-    m_netServer.setHost(&m_commHost);
+    m_netServer.setPorts(CommPorts::of(m_commHost));
     QTimer::singleShot(3000, this, &NetworkServices::autoLinkNet);
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_netStatusChanged, this,
             &NetworkServices::slot_netStatusChanged, Qt::UniqueConnection);
-    connect(&m_netServer, &CommServer::sig_CMD, &m_remoteJobs, &RemoteJobBridge::slot_portCommand,
+    connect(&m_netServer, &NetServer::sig_CMD, &m_remoteJobs, &RemoteJobBridge::slot_portCommand,
             Qt::UniqueConnection);
     if (monitor)
         connect(monitor, &Monitor::emit_GetEth, this, &NetworkServices::slot_ethNetworkDetected,

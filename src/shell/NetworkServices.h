@@ -53,7 +53,6 @@ public:
     void stop();
 
     NetServer& netServer() { return m_netServer; }
-    CommHost& commHost() { return m_commHost; }
     kvsdk::MulticastResponder& discoveryResponder() { return m_discovery; }
     bool isDiscoveryTickRunning() const { return m_discoveryTimer.isActive(); }
     // The status the responder advertises: 0 without a command client or

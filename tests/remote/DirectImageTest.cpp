@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ep.setHost(&host);
-        QObject::connect(&ep, &CommServer::sig_CMD, [this](int code, QString) { codes.push_back(code); });
+        QObject::connect(&ep.codec, &CommServer::sig_CMD, [this](int code, QString) { codes.push_back(code); });
     }
     // The replies one call produced.
     std::string run(const std::string& command)
@@ -45,7 +45,7 @@ protected:
     std::string block(const std::string& bytes)
     {
         ep.replies.clear();
-        ep.handleDebugBlock(bytes.data(), static_cast<int>(bytes.size()));
+        ep.codec.handleDebugBlock(bytes.data(), static_cast<int>(bytes.size()));
         return ep.all();
     }
     std::string maskText() const { return std::string(host.mask.begin(), host.mask.end()); }
@@ -68,10 +68,10 @@ std::string pattern(size_t n, char first)
 TEST_F(DirectImage, RawConversationFillsTheMaskAndCutsTheBlockAtItsEnd)
 {
     EXPECT_EQ("CMD M910 Received.\r\nInter Debug Mode.\r\nok\r\n", run("~M910\r\n"));
-    EXPECT_TRUE(ep.isDebugMode());
+    EXPECT_TRUE(ep.codec.isDebugMode());
     EXPECT_EQ("CMD M913 Received.\r\nfailed! \r\nData Count is 100\r\nMachine Config is 8*4 = 32\r\n",
               run("~M913 100\r\n"));
-    EXPECT_FALSE(ep.isRawMode());
+    EXPECT_FALSE(ep.codec.isRawMode());
     EXPECT_EQ("CMD M913 Received.\r\nok\r\n", run("~M913 32\r\n"));
     // Image bytes that look like a command are image bytes.
     const std::string first = "~M105\r\n" + pattern(13, 'a');
@@ -82,7 +82,7 @@ TEST_F(DirectImage, RawConversationFillsTheMaskAndCutsTheBlockAtItsEnd)
     EXPECT_EQ("get: 12 Byte.Video Memory Offset:32 \r\nCMD M914 Received.\r\nEnd translate.\r\nok\r\n",
               block(last + "~M914\r\n" + std::string(64, 'Z')));
     EXPECT_EQ(first + last, maskText());
-    EXPECT_FALSE(ep.isRawMode());
+    EXPECT_FALSE(ep.codec.isRawMode());
     // Without a transfer a block is neither stored nor answered.
     EXPECT_EQ("", block("junk"));
     EXPECT_EQ(first + last, maskText());
@@ -107,7 +107,7 @@ TEST_F(DirectImage, RefusedWhileAJobRuns)
 {
     host.printing = true;
     EXPECT_EQ("CMD M910 Received.\r\nIt's printing\r\nok\r\n", run("~M910\r\n"));
-    EXPECT_FALSE(ep.isDebugMode());
+    EXPECT_FALSE(ep.codec.isDebugMode());
     host.printing = false;
     run("~M910\r\n");
     run("~M913 32\r\n");
@@ -169,11 +169,11 @@ TEST_F(DirectImage, APeerLeavingInTheModeEndsIt)
 {
     run("~M910\r\n");
     run("~M913 32\r\n");
-    ep.endSession();
-    EXPECT_FALSE(ep.isDebugMode());
-    EXPECT_FALSE(ep.isRawMode());
+    ep.codec.endSession();
+    EXPECT_FALSE(ep.codec.isDebugMode());
+    EXPECT_FALSE(ep.codec.isRawMode());
     EXPECT_EQ((std::vector<int>{910, 913, 911}), codes);
     // Nothing left to end a second time.
-    ep.endSession();
+    ep.codec.endSession();
     EXPECT_EQ(3u, codes.size());
 }

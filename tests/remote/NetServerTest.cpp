@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<NetServer> startServer()
     {
         auto server = std::make_unique<NetServer>();
-        server->setHost(&host);
+        server->setPorts(CommPorts::of(host));
         server->setPort(0);
         EXPECT_EQ(0, server->startComm());
         EXPECT_NE(0, server->port());
@@ -86,7 +86,7 @@ TEST_F(NetServerTest, ForwardedCodesArriveOnTheServersThread)
     auto server = startServer();
     std::vector<std::pair<int, QString>> events;
     bool onServerThread = true;
-    QObject::connect(server.get(), &CommServer::sig_CMD, [&](int code, QString text) {
+    QObject::connect(server.get(), &NetServer::sig_CMD, [&](int code, QString text) {
         onServerThread = onServerThread && QThread::currentThread() == server->thread();
         events.emplace_back(code, text);
     });
@@ -118,7 +118,7 @@ TEST_F(NetServerTest, ProgressOfAStalledUploadStillReachesTheWindow)
 {
     auto server = startServer();
     std::vector<std::pair<int, QString>> events;
-    QObject::connect(server.get(), &CommServer::sig_CMD, [&](int code, QString text) { events.emplace_back(code, text); });
+    QObject::connect(server.get(), &NetServer::sig_CMD, [&](int code, QString text) { events.emplace_back(code, text); });
     Peer peer(server->port());
     peer.send("~M28 20000 0:/user/slow.svgx\r\n");
     EXPECT_EQ("CMD M28 Received.\r\nWriting to file: 0:/user/slow.svgx\r\nok\r\n", peer.readUntil("ok\r\n"));
@@ -145,7 +145,7 @@ TEST_F(NetServerTest, FailedBindReportsFailureAndStartsNothing)
     holder.getSockName(local);
 
     NetServer server;
-    server.setHost(&host);
+    server.setPorts(CommPorts::of(host));
     server.setPort(local.port());
     EXPECT_EQ(-1, server.startComm());
     EXPECT_FALSE(server.isAlive());

@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "remote/CommServer.h"
+#include "remote/StandaloneCommHost.h"
 
 // Qt needs an application object for queued signals to be delivered.
 inline void ensureCoreApplication()
@@ -48,31 +49,30 @@ inline std::string makePacket(uint32_t number, const std::string& payload)
     return makeRawPacket(number, payload, static_cast<int32_t>(payload.size()), crc);
 }
 
-// An endpoint whose transport is a list: replies and forwarded codes are
-// recorded so the protocol can be driven with plain text.
-class RecordingEndpoint : public CommServer {
+// An endpoint whose transport is a list: the codec's replies are recorded
+// so the protocol can be driven with plain text (its codes come from
+// codec's sig_CMD).
+class RecordingEndpoint {
 public:
-    RecordingEndpoint() { buildCommandTable(); }
-    ~RecordingEndpoint() override = default;
-
-    int startComm() override { return 0; }
-    int stopComm() override { return 0; }
-    int replyInfo(const char* text) override
+    RecordingEndpoint()
+        : codec([this](const char* text) {
+              replies.emplace_back(text);
+              return 0;
+          })
     {
-        replies.emplace_back(text);
-        return 0;
+    }
+
+    // The codec answers from the ports of host (one object with all three).
+    template <class Host>
+    void setHost(Host* host)
+    {
+        codec.setPorts(CommPorts::of(*host));
     }
 
     // Parses and dispatches like a transport; returns parse's result.
     int feed(const std::string& text)
     {
-        QString letter;
-        QString args;
-        int number = 0;
-        int r = parseCommand(QString::fromUtf8(text.data(), static_cast<int>(text.size())), letter, number, args);
-        if (r == 0)
-            dispatchCommand(letter, number, args);
-        return r;
+        return codec.runLine(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
     }
     std::string last() const { return replies.empty() ? std::string() : replies.back(); }
     std::string all() const
@@ -83,6 +83,6 @@ public:
         return s;
     }
 
-    using CommServer::discardUpload;
     std::vector<std::string> replies;
+    CommServer codec;
 };

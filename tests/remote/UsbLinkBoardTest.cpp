@@ -79,7 +79,7 @@ protected:
     {
         ensureCoreApplication();
         host.setModelDir(QString::fromStdString(models.path()));
-        server.setHost(&host);
+        server.setPorts(CommPorts::of(host));
         ASSERT_EQ(0, server.startComm());
         ASSERT_TRUE(usb.waitDescriptors(5000, &descriptors));
     }

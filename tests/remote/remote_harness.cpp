@@ -24,7 +24,8 @@
 #include <QTimer>
 
 #include "MachineFixtures.h"
-#include "remote/CommHost.h"
+#include "remote/StandaloneCommHost.h"
+#include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "remote/NetServer.h"
 #include "core/PathManager.h"
@@ -116,14 +117,18 @@ int main(int argc, char** argv)
     PrinterJobEngine jobEngine;
     PrinterMachine machineDevices;
     PrintJobService jobs(jobEngine, machineDevices);
-    PrinterCommHost printerHost(jobs);
-    CommHost* host = &standalone;
     Printer* printer = nullptr;
     SystemManager* system = nullptr;
+    PrinterCommHost printerHost(jobs, [&system] { return system ? system->firmwareVersion() : QString(); });
+    // The status a test reads and sets: the stand-alone host's, or the job
+    // service's (which owns it: set is refused) with the machine.
+    StandaloneCommHost* local = &standalone;
+    CommPorts host = CommPorts::of(standalone);
     if (modelDir.isEmpty()) {
         MachineConfig* config = Singleton<MachineConfig>::instance();
         config->initialize(Singleton<PathManager>::instance()->get(PATH_ETC).toStdString());
-        host = &machine;
+        host = CommPorts::of(machine);
+        local = &machine;
         if (withMachine) {
             smallMachine(config);
             printer = Singleton<Printer>::instance();
@@ -137,18 +142,19 @@ int main(int argc, char** argv)
             system = Singleton<SystemManager>::instance();
             kvupserver::PkgVersionInfo info;
             system->getVersion(kvupserver::PACKAGE_SOFTWARE, info);
-            host = &printerHost;
+            host = CommPorts::of(printerHost);
         }
     }
     auto* server = new NetServer;
-    server->setHost(host);
+    server->setPorts(host);
+    const auto printStatus = [&] { return printer ? int(jobs.snapshot().machine) : local->printStatus(); };
     server->setPort(static_cast<uint16_t>(port));
-    QObject::connect(server, &CommServer::sig_CMD, [](int code, QString text) {
+    QObject::connect(server, &NetServer::sig_CMD, [](int code, QString text) {
         out("@cmd " + std::to_string(code) + " " + escape(text));
     });
     if (printer) {
         // What the window does with the print codes, on the GUI thread.
-        QObject::connect(server, &CommServer::sig_CMD, &app, [&jobs](int code, QString text) {
+        QObject::connect(server, &NetServer::sig_CMD, &app, [&jobs](int code, QString text) {
             int r = 0;
             switch (code) {
             case CMD_SELECT_FILE:
@@ -208,10 +214,13 @@ int main(int argc, char** argv)
                 int r = server->startComm();
                 out("@started " + std::to_string(r) + " " + std::to_string(server->port()));
             } else if (cmd == "status") {
-                out("@status " + std::to_string(host->printStatus()));
+                out("@status " + std::to_string(printStatus()));
             } else if (cmd.rfind("setstatus ", 0) == 0) {
-                host->setPrintStatus(std::atoi(cmd.c_str() + 10));
-                out("@status " + std::to_string(host->printStatus()));
+                if (printer)
+                    LOGW("PrinterCommHost: status %d not set (the print job owns it)", std::atoi(cmd.c_str() + 10));
+                else
+                    local->setPrintStatus(std::atoi(cmd.c_str() + 10));
+                out("@status " + std::to_string(printStatus()));
             } else if (cmd == "sessions") {
                 int cur = 0;
                 int max = 0;

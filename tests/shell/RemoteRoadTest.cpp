@@ -147,9 +147,9 @@ protected:
 // window's thread, after the window has acted on them).
 class ServerCodes : public QObject {
 public:
-    explicit ServerCodes(CommServer& server)
+    explicit ServerCodes(NetServer& server)
     {
-        connect(&server, &CommServer::sig_CMD, this, [this](int code, QString text) {
+        connect(&server, &NetServer::sig_CMD, this, [this](int code, QString text) {
             codes.emplace_back(code, text);
         });
     }

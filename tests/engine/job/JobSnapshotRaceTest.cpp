@@ -113,9 +113,9 @@ TEST_F(SnapshotRace, SessionsReadWholeSnapshotsWhileTheJobRuns)
 {
     PrinterJobEngine engine;
     PrintJobService jobs(engine);
-    PrinterCommHost host(jobs);
+    PrinterCommHost host(jobs, nullptr);
     NetServer server;
-    server.setHost(&host);
+    server.setPorts(CommPorts::of(host));
     server.setPort(18899);
     ASSERT_EQ(0, server.startComm());
     std::vector<PrintJobRecord> ended;
