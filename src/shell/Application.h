@@ -29,6 +29,12 @@ class SystemManager;
 // cloud bridge, the stick imports) and the main window with the job-start
 // presenter over its screens, and hands the services to whoever needs them. Starts and stops the machine object.
 // Installs the kit's key-tone hook on the buzzer.
+// The start runs in steps, in this order: the language loaded and the
+// Ethernet link down (StartChores), the window, the presenters of what the
+// window shows beside its screens (showOnWindow), the first screen, whose
+// start-up animation starts the services (startServices), the leftover
+// print files removed, the memory log. At the end the services stop and
+// the presenters go before the window (stopServices).
 class Application : public QApplication {
     Q_OBJECT
 public:
