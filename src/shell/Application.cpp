@@ -12,6 +12,23 @@
 #include "shell/JobStartPresenter.h"
 #include "shell/MainWindow.h"
 #include "shell/NetworkServices.h"
+#include "shell/CoverWatch.h"
+#include "shell/DebugModePopup.h"
+#include "shell/JobEndPresenter.h"
+#include "shell/LogMailPresenter.h"
+#include "shell/StartChores.h"
+#include "shell/StartupMovie.h"
+#include "shell/StickPresenter.h"
+#include "shell/TransferPresenter.h"
+#include "shell/WindowScreenStack.h"
+#include "core/SignalRepeater.h"
+#include "remote/NetServer.h"
+#include "system/HotspotDefaults.h"
+#include "system/LanguageService.h"
+#include "system/MachineName.h"
+#include "uikit/PopupManager.h"
+#include "uikit/StatusBar.h"
+#include <QDebug>
 #include "core/PathManager.h"
 #include "engine/job/PrintJobService.h"
 #include "engine/Printer.h"
@@ -125,10 +142,25 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                            },
                            &Application::playSound,
                            Singleton<SystemManager>::instance()->network()};
-    m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, *m_sticks, std::move(screens), nullptr);
+    // Start steps before the window: its texts are made in the
+    // configuration's language; the Ethernet link stays down until the
+    // network services bring it up.
+    SystemManager* system = Singleton<SystemManager>::instance();
+    StartChores::loadLanguage(system->languages());
+    StartChores::disableEthernet();
+    m_mainWindow = new MainWindow(*m_jobs, *m_sticks, system->languages(), system->versions(), std::move(screens),
+                                  nullptr);
+    showOnWindow(*system);
     // The start-up animation's configuration ends on the event loop, after
-    // this connection.
-    connect(m_mainWindow, &MainWindow::sig_machineConfigured, this, &Application::startMachine);
+    // this connection; its screen starts the services.
+    connect(&m_mainWindow->screens(), &WindowScreenStack::startupMovieMade, this, [this](StartupMovie* movie) {
+        connect(movie, &StartupMovie::sig_configured, this, &Application::startMachine);
+        startServices();
+    });
+    showFirstScreen();
+    StartChores::removeLeftoverPrintFiles();
+    m_memoryLog = std::make_unique<MemoryLog>();
+    m_memoryLog->start();
     // A started job is shown on the window's screens, whoever asked for it;
     // a peer's start that waits for the user is asked there.
     m_jobStart = std::make_unique<JobStartPresenter>(*m_jobs, *m_remoteJobs, m_mainWindow->screens(),
@@ -164,9 +196,100 @@ void Application::playSound(int kind)
         Singleton<Printer>::instance()->playSound(kind);
 }
 
+void Application::showOnWindow(SystemManager& system)
+{
+    MainWindow& window = *m_mainWindow;
+    PopupManager& popups = *window.popups();
+    // The job's end and the film life; a failed job's error popup offers the
+    // log mail (so does the status screen's button).
+    m_jobEnd = std::make_unique<JobEndPresenter>(*m_jobs, window.screens(), popups, window);
+    m_logMail = std::make_unique<LogMailPresenter>(popups, window);
+    m_cover = std::make_unique<CoverWatch>(*m_jobs, popups, window);
+    connect(m_jobEnd.get(), &JobEndPresenter::printerErrored, m_logMail.get(), &LogMailPresenter::slot_printerErrored);
+    connect(Singleton<SignalRepeater>::instance(), &SignalRepeater::transSendErrorLogToMail, m_logMail.get(),
+            &LogMailPresenter::slot_mailLog);
+    NetServer& server = m_network->netServer();
+    connect(m_jobEnd.get(), &JobEndPresenter::popupSubjectChanged, &server, &NetServer::setPopupSubject);
+    // What comes in over the command port and from the cloud.
+    m_transfers = std::make_unique<TransferPresenter>(server, *m_cloud, popups, *window.statusBar(), window);
+    m_debugMode = std::make_unique<DebugModePopup>(popups, window);
+    connect(&server, &CommServer::sig_CMD, m_debugMode.get(), &DebugModePopup::slot_portCode);
+    connect(&server, &CommServer::sig_CMD, m_jobEnd.get(), &JobEndPresenter::slot_portCode);
+    connect(m_cloud.get(), &CloudBridge::sig_connectFailed, &window, &MainWindow::slot_cloudConnectFailed);
+    // The machine name: a peer's rename is stored and announced; the
+    // settings screen's and the factory reset's are announced. The status
+    // bar and the discovery answer follow.
+    m_machineName = std::make_unique<MachineName>();
+    MachineName* names = m_machineName.get();
+    connect(&server, &CommServer::sig_CMD, names, [names](int cmd, const QString& text) {
+        if (cmd == CMD_SET_MACHINE_NAME)
+            names->rename(text);
+    });
+    connect(&system, &SystemManager::sig_machineNameChange, names, &MachineName::announce);
+    connect(names, &MachineName::renamed, &window, &MainWindow::slot_Machinename);
+    NetworkServices* network = m_network.get();
+    connect(names, &MachineName::renamed, network, [network](const QString& name) { network->setMachineName(name); });
+    // The network services' reports, on the window.
+    connect(network, &NetworkServices::sig_updatesDownloaded, &window, &MainWindow::slot_downloadedMsg);
+    connect(network, &NetworkServices::sig_netStatusFollowed, &window, &MainWindow::slot_netStatusFollowed);
+    connect(network, &NetworkServices::sig_wifiJoining, &window, &MainWindow::slot_wifiJoining);
+    connect(network, &NetworkServices::sig_wifiJoined, &window, &MainWindow::slot_wifiJoined);
+    connect(network, &NetworkServices::sig_ethernetFailed, &window, &MainWindow::slot_ethernetFailed);
+    connect(network, &NetworkServices::sig_ethernetConnected, &window, &MainWindow::slot_ethernetConnected);
+}
+
+void Application::showFirstScreen()
+{
+    // A USB keyboard (a serial scanner) asks for the serial number first,
+    // else the start-up animation comes (and starts the services).
+    const QString keyboard = QStringLiteral("/dev/input/%1").arg(StartChores::keyboardEvent());
+    qDebug() << "Serial device: " << keyboard;
+    if (QFileInfo::exists(keyboard)) {
+        LOGI("Serial Device Exist");
+        m_mainWindow->screens().slot_widgetChanged(WIDGET_SERIAL_NO, keyboard);
+    } else {
+        LOGI("Serial Device Not Exist");
+        m_mainWindow->screens().slot_widgetChanged(WIDGET_STARTUP_MOVIE, QString());
+    }
+}
+
+void Application::startServices()
+{
+    if (m_servicesStarted)
+        return;
+    m_servicesStarted = true;
+    Monitor* monitor = m_mainWindow->stickPresenter().start();
+    // Uploads cut short by the last run go before the network services
+    // start following the network (the command server starts with one).
+    StartChores::removeLeftoverUploads();
+    // Each printer's own default hotspot passphrase, made at its first start.
+    HotspotDefaults::passphrase();
+    m_network->start(monitor);
+    m_cloud->create();
+    m_mainWindow->stickPresenter().run();
+}
+
+void Application::stopServices()
+{
+    if (!m_mainWindow)
+        return;
+    m_mainWindow->stickPresenter().stop();
+    m_network->stop();
+    StartChores::removeThumbnails();
+    // What shows on the window goes before it.
+    m_memoryLog.reset();
+    m_machineName.reset();
+    m_debugMode.reset();
+    m_transfers.reset();
+    m_cover.reset();
+    m_logMail.reset();
+    m_jobEnd.reset();
+}
+
 Application::~Application()
 {
     m_jobStart.reset();
+    stopServices();
     delete m_mainWindow;
     m_mainWindow = nullptr;
     // The network's clients go before the machine object they reach.

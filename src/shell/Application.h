@@ -6,6 +6,13 @@
 #include <string>
 
 class CloudBridge;
+class CoverWatch;
+class DebugModePopup;
+class JobEndPresenter;
+class LogMailPresenter;
+class MachineName;
+class MemoryLog;
+class TransferPresenter;
 class JobStartPresenter;
 class MainWindow;
 class NetworkServices;
@@ -15,12 +22,19 @@ class PrintJobSteering;
 class PrinterMachine;
 class RemoteJobBridge;
 class StickImports;
+class SystemManager;
 
 // The process: brings up configuration and logs in a fixed order, creates
 // the long-lived services (the print-job service, the network services, the
 // cloud bridge, the stick imports) and the main window with the job-start
 // presenter over its screens, and hands the services to whoever needs them. Starts and stops the machine object.
 // Installs the kit's key-tone hook on the buzzer.
+// The start runs in steps, in this order: the language loaded and the
+// Ethernet link down (StartChores), the window, the presenters of what the
+// window shows beside its screens (showOnWindow), the first screen, whose
+// start-up animation starts the services (startServices), the leftover
+// print files removed, the memory log. At the end the services stop and
+// the presenters go before the window (stopServices).
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -34,6 +48,15 @@ public:
     NetworkServices& network() const { return *m_network; }
     // The cloud client and what the machine tells it.
     CloudBridge& cloudBridge() const { return *m_cloud; }
+    // What the window shows beside its screens: the job's end and the film
+    // life, the error-log mail, the cover, the transfer popup, the
+    // debug-mode popup; and the machine name's announcements.
+    JobEndPresenter& jobEnd() const { return *m_jobEnd; }
+    LogMailPresenter& logMail() const { return *m_logMail; }
+    CoverWatch& coverWatch() const { return *m_cover; }
+    TransferPresenter& transfers() const { return *m_transfers; }
+    DebugModePopup& debugMode() const { return *m_debugMode; }
+    MachineName& machineName() const { return *m_machineName; }
 
     // Machine start: the start-up animation's FPGA configuration ended with
     // errorCode. "" initialises the machine object (with the settings
@@ -65,6 +88,16 @@ private slots:
 
 private:
     static QString& startupFaultText();
+    // Start steps: the presenters of the window made and connected; the
+    // first screen (the serial number with a USB keyboard listed, else the
+    // start-up animation); the services started once the start-up animation is up (the sticks, the
+    // leftover uploads removed, the hotspot's default passphrase, the
+    // network services, the cloud client); and at the end stopped, the
+    // thumbnails removed and the presenters gone, before the window.
+    void showOnWindow(SystemManager& system);
+    void showFirstScreen();
+    void startServices();
+    void stopServices();
 
 private:
     std::unique_ptr<PrinterJobEngine> m_jobEngine;
@@ -80,6 +113,14 @@ private:
     MainWindow* m_mainWindow = nullptr;
     // Shows a started job on the window's screens.
     std::unique_ptr<JobStartPresenter> m_jobStart;
+    std::unique_ptr<JobEndPresenter> m_jobEnd;
+    std::unique_ptr<LogMailPresenter> m_logMail;
+    std::unique_ptr<CoverWatch> m_cover;
+    std::unique_ptr<TransferPresenter> m_transfers;
+    std::unique_ptr<DebugModePopup> m_debugMode;
+    std::unique_ptr<MachineName> m_machineName;
+    std::unique_ptr<MemoryLog> m_memoryLog;
+    bool m_servicesStarted = false;
     class QSocketNotifier* m_stopNotifier = nullptr;
     int m_stopSignal = 0;
 };

@@ -1,19 +1,17 @@
 #include "shell/JobEndPresenter.h"
 
-#include "system/LogMail.h"
 #include "core/LogWrite.h"
-#include "core/MachineConfig.h"
+#include "remote/CommServer.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
 #include "engine/job/PrintJobService.h"
 #include "screens/print/PrintWidget.h"
 #include "shell/WindowScreenStack.h"
-#include "core/Singleton.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
-#include "system/WorkThread.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QWidget>
 
 JobEndPresenter::JobEndPresenter(PrintJobService& jobs, WindowScreenStack& screens, PopupManager& popups,
@@ -57,7 +55,7 @@ void JobEndPresenter::slot_jobEnded(PrintJobRecord job)
             ->setIcon(QStringLiteral(":/icon1/pop_warning1"));
     }
     if (failed)
-        slot_printerErrored(QCoreApplication::translate(
+        emit printerErrored(QCoreApplication::translate(
                                 "MainWindow", "Print Error Code %1\rYou can send error logs to report the problem.")
                                 .arg(code));
     emit jobReported(job.ending == PrintJobRecord::Aborted ? 4 : 5);
@@ -139,70 +137,14 @@ void JobEndPresenter::popupAction(const QString& popup, const QString& action)
     }
 }
 
-void JobEndPresenter::slot_printerErrored(QString message)
+void JobEndPresenter::slot_portCode(int cmd, QString text)
 {
-    LOGE("%s", message.toUtf8().constData());
-    PopupDialog* dialog = addPopup(POPUP_YES_NO, message);
-    dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
-    dialog->setButtonTexts(QCoreApplication::translate("MainWindow", "Send error logs"),
-                           QCoreApplication::translate("MainWindow", "Close"), 20, 20);
-    connect(dialog, &PopupDialog::sig_popupClosed, this, &JobEndPresenter::slot_mailLog);
-}
-
-void JobEndPresenter::slot_mailLog(bool send)
-{
-    if (!send)
+    if (cmd != CMD_POPUP_ACTION)
         return;
-    // Without a mailbox there is nothing to send to: say so.
-    if (!LogMailSettings::load().isSetUp()) {
-        slot_mailLogFinished(kLogMailNotSetUp);
+    const QStringList parts = text.split(QLatin1Char(','), Qt::KeepEmptyParts, Qt::CaseSensitive);
+    if (parts.size() != 2) {
+        LOGI("%s: H %d", "void MainWindow::slot_CMD(int, QString)", __LINE__);
         return;
     }
-    // One mail at a time: a second tap while it goes sends no second mail.
-    if (m_mailJob)
-        return;
-    auto* work = new WorkThread();
-    m_mailJob = work;
-    connect(work, &WorkThread::sig_sendMailFinished, this, &JobEndPresenter::slot_mailLogFinished);
-    connect(work, &QThread::finished, work, &QObject::deleteLater);
-    work->startWork(WORK_SEND_MAIL);
-}
-
-void JobEndPresenter::slot_mailLogFinished(int result)
-{
-    // The job has given its one result: a retry may start the next.
-    m_mailJob = nullptr;
-    if (result == kLogMailNotSetUp) {
-        addPopup(POPUP_OK, QCoreApplication::translate("MainWindow", "Error log mail is not set up."))
-            ->setIcon(QStringLiteral(":/icon1/pop_warning"));
-    } else if (result != 0) {
-        PopupDialog* dialog =
-            addPopup(POPUP_YES_NO, QCoreApplication::translate("MainWindow", "Error logs sending failed."));
-        dialog->setIcon(QStringLiteral(":/icon1/pop_warning"));
-        dialog->setButtonTexts(QCoreApplication::translate("MainWindow", "Retry"),
-                               QCoreApplication::translate("MainWindow", "Cancel"), 20, 20);
-        connect(dialog, &PopupDialog::sig_popupClosed, this, &JobEndPresenter::slot_mailLog);
-    }
-    LOGE("%s:%d", "slot_mailLogFinished", result);
-}
-
-void JobEndPresenter::checkCover()
-{
-    if (!Singleton<MachineConfig>::instance()->DoorFlag || !m_jobs.snapshot().printing() || m_coverShown ||
-        !m_jobs.isCoverOpen())
-        return;
-    if (m_popups.count() >= 20) {
-        LOGW("mainWindow pop is more than 20");
-        return;
-    }
-    m_coverShown = true;
-    PopupDialog* dialog = addPopup(POPUP_OK, QCoreApplication::translate("MainWindow", "The cover is Opend!"));
-    connect(dialog, &PopupDialog::sig_popupClosed, this, &JobEndPresenter::slot_coverPop);
-    LOGI("The Cover is Opend!");
-}
-
-void JobEndPresenter::slot_coverPop(bool)
-{
-    LOGI("Close Cover pop");
-    m_coverShown = false;
+    popupAction(parts.at(0), parts.at(1));
 }

@@ -10,8 +10,7 @@
 #include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
 #include "shell/WindowScreenStack.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/LanguageService.h"
 
 #include <QDebug>
 
@@ -35,7 +34,7 @@ void MainWindow::slot_downloadedMsg(QString msg)
     qDebug() << "msg" << msg;
     addWindowPopup(POPUP_YES_NO, updateQuestion(msg));
     PopupDialog* dialog = m_popupManager->lastDialog();
-    const QString language = Singleton<SystemManager>::instance()->language();
+    const QString language = m_languages.language();
     if (language == QLatin1String("it_IT") || language == QLatin1String("de_DE") || language == QLatin1String("fr_FR"))
         dialog->setTextPixelSize(25);
     else if (language == QLatin1String("es_ES"))

@@ -20,6 +20,7 @@
 #include "MachineFixtures.h"
 #include "screens/settings/MainSetting.h"
 #include "shell/MainWindow.h"
+#include "shell/TransferPresenter.h"
 #include "shell/WindowScreenStack.h"
 #include "FakeCloud.h"
 #include "NetPeers.h"
@@ -167,7 +168,7 @@ TEST_F(CloudRoad, AJobFromTheCloudIsDownloadedPrintedAndReported)
     EXPECT_TRUE(readFile("/data/model/road.svgx") == job) << "the job differs from the one served";
     EXPECT_EQ(count(CLOUD_EVENT_DOWNLOAD, "0"), 1);
     EXPECT_EQ(count(CLOUD_EVENT_DOWNLOAD, "100"), 1);
-    EXPECT_EQ(w->transferDialog(), nullptr) << "the download popup went with the download";
+    EXPECT_EQ(app->transfers().dialog(), nullptr) << "the download popup went with the download";
     EXPECT_TRUE(qobject_cast<PrintWidget*>(w->screens().topWidget()) != nullptr);
 
     // The service pauses and resumes the print.
@@ -267,7 +268,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     ASSERT_TRUE(waitFor(
         [&] { return popupText(w->popups()->lastDialog()) == "File transfer failed. Please checkthe reason and try again."; },
         60000));
-    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_EQ(app->transfers().dialog(), nullptr);
     ASSERT_TRUE(waitFor([&] { return posted("error") && jobStatuses().back().empty(); }, 30000));
     EXPECT_FALSE(fileExists("/data/model/missing.svgx"));
     for (const std::string& name : listDir("/data/model"))
@@ -393,12 +394,12 @@ TEST_F(CloudRoad, TheDownloadPopupMinimizesAndItsAbortStopsTheDownload)
         [&] {
             for (const auto& e : events)
                 if (e.first == CLOUD_EVENT_DOWNLOAD && e.second.toInt() > 0)
-                    return w->transferDialog() != nullptr;
+                    return app->transfers().dialog() != nullptr;
             return false;
         },
         60000));
     auto click = [&](bool minimize) {
-        PopupDialog* d = w->transferDialog();
+        PopupDialog* d = app->transfers().dialog();
         ASSERT_NE(d, nullptr);
         QAbstractButton* b = minimize ? static_cast<QAbstractButton*>(d->buttonI())
                                       : static_cast<QAbstractButton*>(d->buttonII());
@@ -406,14 +407,14 @@ TEST_F(CloudRoad, TheDownloadPopupMinimizesAndItsAbortStopsTheDownload)
         QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(b->width() / 2, b->height() / 2));
         spinFor(20);
     };
-    QPointer<PopupDialog> dialog = w->transferDialog();
+    QPointer<PopupDialog> dialog = app->transfers().dialog();
     click(true);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_NE(w->statusBar()->icon(BUTTON_TRAN), nullptr);
-    w->slot_barClicked(BUTTON_TRAN);
+    app->transfers().slot_barClicked(BUTTON_TRAN);
     EXPECT_TRUE(dialog->isVisible());
     click(false);
-    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_EQ(app->transfers().dialog(), nullptr);
     EXPECT_EQ(w->statusBar()->icon(BUTTON_TRAN), nullptr);
     ASSERT_TRUE(waitFor([&] { return count(CLOUD_EVENT_DOWNLOAD, "-1") == 1; }, 30000));
     ASSERT_TRUE(waitFor([&] { return posted("error") && jobStatuses().back().empty(); }, 30000));

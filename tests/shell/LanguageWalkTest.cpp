@@ -24,6 +24,7 @@
 #include "MachineFixtures.h"
 #include "shell/JobEndPresenter.h"
 #include "shell/MainWindow.h"
+#include "shell/LogMailPresenter.h"
 #include "engine/job/PrintJobService.h"
 #include "shell/WindowScreenStack.h"
 #include "shell/PlaceholderWidget.h"
@@ -501,16 +502,16 @@ protected:
     {
         checkWindowPopup(
             [&] {
-                w->jobEnd().slot_printerErrored(QCoreApplication::translate(
+                app->logMail().slot_printerErrored(QCoreApplication::translate(
                                            "MainWindow",
                                            "Print Error Code %1\rYou can send error logs to report the problem.")
                                            .arg(QStringLiteral("00000001")));
             },
             locale + QStringLiteral("-printError"), clipped);
-        checkWindowPopup([&] { w->jobEnd().slot_mailLogFinished(1); }, locale + QStringLiteral("-mailFailed"), clipped);
+        checkWindowPopup([&] { app->logMail().slot_mailLogFinished(1); }, locale + QStringLiteral("-mailFailed"), clipped);
         for (int count : {8000, 12000, 15000}) {
             writeTanks({{"Tank-0", count}}, 0);
-            checkWindowPopup([&] { w->jobEnd().checkTankLife(); }, locale + QStringLiteral("-filmLife%1").arg(count), clipped);
+            checkWindowPopup([&] { app->jobEnd().checkTankLife(); }, locale + QStringLiteral("-filmLife%1").arg(count), clipped);
         }
         writeTanks({{"Tank-0", 100}, {"Tank-1", 0}}, 0);
     }

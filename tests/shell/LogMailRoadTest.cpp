@@ -10,6 +10,7 @@
 #include "DisplayTaps.h"
 #include "shell/JobEndPresenter.h"
 #include "shell/MainWindow.h"
+#include "shell/LogMailPresenter.h"
 #include "shell/WindowScreenStack.h"
 #include "uikit/PopupDialog.h"
 #include "PrintScreenTestSupport.h"
@@ -98,7 +99,7 @@ protected:
     // The print-error popup, its offer tapped.
     void sendFromPrintError()
     {
-        w->jobEnd().slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
+        app->logMail().slot_printerErrored(QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem."));
         QWidget* offer = nullptr;
         ASSERT_TRUE(waitFor([&] {
             for (QWidget* p : shownPopups())

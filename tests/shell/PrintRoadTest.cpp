@@ -582,10 +582,10 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
         EXPECT_EQ(booked, QString::number(std::max(row.count, 1)));
 
         if (!*row.text) {
-            EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
+            EXPECT_EQ(app->jobEnd().tankDialog(), nullptr);
             EXPECT_EQ(shownPopups().size(), 1);
         } else {
-            PopupDialog* film = w->jobEnd().tankDialog();
+            PopupDialog* film = app->jobEnd().tankDialog();
             ASSERT_NE(film, nullptr);
             EXPECT_TRUE(film->isVisible());
             EXPECT_EQ(popupText(film), row.text);
@@ -603,7 +603,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             closePopup("Print complete");
             ASSERT_TRUE(film->isVisible());
             click(resets ? film->buttonII() : film->buttonI());
-            EXPECT_TRUE(waitFor([&] { return w->jobEnd().tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
+            EXPECT_TRUE(waitFor([&] { return app->jobEnd().tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
             EXPECT_EQ(app->network().netServer().popupSubject(), "None");
             EXPECT_EQ(tankCount(), resets ? QString("0") : booked);
         }
@@ -631,8 +631,8 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     ASSERT_NE(tapPrint(), nullptr);
     ASSERT_TRUE(waitForEnd());
     unsigned firstSerial = printer()->getLastJob().serial;
-    ASSERT_TRUE(waitFor([&] { return w->jobEnd().tankDialog() != nullptr; }, 5000));
-    QPointer<PopupDialog> film = w->jobEnd().tankDialog();
+    ASSERT_TRUE(waitFor([&] { return app->jobEnd().tankDialog() != nullptr; }, 5000));
+    QPointer<PopupDialog> film = app->jobEnd().tankDialog();
     EXPECT_EQ(popupText(film), kHalf);
 
     // The popup stays open; a client on the network starts the next job.
@@ -645,16 +645,16 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     EXPECT_EQ(printer()->getLastJob().fileName, "second.svgx");
     ASSERT_TRUE(waitFor([] { return shownPopupStartingWith("Print complete") != nullptr; }, 5000));
     spinFor(1500);
-    EXPECT_EQ(w->jobEnd().tankDialog(), film.data());
+    EXPECT_EQ(app->jobEnd().tankDialog(), film.data());
     EXPECT_FALSE(film.isNull());
     EXPECT_EQ(countShownStartingWith("Resin tank"), 1);
     EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 50%");
 
     // The client acknowledges the film-life popup: it goes, and the newer
     // completion message stays on screen.
-    w->slot_CMD(621, "TankRemainLife,ok");
+    emit app->network().netServer().sig_CMD(621, QStringLiteral("TankRemainLife,ok"));
     QApplication::processEvents();
-    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
+    EXPECT_EQ(app->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(app->network().netServer().popupSubject(), "None");
     ASSERT_TRUE(waitFor([&] { return film.isNull(); }, 5000));
     spinFor(500);

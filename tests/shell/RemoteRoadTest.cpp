@@ -18,6 +18,8 @@
 #include "MachineFixtures.h"
 #include "shell/JobEndPresenter.h"
 #include "shell/MainWindow.h"
+#include "shell/DebugModePopup.h"
+#include "shell/TransferPresenter.h"
 #include "shell/NetworkServices.h"
 #include "shell/WindowScreenStack.h"
 #include "screens/print/FileViewWidget.h"
@@ -243,7 +245,7 @@ protected:
     // The window's dialog answers: the "Minimize" or the "Abort" button.
     void clickDialog(bool minimize)
     {
-        PopupDialog* d = w->transferDialog();
+        PopupDialog* d = app->transfers().dialog();
         ASSERT_NE(d, nullptr);
         QAbstractButton* b = minimize ? static_cast<QAbstractButton*>(d->buttonI())
                                       : static_cast<QAbstractButton*>(d->buttonII());
@@ -279,14 +281,14 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
 
     ASSERT_TRUE(client.send(beginLine(name, data.size())));
     EXPECT_EQ(client.readUntil("ok\r\n"), beginReply(name));
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() != nullptr; }));
-    QPointer<PopupDialog> dialog = w->transferDialog();
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() != nullptr; }));
+    QPointer<PopupDialog> dialog = app->transfers().dialog();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->kind(), POPUP_PROGRESS);
     EXPECT_EQ(popupText(dialog), "Transfering file, please waiting.");
     EXPECT_EQ(labelText(dialog->amountLabel()), "0.00/" + total + "M");
     EXPECT_EQ(labelText(dialog->percentLabel()), "0%");
-    EXPECT_TRUE(w->isTransferWatchdogActive());
+    EXPECT_TRUE(app->transfers().isWatchdogActive());
 
     // Each packet's progress code reaches the window before the next is sent.
     ServerCodes codes(app->network().netServer());
@@ -319,8 +321,8 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
     EXPECT_FALSE(iconOn());
 
     EXPECT_EQ(client.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
-    ASSERT_TRUE(waitFor([&] { return dialog.isNull() && w->transferDialog() == nullptr; }));
-    EXPECT_FALSE(w->isTransferWatchdogActive());
+    ASSERT_TRUE(waitFor([&] { return dialog.isNull() && app->transfers().dialog() == nullptr; }));
+    EXPECT_FALSE(app->transfers().isWatchdogActive());
     EXPECT_TRUE(fileBytes("/data/model/" + name) == data) << "the stored file differs from the one sent";
     EXPECT_EQ(modelFolder(), std::vector<std::string>{name});
 
@@ -382,7 +384,7 @@ TEST_F(RemoteRoad, PrintStartedAndAbortedFromThePort)
     const std::string name = "\xe9\xab\x98\xe5\xa1\x94 tall.qsl";  // UTF-8
     const std::string data = qslFile(300);
     upload(client, name, data);
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() == nullptr; }));
 
     EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nFile opened: /data/model/" + name +
                                                                     " Size: " + std::to_string(data.size()) +
@@ -420,7 +422,7 @@ TEST_F(RemoteRoad, PortSteersTheJobWithoutAPrintScreen)
     const std::string name = "steer.qsl";
     const std::string data = qslFile(300);
     upload(client, name, data);
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() == nullptr; }));
     ASSERT_EQ(client.command("~M23 0:/user/" + name + "\r\n").rfind("CMD M23 Received.", 0), 0u);
     ASSERT_TRUE(waitFor([&] { return printer()->getPrintProgress()->currentLayer >= 1; }, 60000));
 
@@ -450,13 +452,13 @@ TEST_F(RemoteRoad, StalledUploadIsDeclaredFailedAndCancelled)
     ASSERT_GT(packetCount(data), 4);
     ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
     sendPackets(client, data, 1, 2);
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() && w->transferDialog()->progressBar()->value() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() && app->transfers().dialog()->progressBar()->value() > 0; }));
 
     // The client keeps talking, but every packet fails its check: the
     // connection stays up, the upload makes no progress.
     const auto start = std::chrono::steady_clock::now();
     int next = 3;
-    while (w->transferDialog() != nullptr) {
+    while (app->transfers().dialog() != nullptr) {
         ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40)) << "the dialog never went";
         ASSERT_TRUE(client.send(packet(uint32_t(next), chunkOf(data, next), true)));
         ASSERT_EQ(client.line(), "N000" + std::to_string(next) + " error.\r\n");
@@ -464,7 +466,7 @@ TEST_F(RemoteRoad, StalledUploadIsDeclaredFailedAndCancelled)
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
     EXPECT_FALSE(iconOn());
-    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_FALSE(app->transfers().isWatchdogActive());
     EXPECT_EQ(popupText(w->popups()->lastDialog()), "File transfer failed. Please checkthe reason and try again.");
 
     // The server was told too: the rest of the upload is refused.
@@ -483,11 +485,11 @@ TEST_F(RemoteRoad, SilentClientLeavesNothingBehind)
     const std::string data = printFile(3, 600);
     ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
     sendPackets(client, data, 1, 1);
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() != nullptr; }));
     // Minimized: the transfer icon stands for the upload until it fails.
     clickDialog(true);
     ASSERT_TRUE(iconOn());
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }, 40000));
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() == nullptr; }, 40000));
     EXPECT_FALSE(iconOn());
     EXPECT_EQ(popupText(w->popups()->lastDialog()), "File transfer failed. Please checkthe reason and try again.");
     EXPECT_TRUE(client.closedByPeer(20000));
@@ -504,8 +506,8 @@ TEST_F(RemoteRoad, MinimizeIconAndSecondUpload)
     const int packets = packetCount(data);
     ASSERT_GT(packets, 6);
     ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() != nullptr; }));
-    QPointer<PopupDialog> dialog = w->transferDialog();
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() != nullptr; }));
+    QPointer<PopupDialog> dialog = app->transfers().dialog();
     const QString total = megabytes(double(data.size()));
 
     // A second upload from another client while the dialog is open: the
@@ -516,7 +518,7 @@ TEST_F(RemoteRoad, MinimizeIconAndSecondUpload)
     ASSERT_TRUE(other.send(beginLine("other.svgx", second.size())));
     ASSERT_EQ(other.readUntil("ok\r\n"), beginReply("other.svgx"));
     spin(300);
-    EXPECT_EQ(w->transferDialog(), dialog.data());
+    EXPECT_EQ(app->transfers().dialog(), dialog.data());
     EXPECT_TRUE(labelText(dialog->amountLabel()).endsWith("/" + total + "M"));
     QSet<QWidget*> dialogs;
     QList<QWidget*> all = QApplication::topLevelWidgets();
@@ -554,14 +556,14 @@ TEST_F(RemoteRoad, MinimizeIconAndSecondUpload)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->progressBar()->value(), 100);
     EXPECT_EQ(client.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
-    ASSERT_TRUE(waitFor([&] { return dialog.isNull() && w->transferDialog() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return dialog.isNull() && app->transfers().dialog() == nullptr; }));
     EXPECT_TRUE(fileBytes("/data/model/" + name) == data);
 
     // The second upload completes too, with no dialog of its own.
     sendPackets(other, second, 1, packetCount(second));
     EXPECT_EQ(other.command("~M29\r\n"), "CMD M29 Received.\r\nDone saving file.\r\nok\r\n");
     spin(300);
-    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_EQ(app->transfers().dialog(), nullptr);
     EXPECT_TRUE(fileBytes("/data/model/other.svgx") == second);
 }
 
@@ -573,11 +575,11 @@ TEST_F(RemoteRoad, AbortInTheDialogCancelsTheUpload)
     ASSERT_GT(packetCount(data), 4);
     ASSERT_NO_FATAL_FAILURE(beginUpload(client, name, data));
     sendPackets(client, data, 1, 2);
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() && w->transferDialog()->progressBar()->value() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() && app->transfers().dialog()->progressBar()->value() > 0; }));
     clickDialog(false);
-    EXPECT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return app->transfers().dialog() == nullptr; }, 5000));
     EXPECT_FALSE(iconOn());
-    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_FALSE(app->transfers().isWatchdogActive());
     EXPECT_TRUE(logHas("slot_transferDialogClosed 0"));
 
     ASSERT_TRUE(client.send(packet(3, chunkOf(data, 3))));
@@ -652,7 +654,7 @@ TEST_F(RemoteRoad, SelectionsThatCannotPrint)
     const std::string moves = BoardClient::mark("selections");
 
     w->screens().slot_widgetChanged(WIDGET_DISK, QString());
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() == nullptr; }));
     BaseWidget* top = w->screens().topWidget();
     const std::vector<int> stack = stackTypes(w);
     for (const Row& row : rows) {
@@ -747,7 +749,7 @@ TEST_F(RemoteRoad, PortLightAndToolScreensHoldTheMachineInTurn)
     ASSERT_TRUE(waitFor([&] { return printer()->isInitialized(); }, 30000));
     const std::string name = "held.qsl";
     upload(client, name, qslFile(20));
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() == nullptr; }));
 
     // A tool screen holds the machine: the light is refused and stays off.
     w->screens().slot_widgetChanged(WIDGET_MAIN_TOOLING, QString());
@@ -953,13 +955,13 @@ TEST_F(RemoteRoad, FilmCountResetNeedsTheOpenPopup)
     EXPECT_EQ(tankCount(), "15000");
     EXPECT_TRUE(logHas("Film count reset refused: no film-life popup is open"));
 
-    w->jobEnd().checkTankLife();
-    ASSERT_NE(w->jobEnd().tankDialog(), nullptr);
+    app->jobEnd().checkTankLife();
+    ASSERT_NE(app->jobEnd().tankDialog(), nullptr);
     EXPECT_NE(client.command("~M620\r\n").find("Popup Subject:TankRemainLife 0%"), std::string::npos);
     codes.codes.clear();
     EXPECT_EQ(client.command("~M621 TankRemainLife,reset\r\n"), "CMD M621 Received.\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return !codes.codes.empty() && codes.codes.back().first == 621; }));
-    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
+    EXPECT_EQ(app->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(tankCount(), "0");
 }
 
@@ -1026,11 +1028,11 @@ TEST_F(RemoteRoad, DebugModeOfADepartedClientEnds)
     PortClient debug;
     ASSERT_TRUE(debug.open());
     EXPECT_EQ(debug.command("~M910\r\n"), "CMD M910 Received.\r\nInter Debug Mode.\r\nok\r\n");
-    ASSERT_TRUE(waitFor([] { return MainWindow::debugPopup() != nullptr; }, 5000));
-    QPointer<PopupDialog> popup = MainWindow::debugPopup();
+    ASSERT_TRUE(waitFor([&] { return app->debugMode().popup() != nullptr; }, 5000));
+    QPointer<PopupDialog> popup = app->debugMode().popup();
     EXPECT_TRUE(popup->isVisible());
     debug.close();
-    ASSERT_TRUE(waitFor([&] { return popup.isNull() && MainWindow::debugPopup() == nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return popup.isNull() && app->debugMode().popup() == nullptr; }, 5000));
     EXPECT_TRUE(logHas("Session ended in debug mode: leaving it"));
     std::vector<std::string> screen;
     for (const std::string& line : BoardClient::journalSince(mark))

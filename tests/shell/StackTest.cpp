@@ -10,6 +10,7 @@
 #include "screens/print/MaterialsInfo.h"
 #include "uikit/ImageButton.h"
 #include "shell/MainWindow.h"
+#include "shell/StartChores.h"
 #include "engine/job/PrintJobService.h"
 #include "shell/WindowScreenStack.h"
 #include "shell/PlaceholderWidget.h"
@@ -206,7 +207,7 @@ TEST(KeyboardSearch, DeviceListTable)
         {mouse + matrix, "null"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MainWindow::keyboardEventFromDevices(QString::fromStdString(c.text)), c.expected) << c.text;
+        EXPECT_EQ(StartChores::keyboardEventFromDevices(QString::fromStdString(c.text)), c.expected) << c.text;
 }
 
 TEST_F(Stack, MaterialsMenuIsBuiltByTheWindow)

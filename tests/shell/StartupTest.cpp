@@ -65,8 +65,10 @@ std::string shotPath(const char* name)
 TEST(Startup, ConfiguresTheFpgaThenShowsHome)
 {
     installVme(0);
+    ::mkdir("/data/var", 0755);
     writeFile("/data/var/left.svgx", "x");
     writeFile("/data/var/left.qsl", "x");
+    ASSERT_TRUE(fileExists("/data/var/left.svgx") && fileExists("/data/var/left.qsl"));
     int argc = 1;
     Application app(argc, argvPlain);
     MainWindow* w = app.mainWindow();
@@ -116,6 +118,39 @@ TEST(Startup, ConfiguresTheFpgaThenShowsHome)
     const QPixmap shot = screenShot();
     EXPECT_EQ(shot.size(), QSize(1024, 600));
     EXPECT_TRUE(shot.save(QString::fromStdString(shotPath("home.png"))));
+}
+
+// The chores of the start keep their order: the language before the
+// window's texts, the first screen (whose animation starts the services,
+// the leftover uploads removed before the command server), then the
+// leftover print copies.
+TEST(Startup, ChoresRunInTheirOrder)
+{
+    installVme(0);
+    ::mkdir("/data/model", 0755);
+    writeFile("/data/model/.cloud-left", "x");
+    ::mkdir("/data/var", 0755);
+    writeFile("/data/var/left.svgx", "x");
+    ASSERT_TRUE(fileExists("/data/model/.cloud-left"));
+    ASSERT_TRUE(fileExists("/data/var/left.svgx"));
+    int argc = 1;
+    Application app(argc, argvPlain);
+    EXPECT_FALSE(fileExists("/data/model/.cloud-left"));
+    EXPECT_FALSE(fileExists("/data/var/left.svgx"));
+    // The log is written behind the program.
+    ASSERT_TRUE(waitFor([] { return logHas("Del File: /data/var/left.svgx"); }, 10000));
+    const std::string all = readFile("/data/var/Tessel6K.log");
+    const size_t language = all.find("Install Language Success: en_US");
+    const size_t firstScreen = all.find("Serial Device Not Exist");
+    const size_t movie = all.find("Enter StartupMovie");
+    const size_t upload = all.find("Del File: /data/model/.cloud-left");
+    const size_t print = all.find("Del File: /data/var/left.svgx");
+    ASSERT_NE(language, std::string::npos);
+    ASSERT_NE(print, std::string::npos);
+    EXPECT_LT(language, firstScreen);
+    EXPECT_LT(firstScreen, movie);
+    EXPECT_LT(movie, upload);
+    EXPECT_LT(upload, print);
 }
 
 TEST(Startup, SpinnerTurnsWhileThePlayerRuns)

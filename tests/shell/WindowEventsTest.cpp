@@ -15,6 +15,11 @@
 #include "core/MachineConfig.h"
 #include "shell/JobEndPresenter.h"
 #include "shell/MainWindow.h"
+#include "shell/CoverWatch.h"
+#include "shell/DebugModePopup.h"
+#include "shell/LogMailPresenter.h"
+#include "shell/StartChores.h"
+#include "shell/TransferPresenter.h"
 #include "shell/NetworkServices.h"
 #include "engine/job/PrintJobService.h"
 #include "shell/WindowScreenStack.h"
@@ -149,18 +154,18 @@ protected:
 TEST_F(Window, UploadDialogFollowsBeginProgressMinimizeAndEnd)
 {
     cmd(CMD_BEGIN_WRITE, QStringLiteral("cube.svgx,1048576"));
-    QPointer<PopupDialog> d = w->transferDialog();
+    QPointer<PopupDialog> d = app->transfers().dialog();
     ASSERT_FALSE(d.isNull());
     EXPECT_EQ(d->kind(), POPUP_PROGRESS);
     EXPECT_EQ(textOf(d), "Transfering file, please waiting.");
     EXPECT_EQ(d->amountLabel()->text(), "0.00/1.00M");
-    EXPECT_TRUE(w->isTransferWatchdogActive());
+    EXPECT_TRUE(app->transfers().isWatchdogActive());
     // The dialog is the window's own, not one of its popup manager's.
     EXPECT_EQ(w->popups()->count(), 0);
 
     // A second begin while it is open changes nothing.
     cmd(CMD_BEGIN_WRITE, QStringLiteral("other.svgx,2097152"));
-    EXPECT_EQ(w->transferDialog(), d.data());
+    EXPECT_EQ(app->transfers().dialog(), d.data());
     EXPECT_EQ(d->amountLabel()->text(), "0.00/1.00M");
 
     cmd(CMD_UPLOAD_PROGRESS, QStringLiteral("50"));
@@ -175,18 +180,18 @@ TEST_F(Window, UploadDialogFollowsBeginProgressMinimizeAndEnd)
     EXPECT_TRUE(iconOn(BUTTON_TRAN));
     cmd(CMD_UPLOAD_PROGRESS, QStringLiteral("100"));
     EXPECT_FALSE(iconOn(BUTTON_TRAN));
-    EXPECT_EQ(w->transferDialog(), d.data()) << "kept, hidden, until the end";
+    EXPECT_EQ(app->transfers().dialog(), d.data()) << "kept, hidden, until the end";
     EXPECT_EQ(d->percentLabel()->text(), "100%");
 
     // A tap on the transfer icon shows it again (other icons do nothing).
-    w->slot_barClicked(BUTTON_WIFI);
+    app->transfers().slot_barClicked(BUTTON_WIFI);
     EXPECT_FALSE(d->isVisible());
-    w->slot_barClicked(BUTTON_TRAN);
+    app->transfers().slot_barClicked(BUTTON_TRAN);
     EXPECT_TRUE(d->isVisible());
 
     cmd(CMD_END_WRITE);
-    EXPECT_EQ(w->transferDialog(), nullptr);
-    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_EQ(app->transfers().dialog(), nullptr);
+    EXPECT_FALSE(app->transfers().isWatchdogActive());
     EXPECT_TRUE(waitFor([&] { return d.isNull(); }, 5000));
     EXPECT_EQ(w->popups()->count(), 0) << "the end of an upload says nothing";
 }
@@ -194,13 +199,13 @@ TEST_F(Window, UploadDialogFollowsBeginProgressMinimizeAndEnd)
 TEST_F(Window, StalledUploadEndsInTheFailureNotice)
 {
     cmd(CMD_BEGIN_WRITE, QStringLiteral("slow.svgx,4096"));
-    QPointer<PopupDialog> d = w->transferDialog();
+    QPointer<PopupDialog> d = app->transfers().dialog();
     ASSERT_FALSE(d.isNull());
-    w->slot_transferDialogClosed(true);  // minimised: the icon is on
+    app->transfers().slot_dialogClosed(true);  // minimised: the icon is on
     ASSERT_TRUE(iconOn(BUTTON_TRAN));
     // Nothing more arrives: the watchdog fires once after 10 s.
-    ASSERT_TRUE(waitFor([&] { return w->transferDialog() == nullptr; }, 30000));
-    EXPECT_FALSE(w->isTransferWatchdogActive());
+    ASSERT_TRUE(waitFor([&] { return app->transfers().dialog() == nullptr; }, 30000));
+    EXPECT_FALSE(app->transfers().isWatchdogActive());
     EXPECT_FALSE(iconOn(BUTTON_TRAN));
     ASSERT_EQ(w->popups()->count(), 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "File transfer failed. Please checkthe reason and try again.");
@@ -211,12 +216,12 @@ TEST_F(Window, StalledUploadEndsInTheFailureNotice)
 TEST_F(Window, AbortInTheUploadDialogReleasesIt)
 {
     cmd(CMD_BEGIN_WRITE, QStringLiteral("x.svgx,10"));
-    QPointer<PopupDialog> d = w->transferDialog();
+    QPointer<PopupDialog> d = app->transfers().dialog();
     ASSERT_FALSE(d.isNull());
     clickPopupButton(d, false);
     QApplication::processEvents();
-    EXPECT_EQ(w->transferDialog(), nullptr);
-    EXPECT_FALSE(w->isTransferWatchdogActive());
+    EXPECT_EQ(app->transfers().dialog(), nullptr);
+    EXPECT_FALSE(app->transfers().isWatchdogActive());
     EXPECT_FALSE(iconOn(BUTTON_TRAN));
     EXPECT_TRUE(waitFor([&] { return d.isNull(); }, 5000));
     EXPECT_TRUE(logHas("slot_transferDialogClosed 0"));
@@ -245,20 +250,20 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
     for (const Row& row : rows) {
         setTankCount(15000);
         if (row.dialogOpen) {
-            w->jobEnd().checkTankLife();
-            ASSERT_NE(w->jobEnd().tankDialog(), nullptr) << row.what;
+            app->jobEnd().checkTankLife();
+            ASSERT_NE(app->jobEnd().tankDialog(), nullptr) << row.what;
             EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 0%") << row.what;
         }
         cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
-        EXPECT_EQ(w->jobEnd().tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
+        EXPECT_EQ(app->jobEnd().tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
         if (row.dialogOpen && row.dialogClosed) {
             EXPECT_EQ(app->network().netServer().popupSubject(), "None") << row.what;
         }
         EXPECT_EQ(tankCount(), row.count) << row.what;
         // Leave no popup for the next row.
-        if (w->jobEnd().tankDialog())
-            w->jobEnd().slot_TankDialogClosed(true);
-        ASSERT_EQ(w->jobEnd().tankDialog(), nullptr);
+        if (app->jobEnd().tankDialog())
+            app->jobEnd().slot_TankDialogClosed(true);
+        ASSERT_EQ(app->jobEnd().tankDialog(), nullptr);
     }
     EXPECT_TRUE(logHas("void MainWindow::slot_CMD(int, QString): H"));
 }
@@ -267,8 +272,8 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
 {
     for (const FilmLifeRow& row : filmLifeRows()) {
         setTankCount(row.count);
-        w->jobEnd().checkTankLife();
-        PopupDialog* d = w->jobEnd().tankDialog();
+        app->jobEnd().checkTankLife();
+        PopupDialog* d = app->jobEnd().tankDialog();
         if (!*row.text) {
             EXPECT_EQ(d, nullptr) << row.count;
             continue;
@@ -283,22 +288,22 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         EXPECT_EQ(app->network().netServer().popupSubject(), row.subject);
         // While one is open no second one is made.
         setTankCount(15000);
-        w->jobEnd().checkTankLife();
-        EXPECT_EQ(w->jobEnd().tankDialog(), d) << row.count;
+        app->jobEnd().checkTankLife();
+        EXPECT_EQ(app->jobEnd().tankDialog(), d) << row.count;
         // The first button changes nothing but closes it.
         clickPopupButton(d, true);
         QApplication::processEvents();
-        EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
+        EXPECT_EQ(app->jobEnd().tankDialog(), nullptr);
         EXPECT_EQ(app->network().netServer().popupSubject(), "None");
         EXPECT_EQ(tankCount(), "15000");
     }
     // "Reset to 0" zeroes the count.
     setTankCount(15000);
-    w->jobEnd().checkTankLife();
-    ASSERT_NE(w->jobEnd().tankDialog(), nullptr);
-    clickPopupButton(w->jobEnd().tankDialog(), false);
+    app->jobEnd().checkTankLife();
+    ASSERT_NE(app->jobEnd().tankDialog(), nullptr);
+    clickPopupButton(app->jobEnd().tankDialog(), false);
     QApplication::processEvents();
-    EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
+    EXPECT_EQ(app->jobEnd().tankDialog(), nullptr);
     EXPECT_EQ(tankCount(), "0");
 }
 
@@ -307,19 +312,19 @@ TEST_F(Window, DebugModePopupAndTheMask)
     const std::string mark = BoardClient::mark("debug");
     const int before = w->popups()->count();
     cmd(CMD_READ_DATA_START);  // no debug popup: nothing
-    EXPECT_EQ(MainWindow::debugPopup(), nullptr);
+    EXPECT_EQ(app->debugMode().popup(), nullptr);
     cmd(CMD_ENTER_DEBUG);
     cmd(CMD_ENTER_DEBUG);
-    ASSERT_NE(MainWindow::debugPopup(), nullptr);
+    ASSERT_NE(app->debugMode().popup(), nullptr);
     EXPECT_EQ(w->popups()->count(), before + 1) << "one debug popup";
-    EXPECT_EQ(textOf(MainWindow::debugPopup()), "[DEBUG MODE]");
+    EXPECT_EQ(textOf(app->debugMode().popup()), "[DEBUG MODE]");
     cmd(CMD_READ_DATA_START);
-    EXPECT_EQ(textOf(MainWindow::debugPopup()), "[DEBUG MODE] Read Data Start");
+    EXPECT_EQ(textOf(app->debugMode().popup()), "[DEBUG MODE] Read Data Start");
     cmd(CMD_READ_DATA_END);
-    EXPECT_EQ(textOf(MainWindow::debugPopup()), "[DEBUG MODE] Read Data End");
-    QPointer<PopupDialog> first = MainWindow::debugPopup();
+    EXPECT_EQ(textOf(app->debugMode().popup()), "[DEBUG MODE] Read Data End");
+    QPointer<PopupDialog> first = app->debugMode().popup();
     cmd(CMD_LEAVE_DEBUG);
-    EXPECT_EQ(MainWindow::debugPopup(), nullptr);
+    EXPECT_EQ(app->debugMode().popup(), nullptr);
     EXPECT_EQ(w->popups()->count(), before);
     EXPECT_TRUE(waitFor([&] { return first.isNull(); }, 5000));
 
@@ -327,15 +332,15 @@ TEST_F(Window, DebugModePopupAndTheMask)
     // start does so): later codes find it gone instead of using freed memory,
     // and entering again shows a new one.
     cmd(CMD_ENTER_DEBUG);
-    QPointer<PopupDialog> second = MainWindow::debugPopup();
+    QPointer<PopupDialog> second = app->debugMode().popup();
     ASSERT_FALSE(second.isNull());
     w->popups()->closeAll();
     ASSERT_TRUE(waitFor([&] { return second.isNull(); }, 5000));
     cmd(CMD_READ_DATA_START);
-    EXPECT_EQ(MainWindow::debugPopup(), nullptr);
+    EXPECT_EQ(app->debugMode().popup(), nullptr);
     cmd(CMD_ENTER_DEBUG);
-    ASSERT_NE(MainWindow::debugPopup(), nullptr);
-    EXPECT_TRUE(MainWindow::debugPopup()->isVisible());
+    ASSERT_NE(app->debugMode().popup(), nullptr);
+    EXPECT_TRUE(app->debugMode().popup()->isVisible());
     cmd(CMD_LEAVE_DEBUG);
 
     // The window only shows the mode: the mask belongs to the session that
@@ -402,25 +407,25 @@ TEST_F(Window, CloudSwitchConnectionAndDownloadPopup)
 
     // A job download: 0 opens the popup, a percent moves it, 100 ends it.
     cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("0"));
-    QPointer<PopupDialog> d = w->transferDialog();
+    QPointer<PopupDialog> d = app->transfers().dialog();
     ASSERT_FALSE(d.isNull());
     EXPECT_EQ(textOf(d), "Transfering file, please waiting.");
-    EXPECT_FALSE(w->isTransferWatchdogActive()) << "no watchdog for cloud downloads";
+    EXPECT_FALSE(app->transfers().isWatchdogActive()) << "no watchdog for cloud downloads";
     cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("40"));
     EXPECT_EQ(d->percentLabel()->text(), "40%");
     cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("0"));
-    EXPECT_EQ(w->transferDialog(), d.data());
+    EXPECT_EQ(app->transfers().dialog(), d.data());
     EXPECT_EQ(d->percentLabel()->text(), "0%");
     cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("100"));
-    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_EQ(app->transfers().dialog(), nullptr);
     EXPECT_EQ(w->popups()->count(), 0);
 
     // A failed download ends its popup and says so.
     cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("0"));
-    d = w->transferDialog();
+    d = app->transfers().dialog();
     ASSERT_FALSE(d.isNull());
     cloudEvent(CLOUD_EVENT_DOWNLOAD, QStringLiteral("-1"));
-    EXPECT_EQ(w->transferDialog(), nullptr);
+    EXPECT_EQ(app->transfers().dialog(), nullptr);
     EXPECT_TRUE(waitFor([&] { return d.isNull(); }, 5000));
     ASSERT_EQ(w->popups()->count(), 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "File transfer failed. Please checkthe reason and try again.");
@@ -500,8 +505,8 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     ASSERT_EQ(0, monitor->start());
     ASSERT_TRUE(waitFor([&] { return printer->isDoorOpen(); }, 10000));
     const int before = w->popups()->count();
-    w->jobEnd().checkCover();
-    w->jobEnd().checkCover();
+    app->coverWatch().checkCover();
+    app->coverWatch().checkCover();
     QApplication::processEvents();
     ASSERT_EQ(w->popups()->count(), before + 1) << "one cover popup";
     PopupDialog* cover = newestWindowPopup();
@@ -510,7 +515,7 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
     clickPopupButton(cover, true);
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), before);
-    w->jobEnd().checkCover();
+    app->coverWatch().checkCover();
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), before + 1);
     EXPECT_EQ(textOf(newestWindowPopup()), "The cover is Opend!");
@@ -529,7 +534,7 @@ TEST_F(Window, HomeKeyAndCoverGuardsWhilePrinting)
 TEST_F(Window, ErrorLogMailOffers)
 {
     const QString message = QStringLiteral("Print Error Code 00020003\rYou can send error logs to report the problem.");
-    w->jobEnd().slot_printerErrored(message);
+    app->logMail().slot_printerErrored(message);
     PopupDialog* d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(textOf(d), message);
@@ -542,10 +547,10 @@ TEST_F(Window, ErrorLogMailOffers)
     EXPECT_EQ(w->popups()->count(), 0);
 
     // A failed mail offers to try again; a sent one says nothing.
-    w->jobEnd().slot_mailLogFinished(0);
+    app->logMail().slot_mailLogFinished(0);
     QApplication::processEvents();
     EXPECT_EQ(w->popups()->count(), 0);
-    w->jobEnd().slot_mailLogFinished(-1);
+    app->logMail().slot_mailLogFinished(-1);
     d = newestWindowPopup();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(textOf(d), "Error logs sending failed.");
@@ -560,16 +565,16 @@ TEST_F(Window, MemoryReportLine)
         "Name:\tprinter\nVmPeak:\t  123456 kB\nVmSize:\t  120000 kB\nVmLck:\t       0 kB\n"
         "VmHWM:\t   50000 kB\nVmRSS:\t   40000 kB\nVmData:\t   30000 kB\nVmStk:\t     132 kB\n"
         "VmExe:\t    2048 kB\nVmLib:\t   60000 kB\nVmPTE:\t     200 kB\nVmSwap:\t       7 kB\n");
-    EXPECT_EQ(MainWindow::memoryUsageLine(status),
+    EXPECT_EQ(MemoryLog::memoryUsageLine(status),
               "Memory Information, VmPeak (123456 kB), VmSize (120000 kB), VmLck (0 kB), VmPin (0 kB), "
               "VmHWM (50000 kB), VmRSS (40000 kB), VmData (30000 kB), VmStk (132 kB), VmExe (2048 kB), "
               "VmLib (60000 kB), VmPTE (200 kB), VmPMD (0 kB), VmSwap (7 kB)");
-    EXPECT_EQ(MainWindow::memoryUsageLine(QString()),
+    EXPECT_EQ(MemoryLog::memoryUsageLine(QString()),
               "Memory Information, VmPeak (0 kB), VmSize (0 kB), VmLck (0 kB), VmPin (0 kB), VmHWM (0 kB), "
               "VmRSS (0 kB), VmData (0 kB), VmStk (0 kB), VmExe (0 kB), VmLib (0 kB), VmPTE (0 kB), VmPMD (0 kB), "
               "VmSwap (0 kB)");
     // The program's own status file gives a real resident size.
-    w->logMemoryUsage();
+    MemoryLog::logMemoryUsage();
     const std::string log = readFile("/data/var/Tessel6K.log");
     const size_t at = log.rfind("Memory Information, VmPeak (");
     ASSERT_NE(at, std::string::npos);
