@@ -10,7 +10,8 @@
 #include "core/MachineConfig.h"
 #include "shell/JobStartPresenter.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/LinkKeeper.h"
+#include "shell/PrinterServers.h"
 #include "core/PathManager.h"
 #include "engine/job/PrintJobService.h"
 #include "engine/Printer.h"
@@ -27,6 +28,7 @@
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
 #include "system/VersionInfo.h"
+#include "system/WorkThread.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -77,7 +79,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         }
         return Singleton<Printer>::instance()->getFPGAVersion(version);
     });
-    m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
+    // The system services, handed to whoever uses them.
+    SystemManager& system = *Singleton<SystemManager>::instance();
+    // The hot-plug monitor mounts sticks with the language's code page; its
+    // watcher starts with the window's start-up hooks.
+    const LanguageService& language = system.languages();
+    m_monitor = std::make_unique<Monitor>([&language] { return language.codePage(); });
+    m_servers = std::make_unique<PrinterServers>(*m_jobs, *m_remoteJobs, system.network(), system.updates());
+    m_links = std::make_unique<LinkKeeper>(system.network(), *m_monitor, system.jobServices());
     m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs);
     // The screens' services: the job, the cloud's state for the settings
     // page, the machine's sound for the factory test screen and the network
@@ -92,7 +101,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                            },
                            &Application::playSound,
                            Singleton<SystemManager>::instance()->network()};
-    m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, *m_sticks, std::move(screens), nullptr);
+    m_mainWindow = new MainWindow(*m_jobs, *m_servers, *m_links, *m_cloud,
+                                  StickPresenter::Services{*m_sticks, *m_monitor, system.usbStick(), language},
+                                  std::move(screens), nullptr);
     // The start-up animation's configuration ends on the event loop, after
     // this connection.
     connect(m_mainWindow, &MainWindow::sig_machineConfigured, this, &Application::startMachine);
@@ -138,7 +149,10 @@ Application::~Application()
     m_mainWindow = nullptr;
     // The network's clients go before the machine object they reach.
     m_cloud.reset();
-    m_network.reset();
+    m_links.reset();
+    m_servers.reset();
+    // The watcher ends after its users.
+    m_monitor.reset();
     // The machine stops after the window and its screens.
     if (Singleton<Printer>::exists())
         Singleton<Printer>::instance()->destroy();

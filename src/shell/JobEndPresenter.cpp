@@ -9,6 +9,7 @@
 #include "screens/print/PrintWidget.h"
 #include "shell/WindowScreenStack.h"
 #include "core/Singleton.h"
+#include "system/SystemManager.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
 #include "system/WorkThread.h"
@@ -161,7 +162,7 @@ void JobEndPresenter::slot_mailLog(bool send)
     // One mail at a time: a second tap while it goes sends no second mail.
     if (m_mailJob)
         return;
-    auto* work = new WorkThread();
+    auto* work = new WorkThread(Singleton<SystemManager>::instance()->jobServices());
     m_mailJob = work;
     connect(work, &WorkThread::sig_sendMailFinished, this, &JobEndPresenter::slot_mailLogFinished);
     connect(work, &QThread::finished, work, &QObject::deleteLater);

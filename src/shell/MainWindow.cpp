@@ -10,7 +10,8 @@
 #include "core/MachineConfig.h"
 #include "system/HotPlug.h"
 #include "core/PathManager.h"
-#include "shell/NetworkServices.h"
+#include "shell/LinkKeeper.h"
+#include "shell/PrinterServers.h"
 #include "system/HotspotDefaults.h"
 #include "engine/job/PrintJobService.h"
 #include "uikit/PopupDialog.h"
@@ -53,13 +54,13 @@ PopupDialog* MainWindow::debugPopup()
     return g_debugPopup.data();
 }
 
-MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBridge& cloud, StickImports& sticks,
-                       ScreenServices screenServices, QWidget* parent)
+MainWindow::MainWindow(PrintJobService& jobs, PrinterServers& servers, LinkKeeper& links, CloudBridge& cloud,
+                       const StickPresenter::Services& sticks, ScreenServices screenServices, QWidget* parent)
     : QWidget(parent),
       m_jobs(jobs),
-      m_network(network),
+      m_servers(servers),
+      m_links(links),
       m_cloud(cloud),
-      m_sticks(sticks),
       m_popupManager(new PopupManager())
 {
     qRegisterMetaType<WidgetType>("WidgetType");
@@ -84,8 +85,8 @@ MainWindow::MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBri
         startupHooks();
     });
     m_jobEnd = new JobEndPresenter(m_jobs, *m_screens, *m_popupManager, *this, this);
-    m_stickPresenter = new StickPresenter(m_sticks, *m_popupManager, *this, m_statusBar, this);
-    connect(m_jobEnd, &JobEndPresenter::popupSubjectChanged, &m_network.netServer(), &NetServer::setPopupSubject);
+    m_stickPresenter = new StickPresenter(sticks, *m_popupManager, *this, m_statusBar, this);
+    connect(m_jobEnd, &JobEndPresenter::popupSubjectChanged, &m_servers.netServer(), &NetServer::setPopupSubject);
 
     const QString path = QStringLiteral("/dev/input/%1").arg(findKeyboardEvent());
     qDebug() << "Serial device: " << path;
@@ -154,12 +155,12 @@ void MainWindow::initUI()
     connect(m_statusBar, &StatusBar::imageButtonClicked, this, &MainWindow::slot_barClicked);
     connect(Singleton<SystemManager>::instance(), &SystemManager::sig_machineNameChange, this,
             &MainWindow::slot_Machinename);
-    connect(&m_network, &NetworkServices::sig_updatesDownloaded, this, &MainWindow::slot_downloadedMsg);
-    connect(&m_network, &NetworkServices::sig_netStatusFollowed, this, &MainWindow::slot_netStatusFollowed);
-    connect(&m_network, &NetworkServices::sig_wifiJoining, this, &MainWindow::slot_wifiJoining);
-    connect(&m_network, &NetworkServices::sig_wifiJoined, this, &MainWindow::slot_wifiJoined);
-    connect(&m_network, &NetworkServices::sig_ethernetFailed, this, &MainWindow::slot_ethernetFailed);
-    connect(&m_network, &NetworkServices::sig_ethernetConnected, this, &MainWindow::slot_ethernetConnected);
+    connect(&m_servers, &PrinterServers::sig_updatesDownloaded, this, &MainWindow::slot_downloadedMsg);
+    connect(&m_links, &LinkKeeper::sig_netStatusFollowed, this, &MainWindow::slot_netStatusFollowed);
+    connect(&m_links, &LinkKeeper::sig_wifiJoining, this, &MainWindow::slot_wifiJoining);
+    connect(&m_links, &LinkKeeper::sig_wifiJoined, this, &MainWindow::slot_wifiJoined);
+    connect(&m_links, &LinkKeeper::sig_ethernetFailed, this, &MainWindow::slot_ethernetFailed);
+    connect(&m_links, &LinkKeeper::sig_ethernetConnected, this, &MainWindow::slot_ethernetConnected);
 }
 
 void MainWindow::addWindowPopup(int kind, const QString& text)
@@ -262,14 +263,15 @@ void MainWindow::startupHooks()
     if (m_hooksRan)
         return;
     m_hooksRan = true;
-    Monitor* monitor = m_stickPresenter->start();
-    // Uploads cut short by the last run go before the network services
+    m_stickPresenter->start();
+    // Uploads cut short by the last run go before the printer's servers
     // start following the network (the command server starts with one).
     removeLeftoverUploads();
     // Each printer's own default hotspot passphrase, made at its first start.
     HotspotDefaults::passphrase();
-    m_network.start(monitor);
-    connect(&m_network.netServer(), &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
+    m_servers.start();
+    m_links.start();
+    connect(&m_servers.netServer(), &CommServer::sig_CMD, this, &MainWindow::slot_CMD, Qt::UniqueConnection);
     m_cloud.create();
     m_stickPresenter->run();
 }
@@ -277,7 +279,7 @@ void MainWindow::startupHooks()
 void MainWindow::shutdown()
 {
     m_stickPresenter->stop();
-    m_network.stop();
+    m_servers.stop();
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeDir(paths->get(PATH_THUMB_INTERNAL));
     Utils::removeDir(paths->get(PATH_THUMB_UDISK));
@@ -321,7 +323,7 @@ void MainWindow::slot_Machinename(QString name)
 {
     if (m_statusBar)
         m_statusBar->setMachineName(QString());
-    m_network.setMachineName(name);
+    m_servers.setMachineName(name);
 }
 
 void MainWindow::slot_barClicked(int type)
@@ -467,7 +469,7 @@ void MainWindow::slot_transferDialogClosed(bool minimize)
     if (m_transferDialog && !m_transferIsUpload) {
         m_cloud.cancelDownload();
     } else {
-        m_network.netServer().cancelFileTransfer();
+        m_servers.netServer().cancelFileTransfer();
     }
     releaseTransferDialog();
 }
@@ -483,7 +485,7 @@ void MainWindow::slot_downloadTimeout()
     // The transfer is declared failed: the rest of it is refused too, so a
     // client that wakes up later cannot complete a file the user was told
     // had failed.
-    m_network.netServer().cancelFileTransfer();
+    m_servers.netServer().cancelFileTransfer();
     addWindowPopup(POPUP_OK, tr(kTransferFailed));
     m_popupManager->lastDialog()->setIcon(QStringLiteral(":/icon1/pop_warning"));
 }

@@ -5,6 +5,7 @@
 #include "engine/JobState.h"
 #include "system/NetTypes.h"
 #include "shell/ScreenFactory.h"
+#include "shell/StickPresenter.h"
 #include "uikit/WidgetType.h"
 
 #include <QList>
@@ -19,11 +20,10 @@
 
 class CloudBridge;
 class JobEndPresenter;
-class NetworkServices;
+class LinkKeeper;
+class PrinterServers;
 class PopupDialog;
 class PrintJobService;
-class StickImports;
-class StickPresenter;
 class PopupManager;
 class RotatableWidget;
 class WindowScreenStack;
@@ -37,16 +37,17 @@ class WorkThread;
 // a job's end, the film life, the error mail and the cover are the
 // JobEndPresenter's. The print job belongs to the print-job service it is
 // given (remote starts go through the remote-job bridge, and the
-// JobStartPresenter shows a started job). The network services and
-// the cloud bridge it is given run the command server and the cloud client;
-// the window shows what they report (the transfer popup of uploads and cloud
-// downloads, the debug-mode popup, the network icons).
+// JobStartPresenter shows a started job). The printer's servers, the link
+// keeper and the cloud bridge it is given run the command server, the
+// network links and the cloud client; the window shows what they report
+// (the transfer popup of uploads and cloud downloads, the debug-mode popup,
+// the network icons). Its stick presenter takes the stick services it is
+// given (the hot-plug monitor among them).
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(PrintJobService& jobs, NetworkServices& network, CloudBridge& cloud, StickImports& sticks,
-               ScreenServices screenServices,
-               QWidget* parent = nullptr);
+    MainWindow(PrintJobService& jobs, PrinterServers& servers, LinkKeeper& links, CloudBridge& cloud,
+               const StickPresenter::Services& sticks, ScreenServices screenServices, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The window's screens.
@@ -98,7 +99,7 @@ public slots:
     // Update packages were downloaded: msg lists their kinds as digits.
     void slot_downloadedMsg(QString msg);
     void slot_UpdatePopupClosed(bool yes);
-    // What the network services report, shown: the network icons, the
+    // What the link keeper reports, shown: the network icons, the
     // Wi-Fi icon blinking while the stored network is joined, the Ethernet
     // result.
     void slot_netStatusFollowed(NetStatus status);
@@ -128,9 +129,9 @@ private:
     static QString updateQuestion(const QString& kinds);
 
     PrintJobService& m_jobs;
-    NetworkServices& m_network;
+    PrinterServers& m_servers;
+    LinkKeeper& m_links;
     CloudBridge& m_cloud;
-    StickImports& m_sticks;
     RotatableWidget* m_scene = nullptr;
     StatusBar* m_statusBar = nullptr;
     PopupDialog* m_transferDialog = nullptr;

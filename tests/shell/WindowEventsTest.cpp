@@ -15,7 +15,8 @@
 #include "core/MachineConfig.h"
 #include "shell/JobEndPresenter.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/LinkKeeper.h"
+#include "shell/PrinterServers.h"
 #include "engine/job/PrintJobService.h"
 #include "shell/WindowScreenStack.h"
 #include "uikit/PopupDialog.h"
@@ -122,7 +123,7 @@ protected:
     // send them: to every receiver the program connected.
     void cmd(int code, const QString& text = QString())
     {
-        emit app->network().netServer().sig_CMD(code, text);
+        emit app->servers().netServer().sig_CMD(code, text);
         QApplication::processEvents();
     }
     void cloudEvent(int event, const QString& text = QString())
@@ -247,12 +248,12 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
         if (row.dialogOpen) {
             w->jobEnd().checkTankLife();
             ASSERT_NE(w->jobEnd().tankDialog(), nullptr) << row.what;
-            EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 0%") << row.what;
+            EXPECT_EQ(app->servers().netServer().popupSubject(), "TankRemainLife 0%") << row.what;
         }
         cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
         EXPECT_EQ(w->jobEnd().tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
         if (row.dialogOpen && row.dialogClosed) {
-            EXPECT_EQ(app->network().netServer().popupSubject(), "None") << row.what;
+            EXPECT_EQ(app->servers().netServer().popupSubject(), "None") << row.what;
         }
         EXPECT_EQ(tankCount(), row.count) << row.what;
         // Leave no popup for the next row.
@@ -280,7 +281,7 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         if (*row.second) {
             EXPECT_EQ(buttonText(d->buttonII()), row.second);
         }
-        EXPECT_EQ(app->network().netServer().popupSubject(), row.subject);
+        EXPECT_EQ(app->servers().netServer().popupSubject(), row.subject);
         // While one is open no second one is made.
         setTankCount(15000);
         w->jobEnd().checkTankLife();
@@ -289,7 +290,7 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         clickPopupButton(d, true);
         QApplication::processEvents();
         EXPECT_EQ(w->jobEnd().tankDialog(), nullptr);
-        EXPECT_EQ(app->network().netServer().popupSubject(), "None");
+        EXPECT_EQ(app->servers().netServer().popupSubject(), "None");
         EXPECT_EQ(tankCount(), "15000");
     }
     // "Reset to 0" zeroes the count.
@@ -625,13 +626,13 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     // Wi-Fi not enabled: nothing is tried.
     Singleton<MachineConfig>::instance()->WifiFlag = false;
     std::string m = BoardClient::mark("off");
-    app->network().autoConnectWifi();
+    app->links().autoConnectWifi();
     QApplication::processEvents();
     EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(m)).empty());
 
     Singleton<MachineConfig>::instance()->WifiFlag = true;
     m = BoardClient::mark("on");
-    app->network().autoConnectWifi();
+    app->links().autoConnectWifi();
     EXPECT_TRUE(iconOn(BUTTON_WIFI));
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_WIFI; }, 30000));
     EXPECT_EQ("Lab AP", sm->currentWifi().ssid);
@@ -649,7 +650,7 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     BoardClient::rule("wpa_supplicant", "*", "exit=1");
     sm->setNetStatus(QStringLiteral("10.1.2.3"), NET_TYPE_ETH_STATIC);
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_STATIC; }));
-    app->network().slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
+    app->links().slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_STATIC, sm->netStatus());
     EXPECT_FALSE(iconOn(BUTTON_WIFI));
@@ -687,7 +688,7 @@ TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
     EXPECT_EQ("10.77.0.9", textOf(newestWindowPopup()));
     EXPECT_EQ("10.77.0.9", sm->ipAddress());
-    app->network().slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
+    app->links().slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->netStatus());
     ASSERT_TRUE(BoardLan::cable(false));
