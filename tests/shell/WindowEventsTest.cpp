@@ -601,7 +601,7 @@ TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
     };
     for (const Case& c : cases) {
         const int before = w->popups()->count();
-        emit Singleton<SystemManager>::instance()->sig_downloadedMsg(c.kinds);
+        emit Singleton<SystemManager>::instance()->updates().sig_downloadedMsg(c.kinds);
         QApplication::processEvents();
         ASSERT_EQ(before + 1, w->popups()->count()) << c.kinds.toStdString();
         EXPECT_EQ(c.question, textOf(newestWindowPopup()));
@@ -611,7 +611,7 @@ TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
     // Not while printing or in any state but ready.
     Singleton<Printer>::instance()->setPrintStatus(PrintStatusError);
     const int before = w->popups()->count();
-    emit Singleton<SystemManager>::instance()->sig_downloadedMsg("0");
+    emit Singleton<SystemManager>::instance()->updates().sig_downloadedMsg("0");
     QApplication::processEvents();
     EXPECT_EQ(before, w->popups()->count());
 }
