@@ -11,7 +11,8 @@
 #include "core/MachineConfig.h"
 #include "shell/JobStartPresenter.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/LinkKeeper.h"
+#include "shell/PrinterServers.h"
 #include "shell/CoverWatch.h"
 #include "shell/DebugModePopup.h"
 #include "shell/JobEndPresenter.h"
@@ -45,6 +46,7 @@
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
 #include "system/VersionInfo.h"
+#include "system/WorkThread.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,12 +124,19 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
     m_sticks = std::make_unique<StickImports>(*m_jobs);
-    m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
+    // The system services, handed to whoever uses them.
+    SystemManager& system = *Singleton<SystemManager>::instance();
+    // The hot-plug monitor mounts sticks with the language's code page; its
+    // watcher starts with the services.
+    const LanguageService& language = system.languages();
+    m_monitor = std::make_unique<Monitor>([&language] { return language.codePage(); });
+    m_servers = std::make_unique<PrinterServers>(*m_jobs, *m_remoteJobs, system.network(), system.updates(),
+                                                 system.versions());
+    m_links = std::make_unique<LinkKeeper>(system.network(), *m_monitor, system.jobServices());
     // The program's cloud client reads the installed versions and the
     // network state.
-    m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs, [jobs = m_jobs.get()] {
-        SystemManager* system = Singleton<SystemManager>::instance();
-        return makeProgramCloud(*jobs, system->versions(), system->network());
+    m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs, [jobs = m_jobs.get(), services = &system] {
+        return makeProgramCloud(*jobs, services->versions(), services->network());
     });
     // The screens' services: the job, the cloud's state for the settings
     // page, the machine's sound for the factory test screen and the network
@@ -144,13 +153,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                            Singleton<SystemManager>::instance()->network()};
     // Start steps before the window: its texts are made in the
     // configuration's language; the Ethernet link stays down until the
-    // network services bring it up.
-    SystemManager* system = Singleton<SystemManager>::instance();
-    StartChores::loadLanguage(system->languages());
+    // link keeper brings it up.
+    StartChores::loadLanguage(system.languages());
     StartChores::disableEthernet();
-    m_mainWindow = new MainWindow(*m_jobs, *m_sticks, system->languages(), system->versions(), std::move(screens),
-                                  nullptr);
-    showOnWindow(*system);
+    m_mainWindow = new MainWindow(*m_jobs, StickPresenter::Services{*m_sticks, *m_monitor, system.usbStick(), language},
+                                  system.languages(), system.versions(), std::move(screens), nullptr);
+    showOnWindow(system);
     // The start-up animation's configuration ends on the event loop, after
     // this connection; its screen starts the services.
     connect(&m_mainWindow->screens(), &WindowScreenStack::startupMovieMade, this, [this](StartupMovie* movie) {
@@ -203,39 +211,40 @@ void Application::showOnWindow(SystemManager& system)
     // The job's end and the film life; a failed job's error popup offers the
     // log mail (so does the status screen's button).
     m_jobEnd = std::make_unique<JobEndPresenter>(*m_jobs, window.screens(), popups, window);
-    m_logMail = std::make_unique<LogMailPresenter>(popups, window);
+    m_logMail = std::make_unique<LogMailPresenter>(system.jobServices(), popups, window);
     m_cover = std::make_unique<CoverWatch>(*m_jobs, popups, window);
     connect(m_jobEnd.get(), &JobEndPresenter::printerErrored, m_logMail.get(), &LogMailPresenter::slot_printerErrored);
     connect(Singleton<SignalRepeater>::instance(), &SignalRepeater::transSendErrorLogToMail, m_logMail.get(),
             &LogMailPresenter::slot_mailLog);
-    NetServer& server = m_network->netServer();
+    NetServer& server = m_servers->netServer();
     connect(m_jobEnd.get(), &JobEndPresenter::popupSubjectChanged, &server, &NetServer::setPopupSubject);
     // What comes in over the command port and from the cloud.
     m_transfers = std::make_unique<TransferPresenter>(server, *m_cloud, popups, *window.statusBar(), window);
     m_debugMode = std::make_unique<DebugModePopup>(popups, window);
-    connect(&server, &CommServer::sig_CMD, m_debugMode.get(), &DebugModePopup::slot_portCode);
-    connect(&server, &CommServer::sig_CMD, m_jobEnd.get(), &JobEndPresenter::slot_portCode);
+    connect(&server, &NetServer::sig_CMD, m_debugMode.get(), &DebugModePopup::slot_portCode);
+    connect(&server, &NetServer::sig_CMD, m_jobEnd.get(), &JobEndPresenter::slot_portCode);
     connect(m_cloud.get(), &CloudBridge::sig_connectFailed, &window, &MainWindow::slot_cloudConnectFailed);
     // The machine name: a peer's rename is stored and announced; the
     // settings screen's and the factory reset's are announced. The status
     // bar and the discovery answer follow.
     m_machineName = std::make_unique<MachineName>();
     MachineName* names = m_machineName.get();
-    connect(&server, &CommServer::sig_CMD, names, [names](int cmd, const QString& text) {
+    connect(&server, &NetServer::sig_CMD, names, [names](int cmd, const QString& text) {
         if (cmd == CMD_SET_MACHINE_NAME)
             names->rename(text);
     });
     connect(&system, &SystemManager::sig_machineNameChange, names, &MachineName::announce);
     connect(names, &MachineName::renamed, &window, &MainWindow::slot_Machinename);
-    NetworkServices* network = m_network.get();
-    connect(names, &MachineName::renamed, network, [network](const QString& name) { network->setMachineName(name); });
-    // The network services' reports, on the window.
-    connect(network, &NetworkServices::sig_updatesDownloaded, &window, &MainWindow::slot_downloadedMsg);
-    connect(network, &NetworkServices::sig_netStatusFollowed, &window, &MainWindow::slot_netStatusFollowed);
-    connect(network, &NetworkServices::sig_wifiJoining, &window, &MainWindow::slot_wifiJoining);
-    connect(network, &NetworkServices::sig_wifiJoined, &window, &MainWindow::slot_wifiJoined);
-    connect(network, &NetworkServices::sig_ethernetFailed, &window, &MainWindow::slot_ethernetFailed);
-    connect(network, &NetworkServices::sig_ethernetConnected, &window, &MainWindow::slot_ethernetConnected);
+    PrinterServers* servers = m_servers.get();
+    connect(names, &MachineName::renamed, servers, [servers](const QString& name) { servers->setMachineName(name); });
+    // The servers' and the link keeper's reports, on the window.
+    connect(servers, &PrinterServers::sig_updatesDownloaded, &window, &MainWindow::slot_downloadedMsg);
+    LinkKeeper* links = m_links.get();
+    connect(links, &LinkKeeper::sig_netStatusFollowed, &window, &MainWindow::slot_netStatusFollowed);
+    connect(links, &LinkKeeper::sig_wifiJoining, &window, &MainWindow::slot_wifiJoining);
+    connect(links, &LinkKeeper::sig_wifiJoined, &window, &MainWindow::slot_wifiJoined);
+    connect(links, &LinkKeeper::sig_ethernetFailed, &window, &MainWindow::slot_ethernetFailed);
+    connect(links, &LinkKeeper::sig_ethernetConnected, &window, &MainWindow::slot_ethernetConnected);
 }
 
 void Application::showFirstScreen()
@@ -258,13 +267,14 @@ void Application::startServices()
     if (m_servicesStarted)
         return;
     m_servicesStarted = true;
-    Monitor* monitor = m_mainWindow->stickPresenter().start();
-    // Uploads cut short by the last run go before the network services
+    m_mainWindow->stickPresenter().start();
+    // Uploads cut short by the last run go before the printer's servers
     // start following the network (the command server starts with one).
     StartChores::removeLeftoverUploads();
     // Each printer's own default hotspot passphrase, made at its first start.
     HotspotDefaults::passphrase();
-    m_network->start(monitor);
+    m_servers->start();
+    m_links->start();
     m_cloud->create();
     m_mainWindow->stickPresenter().run();
 }
@@ -274,7 +284,7 @@ void Application::stopServices()
     if (!m_mainWindow)
         return;
     m_mainWindow->stickPresenter().stop();
-    m_network->stop();
+    m_servers->stop();
     StartChores::removeThumbnails();
     // What shows on the window goes before it.
     m_memoryLog.reset();
@@ -294,7 +304,10 @@ Application::~Application()
     m_mainWindow = nullptr;
     // The network's clients go before the machine object they reach.
     m_cloud.reset();
-    m_network.reset();
+    m_links.reset();
+    m_servers.reset();
+    // The watcher ends after its users.
+    m_monitor.reset();
     // The machine stops after the window and its screens.
     if (Singleton<Printer>::exists())
         Singleton<Printer>::instance()->destroy();

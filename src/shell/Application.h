@@ -14,8 +14,10 @@ class MachineName;
 class MemoryLog;
 class TransferPresenter;
 class JobStartPresenter;
+class LinkKeeper;
 class MainWindow;
-class NetworkServices;
+class Monitor;
+class PrinterServers;
 class PrintJobService;
 class PrinterJobEngine;
 class PrintJobSteering;
@@ -25,8 +27,9 @@ class StickImports;
 class SystemManager;
 
 // The process: brings up configuration and logs in a fixed order, creates
-// the long-lived services (the print-job service, the network services, the
-// cloud bridge, the stick imports) and the main window with the job-start
+// the long-lived services (the print-job service, the printer's servers, the
+// link keeper, the hot-plug monitor, the cloud bridge, the stick imports)
+// and the main window with the job-start
 // presenter over its screens, and hands the services to whoever needs them. Starts and stops the machine object.
 // Installs the kit's key-tone hook on the buzzer.
 // The start runs in steps, in this order: the language loaded and the
@@ -44,8 +47,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     MainWindow* mainWindow() const { return m_mainWindow; }
     PrintJobService& printJobs() const { return *m_jobs; }
-    // The command server, discovery, the automatic link and the update check.
-    NetworkServices& network() const { return *m_network; }
+    // The command server, discovery and the update check.
+    PrinterServers& servers() const { return *m_servers; }
+    // The automatic link, the DHCP and Wi-Fi join results, the clock sync.
+    LinkKeeper& links() const { return *m_links; }
     // The cloud client and what the machine tells it.
     CloudBridge& cloudBridge() const { return *m_cloud; }
     // What the window shows beside its screens: the job's end and the film
@@ -106,7 +111,11 @@ private:
     std::unique_ptr<PrintJobService> m_jobs;
     std::unique_ptr<PrintJobSteering> m_steering;
     std::unique_ptr<RemoteJobBridge> m_remoteJobs;
-    std::unique_ptr<NetworkServices> m_network;
+    // Sticks and eth0's link events, handed to the stick presenter and the
+    // link keeper.
+    std::unique_ptr<Monitor> m_monitor;
+    std::unique_ptr<PrinterServers> m_servers;
+    std::unique_ptr<LinkKeeper> m_links;
     std::unique_ptr<CloudBridge> m_cloud;
     // The stick imports and their way to the machine.
     std::unique_ptr<StickImports> m_sticks;

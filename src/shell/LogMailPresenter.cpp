@@ -9,8 +9,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-LogMailPresenter::LogMailPresenter(PopupManager& popups, QWidget& window, QObject* parent)
-    : QObject(parent), m_popups(popups), m_window(window)
+LogMailPresenter::LogMailPresenter(const SystemJobServices& services, PopupManager& popups, QWidget& window,
+                                   QObject* parent)
+    : QObject(parent), m_services(services), m_popups(popups), m_window(window)
 {
 }
 
@@ -42,7 +43,7 @@ void LogMailPresenter::slot_mailLog(bool send)
     // One mail at a time: a second tap while it goes sends no second mail.
     if (m_mailJob)
         return;
-    auto* work = new WorkThread();
+    auto* work = new WorkThread(m_services);
     m_mailJob = work;
     connect(work, &WorkThread::sig_sendMailFinished, this, &LogMailPresenter::slot_mailLogFinished);
     connect(work, &QThread::finished, work, &QObject::deleteLater);

@@ -4,9 +4,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "system/WorkThread.h"
+
 class PopupDialog;
 class PopupManager;
-class WorkThread;
 class QWidget;
 
 // A printer error shown with the offer to mail the error logs, and the log
@@ -17,7 +18,7 @@ class QWidget;
 // - slot_mailLog(send): "Send error logs", "Retry" and the status screen's
 //   send button. Without a mailbox set up it says "Error log mail is not
 //   set up." and sends nothing; otherwise the log mail runs on a background
-//   job, one mail at a time (a second tap while one goes sends no second
+//   job with the system services it is given, one mail at a time (a second tap while one goes sends no second
 //   mail).
 // - slot_mailLogFinished(result): logs "slot_mailLogFinished:<result>"; a
 //   failed mail offers "Retry" (another job) or "Cancel"; a sent one says
@@ -27,7 +28,8 @@ class QWidget;
 class LogMailPresenter : public QObject {
     Q_OBJECT
 public:
-    LogMailPresenter(PopupManager& popups, QWidget& window, QObject* parent = nullptr);
+    LogMailPresenter(const SystemJobServices& services, PopupManager& popups, QWidget& window,
+                     QObject* parent = nullptr);
 
 public slots:
     void slot_printerErrored(QString message);
@@ -37,6 +39,7 @@ public slots:
 private:
     PopupDialog* addPopup(int kind, const QString& text);
 
+    SystemJobServices m_services;
     PopupManager& m_popups;
     QWidget& m_window;
     QPointer<WorkThread> m_mailJob;  // the log mail under way, if any

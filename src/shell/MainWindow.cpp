@@ -17,11 +17,10 @@
 #include <QDebug>
 #include <QPalette>
 
-MainWindow::MainWindow(PrintJobService& jobs, StickImports& sticks, LanguageService& languages,
+MainWindow::MainWindow(PrintJobService& jobs, const StickPresenter::Services& sticks, LanguageService& languages,
                        VersionInfo& versions, ScreenServices screenServices, QWidget* parent)
     : QWidget(parent),
       m_jobs(jobs),
-      m_sticks(sticks),
       m_languages(languages),
       m_versions(versions),
       m_popupManager(new PopupManager())
@@ -36,7 +35,7 @@ MainWindow::MainWindow(PrintJobService& jobs, StickImports& sticks, LanguageServ
     initUI();
 
     m_screens = new WindowScreenStack(std::move(screenServices), *this, m_statusBar, this);
-    m_stickPresenter = new StickPresenter(m_sticks, *m_popupManager, *this, m_statusBar, this);
+    m_stickPresenter = new StickPresenter(sticks, *m_popupManager, *this, m_statusBar, this);
     LOGD("Enter MainWindow");
 }
 

@@ -4,6 +4,7 @@
 #include "uikit/HomeKey.h"
 #include "system/NetTypes.h"
 #include "shell/ScreenFactory.h"
+#include "shell/StickPresenter.h"
 #include "uikit/WidgetType.h"
 
 #include <QList>
@@ -15,8 +16,6 @@
 class LanguageService;
 class PopupDialog;
 class PrintJobService;
-class StickImports;
-class StickPresenter;
 class PopupManager;
 class RotatableWidget;
 class WindowScreenStack;
@@ -38,7 +37,7 @@ class VersionInfo;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(PrintJobService& jobs, StickImports& sticks, LanguageService& languages, VersionInfo& versions,
+    MainWindow(PrintJobService& jobs, const StickPresenter::Services& sticks, LanguageService& languages, VersionInfo& versions,
                ScreenServices screenServices, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -71,7 +70,7 @@ public slots:
     // Update packages were downloaded: msg lists their kinds as digits.
     void slot_downloadedMsg(QString msg);
     void slot_UpdatePopupClosed(bool yes);
-    // What the network services report, shown: the network icons, the
+    // What the link keeper reports, shown: the network icons, the
     // Wi-Fi icon blinking while the stored network is joined, the Ethernet
     // result.
     void slot_netStatusFollowed(NetStatus status);
@@ -87,7 +86,6 @@ private:
     static QString updateQuestion(const QString& kinds);
 
     PrintJobService& m_jobs;
-    StickImports& m_sticks;
     LanguageService& m_languages;
     VersionInfo& m_versions;
     RotatableWidget* m_scene = nullptr;

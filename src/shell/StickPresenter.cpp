@@ -15,6 +15,7 @@
 
 #include "uikit/CopyWidget.h"
 #include "system/HotPlug.h"
+#include "system/LanguageService.h"
 #include "core/LogWrite.h"
 #include "system/MountDevice.h"
 #include "core/PathManager.h"
@@ -23,13 +24,21 @@
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
 #include "system/StickImports.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "system/WorkThread.h"
 
-StickPresenter::StickPresenter(StickImports& imports, PopupManager& popups, QWidget& window, StatusBar* statusBar,
-                               QObject* parent)
-    : QObject(parent), m_imports(imports), m_popups(popups), m_window(window), m_statusBar(statusBar)
+StickPresenter::StickPresenter(const Services& services, PopupManager& popups, QWidget& window,
+                               StatusBar* statusBar, QObject* parent)
+    : QObject(parent),
+      m_imports(services.imports),
+      m_monitor(services.monitor),
+      m_stick(services.stick),
+      m_language(services.language),
+      m_popups(popups),
+      m_window(window),
+      m_statusBar(statusBar)
 {
+    connect(&m_monitor, &Monitor::emit_GetUsb, this, &StickPresenter::slot_usbDiskDetected);
 }
 
 StickPresenter::~StickPresenter()
@@ -42,30 +51,25 @@ void StickPresenter::addPopup(int kind, const QString& text)
     m_popups.addPopup(new PopupDialog(kind, text, &m_window));
 }
 
-Monitor* StickPresenter::start()
+void StickPresenter::start()
 {
+    m_started = true;
     scanUsbDisk();
-    if (!m_monitor) {
-        m_monitor = new Monitor;
-        connect(m_monitor, &Monitor::emit_GetUsb, this, &StickPresenter::slot_usbDiskDetected);
-    }
-    return m_monitor;
 }
 
 void StickPresenter::run()
 {
-    if (m_monitor)
-        m_monitor->start();
+    if (m_started)
+        m_monitor.start();
 }
 
 void StickPresenter::stop()
 {
-    if (!m_monitor)
+    if (!m_started)
         return;
-    m_monitor->stop();
-    delete m_monitor;
-    m_monitor = nullptr;
-    const QString path = Singleton<SystemManager>::instance()->usbPath();
+    m_started = false;
+    m_monitor.stop();
+    const QString path = m_stick.usbPath();
     if (!path.isEmpty())
         unmountDevice(QFileInfo(path).fileName());
 }
@@ -83,7 +87,7 @@ void StickPresenter::scanUsbDisk()
         }
     }
     QString mountPoint;
-    if (!dev.isEmpty() && !mountDevice(dev, mountPoint))
+    if (!dev.isEmpty() && !mountDevice(dev, mountPoint, m_language.codePage()))
         mountPoint.clear();
     slot_usbDiskDetected(mountPoint);
 }
@@ -91,7 +95,7 @@ void StickPresenter::scanUsbDisk()
 void StickPresenter::slot_usbDiskDetected(QString path)
 {
     qDebug() << "MainWindow::USB Path:" << path;
-    Singleton<SystemManager>::instance()->setUsbPath(path);
+    m_stick.setUsbPath(path);
     if (!path.isEmpty()) {
         LOGI("USB Device Exist (%s)", path.toUtf8().constData());
         copyLogsToUsb(path, true);
@@ -155,7 +159,7 @@ void StickPresenter::showImports(const QString& path)
                                      ? QCoreApplication::translate("MainWindow", "General config successfully loaded.")
                                      : QCoreApplication::translate("MainWindow", "General config failed to load."));
         // The Italian text of this popup is set in a face of 25 pixels.
-        if (Singleton<SystemManager>::instance()->language() == QLatin1String("it_IT"))
+        if (m_language.language() == QLatin1String("it_IT"))
             m_popups.lastDialog()->setTextPixelSize(25);
     }
     const StickImports::Result mask = m_imports.importMaskImage(path);

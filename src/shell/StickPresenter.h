@@ -3,22 +3,25 @@
 #include <QObject>
 #include <QString>
 
+class LanguageService;
 class Monitor;
 class PopupManager;
 class StatusBar;
 class StickImports;
+class UsbStickPath;
 class QWidget;
 
 // What the window shows of USB sticks: the stick found at start, the
 // hot-plug monitor's stick events, the log copy onto a stick that asks for
 // it, the popups of the imports and the light-calibration file offer.
 //
-// - start() mounts the stick present at start and reports it, then makes
-//   the hot-plug monitor (its watcher is not running yet: run() starts it,
-//   so that the network services can connect to its link events first);
-//   stop() ends the watcher and unmounts the stick.
+// - It takes the stick events of the hot-plug monitor it is given (the
+//   application makes the monitor and hands it to the link keeper too).
+//   start() mounts the stick present at start (with the language's code
+//   page) and reports it; run() then starts the monitor's watcher; stop()
+//   ends the watcher and unmounts the stick.
 // - slot_usbDiskDetected(path): path is the mount point, empty when the
-//   stick went. The system manager's stick path follows it, the status-bar
+//   stick went. The stick path it is given follows it, the status-bar
 //   icon too; a stick that came gets the log copy (only with "sync_flag" on
 //   it) and then its imports, each with its popup; a stick that went takes
 //   its thumbnails with it.
@@ -33,14 +36,24 @@ class QWidget;
 class StickPresenter : public QObject {
     Q_OBJECT
 public:
-    StickPresenter(StickImports& imports, PopupManager& popups, QWidget& window, StatusBar* statusBar,
+    // What the presenter works with besides the window; each outlives it.
+    struct Services {
+        StickImports& imports;
+        Monitor& monitor;
+        UsbStickPath& stick;
+        const LanguageService& language;
+    };
+
+    StickPresenter(const Services& services, PopupManager& popups, QWidget& window, StatusBar* statusBar,
                    QObject* parent = nullptr);
     ~StickPresenter() override;
 
-    Monitor* start();
+    void start();
     void run();
     void stop();
-    Monitor* monitor() const { return m_monitor; }
+    // The monitor it was given, from start() (the window's start-up hooks)
+    // to stop(); null outside.
+    Monitor* monitor() const { return m_started ? &m_monitor : nullptr; }
 
     void scanUsbDisk();
     void copyLogsToUsb(const QString& path, bool needFlag);
@@ -57,8 +70,11 @@ private:
     void addPopup(int kind, const QString& text);
 
     StickImports& m_imports;
+    Monitor& m_monitor;
+    UsbStickPath& m_stick;
+    const LanguageService& m_language;
     PopupManager& m_popups;
     QWidget& m_window;
     StatusBar* m_statusBar;
-    Monitor* m_monitor = nullptr;
+    bool m_started = false;  // start() ran; stop() undoes it
 };

@@ -1,10 +1,10 @@
 #include "system/FactoryReset.h"
 
+#include "system/LanguageService.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
 #include "core/Utils.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ void erasePasswords()
     LOGI("Factory reset: passwords erased");
 }
 
-void resetSettings()
+void resetSettings(LanguageService& language, const std::function<void(const QString&)>& announceName)
 {
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeFile(paths->get(PATH_CONFIG));
@@ -35,11 +35,10 @@ void resetSettings()
     config->saveGeneral();
     config->saveWiFiConfig();
 
-    SystemManager* system = Singleton<SystemManager>::instance();
-    const QString language = QString::fromStdString(config->Language.get());
-    if (system->loadLanguage(language) != 0)
+    if (language.loadLanguage(QString::fromStdString(config->Language.get())) != 0)
         LOGW("Factory reset: language %s could not be loaded", config->Language.get().c_str());
-    system->setMachineName(QString::fromUtf8(config->MachineName.get().c_str()));
+    if (announceName)
+        announceName(QString::fromUtf8(config->MachineName.get().c_str()));
     LOGI("Factory reset: settings back to their defaults");
 }
 

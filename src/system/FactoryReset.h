@@ -1,5 +1,11 @@
 #pragma once
 
+#include <functional>
+
+#include <QString>
+
+class LanguageService;
+
 // The factory reset's work on the printer's files, one call per step of the
 // reset screen. What the user set or left goes back to how the printer left
 // the factory; what the factory set is kept:
@@ -11,8 +17,9 @@
 // - back to their defaults, saved and applied at once: the user's settings
 //   of General.json (language, machine name, Wi-Fi switch, key tone) and of
 //   WiFiConfig.json (the hotspot's name and password, the last network
-//   mode); the running program switches to the default language and
-//   announces the default name;
+//   mode); the running program switches to the default language (through
+//   the language service handed in) and announces the default name
+//   (through the announcer handed in);
 // - kept byte for byte: the calibration and the machine's description
 //   (PrinterConfig.json, PrintingPara.json, LightIntensitySTA.json, the
 //   light mask), the serial number, the use counters (UsedTime.json), the
@@ -26,8 +33,9 @@ namespace FactoryReset {
 // password.
 void erasePasswords();
 // The user's settings back to their defaults (saved and applied), the
-// registration code and "config".
-void resetSettings();
+// registration code and "config". The default language is loaded into
+// language and the default machine name handed to announceName (when set).
+void resetSettings(LanguageService& language, const std::function<void(const QString&)>& announceName);
 // Every model file of the print queue and the print history with their
 // thumbnails; the folders are made again at once, empty.
 void eraseModels();

@@ -57,7 +57,7 @@ bool bindGroup(int fd, unsigned groups)
 
 // ------------------------------------------------------------------ HotPlug
 
-HotPlug::HotPlug(QObject* parent) : QObject(parent)
+HotPlug::HotPlug(std::function<QString()> codePage, QObject* parent) : QObject(parent), m_codePage(std::move(codePage))
 {
     qRegisterMetaType<dev_action_t>("dev_action_t");
 }
@@ -290,7 +290,7 @@ void HotPlug::emitUsbNotifyEvent(const QString& dev, dev_action_t action)
 {
     if (action == DEV_ADD) {
         m_mountPath.clear();
-        mountDevice(dev, m_mountPath);
+        mountDevice(dev, m_mountPath, m_codePage ? m_codePage() : QStringLiteral("437"));
     } else {
         unmountDevice(dev);
         m_mountPath.clear();
@@ -308,7 +308,8 @@ void HotPlug::setStickPresenceHook(void (*hook)(unsigned present))
 
 // ------------------------------------------------------------------ Monitor
 
-Monitor::Monitor(QObject* parent) : QObject(parent), m_hotPlug(new HotPlug)
+Monitor::Monitor(std::function<QString()> codePage, QObject* parent)
+    : QObject(parent), m_hotPlug(new HotPlug(std::move(codePage)))
 {
     connect(m_hotPlug, &HotPlug::ethNotifyEvent, this, &Monitor::ethNotifyEvent);
     connect(m_hotPlug, &HotPlug::usbNotifyEvent, this, &Monitor::usbNotifyEvent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <set>
 
 #include <QObject>
@@ -10,7 +11,8 @@
 
 // Hardware events: USB sticks plugged in or pulled out (kernel uevents) and
 // network links going up or down (route link messages), watched on a thread
-// of its own. A stick's partition is mounted when it comes and unmounted
+// of its own. A stick's partition is mounted when it comes (with the code
+// page asked from the source it is given, "437" without one) and unmounted
 // when it goes.
 
 enum dev_action_t {
@@ -22,7 +24,8 @@ Q_DECLARE_METATYPE(dev_action_t)
 class HotPlug : public QObject, private PThread {
     Q_OBJECT
 public:
-    explicit HotPlug(QObject* parent = nullptr);
+    // codePage is asked on the watcher thread at each mount.
+    explicit HotPlug(std::function<QString()> codePage, QObject* parent = nullptr);
     ~HotPlug() override;
 
     // Starts the watcher thread (true at once when it runs already).
@@ -56,6 +59,7 @@ private:
     void onUevent(int fd);
     void rescanBlockDevices();
 
+    std::function<QString()> m_codePage;
     bool m_started = false;  // a watcher was started and is not joined yet
     int m_stopFd = -1;
     QString m_mountPath;           // watcher thread only
@@ -63,12 +67,16 @@ private:
     unsigned m_kernelPort = 0;
 };
 
-// Owns the HotPlug and hands its events to the GUI thread in the form the
-// main window takes.
+// Owns the HotPlug and hands its events to the GUI thread in the form its
+// users take. The program has one, made by the application and handed to
+// the stick presenter (sticks) and the link keeper (eth0's link); its
+// watcher runs from start() to stop() (stop() may be called twice).
 class Monitor : public QObject {
     Q_OBJECT
 public:
-    explicit Monitor(QObject* parent = nullptr);
+    // Sticks are mounted with the code page asked from codePage (any
+    // thread: the watcher's).
+    explicit Monitor(std::function<QString()> codePage, QObject* parent = nullptr);
     ~Monitor() override;
 
     bool start();

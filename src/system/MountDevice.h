@@ -11,10 +11,8 @@ bool findMountPoint(const QString& dev, QString& mountPoint);
 
 // Mounts dev unless it is mounted already (then its mount point is reused):
 // true with mountPoint set, false when it cannot be mounted. An empty dev
-// is true with mountPoint untouched. The code page is the language's
-// (defined with the system services, in StickMount.cpp).
-bool mountDevice(const QString& dev, QString& mountPoint);
-// The same with the code page given.
+// is true with mountPoint untouched. codePage is the vfat code page (the
+// language's, which the caller asks of the language service).
 bool mountDevice(const QString& dev, QString& mountPoint, const QString& codePage);
 
 // Unmounts dev and removes its mount directory; true when nothing is left

@@ -22,7 +22,6 @@
 #include "core/PathManager.h"
 #include "core/PrivateFile.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
 #include "core/Utils.h"
 #include "system/WifiKeys.h"
 #include "system/WifiScanner.h"
@@ -231,6 +230,10 @@ QString WorkThread::storedWifiSsid(const QString& configPath)
 
 void WorkThread::scanWifi()
 {
+    if (missingServices()) {
+        emit sig_wifiListDetected(-1, std::list<wifi_ap_t>());
+        return;
+    }
     runCommand(QStringLiteral("ifconfig wlan0 up"));
     QString tool;
     {
@@ -282,9 +285,9 @@ QString hotspotConfigPath()
 // wlan0 freed for a join: the hotspot and the Wi-Fi client stopped, after
 // every stop of the network tools asked before (so none of those lands on
 // the new link). Ethernet is left alone.
-void freeWlan()
+void freeWlan(NetworkState& network)
 {
-    Singleton<SystemManager>::instance()->waitNetToolsStopped();
+    network.waitNetToolsStopped();
     Utils::disableWiFiAP();
     Utils::disableWiFi();
 }
@@ -302,9 +305,12 @@ int WorkThread::writeWifiConfig()
         emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
         return -1;
     }
+    if (missingServices()) {
+        emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
+        return -1;
+    }
     JoinTurn turn;
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    const NetStatus before = sm->netStatus();
+    const NetStatus before = m_network->netStatus();
     const QString path = wifiConfigPath();
     QFile old(path);
     const bool hadOld = old.open(QIODevice::ReadOnly);
@@ -319,7 +325,7 @@ int WorkThread::writeWifiConfig()
         emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
         return -1;
     }
-    freeWlan();
+    freeWlan(*m_network);
     const NetResult result = joinWith(*this, path);
     if (result == NET_RESULT_OK) {
         emit sig_NetConnectResult(NET_RESULT_OK, m_netType);
@@ -346,7 +352,7 @@ int WorkThread::writeWifiConfig()
     }
     LOGI("wifi join failed (%i); wlan0 %s", static_cast<int>(result), restored ? "as before" : "lost");
     if (!restored)
-        sm->network().endWlanNetwork();
+        m_network->endWlanNetwork();
     emit sig_NetConnectResult(result, m_netType);
     return -1;
 }
@@ -354,8 +360,12 @@ int WorkThread::writeWifiConfig()
 int WorkThread::connectWifi()
 {
     // The stored network, joined at start: wlan0 only.
+    if (missingServices()) {
+        emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
+        return -1;
+    }
     JoinTurn turn;
-    freeWlan();
+    freeWlan(*m_network);
     const NetResult result = joinWith(*this, wifiConfigPath());
     if (result == NET_RESULT_OK) {
         emit sig_NetConnectResult(NET_RESULT_OK, m_netType);
@@ -375,8 +385,12 @@ int WorkThread::startHotspot()
         emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
         return -1;
     }
+    if (missingServices()) {
+        emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
+        return -1;
+    }
     // wlan0 only: a Wi-Fi client there gives way, Ethernet stays up.
-    freeWlan();
+    freeWlan(*m_network);
     runCommand(QStringLiteral("ifconfig wlan0 up"));
     qDebug() << "hotspot info: ssid(" << m_ssid << ")";
     const QString path = hotspotConfigPath();
@@ -394,7 +408,11 @@ int WorkThread::startHotspot()
 
 void WorkThread::connectEthernet()
 {
-    Singleton<SystemManager>::instance()->setNetStatus(QString(), NET_TYPE_NONE);
+    if (missingServices()) {
+        emit sig_NetConnectResult(NET_RESULT_ERROR, m_netType);
+        return;
+    }
+    m_network->setNetStatus(QString(), NET_TYPE_NONE);
     QString cmd;
     if (m_netType == NET_TYPE_ETH_DHCP) {
         cmd = dhcpCommand(QStringLiteral("eth0"));

@@ -13,6 +13,7 @@
 #include "system/UsbStickPath.h"
 #include "system/VersionInfo.h"
 #include "system/WifiPasswordStore.h"
+#include "system/WorkThread.h"
 
 using namespace kvupserver;
 
@@ -79,6 +80,11 @@ SystemManager::~SystemManager()
     m_update.reset();
     m_language.reset();
     LOGI("Leave SystemManager");
+}
+
+SystemJobServices SystemManager::jobServices() const
+{
+    return SystemJobServices{*m_systemCalls, *m_network, *m_clock, *m_versions};
 }
 
 // ---------------------------------------------------------------- network

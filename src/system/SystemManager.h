@@ -19,12 +19,13 @@ class KernelInstaller;
 class NetworkState;
 class SystemCallHelper;
 class SystemInfo;
+struct SystemJobServices;
 class UsbStickPath;
 class VersionInfo;
 class WifiPasswordStore;
 
 // The face of the system services, reached through
-// Singleton<SystemManager>::instance() (first on the GUI thread): it creates
+// its one singleton instance (first on the GUI thread): it creates
 // the services, forwards each call to the one that owns the piece of state
 // (it keeps no copy of any), and passes their signals on as its own.
 //
@@ -183,6 +184,8 @@ public:
     KernelInstaller& kernelInstaller() const { return *m_kernel; }
     ClockSync& clockSync() const { return *m_clock; }
     WifiPasswordStore& wifiPasswords() const { return *m_wifiPasswords; }
+    // The services a WorkThread's system jobs use.
+    SystemJobServices jobServices() const;
 
 signals:
     void sig_usbPathChanged(QString usbPath);

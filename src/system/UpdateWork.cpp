@@ -14,10 +14,11 @@
 #include "core/CommandRunner.h"
 #include "core/LogWrite.h"
 #include "core/PathManager.h"
+#include "system/KernelInstaller.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
 #include "system/TarRepack.h"
 #include "core/Utils.h"
+#include "system/VersionInfo.h"
 
 using kvupserver::DownloadItem;
 using kvupserver::PackageType;
@@ -69,8 +70,9 @@ QString staged(const QString& dir, const QString& version)
 
 }  // namespace
 
-UpdateWork::UpdateWork(const PackageSet& packages, const QString& mode)
-    : QObject(nullptr), m_packages(packages), m_mode(mode)
+UpdateWork::UpdateWork(const PackageSet& packages, const QString& mode, KernelInstaller& kernel,
+                       const VersionInfo& versions)
+    : QObject(nullptr), m_packages(packages), m_mode(mode), m_kernel(kernel), m_versions(versions)
 {
     qRegisterMetaType<std::string>("std::string");
 }
@@ -171,7 +173,7 @@ QString UpdateWork::installKernel(const DownloadItem& item)
     const QString failure = unpackChecked(item, dir, QStringLiteral("kernel"));
     if (!failure.isEmpty())
         return failure;
-    const int installed = Singleton<SystemManager>::instance()->installKernel(str(dir) + "/");
+    const int installed = m_kernel.installKernel(str(dir) + "/");
     step("installKernel " + quoted(str(dir) + "/"), installed ? 0 : 1, true);
     if (installed == 0)
         return QStringLiteral("install kernel failed");
@@ -192,7 +194,7 @@ QString UpdateWork::installLibrary(const DownloadItem& item)
         return failure;
     // The version that ran before goes; only a plain version folder other
     // than the new one (never the library folder itself).
-    const std::string previous = str(Singleton<SystemManager>::instance()->libraryVersion());
+    const std::string previous = str(m_versions.libraryVersion());
     if (UpdatePackages::isUsableVersion(previous) && previous != item.version)
         removeDirectory(Utils::joinPath(root, QString::fromStdString(previous)));
     Utils::removeFile(tarFileOf(package));
@@ -232,7 +234,7 @@ QString UpdateWork::installSoftware(const DownloadItem& item)
     if (m_mode == QLatin1String("UDisk")) {
         // An older version from a stick: the running one is set aside as
         // "0.0.0" (compared byte by byte, as the version folders are read).
-        const std::string running = str(Singleton<SystemManager>::instance()->firmwareVersion());
+        const std::string running = str(m_versions.firmwareVersion());
         if (item.version.compare(running) < 0 && UpdatePackages::isUsableVersion(running) && running != "0.0.0") {
             if (!replaceDirectory(Utils::joinPath(root, QString::fromStdString(running)),
                                   Utils::joinPath(root, QStringLiteral("0.0.0")), root, QStringLiteral("sof")))

@@ -8,13 +8,18 @@
 
 #include "system/UpdatePackages.h"
 
+class KernelInstaller;
+class VersionInfo;
+
 // Installs a set of update packages, on the update screen's install thread.
 // Order: kernel, library, software, control; a kind the set does not hold is
 // skipped. Each package is unpacked into its unpack folder, its members
 // checked before extraction, its files verified against its checksum list,
 // then moved into a folder named after its version and the kind's link
 // ("lib", "sof", "ctl") switched to it; the kernel goes to the boot
-// partition through SystemManager::installKernel. work() ends with exactly
+// partition through the kernel installer it is given, and the running
+// library and software versions come from the version owner it is given
+// (both must outlive it). work() ends with exactly
 // one of updateEnd() or workMsg(text, package path) for the first failing
 // step; nothing after a failing step runs, and packages installed before it
 // stay installed.
@@ -39,7 +44,7 @@ class UpdateWork : public QObject {
 public:
     typedef UpdatePackages::PackageSet PackageSet;
 
-    UpdateWork(const PackageSet& packages, const QString& mode);
+    UpdateWork(const PackageSet& packages, const QString& mode, KernelInstaller& kernel, const VersionInfo& versions);
     ~UpdateWork() override;
 
     // Called after every step with its command text (tests stop or kill the
@@ -88,6 +93,8 @@ private:
 
     PackageSet m_packages;
     QString m_mode;
+    KernelInstaller& m_kernel;
+    const VersionInfo& m_versions;
     std::function<void(const std::string&)> m_observer;
     std::vector<UpdatePackages::Member> m_members;  // of the package being installed
 };

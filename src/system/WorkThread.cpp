@@ -1,15 +1,17 @@
 #include "system/WorkThread.h"
 
 #include "core/CommandRunner.h"
+#include "system/ClockSync.h"
 #include "system/LogArchive.h"
 #include "system/LogMail.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "netlib/SmtpClient.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/SystemCallHelper.h"
 #include "core/Utils.h"
 #include "engine/files/PrintFiles.h"
+#include "system/VersionInfo.h"
 
 #include <QDebug>
 
@@ -43,6 +45,22 @@ WorkThread::WorkThread()
     qRegisterMetaType<NetResult>("NetResult");
     qRegisterMetaType<NetType>("NetType");
     LOGI("Enter WorkThread (%i)", m_type);
+}
+
+WorkThread::WorkThread(const SystemJobServices& services) : WorkThread()
+{
+    m_calls = &services.calls;
+    m_network = &services.network;
+    m_clock = &services.clock;
+    m_versions = &services.versions;
+}
+
+bool WorkThread::missingServices() const
+{
+    if (m_calls)
+        return false;
+    LOGE("WorkThread job %i needs the system services and was given none", m_type);
+    return true;
 }
 
 WorkThread::~WorkThread()
@@ -123,17 +141,20 @@ void WorkThread::run()
 int WorkThread::runCommand(const QString& cmd)
 {
     qDebug() << "Process: " << cmd;
-    return Singleton<SystemManager>::instance()->ipcSystem(cmd.toLatin1().toStdString());
+    if (missingServices())
+        return -1;
+    return m_calls->ipcSystem(cmd.toLatin1().toStdString());
 }
 
 void WorkThread::syncNTPTime()
 {
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    if (sm->updateNTPTime() != 0) {
+    if (missingServices())
+        return;
+    if (m_clock->updateNTPTime() != 0) {
         LOGE("%s failed", "updateNTPTime");
         return;
     }
-    sm->syncHardwareClock();
+    m_clock->syncHardwareClock();
     emit sig_syncNTPTimeFinished();
 }
 
@@ -204,6 +225,10 @@ void WorkThread::hardwareConfig()
 
 void WorkThread::mailLogs()
 {
+    if (missingServices()) {
+        emit sig_sendMailFinished(-1);
+        return;
+    }
     const LogMailSettings settings = LogMailSettings::load();
     if (!settings.isSetUp()) {
         LOGW("log mail is not set up (%s)", LogMailSettings::defaultPath().toUtf8().constData());
@@ -217,10 +242,10 @@ void WorkThread::mailLogs()
         return;
     }
     ::sync();
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    const QString versions = QStringLiteral("S") + sm->firmwareVersion() + QStringLiteral(" C") +
-                             sm->controlVersion(true) + QStringLiteral(" K") + sm->kernelVersion() +
-                             QStringLiteral("L") + sm->libraryVersion() + QStringLiteral("H") + sm->hardwareVersion();
+    VersionInfo& v = *m_versions;
+    const QString versions = QStringLiteral("S") + v.firmwareVersion() + QStringLiteral(" C") +
+                             v.controlVersion(true) + QStringLiteral(" K") + v.kernelVersion() +
+                             QStringLiteral("L") + v.libraryVersion() + QStringLiteral("H") + v.hardwareVersion();
     const QString body = logMailBody(*Singleton<MachineConfig>::instance(), versions);
 
     auto* client = new SmtpClient(nullptr, settings.server, settings.port, settings.mailbox, settings.authCode,

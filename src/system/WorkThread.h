@@ -8,6 +8,11 @@
 
 #include <list>
 
+class ClockSync;
+class NetworkState;
+class SystemCallHelper;
+class VersionInfo;
+
 // Job numbers of WorkThread. Any other number runs nothing.
 enum WorkType {
     WORK_WIFI_SCAN = 1,
@@ -23,9 +28,25 @@ enum WorkType {
     WORK_HARDWARE_CONFIG = 11,
 };
 
+// The system services the jobs of a WorkThread use, handed in by whoever
+// starts one (the composition root holds them). Each must outlive the job.
+struct SystemJobServices {
+    SystemCallHelper& calls;  // runs the network jobs' commands
+    NetworkState& network;    // the connection the network jobs change
+    ClockSync& clock;         // the clock job
+    VersionInfo& versions;    // the versions the log mail names
+};
+
 // Runs one slow system job away from the GUI thread, once, and ends. The
 // caller sets the parameters, connects the result signal it wants and calls
 // startWork(job). Results leave only through signals (queued to the GUI).
+//
+// The jobs on the files (model list, delete all, the log copy onto a stick)
+// and the FPGA configuration use no system service: a thread made without
+// services runs them. The network jobs, the clock job and the log mail use
+// the services they are given; on a thread made without them such a job
+// logs the fault and ends with its failure result (the connection and mail
+// jobs) or with nothing (the scan and the clock).
 //
 // Threads of this library follow two rules. A loop the library runs for
 // itself (the hot-plug watcher, the network tool stopper) is a PThread with
@@ -37,6 +58,7 @@ class WorkThread : public QThread {
     Q_OBJECT
 public:
     WorkThread();
+    explicit WorkThread(const SystemJobServices& services);
     ~WorkThread() override;
 
     void setFolder(const QString& path);
@@ -47,8 +69,8 @@ public:
 
     int workType() const { return m_type; }
 
-    // Runs one command line through the system-call helper
-    // (SystemManager::ipcSystem) and returns its status, 0 for success.
+    // Runs one command line through the system-call helper it was given
+    // and returns its status, 0 for success (-1 without a helper).
     int runCommand(const QString& cmd);
 
     // Where the FPGA configuration job runs its player (the board's
@@ -111,6 +133,14 @@ private:
     // The log archive by mail (LogMail settings, SmtpClient).
     void mailLogs();
 
+    // The job needs the system services and was given none: logged.
+    bool missingServices() const;
+
+    // The services, when the thread was given them (all or none).
+    SystemCallHelper* m_calls = nullptr;
+    NetworkState* m_network = nullptr;
+    ClockSync* m_clock = nullptr;
+    VersionInfo* m_versions = nullptr;
     int m_type = 0;
     QString m_folder;
     QStringList m_nameFilters;

@@ -12,7 +12,7 @@
 #include "remote/CloudBridge.h"
 #include "uikit/CheckBox.h"
 #include "remote/CommServer.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "DisplayTaps.h"
 #include "remote/ICloud.h"
 #include "uikit/ImageButton.h"
@@ -220,7 +220,7 @@ TEST_F(CloudRoad, CancelFromTheServiceStaleCommandsAndSwitchOff)
     // The service keeps saying "cancel" (and the old job): a print started
     // here now runs on.
     writeFile("/data/model/local.svgx", printFile(400));
-    emit app->network().netServer().sig_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
+    emit app->servers().netServer().sig_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
     route("/printer/status", routeReply(statusReply("newjob", "j2", "/jobs/other.svgx", "other.svgx")));
     size_t n = posts().size();
@@ -282,7 +282,7 @@ TEST_F(CloudRoad, AMissingJobAndAServiceThatDoesNotAnswer)
     // not yet logged its end (a window that waited for its posts would
     // handle every tap only after the post it waited for had ended).
     writeFile("/data/model/local.svgx", printFile(60));
-    emit app->network().netServer().sig_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
+    emit app->servers().netServer().sig_CMD(CMD_SELECT_FILE, QStringLiteral("/data/model/local.svgx"));
     ASSERT_TRUE(waitFor([&] { return machine() == MachineState::Printing; }, 60000));
     ASSERT_TRUE(waitFor([&] { return posted("printing"); }, 30000));
     ASSERT_TRUE(app->cloudBridge().isStatusRunning());

@@ -25,7 +25,7 @@
 #include "screens/print/PrintWidget.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "system/SystemManager.h"
 
@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(waitFor([] { return Singleton<Printer>::instance()->isInitialized(); }, 30000));
         freshFilm();
         Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-        ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
+        ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
     }
     void TearDown() override

@@ -17,7 +17,7 @@
 #include "engine/job/PrintJobService.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "screens/tools/TimedExposureWidget.h"
 #include "system/SystemManager.h"
@@ -159,7 +159,7 @@ protected:
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         freshFilm();
         Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-        ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
+        ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
         ASSERT_TRUE(waitFor([&] { return printer()->isInitialized(); }, 30000));
     }
@@ -331,7 +331,7 @@ TEST(MachineGateRoadFault, FaultedMachineRefusesThePortsMachineCommands)
     ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
     w->popups()->closeAll();
     Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-    ASSERT_TRUE(waitFor([&] { return app.network().netServer().port() != 0; }));
+    ASSERT_TRUE(waitFor([&] { return app.servers().netServer().port() != 0; }));
     PortClient client;
     ASSERT_TRUE(client.open());
     const std::string config = printerConfig();

@@ -10,7 +10,7 @@
 #include "BoardLan.h"
 #include "core/MachineConfig.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "netlib/MulticastResponder.h"
 #include "uikit/PopupDialog.h"
@@ -286,8 +286,8 @@ TEST_F(NetLink, EthernetCableInAndOutSeenFromTheLan)
             std::printf("[ cable out ] port refused, discovery silent, icon off after %lld ms; the kernel's "
                         "link-down message reached a listener after %lld ms\n",
                         static_cast<long long>(closed), static_cast<long long>(kernel.ms()));
-            EXPECT_FALSE(app->network().discoveryResponder().isRunning());
-            EXPECT_FALSE(app->network().isDiscoveryTickRunning());
+            EXPECT_FALSE(app->servers().discoveryResponder().isRunning());
+            EXPECT_FALSE(app->servers().isDiscoveryTickRunning());
             EXPECT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
             // The tear-down goes on once let through: eth0's DHCP client and
             // address go.
@@ -355,7 +355,7 @@ TEST_F(NetLink, WithoutCableOrWifiNothingListens)
     waitFor([] { return false; }, 4000);
     EXPECT_EQ(NET_STATUS_NONE, status());
     EXPECT_FALSE(portOpenOnTheBoard());
-    EXPECT_FALSE(app->network().discoveryResponder().isRunning());
+    EXPECT_FALSE(app->servers().discoveryResponder().isRunning());
     EXPECT_EQ(0, w->popups()->count());
 }
 
@@ -403,5 +403,5 @@ TEST(DiscoveryStatus, ByNetworkAndClient)
         {NET_STATUS_WIFI, false, 0},    {NET_STATUS_ETH_DHCP, false, 0},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(r.status, NetworkServices::discoveryStatus(r.net, r.client)) << r.net << " " << r.client;
+        EXPECT_EQ(r.status, PrinterServers::discoveryStatus(r.net, r.client)) << r.net << " " << r.client;
 }

@@ -19,7 +19,7 @@
 #include "MachineFixtures.h"
 #include "shell/JobEndPresenter.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "engine/job/PrintJobService.h"
 #include "shell/WindowScreenStack.h"
 #include "uikit/PopupDialog.h"
@@ -412,7 +412,7 @@ TEST_F(PrintRoad, AbortAsksThenKeepsTheFileAndShowsTheCanceledPopup)
 TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
 {
     Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-    ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
+    ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
     // Every layer lit for two minutes: an abort always meets a lit layer,
     // and a light that goes off within the wait below went off for it.
     fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(4);
@@ -590,7 +590,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             EXPECT_TRUE(film->isVisible());
             EXPECT_EQ(popupText(film), row.text);
             EXPECT_EQ(film->kind(), row.kind);
-            EXPECT_EQ(app->network().netServer().popupSubject(), row.subject);
+            EXPECT_EQ(app->servers().netServer().popupSubject(), row.subject);
             EXPECT_EQ(film->buttonI()->text(), row.first);
             if (*row.second) {
                 ASSERT_NE(film->buttonII(), nullptr);
@@ -604,7 +604,7 @@ TEST_F(PrintRoad, FilmLifeWarningsAfterAJob)
             ASSERT_TRUE(film->isVisible());
             click(resets ? film->buttonII() : film->buttonI());
             EXPECT_TRUE(waitFor([&] { return app->jobEnd().tankDialog() == nullptr && shownPopups().isEmpty(); }, 5000));
-            EXPECT_EQ(app->network().netServer().popupSubject(), "None");
+            EXPECT_EQ(app->servers().netServer().popupSubject(), "None");
             EXPECT_EQ(tankCount(), resets ? QString("0") : booked);
         }
         if (shownPopupStartingWith("Print complete"))
@@ -636,7 +636,7 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     EXPECT_EQ(popupText(film), kHalf);
 
     // The popup stays open; a client on the network starts the next job.
-    emit app->network().netServer().sig_CMD(23, QStringLiteral("/data/model/second.svgx"));
+    emit app->servers().netServer().sig_CMD(23, QStringLiteral("/data/model/second.svgx"));
     ASSERT_TRUE(waitFor([&] { return printer()->isPrinting() || printer()->getLastJob().serial != firstSerial; },
                         20000));
     ASSERT_TRUE(waitFor([&] { return printer()->getLastJob().serial != firstSerial && !w->printJobs().isWatching(); },
@@ -648,14 +648,14 @@ TEST_F(PrintRoadWornFilm, OpenFilmPopupIsNotRepeatedAtTheNextEnd)
     EXPECT_EQ(app->jobEnd().tankDialog(), film.data());
     EXPECT_FALSE(film.isNull());
     EXPECT_EQ(countShownStartingWith("Resin tank"), 1);
-    EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 50%");
+    EXPECT_EQ(app->servers().netServer().popupSubject(), "TankRemainLife 50%");
 
     // The client acknowledges the film-life popup: it goes, and the newer
     // completion message stays on screen.
-    emit app->network().netServer().sig_CMD(621, QStringLiteral("TankRemainLife,ok"));
+    emit app->servers().netServer().sig_CMD(621, QStringLiteral("TankRemainLife,ok"));
     QApplication::processEvents();
     EXPECT_EQ(app->jobEnd().tankDialog(), nullptr);
-    EXPECT_EQ(app->network().netServer().popupSubject(), "None");
+    EXPECT_EQ(app->servers().netServer().popupSubject(), "None");
     ASSERT_TRUE(waitFor([&] { return film.isNull(); }, 5000));
     spinFor(500);
     EXPECT_EQ(countShownStartingWith("Resin tank"), 0);

@@ -20,7 +20,7 @@
 #include "shell/MainWindow.h"
 #include "shell/DebugModePopup.h"
 #include "shell/TransferPresenter.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "screens/print/FileViewWidget.h"
 #include "uikit/PopupDialog.h"
@@ -200,7 +200,7 @@ protected:
         // On a network the command server listens: a fixed address here
         // (no lease to wait for, no address popup).
         Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-        ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
+        ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
     }
     void TearDown() override
@@ -291,7 +291,7 @@ TEST_F(RemoteRoad, UploadThenPrintPausedAndResumedToTheEnd)
     EXPECT_TRUE(app->transfers().isWatchdogActive());
 
     // Each packet's progress code reaches the window before the next is sent.
-    ServerCodes codes(app->network().netServer());
+    ServerCodes codes(app->servers().netServer());
     for (int i = 1; i <= packets; ++i) {
         ASSERT_TRUE(client.send(packet(uint32_t(i), chunkOf(data, i))));
         ASSERT_EQ(client.line(), okLine(i));
@@ -902,7 +902,7 @@ TEST_F(RemoteRoad, TricklingClientsAreClosedAtTheIdleLimit)
 
     // Twenty clients at once are each served or refused.
     client.close();
-    ASSERT_TRUE(waitFor([&] { return !app->network().netServer().hasSession(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !app->servers().netServer().hasSession(); }, 5000));
     std::vector<std::unique_ptr<PortClient>> many;
     for (int i = 0; i < 20; ++i) {
         many.push_back(std::make_unique<PortClient>());
@@ -949,7 +949,7 @@ TEST_F(RemoteRoad, UploadOfTheRunningJobsFileIsRefused)
 TEST_F(RemoteRoad, FilmCountResetNeedsTheOpenPopup)
 {
     setTankCount(QStringLiteral("15000"));
-    ServerCodes codes(app->network().netServer());
+    ServerCodes codes(app->servers().netServer());
     EXPECT_EQ(client.command("~M621 TankRemainLife,reset\r\n"), "CMD M621 Received.\r\nok\r\n");
     ASSERT_TRUE(waitFor([&] { return !codes.codes.empty() && codes.codes.back().first == 621; }));
     EXPECT_EQ(tankCount(), "15000");
@@ -1098,7 +1098,7 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
     writeFile("/data/model/" + name, printFile(3, 0));
     const QString path = QStringLiteral("/data/model/faulted.svgx");
     Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-    ASSERT_TRUE(waitFor([&] { return app.network().netServer().port() != 0; }));
+    ASSERT_TRUE(waitFor([&] { return app.servers().netServer().port() != 0; }));
     PortClient client;
     ASSERT_TRUE(client.open());
     const std::string since = BoardClient::mark("faulted");

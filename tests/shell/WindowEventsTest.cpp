@@ -20,7 +20,8 @@
 #include "shell/LogMailPresenter.h"
 #include "shell/StartChores.h"
 #include "shell/TransferPresenter.h"
-#include "shell/NetworkServices.h"
+#include "shell/LinkKeeper.h"
+#include "shell/PrinterServers.h"
 #include "engine/job/PrintJobService.h"
 #include "shell/WindowScreenStack.h"
 #include "uikit/PopupDialog.h"
@@ -127,7 +128,7 @@ protected:
     // send them: to every receiver the program connected.
     void cmd(int code, const QString& text = QString())
     {
-        emit app->network().netServer().sig_CMD(code, text);
+        emit app->servers().netServer().sig_CMD(code, text);
         QApplication::processEvents();
     }
     void cloudEvent(int event, const QString& text = QString())
@@ -252,12 +253,12 @@ TEST_F(Window, PopupActionsOnTheFilmLifeQuestion)
         if (row.dialogOpen) {
             app->jobEnd().checkTankLife();
             ASSERT_NE(app->jobEnd().tankDialog(), nullptr) << row.what;
-            EXPECT_EQ(app->network().netServer().popupSubject(), "TankRemainLife 0%") << row.what;
+            EXPECT_EQ(app->servers().netServer().popupSubject(), "TankRemainLife 0%") << row.what;
         }
         cmd(CMD_POPUP_ACTION, QString::fromLatin1(row.text));
         EXPECT_EQ(app->jobEnd().tankDialog() == nullptr, !row.dialogOpen || row.dialogClosed) << row.what;
         if (row.dialogOpen && row.dialogClosed) {
-            EXPECT_EQ(app->network().netServer().popupSubject(), "None") << row.what;
+            EXPECT_EQ(app->servers().netServer().popupSubject(), "None") << row.what;
         }
         EXPECT_EQ(tankCount(), row.count) << row.what;
         // Leave no popup for the next row.
@@ -285,7 +286,7 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         if (*row.second) {
             EXPECT_EQ(buttonText(d->buttonII()), row.second);
         }
-        EXPECT_EQ(app->network().netServer().popupSubject(), row.subject);
+        EXPECT_EQ(app->servers().netServer().popupSubject(), row.subject);
         // While one is open no second one is made.
         setTankCount(15000);
         app->jobEnd().checkTankLife();
@@ -294,7 +295,7 @@ TEST_F(Window, FilmLifePopupsByTheShareUsed)
         clickPopupButton(d, true);
         QApplication::processEvents();
         EXPECT_EQ(app->jobEnd().tankDialog(), nullptr);
-        EXPECT_EQ(app->network().netServer().popupSubject(), "None");
+        EXPECT_EQ(app->servers().netServer().popupSubject(), "None");
         EXPECT_EQ(tankCount(), "15000");
     }
     // "Reset to 0" zeroes the count.
@@ -605,7 +606,7 @@ TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
     };
     for (const Case& c : cases) {
         const int before = w->popups()->count();
-        emit Singleton<SystemManager>::instance()->sig_downloadedMsg(c.kinds);
+        emit Singleton<SystemManager>::instance()->updates().sig_downloadedMsg(c.kinds);
         QApplication::processEvents();
         ASSERT_EQ(before + 1, w->popups()->count()) << c.kinds.toStdString();
         EXPECT_EQ(c.question, textOf(newestWindowPopup()));
@@ -615,7 +616,7 @@ TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
     // Not while printing or in any state but ready.
     Singleton<Printer>::instance()->setPrintStatus(PrintStatusError);
     const int before = w->popups()->count();
-    emit Singleton<SystemManager>::instance()->sig_downloadedMsg("0");
+    emit Singleton<SystemManager>::instance()->updates().sig_downloadedMsg("0");
     QApplication::processEvents();
     EXPECT_EQ(before, w->popups()->count());
 }
@@ -630,13 +631,13 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     // Wi-Fi not enabled: nothing is tried.
     Singleton<MachineConfig>::instance()->WifiFlag = false;
     std::string m = BoardClient::mark("off");
-    app->network().autoConnectWifi();
+    app->links().autoConnectWifi();
     QApplication::processEvents();
     EXPECT_TRUE(BoardClient::helperCommands(BoardClient::journalSince(m)).empty());
 
     Singleton<MachineConfig>::instance()->WifiFlag = true;
     m = BoardClient::mark("on");
-    app->network().autoConnectWifi();
+    app->links().autoConnectWifi();
     EXPECT_TRUE(iconOn(BUTTON_WIFI));
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_WIFI; }, 30000));
     EXPECT_EQ("Lab AP", sm->currentWifi().ssid);
@@ -654,7 +655,7 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     BoardClient::rule("wpa_supplicant", "*", "exit=1");
     sm->setNetStatus(QStringLiteral("10.1.2.3"), NET_TYPE_ETH_STATIC);
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_STATIC; }));
-    app->network().slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
+    app->links().slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_STATIC, sm->netStatus());
     EXPECT_FALSE(iconOn(BUTTON_WIFI));
@@ -692,7 +693,7 @@ TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
     ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
     EXPECT_EQ("10.77.0.9", textOf(newestWindowPopup()));
     EXPECT_EQ("10.77.0.9", sm->ipAddress());
-    app->network().slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
+    app->links().slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
     QApplication::processEvents();
     EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->netStatus());
     ASSERT_TRUE(BoardLan::cable(false));

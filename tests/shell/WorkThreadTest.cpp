@@ -1,8 +1,10 @@
-// Background jobs: model list order, delete all, the FPGA configuration job.
+// Background jobs: model list order, delete all, the FPGA configuration job,
+// the jobs that need the system services on a thread given none.
 #include <gtest/gtest.h>
 
 #include "core/LogWrite.h"
 #include "PrintFileFixtures.h"
+#include "core/PathManager.h"
 #include "ShellTestSupport.h"
 #include "core/Singleton.h"
 #include "core/Utils.h"
@@ -10,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 
@@ -141,4 +144,49 @@ TEST_F(Jobs, UnknownJobRunsNothing)
     QSignalSpy a(&work, &WorkThread::sig_modelListFound), b(&work, &WorkThread::sig_hardwareConfig);
     runJob(work, 99);
     EXPECT_EQ(a.count() + b.count(), 0);
+}
+
+// A job that needs the system services, started on a thread given none,
+// runs no command, writes nothing and ends with its failure result.
+TEST_F(Jobs, JobsThatNeedTheSystemServicesFailWithoutThem)
+{
+    qRegisterMetaType<NetResult>("NetResult");
+    qRegisterMetaType<NetType>("NetType");
+    const QString wifiConfig = Singleton<PathManager>::instance()->get(PATH_WIFI_CFG);
+    const bool hadConfig = QFile::exists(wifiConfig);
+    struct Row {
+        int job;
+        NetType type;
+    };
+    for (const Row& row : {Row{WORK_WIFI_CONFIG, NET_TYPE_WIFI}, Row{WORK_WIFI_CONNECT, NET_TYPE_WIFI},
+                           Row{WORK_HOTSPOT, NET_TYPE_HOTSPOT}, Row{WORK_ETH_CONNECT, NET_TYPE_ETH_DHCP}}) {
+        WorkThread work;
+        work.setNetworkInfo(QStringLiteral("Lab"), QStringLiteral("password1"), QStringLiteral("WPA2"));
+        work.setNetType(row.type);
+        QSignalSpy result(&work, &WorkThread::sig_NetConnectResult);
+        runJob(work, row.job);
+        ASSERT_EQ(result.count(), 1) << row.job;
+        EXPECT_EQ(result.at(0).at(0).value<NetResult>(), NET_RESULT_ERROR) << row.job;
+        EXPECT_EQ(result.at(0).at(1).value<NetType>(), row.type) << row.job;
+    }
+    EXPECT_EQ(hadConfig, QFile::exists(wifiConfig));
+
+    WorkThread scan;
+    QSignalSpy networks(&scan, &WorkThread::sig_wifiListDetected);
+    runJob(scan, WORK_WIFI_SCAN);
+    ASSERT_EQ(networks.count(), 1);
+    EXPECT_EQ(networks.at(0).at(0).toInt(), -1);
+
+    WorkThread mail;
+    QSignalSpy sent(&mail, &WorkThread::sig_sendMailFinished);
+    runJob(mail, WORK_SEND_MAIL);
+    ASSERT_EQ(sent.count(), 1);
+    EXPECT_EQ(sent.at(0).at(0).toInt(), -1);
+
+    WorkThread clock;
+    QSignalSpy synced(&clock, &WorkThread::sig_syncNTPTimeFinished);
+    runJob(clock, WORK_SYNC_NTP_TIME);
+    EXPECT_EQ(synced.count(), 0);
+
+    EXPECT_EQ(-1, WorkThread().runCommand(QStringLiteral("true")));
 }

@@ -13,7 +13,7 @@
 #include "core/MachineConfig.h"
 #include "MachineFixtures.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "PortClient.h"
 #include "engine/job/PrintJobService.h"
@@ -113,7 +113,7 @@ protected:
         // On a network the command server listens: a fixed address here
         // (no lease to wait for, no address popup).
         Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
-        ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
+        ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
     }
     void TearDown() override
     {

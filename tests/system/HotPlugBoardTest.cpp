@@ -41,7 +41,7 @@ std::string mountLine(const std::string& point)
 
 // A started monitor and what it reported.
 struct Watch {
-    Monitor monitor;
+    Monitor monitor{[] { return QStringLiteral("437"); }};
     std::vector<QString> usb;
     std::vector<std::pair<QString, bool>> eth;
     Watch()

@@ -76,7 +76,7 @@ struct LogMail : testing::Test {
     QList<int> mailJob()
     {
         QList<int> results;
-        WorkThread t;
+        WorkThread t(Singleton<SystemManager>::instance()->jobServices());
         QObject::connect(&t, &WorkThread::sig_sendMailFinished, [&](int r) { results << r; });
         t.startWork(WORK_SEND_MAIL);
         EXPECT_TRUE(waitUntil([&] { return t.isFinished(); }, 120000));

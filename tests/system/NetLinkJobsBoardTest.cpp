@@ -56,7 +56,7 @@ JobRun runJob(int job, const std::function<void(WorkThread&)>& setUp)
 {
     JobRun run;
     const std::string m = BoardClient::mark("job");
-    WorkThread t;
+    WorkThread t(Singleton<SystemManager>::instance()->jobServices());
     setUp(t);
     QObject::connect(&t, &WorkThread::sig_NetConnectResult, [&](NetResult r, NetType ty) {
         ++run.results;

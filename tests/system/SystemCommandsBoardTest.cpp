@@ -191,7 +191,7 @@ TEST_F(SystemCommands, HelperRunsTheExactCommandTextAndAnswersItsStatus)
         sent.push_back(c.cmd);
     }
     // The background jobs' runner goes the same way.
-    WorkThread job;
+    WorkThread job(Singleton<SystemManager>::instance()->jobServices());
     EXPECT_EQ(2 << 8, job.runCommand(QStringLiteral("ifconfig wlan9 up 2>/dev/null || exit 2")));
     sent.push_back("ifconfig wlan9 up 2>/dev/null || exit 2");
     EXPECT_EQ(sent, BoardClient::helperCommands(BoardClient::journalSince(m)));
@@ -428,7 +428,7 @@ TEST_F(SystemCommands, ClockJobSetsTheClockThenTheHardwareClock)
     ASSERT_TRUE(peer->ok());
     sm->setTimeServers({QStringLiteral("127.0.0.3")}, 1000);
     const std::string m = BoardClient::mark("job");
-    WorkThread job;
+    WorkThread job(Singleton<SystemManager>::instance()->jobServices());
     int finished = 0;
     QObject::connect(&job, &WorkThread::sig_syncNTPTimeFinished, [&]() { ++finished; });
     job.startWork(WORK_SYNC_NTP_TIME);
@@ -475,7 +475,7 @@ TEST_F(SystemCommands, NoServerAnsweringLogsNineFailuresAndLeavesTheHardwareCloc
                                  "127.0.0.7", "127.0.0.8", "127.0.0.9", "no-such-host.invalid"};
     sm->setTimeServers(servers, 500);
     const std::string m = BoardClient::mark("none");
-    WorkThread job;
+    WorkThread job(Singleton<SystemManager>::instance()->jobServices());
     int finished = 0;
     QObject::connect(&job, &WorkThread::sig_syncNTPTimeFinished, [&]() { ++finished; });
     job.startWork(WORK_SYNC_NTP_TIME);

@@ -67,8 +67,8 @@ protected:
     std::string install(const UpdateWork::PackageSet& set, const QString& mode = QStringLiteral("UDisk"),
                         std::function<void(const std::string&)> observer = nullptr)
     {
-        Singleton<SystemManager>::instance();  // reads the installed versions once
-        UpdateWork work(set, mode);
+        SystemManager* sm = Singleton<SystemManager>::instance();  // reads the installed versions once
+        UpdateWork work(set, mode, sm->kernelInstaller(), sm->versions());
         if (observer)
             work.setStepObserver(observer);
         std::string result = "no signal";
@@ -199,7 +199,8 @@ TEST_F(Installer, KernelAndControlPackages)
     EXPECT_EQ("1.3.1", installed::linkOf("/opt/control/ctl"));
     EXPECT_TRUE(updatepkg::completeVersion("/opt/control/1.3.1"));
     EXPECT_TRUE(updatepkg::completeVersion("/opt/control/1.0.0"));  // control versions are kept
-    EXPECT_TRUE(UpdateWork(set, "UDisk").controlInstalled());
+    SystemManager* sm = Singleton<SystemManager>::instance();
+    EXPECT_TRUE(UpdateWork(set, "UDisk", sm->kernelInstaller(), sm->versions()).controlInstalled());
     ::umount2("/media/mmcblk0p1", MNT_DETACH);
 
     // Without a boot partition the kernel is not installed and nothing after it runs.

@@ -7,6 +7,7 @@
 #include "core/LogWrite.h"
 #include "uikit/PopupDialog.h"
 #include "core/Singleton.h"
+#include "system/SystemManager.h"
 
 #include <QDebug>
 #include <QSlider>
@@ -115,7 +116,9 @@ void FactoryResetWidget::slot_timeout()
         next = 5000;
         break;
     case 2:
-        FactoryReset::resetSettings();
+        FactoryReset::resetSettings(Singleton<SystemManager>::instance()->languages(), [](const QString& name) {
+            Singleton<SystemManager>::instance()->setMachineName(name);
+        });
         qDebug() << "erase confie file";
         if (m_models->isChecked())
             showTitle(QT_TR_NOOP("Erasing the model files ..."));

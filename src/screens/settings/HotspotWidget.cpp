@@ -226,7 +226,7 @@ void HotspotWidget::startHotspot()
     if (m_network.netStatus() == NET_STATUS_WIFI)
         m_network.endWlanNetwork();
     MachineConfig* config = Singleton<MachineConfig>::instance();
-    auto* work = new WorkThread();
+    auto* work = new WorkThread(Singleton<SystemManager>::instance()->jobServices());
     work->setNetType(NET_TYPE_HOTSPOT);
     work->setNetworkInfo(QString::fromUtf8(config->HotspotSSID.get().c_str()),
                          QString::fromUtf8(config->HotspotPWD.get().c_str()), QString());

@@ -477,7 +477,7 @@ void UpdateWidget::slot_btnUpdateClicked()
     m_thread.quit();
     m_thread.wait();
 
-    auto* work = new UpdateWork(m_packages, m_mode);
+    auto* work = new UpdateWork(m_packages, m_mode, system()->kernelInstaller(), system()->versions());
     m_controlInSet = work->controlInstalled();
     work->moveToThread(&m_thread);
     connect(&m_thread, &QThread::started, work, &UpdateWork::work);

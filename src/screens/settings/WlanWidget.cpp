@@ -128,7 +128,7 @@ WlanWidget::WlanWidget(NetworkState& network, QWidget* parent)
     qRegisterMetaType<std::list<wifi_ap_t>>("std::list<wifi_ap_t>");
     qRegisterMetaType<NetResult>("NetResult");
     qRegisterMetaType<NetType>("NetType");
-    m_worker = new WorkThread();
+    m_worker = new WorkThread(Singleton<SystemManager>::instance()->jobServices());
 
     const QString flag = Singleton<SystemManager>::instance()->factoryFlagFile();
     m_factory = !flag.isEmpty() && QFile::exists(flag);

@@ -71,7 +71,7 @@ void TerminalWidget::slot_btnClicked()
 void TerminalWidget::startEthernetTest()
 {
     // The job outlives this screen if need be; it deletes itself at its end.
-    auto* work = new WorkThread();
+    auto* work = new WorkThread(Singleton<SystemManager>::instance()->jobServices());
     connect(work, &WorkThread::sig_NetConnectResult, this, &TerminalWidget::slot_ethconnectResult);
     connect(work, &QThread::finished, work, &QObject::deleteLater);
     work->setNetType(NET_TYPE_ETH_STATIC);

@@ -15,7 +15,7 @@
 #include "uikit/LineEdit.h"
 #include "core/MachineConfig.h"
 #include "shell/MainWindow.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "netlib/MulticastResponder.h"
 #include "screens/settings/NetWorkSelectWidget.h"
@@ -277,14 +277,14 @@ protected:
         sm()->waitNetToolsStopped();
         EXPECT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 20000)) << status();
         EXPECT_NE(nullptr, w->statusBar()->icon(BUTTON_ETH));
-        EXPECT_TRUE(app->network().discoveryResponder().isRunning());
+        EXPECT_TRUE(app->servers().discoveryResponder().isRunning());
         lanReachesThePrinter();
     }
     // Nothing of the printer is left on the network.
     void offTheNetwork(const AirSlicer& slicer, const std::string& printer)
     {
         EXPECT_TRUE(waitFor([&] { return status() == NET_STATUS_NONE && !portOpenOnTheBoard(); }, 20000));
-        EXPECT_FALSE(app->network().discoveryResponder().isRunning());
+        EXPECT_FALSE(app->servers().discoveryResponder().isRunning());
         EXPECT_EQ(-1, slicer.ask(true, 400));
         EXPECT_EQ(-1, slicer.connect(printer));
     }

@@ -15,7 +15,7 @@
 #include "InstalledTree.h"
 #include "shell/MainWindow.h"
 #include "shell/StickPresenter.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "NetPeers.h"
 #include "core/PathManager.h"
@@ -429,7 +429,7 @@ protected:
     void linkUp()
     {
         Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.213.0.2"), NET_TYPE_ETH_DHCP);
-        app->network().findNewVersionInWeb();
+        app->servers().findNewVersionInWeb();
     }
 
     TempDir tmp, www;
@@ -498,7 +498,7 @@ TEST_F(UpdateFromServer, AFailedCheckIsNotReportedAsUpToDate)
     routes["/update"] = check;
     fake->setRoutes(routes);
     QSignalSpy ended(Singleton<SystemManager>::instance(), &SystemManager::sig_checkUpdate);
-    app->network().findNewVersionInWeb();
+    app->servers().findNewVersionInWeb();
     ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
     w->screens().slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() != nullptr; }));

@@ -21,7 +21,7 @@
 #include "PrintScreenTestSupport.h"
 #include "screens/tools/ProjectorWidget.h"
 #include "shell/StickPresenter.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "remote/NetServer.h"
 #include "screens/tools/SwitchWidget.h"
 #include "ToolScreenFixture.h"
@@ -774,7 +774,7 @@ TEST_F(FactoryScreens, RemotePrintsWaitForTheFactoryScreens)
         const std::string mark = BoardClient::mark(std::string("m23 ") + h.owner);
         EXPECT_EQ(client.command("~M23 0:/user/" + name + "\r\n"), "CMD M23 Received.\r\nIt's busy\r\nok\r\n");
         app->cloudBridge().slot_cloudEvent(CLOUD_EVENT_PRINT, path);
-        emit app->network().netServer().sig_CMD(CMD_SELECT_FILE, path);
+        emit app->servers().netServer().sig_CMD(CMD_SELECT_FILE, path);
         settle();
         EXPECT_EQ(topType(), int(h.type));
         EXPECT_FALSE(jobs().snapshot().printing());
@@ -794,7 +794,7 @@ TEST_F(FactoryScreens, RemotePrintsWaitForTheFactoryScreens)
     request(WIDGET_XY_ADJUST);
     const std::string start = BoardClient::mark("start");
     w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
-    emit app->network().netServer().sig_CMD(CMD_SELECT_FILE, path);
+    emit app->servers().netServer().sig_CMD(CMD_SELECT_FILE, path);
     ASSERT_TRUE(jobs().snapshot().printing()) << "the print did not start";
     const std::string started = BoardClient::mark("started");
     // The screens went before the job began.

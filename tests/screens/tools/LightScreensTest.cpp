@@ -4,7 +4,7 @@
 // changes while a value is held, the white image, the spot pattern the
 // simulator received), the settings written and read back, the machine held
 // while one of them drives the light, and the light off after each.
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "remote/NetServer.h"
 #include "remote/CommServer.h"
 #include "uikit/HLLabel.h"
@@ -572,7 +572,7 @@ TEST_F(LightScreens, LightScreensHoldTheMachine)
         EXPECT_NE(client.command("~M119\r\n").find("MachineStatus: BUSYING"), std::string::npos);
         const std::string mark = BoardClient::mark(std::string("m23 ") + h.name);
         EXPECT_EQ(client.command("~M23 0:/user/cube.svgx\r\n"), "CMD M23 Received.\r\nIt's busy\r\nok\r\n");
-        emit app->network().netServer().sig_CMD(CMD_SELECT_FILE, path);
+        emit app->servers().netServer().sig_CMD(CMD_SELECT_FILE, path);
         settle();
         EXPECT_EQ(topType(), int(h.type));
         EXPECT_FALSE(app->printJobs().snapshot().printing());
@@ -603,7 +603,7 @@ TEST_F(LightScreens, LightScreensHoldTheMachine)
     openLightCurrent();
     const std::string start = BoardClient::mark("start");
     w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
-    emit app->network().netServer().sig_CMD(CMD_SELECT_FILE, path);
+    emit app->servers().netServer().sig_CMD(CMD_SELECT_FILE, path);
     ASSERT_TRUE(app->printJobs().snapshot().printing()) << "the print did not start";
     const auto powered = [] {
         for (const char* line : {"201", "202", "196"}) {

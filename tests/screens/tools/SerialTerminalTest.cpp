@@ -19,7 +19,7 @@
 #include "core/MachineConfig.h"
 #include "shell/MainWindow.h"
 #include "shell/StickPresenter.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "netlib/MulticastResponder.h"
 #include "remote/NetServer.h"
@@ -361,7 +361,7 @@ TEST_F(SerialTerminal, StaticEthernetThenRemoteLoginFromTheLan)
     const auto up = std::find(commands.begin(), commands.end(), "ifconfig eth0 up");
     ASSERT_NE(up, commands.end());
     EXPECT_NE(std::find(up, commands.end(), "ifconfig eth0 10.33.23.230 netmask 255.255.255.0"), commands.end());
-    ASSERT_TRUE(waitFor([&] { return app->network().netServer().port() != 0; }));
+    ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
     closePopup(popup);
 
     // A laptop on the LAN in the fixed address's network, with a test key
@@ -409,8 +409,8 @@ TEST_F(SerialTerminal, FailedEthernetTestRecordsNoNetwork)
     EXPECT_EQ(netStatus(), NET_STATUS_NONE);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), int(NET_STATUS_ETH_STATIC)), 0);
     letRun(500);
-    EXPECT_EQ(app->network().netServer().port(), 0) << "the command server started on a dead link";
-    EXPECT_FALSE(app->network().discoveryResponder().isRunning());
+    EXPECT_EQ(app->servers().netServer().port(), 0) << "the command server started on a dead link";
+    EXPECT_FALSE(app->servers().discoveryResponder().isRunning());
     // Either button only closes the popup.
     auto* no = popup->findChild<QAbstractButton*>(QStringLiteral("popupButtonII"));
     tap(no);

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/Application.h"
-#include "shell/NetworkServices.h"
+#include "shell/PrinterServers.h"
 #include "remote/NetServer.h"
 #include "BoardClient.h"
 #include "remote/CloudBridge.h"
@@ -613,7 +613,7 @@ TEST_F(ToolScreens, RemotePrintsWaitForTheToolScreens)
         // The window refuses too (a cloud job, or a request already on its
         // way).
         app->cloudBridge().slot_cloudEvent(CLOUD_EVENT_PRINT, path);
-        emit app->network().netServer().sig_CMD(CMD_SELECT_FILE, path);
+        emit app->servers().netServer().sig_CMD(CMD_SELECT_FILE, path);
         settle();
         EXPECT_EQ(topType(), int(h.road.back()));
         EXPECT_FALSE(jobs().snapshot().printing());
@@ -631,7 +631,7 @@ TEST_F(ToolScreens, RemotePrintsWaitForTheToolScreens)
     ASSERT_NE(w->screens().findWidget(WIDGET_EXPOSURE_TEST), nullptr);
     const std::string start = BoardClient::mark("start");
     w->screens().slot_widgetChanged(WIDGET_MAIN, QString());
-    emit app->network().netServer().sig_CMD(CMD_SELECT_FILE, path);
+    emit app->servers().netServer().sig_CMD(CMD_SELECT_FILE, path);
     ASSERT_TRUE(jobs().snapshot().printing()) << "the print did not start";
     ASSERT_TRUE(waitFor([&] { return !jobs().snapshot().active(); }, 120000));
     const std::vector<std::string> lines = BoardClient::journalSince(start);

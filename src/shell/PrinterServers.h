@@ -7,49 +7,45 @@
 #include "remote/PrinterCommHost.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QThread>
 #include <QTimer>
 
-class Monitor;
+class NetworkState;
 class PrintJobService;
 class RemoteJobBridge;
+class UpdateClient;
+class VersionInfo;
 
-// What runs on the printer's network, one object for the program, made by
+// The printer's servers on the network, one object for the program, made by
 // the application and handed to the window.
 //
 // - It owns the command server (NetServer) with the host it answers from,
 //   the USB device link beside it (built, never started) and the discovery
 //   responder slicers find the printer with.
-// - It follows the network state of the system manager: a network that
-//   comes up starts the command server and the responder (with its status
-//   refreshed every second) and, 5 s later, the update check; the network
-//   going down stops both; another link taking over moves the responder to
-//   its interface. Wi-Fi and Ethernet (DHCP) sync the clock.
-// - It brings a link up by itself: 3 s after start(), a cable with carrier
-//   restarts eth0 (its link event starts the DHCP job), else the stored
-//   Wi-Fi network is joined when Wi-Fi is enabled and no network is up.
-//   A second link-up report while eth0's DHCP job runs starts no second job.
-// - It shows nothing. What the screen shows follows its signals: the
-//   network icons, the Wi-Fi join under way and its result, the Ethernet
-//   result, and the question after update packages were downloaded (only
-//   while the machine is ready, from the print-job service's snapshot).
+// - From start() on it follows the network state it is given: a network
+//   that comes up starts the command server and the responder (with its
+//   status refreshed every second) and, 5 s later, the update check; the
+//   network going down stops both; another link taking over moves the
+//   responder to its interface. The links themselves are the link keeper's.
+// - It shows nothing. The question after update packages were downloaded
+//   is signalled only while the machine is ready (from the print-job
+//   service's snapshot).
 // - The command server's steering codes go to the remote-job bridge; the
 //   debug mode's mask switch (entering on, leaving off) goes to the command
 //   host, before the window shows the debug-mode popup.
 // - Everything runs on the GUI thread; stop() (also on destruction) stops
 //   the server and the responder and may be called twice.
-class NetworkServices : public QObject {
+class PrinterServers : public QObject {
     Q_OBJECT
 public:
-    NetworkServices(PrintJobService& jobs, RemoteJobBridge& remoteJobs, QObject* parent = nullptr);
-    ~NetworkServices() override;
+    // versions gives the firmware version the command host reports.
+    PrinterServers(PrintJobService& jobs, RemoteJobBridge& remoteJobs, NetworkState& network, UpdateClient& updates,
+                   VersionInfo& versions, QObject* parent = nullptr);
+    ~PrinterServers() override;
 
-    // The start-up hooks: the server gets its host, the network is followed
-    // from now on, eth0's link events come from the hot-plug monitor (when
-    // there is one), and the automatic link is brought up 3 s later. Once.
-    void start(Monitor* monitor);
+    // The start-up hook: the server gets its host and the network is
+    // followed from now on. Once.
+    void start();
     void stop();
 
     NetServer& netServer() { return m_netServer; }
@@ -62,18 +58,9 @@ public:
     void setMachineName(const QString& name);
 
 public slots:
-    // Joins the Wi-Fi network of the stored client configuration (when
-    // Wi-Fi is enabled and no join from a screen runs).
-    void autoConnectWifi();
-    void slot_wifiStartResult(NetResult result, NetType type);
-    // eth0's link came up (DHCP job) or went down (an Ethernet network ends).
-    void slot_ethNetworkDetected(QString name, bool up);
-    void slot_ethconnectResult(NetResult result, NetType type);
-    void autoLinkNet();
     void slot_netStatusChanged(NetStatus status, NetStatus previous);
     // Asks the update service, on Wi-Fi or Ethernet and while no job runs.
     void findNewVersionInWeb();
-    void updateBackupTimeToNTPTime();
 
 signals:
     // After the command server and the discovery responder started (a
@@ -81,14 +68,6 @@ signals:
     // other network clients to follow the network.
     void sig_networkUp(NetStatus status);
     void sig_networkDown();
-    // The network state was followed (the icons show it).
-    void sig_netStatusFollowed(NetStatus status);
-    // The stored Wi-Fi network is being joined; then whether it was.
-    void sig_wifiJoining();
-    void sig_wifiJoined(bool joined);
-    // eth0's DHCP job failed (timed out or not), or gave this address.
-    void sig_ethernetFailed(bool timedOut);
-    void sig_ethernetConnected(QString address);
     // Update packages were downloaded while the machine is ready: kinds
     // lists their kinds as digits.
     void sig_updatesDownloaded(QString kinds);
@@ -101,6 +80,8 @@ private:
 
     PrintJobService& m_jobs;
     RemoteJobBridge& m_remoteJobs;
+    NetworkState& m_network;
+    UpdateClient& m_updates;
     // The command server answers from the machine; declared first so it
     // outlives the servers.
     PrinterCommHost m_commHost;
@@ -109,7 +90,5 @@ private:
     DeviceServer m_deviceServer;
     kvsdk::MulticastResponder m_discovery;
     QTimer m_discoveryTimer;
-    QString m_autoConnectSsid;
-    QPointer<QThread> m_ethJob;  // the DHCP job of the last eth0 link-up
     bool m_started = false;
 };
