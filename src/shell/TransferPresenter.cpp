@@ -30,7 +30,7 @@ TransferPresenter::TransferPresenter(NetServer& server, CloudBridge& cloud, Popu
     : QObject(parent), m_server(server), m_cloud(cloud), m_popups(popups), m_statusBar(statusBar), m_window(window)
 {
     connect(&m_watchdog, &QTimer::timeout, this, &TransferPresenter::slot_watchdogFired);
-    connect(&m_server, &CommServer::sig_CMD, this, &TransferPresenter::slot_portCode);
+    connect(&m_server, &NetServer::sig_CMD, this, &TransferPresenter::slot_portCode);
     connect(&m_cloud, &CloudBridge::sig_downloadProgress, this, &TransferPresenter::slot_cloudDownload);
     connect(&m_statusBar, &StatusBar::imageButtonClicked, this, &TransferPresenter::slot_barClicked);
 }
