@@ -16,6 +16,7 @@
 
 class ClockSync;
 class KernelInstaller;
+class MachineNameNotice;
 class NetworkState;
 class SystemCallHelper;
 class SystemInfo;
@@ -39,10 +40,11 @@ class WifiPasswordStore;
 //   RemoteLogin        SSH and telnet
 //   ClockSync          SNTP and the RTC
 //   WifiPasswordStore  the Wi-Fi passwords
+//   MachineNameNotice  the machine name's announcement (sig_machineNameChange)
 //
-// It also announces the machine name (sig_machineNameChange) and holds the
-// model-range rule's entry (the print job's rule). New code takes the
-// service it needs from the composition root instead of this face.
+// It also holds the model-range rule's entry (the print job's rule). New
+// code takes the service it needs from the composition root instead of this
+// face.
 //
 // Threads: as its services (each header tells): the object belongs to the
 // thread that created it (the GUI thread), the update client's callbacks and
@@ -183,6 +185,7 @@ public:
     KernelInstaller& kernelInstaller() const { return *m_kernel; }
     ClockSync& clockSync() const { return *m_clock; }
     WifiPasswordStore& wifiPasswords() const { return *m_wifiPasswords; }
+    MachineNameNotice& machineName() const { return *m_machineName; }
 
 signals:
     void sig_usbPathChanged(QString usbPath);
@@ -208,4 +211,5 @@ private:
     std::unique_ptr<KernelInstaller> m_kernel;
     std::unique_ptr<ClockSync> m_clock;
     std::unique_ptr<WifiPasswordStore> m_wifiPasswords;
+    std::unique_ptr<MachineNameNotice> m_machineName;
 };
