@@ -18,7 +18,6 @@
 #include "engine/job/PrinterMachine.h"
 #include "remote/RemoteJobBridge.h"
 #include "shell/ScreenFactory.h"
-#include "screens/print/PrintScreenServices.h"
 #include "screens/print/ServiceScreenEngine.h"
 #include "core/Singleton.h"
 #include "system/StickImports.h"
@@ -27,6 +26,7 @@
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
 #include "system/VersionInfo.h"
+#include "system/MachineNameNotice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +63,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, *m_machine,
                                                [](int layers) { updateTankCount(layers, true); });
     // The print screens read the machine's state and files through the job.
-    PrintScreenServices::setEngine(std::make_shared<ServiceScreenEngine>(*m_jobs));
+    m_screenEngine = std::make_unique<ServiceScreenEngine>(*m_jobs);
     // The command port and the cloud steer the job through their bridge.
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
@@ -80,8 +80,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_network = std::make_unique<NetworkServices>(*m_jobs, *m_remoteJobs);
     m_cloud = std::make_unique<CloudBridge>(*m_jobs, *m_remoteJobs);
     // The screens' services: the job, the cloud's state for the settings
-    // page, the machine's sound for the factory test screen and the network
-    // state for the Wi-Fi and hotspot screens.
+    // page, the machine's sound for the factory test screen, the system
+    // services each screen uses and the settings the screens write.
+    SystemManager* system = Singleton<SystemManager>::instance();
     CloudBridge* cloud = m_cloud.get();
     ScreenServices screens{*m_jobs,
                            [cloud] {
@@ -91,7 +92,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                                                             : MainSetting::Cloud::Off;
                            },
                            &Application::playSound,
-                           Singleton<SystemManager>::instance()->network()};
+                           system->network(),
+                           *m_screenEngine,
+                           system->usbStick(),
+                           system->languages(),
+                           system->systemInfo(),
+                           system->versions(),
+                           system->updates(),
+                           system->wifiPasswords(),
+                           system->machineName(),
+                           *Singleton<MachineConfig>::instance()};
     m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, *m_sticks, std::move(screens), nullptr);
     // The start-up animation's configuration ends on the event loop, after
     // this connection.
@@ -145,7 +155,7 @@ Application::~Application()
     m_sticks.reset();
     m_remoteJobs.reset();
     m_steering.reset();
-    PrintScreenServices::setEngine(nullptr);
+    m_screenEngine.reset();
     m_jobs.reset();
     m_jobEngine.reset();
     m_machine.reset();

@@ -14,6 +14,7 @@ class PrinterJobEngine;
 class PrintJobSteering;
 class PrinterMachine;
 class RemoteJobBridge;
+class ServiceScreenEngine;
 class StickImports;
 
 // The process: brings up configuration and logs in a fixed order, creates
@@ -75,6 +76,8 @@ private:
     std::unique_ptr<RemoteJobBridge> m_remoteJobs;
     std::unique_ptr<NetworkServices> m_network;
     std::unique_ptr<CloudBridge> m_cloud;
+    // What the print screens read of the machine and its files.
+    std::unique_ptr<ServiceScreenEngine> m_screenEngine;
     // The stick imports and their way to the machine.
     std::unique_ptr<StickImports> m_sticks;
     MainWindow* m_mainWindow = nullptr;

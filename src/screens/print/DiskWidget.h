@@ -10,13 +10,15 @@ class ImageButton;
 class PopupDialog;
 class ProgressBar;
 class QLabel;
+class UsbStickPath;
 
 // The storage chooser (WIDGET_DISK): print queue, print history and USB
-// stick. Holding the queue button for 2.8 s offers to empty the queue.
+// stick (its path from its owner). Holding the queue button for 2.8 s
+// offers to empty the queue.
 class DiskWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit DiskWidget(QWidget* parent = nullptr);
+    explicit DiskWidget(UsbStickPath& stick, QWidget* parent = nullptr);
     ~DiskWidget() override;
 
     static constexpr int kLongPressMs = 2800;
@@ -39,6 +41,7 @@ public slots:
     void getDiskSpace();
 
 private:
+    UsbStickPath& m_stick;
     ImageButton* m_queue = nullptr;
     ImageButton* m_history = nullptr;
     ImageButton* m_usb = nullptr;

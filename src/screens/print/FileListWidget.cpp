@@ -10,7 +10,7 @@
 #include "engine/files/PrintFileParser.h"
 #include "screens/print/PrintScreenServices.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "core/Utils.h"
 
 #include <cassert>
@@ -34,8 +34,9 @@ QString timeText(int printTime)
 }
 }  // namespace
 
-FileListWidget::FileListWidget(const QString& path, QWidget* parent)
-    : BaseWidget(WIDGET_FILE_LIST, QString(), parent), m_path(path)
+FileListWidget::FileListWidget(PrintScreenEngine& engine, UsbStickPath& stick, const QString& path,
+                               QWidget* parent)
+    : BaseWidget(WIDGET_FILE_LIST, QString(), parent), m_engine(engine), m_stick(stick), m_path(path)
 {
     assert(!path.isEmpty());
     setObjectName(QStringLiteral("FileListWidget"));
@@ -154,9 +155,8 @@ FileListWidget::FileListWidget(const QString& path, QWidget* parent)
             }
         });
     }
-    SystemManager* sys = Singleton<SystemManager>::instance();
-    connect(sys, &SystemManager::sig_usbPathChanged, this, &FileListWidget::slot_usbPathChanged);
-    slot_usbPathChanged(sys->usbPath());
+    connect(&m_stick, &UsbStickPath::sig_usbPathChanged, this, &FileListWidget::slot_usbPathChanged);
+    slot_usbPathChanged(m_stick.usbPath());
     updateWidget();
 }
 
@@ -283,7 +283,7 @@ void FileListWidget::updateModelPage()
         if (e.endsWith(QLatin1String(".svgx")) || e.endsWith(QLatin1String(".qsl"))) {
             name = QFileInfo(e).fileName();
             FileModelInfo info;
-            if (PrintScreenServices::engine()->getModelInfo(e, &info) == 0) {
+            if (m_engine.getModelInfo(e, &info) == 0) {
                 m_materials[r]->setText(QString::fromUtf8(info.materialName.c_str()));
                 m_dates[r]->setText(Utils::formatDateTime(QString::fromUtf8(info.sliceTime.c_str())));
                 m_times[r]->setText(timeText(info.printTime));

@@ -5,20 +5,6 @@
 
 namespace {
 
-// No machine: nothing initialised, nothing printing, no file read.
-class NoScreenEngine : public PrintScreenEngine {
-public:
-    bool isInitialized() override { return false; }
-    bool isPrinting() override { return false; }
-    int getModelInfo(const QString&, FileModelInfo*) override { return -1; }
-};
-
-std::shared_ptr<PrintScreenEngine>& engineSlot()
-{
-    static std::shared_ptr<PrintScreenEngine> e = std::make_shared<NoScreenEngine>();
-    return e;
-}
-
 std::function<FolderJob*()>& factorySlot()
 {
     static std::function<FolderJob*()> f = [] { return new WorkThreadJob; };
@@ -28,16 +14,6 @@ std::function<FolderJob*()>& factorySlot()
 }  // namespace
 
 namespace PrintScreenServices {
-
-PrintScreenEngine* engine()
-{
-    return engineSlot().get();
-}
-
-void setEngine(std::shared_ptr<PrintScreenEngine> e)
-{
-    engineSlot() = e ? std::move(e) : std::make_shared<NoScreenEngine>();
-}
 
 FolderJob* newJob()
 {

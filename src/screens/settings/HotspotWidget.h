@@ -6,6 +6,7 @@
 class HLLabel;
 class ImageButton;
 class LineEdit;
+class MachineConfig;
 class NetworkState;
 
 // The hotspot screen (WIDGET_HOTSPOT): the name and passphrase of the
@@ -18,7 +19,7 @@ class NetworkState;
 class HotspotWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit HotspotWidget(NetworkState& network, QWidget* parent = nullptr);
+    HotspotWidget(NetworkState& network, MachineConfig& settings, QWidget* parent = nullptr);
     ~HotspotWidget() override;
 
     // The keyboard's initial text: the text of the field being edited.
@@ -54,6 +55,7 @@ private:
     void showSwitch(bool on);
 
     NetworkState& m_network;
+    MachineConfig& m_settings;
     int m_field = 0;
     QString m_name;
     QString m_password;
