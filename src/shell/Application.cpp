@@ -19,6 +19,7 @@
 #include "remote/RemoteJobBridge.h"
 #include "shell/ScreenFactory.h"
 #include "screens/print/ServiceScreenEngine.h"
+#include "screens/print/WorkThreadJob.h"
 #include "core/Singleton.h"
 #include "system/StickImports.h"
 #include "system/SystemManager.h"
@@ -101,7 +102,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                            system->updates(),
                            system->wifiPasswords(),
                            system->machineName(),
-                           *Singleton<MachineConfig>::instance()};
+                           *Singleton<MachineConfig>::instance(),
+                           []() -> FolderJob* { return new WorkThreadJob; }};
     m_mainWindow = new MainWindow(*m_jobs, *m_network, *m_cloud, *m_sticks, std::move(screens), nullptr);
     // The start-up animation's configuration ends on the event loop, after
     // this connection.

@@ -122,10 +122,12 @@ const std::pair<WidgetType, Maker> kMakers[] = {
     {WIDGET_INPUT, makeInput},
     {WIDGET_MAIN,
      [](const Request& r) -> BaseWidget* { return new MainWidget(r.services.engine, r.services.stick, r.parent); }},
-    {WIDGET_DISK, [](const Request& r) -> BaseWidget* { return new DiskWidget(r.services.stick, r.parent); }},
+    {WIDGET_DISK,
+     [](const Request& r) -> BaseWidget* { return new DiskWidget(r.services.stick, r.services.folderJobs, r.parent); }},
     {WIDGET_FILE_LIST,
      [](const Request& r) -> BaseWidget* {
-         return new FileListWidget(r.services.engine, r.services.stick, r.text, r.parent);
+         const ScreenServices& s = r.services;
+         return new FileListWidget(s.engine, s.stick, s.folderJobs, r.text, r.parent);
      }},
     {WIDGET_FILE_VIEW,
      [](const Request& r) -> BaseWidget* {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/print/PrintScreenServices.h"
 #include "screens/settings/MainSetting.h"
 #include "uikit/WidgetType.h"
 
@@ -13,7 +14,6 @@ class MachineConfig;
 class MachineNameNotice;
 class NetworkState;
 class PrintJobService;
-class PrintScreenEngine;
 class QWidget;
 class SystemInfo;
 class UpdateClient;
@@ -57,6 +57,8 @@ struct ScreenServices {
     MachineNameNotice& machineName;
     // The settings the screens write (and read where they write).
     MachineConfig& settings;
+    // Makes the folder jobs of the storage and file list screens.
+    FolderJobMaker folderJobs;
 };
 
 // Builds the screen of a WidgetType from a table: one small maker per type.

@@ -12,6 +12,7 @@
 #include "shell/ScreenFactory.h"
 #include "core/MachineConfig.h"
 #include "screens/print/ServiceScreenEngine.h"
+#include "screens/print/WorkThreadJob.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 #include "ProgramAtHome.h"
@@ -54,7 +55,8 @@ protected:
                               sys->languages(),     sys->systemInfo(),
                               sys->versions(),      sys->updates(),
                               sys->wifiPasswords(), sys->machineName(),
-                              *Singleton<MachineConfig>::instance()};
+                              *Singleton<MachineConfig>::instance(),
+                              []() -> FolderJob* { return new WorkThreadJob; }};
     }
     QString argumentOf(WidgetType type) const
     {

@@ -12,8 +12,8 @@
 
 #include <QLabel>
 
-DiskWidget::DiskWidget(UsbStickPath& stick, QWidget* parent)
-    : BaseWidget(WIDGET_DISK, QString(), parent), m_stick(stick)
+DiskWidget::DiskWidget(UsbStickPath& stick, FolderJobMaker newJob, QWidget* parent)
+    : BaseWidget(WIDGET_DISK, QString(), parent), m_stick(stick), m_newJob(std::move(newJob))
 {
     setObjectName(QStringLiteral("DiskWidget"));
     m_queue = new ImageButton(QStringLiteral(":/icon1/disk_internal"), QStringLiteral(":/icon1/disk_internal_press"),
@@ -125,7 +125,7 @@ void DiskWidget::slot_popupClosed(bool res)
 {
     if (!res)
         return;
-    FolderJob* job = PrintScreenServices::newJob();
+    FolderJob* job = m_newJob ? m_newJob() : nullptr;
     if (!job)
         return;
     auto* d = new PopupDialog(POPUP_MESSAGE, tr("Please wait a moment"), this);

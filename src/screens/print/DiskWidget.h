@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/BaseWidget.h"
+#include "screens/print/PrintScreenServices.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -14,11 +15,11 @@ class UsbStickPath;
 
 // The storage chooser (WIDGET_DISK): print queue, print history and USB
 // stick (its path from its owner). Holding the queue button for 2.8 s
-// offers to empty the queue.
+// offers to empty the queue (a job of the job maker).
 class DiskWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit DiskWidget(UsbStickPath& stick, QWidget* parent = nullptr);
+    DiskWidget(UsbStickPath& stick, FolderJobMaker newJob, QWidget* parent = nullptr);
     ~DiskWidget() override;
 
     static constexpr int kLongPressMs = 2800;
@@ -42,6 +43,7 @@ public slots:
 
 private:
     UsbStickPath& m_stick;
+    FolderJobMaker m_newJob;
     ImageButton* m_queue = nullptr;
     ImageButton* m_history = nullptr;
     ImageButton* m_usb = nullptr;

@@ -34,13 +34,17 @@ QString timeText(int printTime)
 }
 }  // namespace
 
-FileListWidget::FileListWidget(PrintScreenEngine& engine, UsbStickPath& stick, const QString& path,
-                               QWidget* parent)
-    : BaseWidget(WIDGET_FILE_LIST, QString(), parent), m_engine(engine), m_stick(stick), m_path(path)
+FileListWidget::FileListWidget(PrintScreenEngine& engine, UsbStickPath& stick, FolderJobMaker newJob,
+                               const QString& path, QWidget* parent)
+    : BaseWidget(WIDGET_FILE_LIST, QString(), parent),
+      m_engine(engine),
+      m_stick(stick),
+      m_newJob(std::move(newJob)),
+      m_path(path)
 {
     assert(!path.isEmpty());
     setObjectName(QStringLiteral("FileListWidget"));
-    m_workThread = PrintScreenServices::newJob();
+    m_workThread = m_newJob ? m_newJob() : nullptr;
     LOGI("Enter FileListWidget");
 
     m_count = new HLLabel(0, this);
@@ -441,7 +445,7 @@ void FileListWidget::slot_popupClosed(bool res)
 {
     if (!res)
         return;
-    FolderJob* job = PrintScreenServices::newJob();
+    FolderJob* job = m_newJob ? m_newJob() : nullptr;
     if (!job)
         return;
     connect(job, &FolderJob::sig_deletedAll, this, &FileListWidget::updateModelInfo);

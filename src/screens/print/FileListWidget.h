@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/BaseWidget.h"
+#include "screens/print/PrintScreenServices.h"
 
 #include <QList>
 #include <QPointer>
@@ -17,11 +18,12 @@ class UsbStickPath;
 // The file list (WIDGET_FILE_LIST) of one folder: print queue, history or a
 // folder of the USB stick, four rows to a page, newest slice time first.
 // The files' information comes from the engine, the stick from its path's
-// owner.
+// owner, the list and the history's removal run as jobs of the job maker.
 class FileListWidget : public BaseWidget {
     Q_OBJECT
 public:
-    FileListWidget(PrintScreenEngine& engine, UsbStickPath& stick, const QString& path, QWidget* parent = nullptr);
+    FileListWidget(PrintScreenEngine& engine, UsbStickPath& stick, FolderJobMaker newJob, const QString& path,
+                   QWidget* parent = nullptr);
     ~FileListWidget() override;
 
     QString path() const { return m_path; }
@@ -66,6 +68,7 @@ private:
 
     PrintScreenEngine& m_engine;
     UsbStickPath& m_stick;
+    FolderJobMaker m_newJob;
     int m_fontSize = 20;
     ImageButton* m_previous = nullptr;
     ImageButton* m_next = nullptr;

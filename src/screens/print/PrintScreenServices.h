@@ -15,7 +15,7 @@
 // doubles). The machine's devices are not here: a screen that drives them
 // (the single-layer test) holds the machine through the job service.
 //
-// Every background job of a screen comes from PrintScreenServices::newJob().
+// The screens' background jobs come from the job maker they are handed.
 
 // The part of a print file's information the screens show.
 struct FileModelInfo {
@@ -64,11 +64,6 @@ signals:
     void finished();
 };
 
-namespace PrintScreenServices {
-
-// A new job with no parent; the caller owns it. The system's WorkThread
-// unless another factory was installed (null puts it back).
-FolderJob* newJob();
-void setJobFactory(std::function<FolderJob*()> factory);
-
-}  // namespace PrintScreenServices
+// Makes a new folder job with no parent; the caller owns it. In the program
+// a job on the system's WorkThread (WorkThreadJob).
+using FolderJobMaker = std::function<FolderJob*()>;

@@ -4,6 +4,7 @@
 #include "PrintScreenTestSupport.h"
 
 #include "screens/print/FileListWidget.h"
+#include "screens/print/WorkThreadJob.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 
@@ -192,9 +193,9 @@ TEST_F(FileList, ListsThroughTheSystemJobThread)
 {
     writeModel("/data/model/old.svgx", 2, "2022-01-01 00:00:00");
     writeModel("/data/model/new.svgx", 2, "2023-01-01 00:00:00");
-    PrintScreenServices::setJobFactory(nullptr);
     {
         ScreenStack stack(engine.get());
+        stack.newJob = []() -> FolderJob* { return new WorkThreadJob; };
         stack.open(WIDGET_FILE_LIST, "/data/model");
         auto* l = stack.topAs<FileListWidget>();
         EXPECT_TRUE(spinUntil([&] { return l->fileList().size() == 2; }));
@@ -203,7 +204,6 @@ TEST_F(FileList, ListsThroughTheSystemJobThread)
         l->updateWidget();
         EXPECT_TRUE(spinUntil([&] { return !l->fileList().isEmpty() && labelText("list.count") == "Print Queue(2)"; }));
     }
-    PrintScreenServices::setJobFactory([] { return new DirJob; });
 }
 
 // Several files chosen and deleted together. Nothing in the program starts

@@ -27,7 +27,6 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("screens-test"));
     QCoreApplication::setApplicationName(QStringLiteral("print"));
     installSliceTimeReader();
-    PrintScreenServices::setJobFactory([] { return new DirJob; });
     testing::UnitTest::GetInstance()->listeners().Append(new ScreenOnFailure(QStringLiteral(SCREENS_TEST_OUTPUT "/failures")));
     return RUN_ALL_TESTS();
 }

@@ -289,8 +289,8 @@ void ScreenStack::onChange(WidgetType type, QString data)
     BaseWidget* w = nullptr;
     switch (type) {
     case WIDGET_MAIN: w = new MainWidget(*m_engine, stick, window); break;
-    case WIDGET_DISK: w = new DiskWidget(stick, window); break;
-    case WIDGET_FILE_LIST: w = new FileListWidget(*m_engine, stick, data, window); break;
+    case WIDGET_DISK: w = new DiskWidget(stick, newJob, window); break;
+    case WIDGET_FILE_LIST: w = new FileListWidget(*m_engine, stick, newJob, data, window); break;
     case WIDGET_FILE_VIEW: w = new FileViewWidget(jobs(), *m_engine, stick, system, data, window); break;
     case WIDGET_TANK_RECORD: w = new TankRecordWidget(window); break;
     case WIDGET_GUIDANCE: w = new GuidanceWidget(window); break;

@@ -124,6 +124,8 @@ public:
     void readThroughJobs();
     // The engine the stack's screens read.
     PrintScreenEngine& engine() const { return *m_engine; }
+    // Makes the folder jobs of the screens opened from now on.
+    FolderJobMaker newJob = []() -> FolderJob* { return new DirJob; };
 
 public slots:
     void onChange(WidgetType type, QString data);
