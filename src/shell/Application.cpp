@@ -37,8 +37,8 @@
 #include "engine/job/PrinterMachine.h"
 #include "remote/RemoteJobBridge.h"
 #include "shell/ScreenFactory.h"
-#include "screens/print/PrintScreenServices.h"
 #include "screens/print/ServiceScreenEngine.h"
+#include "screens/print/WorkThreadJob.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
 #include "system/StickImports.h"
@@ -47,6 +47,7 @@
 #include "core/Utils.h"
 #include "system/VersionInfo.h"
 #include "system/WorkThread.h"
+#include "system/MachineNameNotice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,10 +73,8 @@ namespace {
 //   StatusBar::setMachineNameSource (uikit)        the bar's machine name -> the configuration
 //   HotPlug::setStickPresenceHook (system)         a stick came or went -> the machine object
 //   VersionInfo::setControlVersionSource (system)  the control (FPGA) version -> the machine object
-// Installed with the job service below (its reads need the service):
-//   PrintScreenServices::setEngine (screens)       the print screens' reads -> the job service
-// Seams whose default is the program's own, set only by tests:
-//   CloudBridge::setFactory (remote), PrintScreenServices::setJobFactory (screens)
+// The print screens' engine, the folder-job maker and the cloud client's
+// factory are not hooks: they are handed to their users below.
 void installHooks()
 {
     // The kit's buttons ask for a key tone on every click; the buzzer sounds
@@ -119,7 +118,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_jobs = std::make_unique<PrintJobService>(*m_jobEngine, *m_machine,
                                                [](int layers) { updateTankCount(layers, true); });
     // The print screens read the machine's state and files through the job.
-    PrintScreenServices::setEngine(std::make_shared<ServiceScreenEngine>(*m_jobs));
+    m_screenEngine = std::make_unique<ServiceScreenEngine>(*m_jobs);
     // The command port and the cloud steer the job through their bridge.
     m_steering = std::make_unique<PrintJobSteering>(*m_jobs);
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
@@ -139,8 +138,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
         return makeProgramCloud(*jobs, services->versions(), services->network());
     });
     // The screens' services: the job, the cloud's state for the settings
-    // page, the machine's sound for the factory test screen and the network
-    // state for the Wi-Fi and hotspot screens.
+    // page, the machine's sound for the factory test screen, the system
+    // services each screen uses and the settings the screens write.
     CloudBridge* cloud = m_cloud.get();
     ScreenServices screens{*m_jobs,
                            [cloud] {
@@ -150,7 +149,18 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                                                             : MainSetting::Cloud::Off;
                            },
                            &Application::playSound,
-                           Singleton<SystemManager>::instance()->network()};
+                           system.network(),
+                           *m_screenEngine,
+                           system.usbStick(),
+                           system.languages(),
+                           system.systemInfo(),
+                           system.versions(),
+                           system.updates(),
+                           system.wifiPasswords(),
+                           system.machineName(),
+                           *Singleton<MachineConfig>::instance(),
+                           []() -> FolderJob* { return new WorkThreadJob; },
+                           system.jobServices()};
     // Start steps before the window: its texts are made in the
     // configuration's language; the Ethernet link stays down until the
     // link keeper brings it up.
@@ -314,7 +324,7 @@ Application::~Application()
     m_sticks.reset();
     m_remoteJobs.reset();
     m_steering.reset();
-    PrintScreenServices::setEngine(nullptr);
+    m_screenEngine.reset();
     m_jobs.reset();
     m_jobEngine.reset();
     m_machine.reset();

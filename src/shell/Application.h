@@ -23,6 +23,7 @@ class PrinterJobEngine;
 class PrintJobSteering;
 class PrinterMachine;
 class RemoteJobBridge;
+class ServiceScreenEngine;
 class StickImports;
 class SystemManager;
 
@@ -117,6 +118,8 @@ private:
     std::unique_ptr<PrinterServers> m_servers;
     std::unique_ptr<LinkKeeper> m_links;
     std::unique_ptr<CloudBridge> m_cloud;
+    // What the print screens read of the machine and its files.
+    std::unique_ptr<ServiceScreenEngine> m_screenEngine;
     // The stick imports and their way to the machine.
     std::unique_ptr<StickImports> m_sticks;
     MainWindow* m_mainWindow = nullptr;

@@ -120,32 +120,71 @@ BaseWidget* makeInput(const Request& r)
 const std::pair<WidgetType, Maker> kMakers[] = {
     {WIDGET_STARTUP_MOVIE, [](const Request& r) -> BaseWidget* { return new StartupMovie(r.parent); }},
     {WIDGET_INPUT, makeInput},
-    {WIDGET_MAIN, [](const Request& r) -> BaseWidget* { return new MainWidget(r.parent); }},
-    {WIDGET_DISK, [](const Request& r) -> BaseWidget* { return new DiskWidget(r.parent); }},
-    {WIDGET_FILE_LIST, [](const Request& r) -> BaseWidget* { return new FileListWidget(r.text, r.parent); }},
-    {WIDGET_FILE_VIEW, [](const Request& r) -> BaseWidget* { return new FileViewWidget(r.services.jobs, r.text, r.parent); }},
+    {WIDGET_MAIN,
+     [](const Request& r) -> BaseWidget* { return new MainWidget(r.services.engine, r.services.stick, r.parent); }},
+    {WIDGET_DISK,
+     [](const Request& r) -> BaseWidget* { return new DiskWidget(r.services.stick, r.services.folderJobs, r.parent); }},
+    {WIDGET_FILE_LIST,
+     [](const Request& r) -> BaseWidget* {
+         const ScreenServices& s = r.services;
+         return new FileListWidget(s.engine, s.stick, s.folderJobs, r.text, r.parent);
+     }},
+    {WIDGET_FILE_VIEW,
+     [](const Request& r) -> BaseWidget* {
+         const ScreenServices& s = r.services;
+         return new FileViewWidget(s.jobs, s.engine, s.stick, s.system, r.text, r.parent);
+     }},
     {WIDGET_TANK_RECORD, [](const Request& r) -> BaseWidget* { return new TankRecordWidget(r.parent); }},
     {WIDGET_GUIDANCE, [](const Request& r) -> BaseWidget* { return new GuidanceWidget(r.parent); }},
     {WIDGET_INSIDE_FILE_TEST,
-     [](const Request& r) -> BaseWidget* { return InsideFileTestWidget::open(r.text, r.services.jobs, r.parent); }},
-    {WIDGET_PRINT_DETAIL, [](const Request& r) -> BaseWidget* { return new PrintDetail(r.services.jobs, r.text, r.parent); }},
+     [](const Request& r) -> BaseWidget* {
+         return InsideFileTestWidget::open(r.text, r.services.jobs, r.services.engine, r.parent);
+     }},
+    {WIDGET_PRINT_DETAIL,
+     [](const Request& r) -> BaseWidget* {
+         return new PrintDetail(r.services.jobs, r.services.engine, r.text, r.parent);
+     }},
     {WIDGET_MATERIALS_INFO, [](const Request& r) -> BaseWidget* { return new MaterialsInfo(r.parent); }},
-    {WIDGET_UPDATE, [](const Request& r) -> BaseWidget* { return new UpdateWidget(r.services.jobs, r.parent); }},
+    {WIDGET_UPDATE,
+     [](const Request& r) -> BaseWidget* {
+         const ScreenServices& s = r.services;
+         return new UpdateWidget(s.jobs, s.updates, s.versions, s.stick, s.network, s.languages, r.parent);
+     }},
     {WIDGET_STATUS_INFO, [](const Request& r) -> BaseWidget* { return new StatusInfoWidget(r.parent); }},
     {WIDGET_MAIN_SETTING,
      [](const Request& r) -> BaseWidget* {
          std::function<MainSetting::Cloud()> state = r.services.cloudState;
-         return new MainSetting([state] { return state ? state() : MainSetting::Cloud::Off; }, r.parent);
+         return new MainSetting([state] { return state ? state() : MainSetting::Cloud::Off; }, r.services.stick,
+                                r.services.network, r.parent);
      }},
-    {WIDGET_MACHINE_INFO, [](const Request& r) -> BaseWidget* { return new MachineInfoWidget(r.parent); }},
-    {WIDGET_LANGUAGE, [](const Request& r) -> BaseWidget* { return new LanguageWidget(r.parent); }},
-    {WIDGET_MACHINE_NAME, [](const Request& r) -> BaseWidget* { return new MachineNameWidget(r.parent); }},
-    {WIDGET_FACTORY_RESET, [](const Request& r) -> BaseWidget* { return new FactoryResetWidget(r.parent); }},
-    {WIDGET_NETWORK_SELECT, [](const Request& r) -> BaseWidget* { return new NetWorkSelectWidget(r.parent); }},
-    {WIDGET_WLAN, [](const Request& r) -> BaseWidget* { return new WlanWidget(r.services.network, r.parent); }},
-    {WIDGET_HOTSPOT, [](const Request& r) -> BaseWidget* { return new HotspotWidget(r.services.network, r.parent); }},
-    {WIDGET_MAIN_TOOLING, [](const Request& r) -> BaseWidget* { return new MainTooling(r.parent); }},
-    {WIDGET_USED_TIME, [](const Request& r) -> BaseWidget* { return new UsedTimeWidget(r.parent); }},
+    {WIDGET_MACHINE_INFO,
+     [](const Request& r) -> BaseWidget* {
+         return new MachineInfoWidget(r.services.network, r.services.versions, r.services.machineName, r.parent);
+     }},
+    {WIDGET_LANGUAGE,
+     [](const Request& r) -> BaseWidget* {
+         return new LanguageWidget(r.services.languages, r.services.settings, r.parent);
+     }},
+    {WIDGET_MACHINE_NAME,
+     [](const Request& r) -> BaseWidget* {
+         return new MachineNameWidget(r.services.settings, r.services.machineName, r.parent);
+     }},
+    {WIDGET_FACTORY_RESET, [](const Request& r) -> BaseWidget* { return new FactoryResetWidget(r.services.languages, r.services.machineName, r.parent); }},
+    {WIDGET_NETWORK_SELECT,
+     [](const Request& r) -> BaseWidget* { return new NetWorkSelectWidget(r.services.network, r.parent); }},
+    {WIDGET_WLAN,
+     [](const Request& r) -> BaseWidget* {
+         const ScreenServices& s = r.services;
+         return new WlanWidget(s.network, s.stick, s.wifiPasswords, s.settings, s.jobServices, r.parent);
+     }},
+    {WIDGET_HOTSPOT,
+     [](const Request& r) -> BaseWidget* {
+         return new HotspotWidget(r.services.network, r.services.settings, r.services.jobServices, r.parent);
+     }},
+    {WIDGET_MAIN_TOOLING,
+     [](const Request& r) -> BaseWidget* { return new MainTooling(r.services.languages, r.parent); }},
+    {WIDGET_USED_TIME,
+     [](const Request& r) -> BaseWidget* { return new UsedTimeWidget(r.services.settings, r.parent); }},
     {WIDGET_FUNCTION, [](const Request& r) -> BaseWidget* { return new FunctionWidget(20, r.parent); }},
     {WIDGET_Z_MOVE,
      [](const Request& r) -> BaseWidget* { return holding<ZMoveWidget>(r, "ZMoveWidget"); }},
@@ -156,49 +195,63 @@ const std::pair<WidgetType, Maker> kMakers[] = {
          return holding<ExposureTestWidget>(r, "ExposureTestWidget");
      }},
     {WIDGET_FACTORY,
-     [](const Request& r) -> BaseWidget* { return holding<FactoryWidget>(r, "FactoryWidget", r.services.jobs); }},
+     [](const Request& r) -> BaseWidget* {
+         return holding<FactoryWidget>(r, "FactoryWidget", r.services.jobs, r.services.stick, r.services.settings);
+     }},
     {WIDGET_PROJECTOR,
      [](const Request& r) -> BaseWidget* {
-         return holding<ProjectorWidget>(r, "ProjectorWidget");
+         return holding<ProjectorWidget>(r, "ProjectorWidget", r.services.stick);
      }},
     {WIDGET_GRAY_IMAGE,
      [](const Request& r) -> BaseWidget* {
          return holding<GrayImageWidget>(r, "GrayImageWidget");
      }},
     {WIDGET_XY_ADJUST,
-     [](const Request& r) -> BaseWidget* { return holding<XYAdjustWidget>(r, "XYAdjustWidget", r.services.jobs); }},
-    {WIDGET_SWITCH, [](const Request& r) -> BaseWidget* { return new SwitchWidget(r.parent); }},
+     [](const Request& r) -> BaseWidget* {
+         return holding<XYAdjustWidget>(r, "XYAdjustWidget", r.services.jobs, r.services.settings);
+     }},
+    {WIDGET_SWITCH, [](const Request& r) -> BaseWidget* { return new SwitchWidget(r.services.settings, r.parent); }},
     {WIDGET_MOTOR, [](const Request& r) -> BaseWidget* { return new MotorWidget(r.parent); }},
-    {WIDGET_RANGE, [](const Request& r) -> BaseWidget* { return new RangeWidget(r.services.jobs, r.parent); }},
+    {WIDGET_RANGE,
+     [](const Request& r) -> BaseWidget* { return new RangeWidget(r.services.jobs, r.services.settings, r.parent); }},
     {WIDGET_LOCK_ROTOR,
      [](const Request& r) -> BaseWidget* { return holding<LockRotorWidget>(r, "LockRotorWidget"); }},
     {WIDGET_DEVELOPER_SETTING,
      [](const Request& r) -> BaseWidget* {
-         return new DeveloperSettingWidget(r.services.jobs, r.parent);
+         return new DeveloperSettingWidget(r.services.jobs, r.services.stick, r.services.settings, r.parent);
      }},
     {WIDGET_LIGHT_INTENSITY, [](const Request& r) -> BaseWidget* { return new LightIntensityWidget(r.parent); }},
     {WIDGET_LIGHT_CURRENT,
      [](const Request& r) -> BaseWidget* {
-         return holding<LightCurrentWidget>(r, "LightCurrentWidget");
+         return holding<LightCurrentWidget>(r, "LightCurrentWidget", r.services.settings);
      }},
     {WIDGET_LIGHT_STD,
-     [](const Request& r) -> BaseWidget* { return holding<LightStdWidget>(r, "LightStdWidget"); }},
+     [](const Request& r) -> BaseWidget* { return holding<LightStdWidget>(r, "LightStdWidget", r.services.settings); }},
     {WIDGET_MASK_II,
      [](const Request& r) -> BaseWidget* { return holding<MaskIIWidget>(r, "MaskIIWidget"); }},
     {WIDGET_SERIAL_NO,
-     [](const Request& r) -> BaseWidget* { return new SerialNoWidget(r.text.toUtf8().constData(), r.parent); }},
-    {WIDGET_TERMINAL, [](const Request& r) -> BaseWidget* { return new TerminalWidget(r.parent); }},
+     [](const Request& r) -> BaseWidget* {
+         return new SerialNoWidget(r.services.stick, r.services.settings, r.text.toUtf8().constData(), r.parent);
+     }},
+    {WIDGET_TERMINAL,
+     [](const Request& r) -> BaseWidget* {
+         return new TerminalWidget(r.services.network, r.services.settings, r.services.jobServices, r.parent);
+     }},
     {WIDGET_TEST,
      [](const Request& r) -> BaseWidget* {
          std::function<void(int)> sound = r.services.playSound;
          return new TestWidget(
+             r.services.settings,
              [sound](int kind) {
                  if (sound)
                      sound(kind);
              },
              r.parent);
      }},
-    {WIDGET_PRINT, [](const Request& r) -> BaseWidget* { return new PrintWidget(r.services.jobs, r.parent); }},
+    {WIDGET_PRINT,
+     [](const Request& r) -> BaseWidget* {
+         return new PrintWidget(r.services.jobs, r.services.engine, r.services.system, r.parent);
+     }},
 };
 
 constexpr int kTypeCount = WIDGET_INSIDE_FILE_TEST + 1;
@@ -228,7 +281,7 @@ ScreenFactory::Maker ScreenFactory::makerOf(WidgetType type)
 BaseWidget* ScreenFactory::make(WidgetType type, const QString& text, BaseWidget* top, QWidget* parent) const
 {
     if (type == WIDGET_RESERVED_2 || type == WIDGET_RESERVED_42 || type < 0 || type >= kTypeCount)
-        return new MainWidget(parent);
+        return new MainWidget(m_services.engine, m_services.stick, parent);
     if (Maker maker = makerOf(type))
         return maker(Request{m_services, text, top, parent});
     return new PlaceholderWidget(type, text, parent);

@@ -3,6 +3,7 @@
 #include "system/ClockSync.h"
 #include "engine/job/JobRules.h"
 #include "system/KernelInstaller.h"
+#include "system/MachineNameNotice.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "system/NetworkState.h"
@@ -69,6 +70,10 @@ void SystemManager::construct(const ServerSettings& servers)
     // Utils::isUsbPath() asks the stick's path from here on.
     m_usb = std::make_unique<UsbStickPath>();
     connect(m_usb.get(), &UsbStickPath::sig_usbPathChanged, this, &SystemManager::sig_usbPathChanged);
+
+    m_machineName = std::make_unique<MachineNameNotice>();
+    connect(m_machineName.get(), &MachineNameNotice::sig_machineNameChange, this,
+            &SystemManager::sig_machineNameChange);
 
     LOGI("Enter SystemManager");
 }
@@ -153,7 +158,7 @@ QString SystemManager::factoryFlagFile() const
 
 void SystemManager::setMachineName(const QString& name)
 {
-    emit sig_machineNameChange(name);
+    m_machineName->announce(name);
 }
 
 // ---------------------------------------------------------------- language

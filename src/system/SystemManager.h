@@ -16,6 +16,7 @@
 
 class ClockSync;
 class KernelInstaller;
+class MachineNameNotice;
 class NetworkState;
 class SystemCallHelper;
 class SystemInfo;
@@ -40,10 +41,11 @@ class WifiPasswordStore;
 //   RemoteLogin        SSH and telnet
 //   ClockSync          SNTP and the RTC
 //   WifiPasswordStore  the Wi-Fi passwords
+//   MachineNameNotice  the machine name's announcement (sig_machineNameChange)
 //
-// It also announces the machine name (sig_machineNameChange) and holds the
-// model-range rule's entry (the print job's rule). New code takes the
-// service it needs from the composition root instead of this face.
+// It also holds the model-range rule's entry (the print job's rule). New
+// code takes the service it needs from the composition root instead of this
+// face.
 //
 // Threads: as its services (each header tells): the object belongs to the
 // thread that created it (the GUI thread), the update client's callbacks and
@@ -186,6 +188,7 @@ public:
     WifiPasswordStore& wifiPasswords() const { return *m_wifiPasswords; }
     // The services a WorkThread's system jobs use.
     SystemJobServices jobServices() const;
+    MachineNameNotice& machineName() const { return *m_machineName; }
 
 signals:
     void sig_usbPathChanged(QString usbPath);
@@ -211,4 +214,5 @@ private:
     std::unique_ptr<KernelInstaller> m_kernel;
     std::unique_ptr<ClockSync> m_clock;
     std::unique_ptr<WifiPasswordStore> m_wifiPasswords;
+    std::unique_ptr<MachineNameNotice> m_machineName;
 };

@@ -21,7 +21,6 @@
 #include "engine/job/PrintJobService.h"
 #include "remote/CloudBridge.h"
 #include "remote/ICloud.h"
-#include "screens/print/ServiceScreenEngine.h"
 #include "screens/print/PrintWidget.h"
 #include "shell/Application.h"
 #include "shell/MainWindow.h"
@@ -124,27 +123,6 @@ protected:
     PortClient client;
 };
 
-// The screens' engine that lets the running job end (the layer loop
-// stopped, its end not booked yet) while it answers whether the machine is
-// printing: the moment between a screen's reading "printing" and the screen
-// stack's next look at the job.
-class JobEndsWhenAsked : public ServiceScreenEngine {
-public:
-    using ServiceScreenEngine::ServiceScreenEngine;
-    bool armed = false;
-    bool isPrinting() override
-    {
-        const bool printing = ServiceScreenEngine::isPrinting();
-        if (armed) {
-            armed = false;
-            Singleton<Printer>::instance()->abortPrint();
-            for (int i = 0; i < 2000 && Singleton<Printer>::instance()->isPrinting(); ++i)
-                QThread::msleep(10);
-        }
-        return printing;
-    }
-};
-
 }  // namespace
 
 // A selection from the command port that the job service refuses with no
@@ -245,11 +223,12 @@ TEST_F(JobStartRoad, BackOnPrintDetailsAsTheJobEndsStartsNoOtherJob)
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_PRINT_DETAIL; }, 20000));
     const unsigned job = jobs().snapshot().jobId;
 
-    auto engine = std::make_shared<JobEndsWhenAsked>(jobs());
-    engine->armed = true;
-    PrintScreenServices::setEngine(engine);
+    // The job ends just as back is tapped: its layer loop stopped, its end
+    // not booked yet (the GUI thread, which books it, waits here).
+    printer()->abortPrint();
+    for (int i = 0; i < 2000 && printer()->isPrinting(); ++i)
+        QThread::msleep(10);
     tap("btnBack");
-    PrintScreenServices::setEngine(std::make_shared<ServiceScreenEngine>(jobs()));
     // The job ends, whether it ended just then or now.
     ASSERT_NO_FATAL_FAILURE(endJob());
     waitFor([] { return false; }, 1500);

@@ -10,6 +10,9 @@
 #include "shell/MainWindow.h"
 #include "shell/PlaceholderWidget.h"
 #include "shell/ScreenFactory.h"
+#include "core/MachineConfig.h"
+#include "screens/print/ServiceScreenEngine.h"
+#include "screens/print/WorkThreadJob.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 #include "ProgramAtHome.h"
@@ -34,11 +37,26 @@ protected:
         ASSERT_TRUE(startAtHome(app, w, argc, argvPlain));
         ASSERT_TRUE(fixtures::writeSvgx(kJob.toStdString(), fixtures::SvgxFile::withLayers(20)));
         holder = std::make_unique<QWidget>();
+        engine = std::make_unique<ServiceScreenEngine>(w->printJobs());
     }
     void TearDown() override
     {
         holder.reset();
+        engine.reset();
         app.reset();
+    }
+    // The program's services, with the given sound.
+    ScreenServices services(std::function<void(int)> sound = {})
+    {
+        SystemManager* sys = Singleton<SystemManager>::instance();
+        return ScreenServices{w->printJobs(),       {},
+                              std::move(sound),     sys->network(),
+                              *engine,              sys->usbStick(),
+                              sys->languages(),     sys->systemInfo(),
+                              sys->versions(),      sys->updates(),
+                              sys->wifiPasswords(), sys->machineName(),
+                              *Singleton<MachineConfig>::instance(),
+                              []() -> FolderJob* { return new WorkThreadJob; }};
     }
     QString argumentOf(WidgetType type) const
     {
@@ -58,14 +76,14 @@ protected:
     std::unique_ptr<Application> app;
     MainWindow* w = nullptr;
     std::unique_ptr<QWidget> holder;
+    std::unique_ptr<ServiceScreenEngine> engine;
 };
 }  // namespace
 
 TEST_F(Factory, EveryTypeBuildsItsOwnScreen)
 {
     std::vector<int> sounds;
-    ScreenFactory factory(ScreenServices{w->printJobs(), {}, [&](int kind) { sounds.push_back(kind); },
-                                         Singleton<SystemManager>::instance()->network()});
+    ScreenFactory factory(services([&](int kind) { sounds.push_back(kind); }));
     for (int t = -1; t <= WIDGET_INSIDE_FILE_TEST + 1; ++t) {
         const auto type = WidgetType(t);
         // The start-up animation configures the hardware once per program;
@@ -92,7 +110,7 @@ TEST_F(Factory, EveryTypeBuildsItsOwnScreen)
 
 TEST_F(Factory, KeyboardOnlyOverAScreenThatTakesText)
 {
-    ScreenFactory factory(ScreenServices{w->printJobs(), {}, {}, Singleton<SystemManager>::instance()->network()});
+    ScreenFactory factory(services());
     struct Row {
         WidgetType top;
         QString mode;

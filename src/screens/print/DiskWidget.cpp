@@ -8,11 +8,12 @@
 #include "screens/print/PrintScreenServices.h"
 #include "uikit/ProgressBar.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 
 #include <QLabel>
 
-DiskWidget::DiskWidget(QWidget* parent) : BaseWidget(WIDGET_DISK, QString(), parent)
+DiskWidget::DiskWidget(UsbStickPath& stick, FolderJobMaker newJob, QWidget* parent)
+    : BaseWidget(WIDGET_DISK, QString(), parent), m_stick(stick), m_newJob(std::move(newJob))
 {
     setObjectName(QStringLiteral("DiskWidget"));
     m_queue = new ImageButton(QStringLiteral(":/icon1/disk_internal"), QStringLiteral(":/icon1/disk_internal_press"),
@@ -51,9 +52,8 @@ DiskWidget::DiskWidget(QWidget* parent) : BaseWidget(WIDGET_DISK, QString(), par
     connect(m_queue, &QAbstractButton::pressed, this, &DiskWidget::slot_btnPressed);
     connect(m_queue, &QAbstractButton::released, this, &DiskWidget::slot_btnRelesed);
     m_pressTimer.setSingleShot(true);
-    SystemManager* sys = Singleton<SystemManager>::instance();
-    connect(sys, &SystemManager::sig_usbPathChanged, this, &DiskWidget::slot_usbPathChanged);
-    slot_usbPathChanged(sys->usbPath());
+    connect(&m_stick, &UsbStickPath::sig_usbPathChanged, this, &DiskWidget::slot_usbPathChanged);
+    slot_usbPathChanged(m_stick.usbPath());
     LOGI("Enter DiskWidget");
 }
 
@@ -89,7 +89,7 @@ void DiskWidget::slot_btnClicked()
     } else if (s == m_history) {
         changeWidget(WIDGET_FILE_LIST, Singleton<PathManager>::instance()->get(PATH_MODEL_HISTORY));
     } else if (s == m_usb) {
-        const QString usb = Singleton<SystemManager>::instance()->usbPath();
+        const QString usb = m_stick.usbPath();
         if (!usb.isEmpty())
             changeWidget(WIDGET_FILE_LIST, usb);
     }
@@ -125,7 +125,7 @@ void DiskWidget::slot_popupClosed(bool res)
 {
     if (!res)
         return;
-    FolderJob* job = PrintScreenServices::newJob();
+    FolderJob* job = m_newJob ? m_newJob() : nullptr;
     if (!job)
         return;
     auto* d = new PopupDialog(POPUP_MESSAGE, tr("Please wait a moment"), this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/BaseWidget.h"
+#include "screens/print/PrintScreenServices.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -10,13 +11,15 @@ class ImageButton;
 class PopupDialog;
 class ProgressBar;
 class QLabel;
+class UsbStickPath;
 
 // The storage chooser (WIDGET_DISK): print queue, print history and USB
-// stick. Holding the queue button for 2.8 s offers to empty the queue.
+// stick (its path from its owner). Holding the queue button for 2.8 s
+// offers to empty the queue (a job of the job maker).
 class DiskWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit DiskWidget(QWidget* parent = nullptr);
+    DiskWidget(UsbStickPath& stick, FolderJobMaker newJob, QWidget* parent = nullptr);
     ~DiskWidget() override;
 
     static constexpr int kLongPressMs = 2800;
@@ -39,6 +42,8 @@ public slots:
     void getDiskSpace();
 
 private:
+    UsbStickPath& m_stick;
+    FolderJobMaker m_newJob;
     ImageButton* m_queue = nullptr;
     ImageButton* m_history = nullptr;
     ImageButton* m_usb = nullptr;

@@ -10,7 +10,7 @@
 #include "engine/files/PrintFileParser.h"
 #include "screens/print/PrintScreenServices.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "core/Utils.h"
 #include "engine/files/PrintFiles.h"
 
@@ -35,12 +35,17 @@ QString timeText(int printTime)
 }
 }  // namespace
 
-FileListWidget::FileListWidget(const QString& path, QWidget* parent)
-    : BaseWidget(WIDGET_FILE_LIST, QString(), parent), m_path(path)
+FileListWidget::FileListWidget(PrintScreenEngine& engine, UsbStickPath& stick, FolderJobMaker newJob,
+                               const QString& path, QWidget* parent)
+    : BaseWidget(WIDGET_FILE_LIST, QString(), parent),
+      m_engine(engine),
+      m_stick(stick),
+      m_newJob(std::move(newJob)),
+      m_path(path)
 {
     assert(!path.isEmpty());
     setObjectName(QStringLiteral("FileListWidget"));
-    m_workThread = PrintScreenServices::newJob();
+    m_workThread = m_newJob ? m_newJob() : nullptr;
     LOGI("Enter FileListWidget");
 
     m_count = new HLLabel(0, this);
@@ -155,9 +160,8 @@ FileListWidget::FileListWidget(const QString& path, QWidget* parent)
             }
         });
     }
-    SystemManager* sys = Singleton<SystemManager>::instance();
-    connect(sys, &SystemManager::sig_usbPathChanged, this, &FileListWidget::slot_usbPathChanged);
-    slot_usbPathChanged(sys->usbPath());
+    connect(&m_stick, &UsbStickPath::sig_usbPathChanged, this, &FileListWidget::slot_usbPathChanged);
+    slot_usbPathChanged(m_stick.usbPath());
     updateWidget();
 }
 
@@ -284,7 +288,7 @@ void FileListWidget::updateModelPage()
         if (e.endsWith(QLatin1String(".svgx")) || e.endsWith(QLatin1String(".qsl"))) {
             name = QFileInfo(e).fileName();
             ModelInfo info;
-            if (PrintScreenServices::engine()->getModelInfo(e, &info) == 0) {
+            if (m_engine.getModelInfo(e, &info) == 0) {
                 m_materials[r]->setText(QString::fromUtf8(info.materialName.c_str()));
                 m_dates[r]->setText(Utils::formatDateTime(QString::fromUtf8(info.sliceTime.c_str())));
                 m_times[r]->setText(timeText(info.printTime));
@@ -442,7 +446,7 @@ void FileListWidget::slot_popupClosed(bool res)
 {
     if (!res)
         return;
-    FolderJob* job = PrintScreenServices::newJob();
+    FolderJob* job = m_newJob ? m_newJob() : nullptr;
     if (!job)
         return;
     connect(job, &FolderJob::sig_deletedAll, this, &FileListWidget::updateModelInfo);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/BaseWidget.h"
+#include "screens/print/PrintScreenServices.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,14 +11,19 @@ class CheckBox;
 class FolderJob;
 class HLLabel;
 class ImageButton;
+class PrintScreenEngine;
 class QLabel;
+class UsbStickPath;
 
 // The file list (WIDGET_FILE_LIST) of one folder: print queue, history or a
 // folder of the USB stick, four rows to a page, newest slice time first.
+// The files' information comes from the engine, the stick from its path's
+// owner, the list and the history's removal run as jobs of the job maker.
 class FileListWidget : public BaseWidget {
     Q_OBJECT
 public:
-    FileListWidget(const QString& path, QWidget* parent = nullptr);
+    FileListWidget(PrintScreenEngine& engine, UsbStickPath& stick, FolderJobMaker newJob, const QString& path,
+                   QWidget* parent = nullptr);
     ~FileListWidget() override;
 
     QString path() const { return m_path; }
@@ -60,6 +66,9 @@ private:
     int senderRow() const;
     void clearSelection();
 
+    PrintScreenEngine& m_engine;
+    UsbStickPath& m_stick;
+    FolderJobMaker m_newJob;
     int m_fontSize = 20;
     ImageButton* m_previous = nullptr;
     ImageButton* m_next = nullptr;

@@ -12,7 +12,8 @@
 #include "engine/files/PrintFileParser.h"
 #include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/SystemInfo.h"
+#include "system/UsbStickPath.h"
 #include "screens/print/TankDialog.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
@@ -62,8 +63,14 @@ private:
 };
 }  // namespace
 
-FileViewWidget::FileViewWidget(PrintJobService& jobs, const QString& fileName, QWidget* parent)
-    : BaseWidget(WIDGET_FILE_VIEW, QString(), parent), m_jobs(jobs), m_fileName(fileName)
+FileViewWidget::FileViewWidget(PrintJobService& jobs, PrintScreenEngine& engine, UsbStickPath& stick,
+                               SystemInfo& system, const QString& fileName, QWidget* parent)
+    : BaseWidget(WIDGET_FILE_VIEW, QString(), parent),
+      m_jobs(jobs),
+      m_engine(engine),
+      m_stick(stick),
+      m_system(system),
+      m_fileName(fileName)
 {
     assert(!m_fileName.isEmpty());
     setObjectName(QStringLiteral("FileViewWidget"));
@@ -88,7 +95,7 @@ FileViewWidget::FileViewWidget(PrintJobService& jobs, const QString& fileName, Q
     m_thumb = new ViewButton(QStringLiteral(":/icon1/view_bg"), this);
     m_thumb->setObjectName(QStringLiteral("view.thumb"));
     m_thumb->setGeometry(48, 55, 360, 360);
-    const QString flag = Singleton<SystemManager>::instance()->factoryFlagFile();
+    const QString flag = m_stick.factoryFlagFile();
     m_thumb->setEnabled(!flag.isEmpty() && Utils::isFileExist(flag));
     m_preview = new QLabel(m_thumb);
     m_preview->setObjectName(QStringLiteral("view.preview"));
@@ -134,11 +141,10 @@ FileViewWidget::FileViewWidget(PrintJobService& jobs, const QString& fileName, Q
     connect(m_copy, &QAbstractButton::clicked, this, &FileViewWidget::slot_svgViewCopy);
     connect(m_print, &QAbstractButton::clicked, this, &FileViewWidget::slot_svgViewPrint);
     connect(m_thumb, &QAbstractButton::clicked, this, &FileViewWidget::slot_clickedIcon);
-    SystemManager* sys = Singleton<SystemManager>::instance();
-    connect(sys, &SystemManager::sig_usbPathChanged, this, &FileViewWidget::slot_usbPathChanged);
+    connect(&m_stick, &UsbStickPath::sig_usbPathChanged, this, &FileViewWidget::slot_usbPathChanged);
 
     loadModelInfo();
-    slot_usbPathChanged(sys->usbPath());
+    slot_usbPathChanged(m_stick.usbPath());
     LOGI("Enter FileViewWidget");
 }
 
@@ -155,7 +161,7 @@ int FileViewWidget::loadModelInfo()
         LOGW("FileViewWidget: Model File Not Exist!");
         return -1;
     }
-    if (PrintScreenServices::engine()->getModelInfo(m_fileName, &m_modelInfo) != 0) {
+    if (m_engine.getModelInfo(m_fileName, &m_modelInfo) != 0) {
         LOGW("FileViewWidget: Fail to Get Model Info");
         return -1;
     }
@@ -326,7 +332,7 @@ void FileViewWidget::slot_removeComfirmResult(bool result)
 
 void FileViewWidget::slot_svgViewCopy()
 {
-    const QString usb = Singleton<SystemManager>::instance()->usbPath();
+    const QString usb = m_stick.usbPath();
     if (usb.isEmpty()) {
         showOk(tr("USB drive not found"));
         return;
@@ -429,11 +435,11 @@ void FileViewWidget::showQRCode()
     // Built once for the program: the id does not change while it runs. An
     // image, not a pixmap, so nothing of the window system outlives the
     // application at exit.
-    static const QImage code = [] {
+    static const QImage code = [this] {
         const QString command =
             Utils::joinPath(Singleton<PathManager>::instance()->get(PATH_APP),
                             QStringLiteral("qrencode --foreground=FF0000 --background=FFFFFF -s 6"));
-        const QString id = QString::fromStdString(Singleton<SystemManager>::instance()->uniqueId());
+        const QString id = QString::fromStdString(m_system.uniqueId());
         QPixmap pixmap;
         Utils::getQRCode(command, id, &pixmap);
         return pixmap.toImage();

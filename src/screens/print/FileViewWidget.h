@@ -15,6 +15,8 @@ class CheckBox;
 class ImageButton;
 class PrintJobService;
 class QLabel;
+class SystemInfo;
+class UsbStickPath;
 class ViewButton;
 
 // The file details (WIDGET_FILE_VIEW) of one print file: its preview and
@@ -34,10 +36,13 @@ class ViewButton;
 //   remote-job bridge handed it on): the same checks and popups, and the
 //   start after them keeps the peer's origin. A tap on print is a start of
 //   the screen's own.
+// - The file's information comes from the engine, the stick from its path's
+//   owner, the machine's unique id (the QR code) from the system information.
 class FileViewWidget : public BaseWidget {
     Q_OBJECT
 public:
-    FileViewWidget(PrintJobService& jobs, const QString& fileName, QWidget* parent = nullptr);
+    FileViewWidget(PrintJobService& jobs, PrintScreenEngine& engine, UsbStickPath& stick, SystemInfo& system,
+                   const QString& fileName, QWidget* parent = nullptr);
     ~FileViewWidget() override;
 
     void remotePrint(JobOrigin origin);
@@ -83,6 +88,9 @@ private:
     void showOk(const QString& text);
 
     PrintJobService& m_jobs;
+    PrintScreenEngine& m_engine;
+    UsbStickPath& m_stick;
+    SystemInfo& m_system;
     // Who asked for the print under way on this screen.
     JobOrigin m_origin = JobOrigin::Screen;
     ModelInfo m_modelInfo;

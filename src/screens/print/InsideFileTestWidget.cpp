@@ -27,7 +27,8 @@ unsigned readNumber(const QString& text)
 }
 }  // namespace
 
-InsideFileTestWidget* InsideFileTestWidget::open(const QString& fileName, PrintJobService& jobs, QWidget* parent)
+InsideFileTestWidget* InsideFileTestWidget::open(const QString& fileName, PrintJobService& jobs,
+                                                 PrintScreenEngine& engine, QWidget* parent)
 {
     const std::string fault = jobs.faultCode();
     if (!fault.empty()) {
@@ -39,11 +40,13 @@ InsideFileTestWidget* InsideFileTestWidget::open(const QString& fileName, PrintJ
         LOGW("Layer test refused: the machine is held");
         return nullptr;
     }
-    return new InsideFileTestWidget(fileName, std::move(hold), parent);
+    return new InsideFileTestWidget(fileName, engine, std::move(hold), parent);
 }
 
-InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, std::unique_ptr<MachineHold> hold, QWidget* parent)
+InsideFileTestWidget::InsideFileTestWidget(const QString& fileName, PrintScreenEngine& engine,
+                                           std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_INSIDE_FILE_TEST, QString(), parent),
+      m_engine(engine),
       m_hold(std::move(hold)),
       m_machine(m_hold->machine()),
       m_fileName(fileName)
@@ -151,7 +154,7 @@ InsideFileTestWidget::~InsideFileTestWidget()
 void InsideFileTestWidget::loadLayerInfo()
 {
     ModelInfo info;
-    if (PrintScreenServices::engine()->getModelInfo(m_fileName, &info) != 0) {
+    if (m_engine.getModelInfo(m_fileName, &info) != 0) {
         LOGW("FileViewWidget: Fail to Get Model Info");
         return;
     }

@@ -14,6 +14,7 @@ class Machine;
 class MachineHold;
 class PrintFileParser;
 class PrintJobService;
+class PrintScreenEngine;
 class SvgParser;
 
 // A service test (WIDGET_INSIDE_FILE_TEST) that shows single layers of a
@@ -24,6 +25,7 @@ class SvgParser;
 //   only when the hold is given and start-up left no fault: not over a job,
 //   a command-port session's light or direct-image mode, nor on a machine
 //   whose devices failed to start.
+// - The file's layer count comes from the engine.
 // - The light and the mask are on for as long as the screen exists; its
 //   destructor switches off what it switched on, then gives the hold back.
 class InsideFileTestWidget : public BaseWidget {
@@ -31,9 +33,11 @@ class InsideFileTestWidget : public BaseWidget {
 public:
     // The screen for fileName, or nullptr (logged) when the machine cannot
     // be held for it.
-    static InsideFileTestWidget* open(const QString& fileName, PrintJobService& jobs, QWidget* parent = nullptr);
+    static InsideFileTestWidget* open(const QString& fileName, PrintJobService& jobs, PrintScreenEngine& engine,
+                                      QWidget* parent = nullptr);
 
-    InsideFileTestWidget(const QString& fileName, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
+    InsideFileTestWidget(const QString& fileName, PrintScreenEngine& engine, std::unique_ptr<MachineHold> hold,
+                         QWidget* parent = nullptr);
     ~InsideFileTestWidget() override;
 
     // The layer number the field holds, clamped to the file's last layer.
@@ -55,6 +59,7 @@ private:
     void loadLayerInfo();
     void setNavigationEnabled(bool enabled);
 
+    PrintScreenEngine& m_engine;
     std::unique_ptr<MachineHold> m_hold;
     Machine& m_machine;
     QString m_fileName;

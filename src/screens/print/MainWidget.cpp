@@ -4,8 +4,7 @@
 #include "uikit/ImageButton.h"
 #include "core/LogWrite.h"
 #include "screens/print/PrintScreenServices.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "core/Utils.h"
 
 namespace {
@@ -26,7 +25,8 @@ const Entry kEntries[6] = {
 constexpr int kDisabledText = 8;
 }  // namespace
 
-MainWidget::MainWidget(QWidget* parent) : BaseWidget(WIDGET_MAIN, QString(), parent)
+MainWidget::MainWidget(PrintScreenEngine& engine, UsbStickPath& stick, QWidget* parent)
+    : BaseWidget(WIDGET_MAIN, QString(), parent), m_engine(engine), m_stick(stick)
 {
     setObjectName(QStringLiteral("MainWidget"));
     for (int i = 0; i < 6; ++i) {
@@ -45,7 +45,7 @@ MainWidget::MainWidget(QWidget* parent) : BaseWidget(WIDGET_MAIN, QString(), par
     for (int i = 0; i < 6; ++i)
         m_buttons[i]->setPosition(xs[i % 3], i < 3 ? 34 : 290);
 
-    if (!PrintScreenServices::engine()->isInitialized()) {
+    if (!m_engine.isInitialized()) {
         for (int i = 0; i < 4; ++i)
             m_buttons[i]->setEnabled(false);
     }
@@ -65,9 +65,8 @@ MainWidget::MainWidget(QWidget* parent) : BaseWidget(WIDGET_MAIN, QString(), par
     for (IconButton* b : m_buttons)
         connect(b, &QAbstractButton::clicked, this, &MainWidget::slot_btnClicked);
     connect(m_factory, &QAbstractButton::clicked, this, &MainWidget::slot_factoryBtnClicked);
-    SystemManager* sys = Singleton<SystemManager>::instance();
-    connect(sys, &SystemManager::sig_usbPathChanged, this, &MainWidget::slot_usbPathChanged);
-    slot_usbPathChanged(sys->usbPath());
+    connect(&m_stick, &UsbStickPath::sig_usbPathChanged, this, &MainWidget::slot_usbPathChanged);
+    slot_usbPathChanged(m_stick.usbPath());
     LOGI("Enter MainWidget");
 }
 
@@ -99,7 +98,7 @@ void MainWidget::slot_factoryBtnClicked()
 
 void MainWidget::slot_usbPathChanged(const QString& path)
 {
-    const QString flag = Singleton<SystemManager>::instance()->factoryFlagFile();
+    const QString flag = m_stick.factoryFlagFile();
     m_factory->setVisible(!flag.isEmpty() && Utils::isFileExist(flag));
 
     // Without a stick the joined path would be "/serial_flag" at the root of
@@ -108,7 +107,7 @@ void MainWidget::slot_usbPathChanged(const QString& path)
         return;
     if (!Utils::isFileExist(Utils::joinPath(path, QStringLiteral("serial_flag"))))
         return;
-    if (PrintScreenServices::engine()->isPrinting()) {
+    if (m_engine.isPrinting()) {
         LOGW("serial_flag ignored while printing");
         return;
     }

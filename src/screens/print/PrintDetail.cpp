@@ -14,7 +14,8 @@ constexpr int kBackHeight = 80;
 constexpr int kLabelHeight = 30;
 }  // namespace
 
-PrintDetail::PrintDetail(PrintJobService& jobs, const QString& printFile, QWidget* parent)
+PrintDetail::PrintDetail(PrintJobService& jobs, PrintScreenEngine& engine, const QString& printFile,
+                         QWidget* parent)
     : BaseWidget(WIDGET_PRINT_DETAIL, QString(), parent), m_jobs(jobs), m_printFile(printFile)
 {
     setObjectName(QStringLiteral("PrintDetail"));
@@ -51,7 +52,7 @@ PrintDetail::PrintDetail(PrintJobService& jobs, const QString& printFile, QWidge
     retranslate();
 
     ModelInfo info;
-    if (PrintScreenServices::engine()->getModelInfo(m_printFile, &info) != 0) {
+    if (engine.getModelInfo(m_printFile, &info) != 0) {
         LOGW("PrintDetail: Fail to Get Model Info");
     } else {
         const int rounded = info.printTime + 59;

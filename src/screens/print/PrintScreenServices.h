@@ -12,13 +12,12 @@
 
 // What the print workflow screens need to know of the machine (its state
 // and a print file's model information: reads only) and the background jobs,
-// in one place. The program installs its engine over the print-job service
-// at start-up (ServiceScreenEngine); tests install doubles. The machine's
-// devices are not here: a screen that drives them (the single-layer test)
-// holds the machine through the job service.
+// in one place. The composition root hands each screen its engine (in the
+// program ServiceScreenEngine over the print-job service; tests hand
+// doubles). The machine's devices are not here: a screen that drives them
+// (the single-layer test) holds the machine through the job service.
 //
-// Every read of a screen goes through PrintScreenServices::engine(), every
-// background job through PrintScreenServices::newJob().
+// The screens' background jobs come from the job maker they are handed.
 
 class PrintScreenEngine {
 public:
@@ -53,16 +52,6 @@ signals:
     void finished();
 };
 
-namespace PrintScreenServices {
-
-// The engine the screens use: the one installed last; without one (or
-// after null) a machine that is not initialised and reads no file.
-PrintScreenEngine* engine();
-void setEngine(std::shared_ptr<PrintScreenEngine> engine);
-
-// A new job with no parent; the caller owns it. The system's WorkThread
-// unless another factory was installed (null puts it back).
-FolderJob* newJob();
-void setJobFactory(std::function<FolderJob*()> factory);
-
-}  // namespace PrintScreenServices
+// Makes a new folder job with no parent; the caller owns it. In the program
+// a job on the system's WorkThread (WorkThreadJob).
+using FolderJobMaker = std::function<FolderJob*()>;

@@ -11,7 +11,7 @@
 #include "screens/print/PrintScreenServices.h"
 #include "uikit/ProgressBar.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/SystemInfo.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
 #include "engine/files/PrintFiles.h"
@@ -42,13 +42,13 @@ QString twoDigits(int n)
 
 }  // namespace
 
-PrintWidget::PrintWidget(PrintJobService& jobs, QWidget* parent)
-    : BaseWidget(WIDGET_PRINT, QString(), parent), m_jobs(jobs)
+PrintWidget::PrintWidget(PrintJobService& jobs, PrintScreenEngine& engine, SystemInfo& system, QWidget* parent)
+    : BaseWidget(WIDGET_PRINT, QString(), parent), m_jobs(jobs), m_engine(engine)
 {
     setObjectName(QStringLiteral("PrintWidget"));
     initUI();
     initConnect();
-    Singleton<SystemManager>::instance()->dropCaches();
+    system.dropCaches();
     LOGI("Enter PrintWidget");
 }
 
@@ -181,7 +181,7 @@ bool PrintWidget::showJob(const QString& file)
     label->show();
 
     ModelInfo info;
-    if (PrintScreenServices::engine()->getModelInfo(m_printFile, &info) != 0)
+    if (m_engine.getModelInfo(m_printFile, &info) != 0)
         LOGW("PrintWidget: Fail to Get Model Info");
     Utils::secondsToHourMinute(info.printTime, s_totalHours, s_totalMinutes);
 

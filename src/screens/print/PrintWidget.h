@@ -10,6 +10,8 @@ class ImageButton;
 class ProgressBar;
 class ViewButton;
 class PrintJobService;
+class PrintScreenEngine;
+class SystemInfo;
 struct PrintProgress;
 
 // The page shown while a print job runs (WIDGET_PRINT): a client of the
@@ -20,7 +22,7 @@ struct PrintProgress;
 class PrintWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit PrintWidget(PrintJobService& jobs, QWidget* parent = nullptr);
+    PrintWidget(PrintJobService& jobs, PrintScreenEngine& engine, SystemInfo& system, QWidget* parent = nullptr);
     ~PrintWidget() override;
 
     // Shows the service's job: the one started and not booked yet (running,
@@ -74,6 +76,7 @@ private:
     ProgressBar* m_ring = nullptr;
     HLLabel* m_percent = nullptr;
     PrintJobService& m_jobs;
+    PrintScreenEngine& m_engine;
     QString m_printFile;
     // The service's number of the job shown; 0 none.
     unsigned m_jobId = 0;

@@ -7,13 +7,14 @@
 #include "core/LogWrite.h"
 #include "uikit/PopupDialog.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/MachineNameNotice.h"
 
 #include <QDebug>
 #include <QSlider>
 #include <QTimer>
 
-FactoryResetWidget::FactoryResetWidget(QWidget* parent) : BaseWidget(WIDGET_FACTORY_RESET, QString(), parent)
+FactoryResetWidget::FactoryResetWidget(LanguageService& languages, MachineNameNotice& machineName, QWidget* parent)
+    : BaseWidget(WIDGET_FACTORY_RESET, QString(), parent), m_languages(languages), m_machineName(machineName)
 {
     setObjectName(QStringLiteral("FactoryResetWidget"));
     const int W = width(), H = height();
@@ -116,9 +117,7 @@ void FactoryResetWidget::slot_timeout()
         next = 5000;
         break;
     case 2:
-        FactoryReset::resetSettings(Singleton<SystemManager>::instance()->languages(), [](const QString& name) {
-            Singleton<SystemManager>::instance()->setMachineName(name);
-        });
+        FactoryReset::resetSettings(m_languages, [this](const QString& name) { m_machineName.announce(name); });
         qDebug() << "erase confie file";
         if (m_models->isChecked())
             showTitle(QT_TR_NOOP("Erasing the model files ..."));

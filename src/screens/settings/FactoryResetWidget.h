@@ -3,6 +3,8 @@
 #include "uikit/BaseWidget.h"
 
 class CheckBox;
+class LanguageService;
+class MachineNameNotice;
 class HLLabel;
 class ImageButton;
 class QSlider;
@@ -20,7 +22,9 @@ class QSlider;
 class FactoryResetWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit FactoryResetWidget(QWidget* parent = nullptr);
+    // The language and the machine name go back to their defaults through
+    // the services given.
+    FactoryResetWidget(LanguageService& languages, MachineNameNotice& machineName, QWidget* parent = nullptr);
     ~FactoryResetWidget() override;
 
     QSlider* slider() const { return m_slider; }
@@ -37,6 +41,8 @@ public slots:
 private:
     void showTitle(const char* text);
 
+    LanguageService& m_languages;
+    MachineNameNotice& m_machineName;
     int m_step = 0;
     // The title's source text (translated when shown).
     const char* m_titleText = nullptr;

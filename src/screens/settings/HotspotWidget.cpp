@@ -9,8 +9,6 @@
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "uikit/PopupDialog.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
 #include "system/WlanAddress.h"
 #include "system/WorkThread.h"
 
@@ -71,15 +69,15 @@ const char* HotspotWidget::inputCheck(const QString& name, const QString& passwo
     return "";
 }
 
-HotspotWidget::HotspotWidget(NetworkState& network, QWidget* parent)
-    : BaseWidget(WIDGET_HOTSPOT, QString(), parent), m_network(network)
+HotspotWidget::HotspotWidget(NetworkState& network, MachineConfig& settings, const SystemJobServices& jobServices,
+                             QWidget* parent)
+    : BaseWidget(WIDGET_HOTSPOT, QString(), parent), m_network(network), m_settings(settings), m_jobServices(jobServices)
 {
     setObjectName(QStringLiteral("HotspotWidget"));
     qRegisterMetaType<NetResult>("NetResult");
     qRegisterMetaType<NetType>("NetType");
-    MachineConfig* config = Singleton<MachineConfig>::instance();
-    m_name = QString::fromUtf8(config->HotspotSSID.get().c_str());
-    m_password = QString::fromUtf8(config->HotspotPWD.get().c_str());
+    m_name = QString::fromUtf8(m_settings.HotspotSSID.get().c_str());
+    m_password = QString::fromUtf8(m_settings.HotspotPWD.get().c_str());
 
     m_switch = new ImageButton(QStringLiteral(":/icon1/wifi_off"), QString(), QString(), this);
     m_switch->setObjectName(QStringLiteral("hotspot.switch"));
@@ -180,7 +178,7 @@ void HotspotWidget::updateWidget()
 {
     m_ssidEdit->setText(m_name);
     m_passwordEdit->setText(m_password);
-    s_hotspotOn = Singleton<SystemManager>::instance()->netStatus() == NET_STATUS_HOTSPOT;
+    s_hotspotOn = m_network.netStatus() == NET_STATUS_HOTSPOT;
     showSwitch(s_hotspotOn);
 }
 
@@ -194,9 +192,8 @@ void HotspotWidget::setControlsEnabled(bool on)
 
 void HotspotWidget::slot_btnSwitchClicked()
 {
-    SystemManager* sm = Singleton<SystemManager>::instance();
     if (s_hotspotOn) {
-        if (sm->netStatus() == NET_STATUS_HOTSPOT)
+        if (m_network.netStatus() == NET_STATUS_HOTSPOT)
             m_network.endWlanNetwork();
         s_hotspotOn = false;
         updateWidget();
@@ -208,11 +205,10 @@ void HotspotWidget::slot_btnSwitchClicked()
         showNewPopup(new PopupDialog(POPUP_OK, tr(refused), this));
         return;
     }
-    MachineConfig* config = Singleton<MachineConfig>::instance();
     // Printable ASCII only (checked): stored byte for byte.
-    config->HotspotSSID = name.toLatin1().toStdString();
-    config->HotspotPWD = m_password.toLatin1().toStdString();
-    config->saveWiFiConfig();
+    m_settings.HotspotSSID = name.toLatin1().toStdString();
+    m_settings.HotspotPWD = m_password.toLatin1().toStdString();
+    m_settings.saveWiFiConfig();
     startHotspot();
     setControlsEnabled(false);
     updateWidget();
@@ -225,11 +221,10 @@ void HotspotWidget::startHotspot()
     // the hotspot runs.
     if (m_network.netStatus() == NET_STATUS_WIFI)
         m_network.endWlanNetwork();
-    MachineConfig* config = Singleton<MachineConfig>::instance();
-    auto* work = new WorkThread(Singleton<SystemManager>::instance()->jobServices());
+    auto* work = new WorkThread(m_jobServices);
     work->setNetType(NET_TYPE_HOTSPOT);
-    work->setNetworkInfo(QString::fromUtf8(config->HotspotSSID.get().c_str()),
-                         QString::fromUtf8(config->HotspotPWD.get().c_str()), QString());
+    work->setNetworkInfo(QString::fromUtf8(m_settings.HotspotSSID.get().c_str()),
+                         QString::fromUtf8(m_settings.HotspotPWD.get().c_str()), QString());
     connect(work, &WorkThread::sig_NetConnectResult, this, &HotspotWidget::slot_hotspotConnectResult);
     connect(work, &QThread::finished, work, &QObject::deleteLater);
     work->startWork(WORK_HOTSPOT);
@@ -241,12 +236,10 @@ void HotspotWidget::slot_hotspotConnectResult(NetResult result, NetType)
     setControlsEnabled(true);
     showSwitch(result == NET_RESULT_OK);
     LOGI("Open wifi hotspot result (%i)", static_cast<int>(result));
-    SystemManager* sm = Singleton<SystemManager>::instance();
     const QString address = wlanAddressAfter(result);
     if (!address.isEmpty()) {
         // The Wi-Fi name is the running hotspot's.
-        sm->setNetStatus(QString::fromUtf8(Singleton<MachineConfig>::instance()->HotspotSSID.get().c_str()),
-                         NET_TYPE_HOTSPOT);
+        m_network.setNetStatus(QString::fromUtf8(m_settings.HotspotSSID.get().c_str()), NET_TYPE_HOTSPOT);
     } else {
         m_network.endWlanNetwork();
         showNewPopup(new PopupDialog(

@@ -2,10 +2,12 @@
 
 #include "uikit/BaseWidget.h"
 #include "system/NetTypes.h"
+#include "system/WorkThread.h"
 
 class HLLabel;
 class ImageButton;
 class LineEdit;
+class MachineConfig;
 class NetworkState;
 
 // The hotspot screen (WIDGET_HOTSPOT): the name and passphrase of the
@@ -18,7 +20,8 @@ class NetworkState;
 class HotspotWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit HotspotWidget(NetworkState& network, QWidget* parent = nullptr);
+    HotspotWidget(NetworkState& network, MachineConfig& settings, const SystemJobServices& jobServices,
+                  QWidget* parent = nullptr);
     ~HotspotWidget() override;
 
     // The keyboard's initial text: the text of the field being edited.
@@ -54,6 +57,8 @@ private:
     void showSwitch(bool on);
 
     NetworkState& m_network;
+    MachineConfig& m_settings;
+    SystemJobServices m_jobServices;  // the network jobs it starts
     int m_field = 0;
     QString m_name;
     QString m_password;

@@ -6,17 +6,17 @@
 #include "core/MachineConfig.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/LanguageService.h"
 
 namespace {
 const int kPerPage = 9;
 }
 
-LanguageWidget::LanguageWidget(QWidget* parent) : BaseWidget(WIDGET_LANGUAGE, QString(), parent)
+LanguageWidget::LanguageWidget(LanguageService& languages, MachineConfig& settings, QWidget* parent)
+    : BaseWidget(WIDGET_LANGUAGE, QString(), parent), m_languages(languages), m_settings(settings)
 {
     setObjectName(QStringLiteral("LanguageWidget"));
-    m_current = QString::fromStdString(Singleton<MachineConfig>::instance()->Language.get());
+    m_current = QString::fromStdString(m_settings.Language.get());
     buildLanguageTable();
 
     const int itemW = 280, itemH = 120;
@@ -66,7 +66,7 @@ void LanguageWidget::buildLanguageTable()
 {
     m_names.clear();
     m_codes.clear();
-    for (const SystemManager::Language& l : SystemManager::languageTable()) {
+    for (const LanguageService::Language& l : LanguageService::languageTable()) {
         m_names << l.name;
         m_codes.insert(l.name, l.locale);
     }
@@ -128,22 +128,20 @@ void LanguageWidget::slot_btnItemClicked()
     if (code.isEmpty())
         return;
     const QString previous = m_current;
-    SystemManager* system = Singleton<SystemManager>::instance();
     m_current = code;
-    if (system->loadLanguage(code) != 0) {
+    if (m_languages.loadLanguage(code) != 0) {
         // The failed load removed the translation in use: put the current
         // language back, so the screens, the mark and General.json agree.
         m_current = previous;
-        if (system->loadLanguage(previous) != 0)
+        if (m_languages.loadLanguage(previous) != 0)
             LOGW("Language %s could not be restored", previous.toUtf8().toPercentEncoding().constData());
         markCurrentLanguage();
         popupManager()->addPopup(new PopupDialog(POPUP_OK, tr("Failed to change language."), this));
         return;
     }
     markCurrentLanguage();
-    MachineConfig* config = Singleton<MachineConfig>::instance();
-    config->Language = code.toStdString();
-    config->saveGeneral();
+    m_settings.Language = code.toStdString();
+    m_settings.saveGeneral();
 }
 
 void LanguageWidget::slot_btnPreviousClicked()

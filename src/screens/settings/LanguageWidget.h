@@ -8,17 +8,20 @@
 
 class HLLabel;
 class ImageButton;
+class LanguageService;
+class MachineConfig;
 
 // The language of the user interface: a paged grid of the offered languages
 // by their own names, the current one marked (its item disabled). A tap
-// loads the language's translation (SystemManager::loadLanguage); on success
-// the choice is stored in General.json and every screen is retranslated. A
+// loads the language's translation (through the language service); on
+// success the choice is stored in General.json (through the settings it is
+// handed) and every screen is retranslated. A
 // language that fails to load leaves the current one loaded, marked and
 // stored.
 class LanguageWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit LanguageWidget(QWidget* parent = nullptr);
+    LanguageWidget(LanguageService& languages, MachineConfig& settings, QWidget* parent = nullptr);
     ~LanguageWidget() override;
 
     QString currentLanguage() const { return m_current; }
@@ -35,6 +38,9 @@ private:
     void buildLanguageTable();
     void markCurrentLanguage();
     void showPage();
+
+    LanguageService& m_languages;
+    MachineConfig& m_settings;
 
     int m_page = 0;
     int m_pageCount = 1;

@@ -7,7 +7,9 @@
 #include "uikit/PopupManager.h"
 #include "screens/settings/SettingsTiles.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/MachineNameNotice.h"
+#include "system/NetworkState.h"
+#include "system/VersionInfo.h"
 #include "uikit/WrapLabel.h"
 
 namespace {
@@ -23,7 +25,9 @@ const SettingsTiles::Tile kTiles[6] = {
 const int kCommandPort = 8899;
 }  // namespace
 
-MachineInfoWidget::MachineInfoWidget(QWidget* parent) : BaseWidget(WIDGET_MACHINE_INFO, QString(), parent)
+MachineInfoWidget::MachineInfoWidget(NetworkState& network, VersionInfo& versions, MachineNameNotice& name,
+                                     QWidget* parent)
+    : BaseWidget(WIDGET_MACHINE_INFO, QString(), parent), m_network(network), m_versions(versions)
 {
     setObjectName(QStringLiteral("MachineInfoWidget"));
     SettingsTiles::build(this, kTiles, 6, m_buttons, m_labels);
@@ -39,9 +43,8 @@ MachineInfoWidget::MachineInfoWidget(QWidget* parent) : BaseWidget(WIDGET_MACHIN
 
     for (ImageButton* b : m_buttons)
         connect(b, &ImageButton::released, this, &MachineInfoWidget::slot_lblReleasedClicked);
-    SystemManager* system = Singleton<SystemManager>::instance();
-    connect(system, &SystemManager::sig_netStatusChanged, this, &MachineInfoWidget::slot_netStatusChanged);
-    connect(system, &SystemManager::sig_machineNameChange, this, &MachineInfoWidget::slot_machineNameChange);
+    connect(&m_network, &NetworkState::sig_netStatusChanged, this, &MachineInfoWidget::slot_netStatusChanged);
+    connect(&name, &MachineNameNotice::sig_machineNameChange, this, &MachineInfoWidget::slot_machineNameChange);
     m_labels[4]->setVisible(config->EthInterfaceUIFlag);
     LOGI("Enter System Info");
 }
@@ -60,9 +63,8 @@ QString MachineInfoWidget::versionLine(const QString& firmware, const QString& c
 
 QString MachineInfoWidget::versionLine()
 {
-    SystemManager* system = Singleton<SystemManager>::instance();
-    return versionLine(system->firmwareVersion(), system->controlVersion(true), system->kernelVersion(),
-                       system->libraryVersion(), system->hardwareVersion());
+    return versionLine(m_versions.firmwareVersion(), m_versions.controlVersion(true), m_versions.kernelVersion(),
+                       m_versions.libraryVersion(), m_versions.hardwareVersion());
 }
 
 QString MachineInfoWidget::addressLine(const QString& address)
@@ -74,7 +76,7 @@ QString MachineInfoWidget::addressLine(const QString& address)
 
 QString MachineInfoWidget::addressLine()
 {
-    return addressLine(Singleton<SystemManager>::instance()->ipAddress());
+    return addressLine(m_network.ipAddress());
 }
 
 void MachineInfoWidget::slot_lblReleasedClicked()

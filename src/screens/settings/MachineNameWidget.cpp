@@ -5,10 +5,10 @@
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "uikit/NativeButton.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/MachineNameNotice.h"
 
-MachineNameWidget::MachineNameWidget(QWidget* parent) : BaseWidget(WIDGET_MACHINE_NAME, QString(), parent)
+MachineNameWidget::MachineNameWidget(MachineConfig& settings, MachineNameNotice& name, QWidget* parent)
+    : BaseWidget(WIDGET_MACHINE_NAME, QString(), parent), m_settings(settings), m_announce(name)
 {
     setObjectName(QStringLiteral("MachineNameWidget"));
     m_prompt = new HLLabel(0, this);
@@ -34,7 +34,7 @@ MachineNameWidget::MachineNameWidget(QWidget* parent) : BaseWidget(WIDGET_MACHIN
     m_ok->setTextColors(0, 0);
     m_ok->setText(QStringLiteral("OK"));
 
-    m_text = QString::fromStdString(Singleton<MachineConfig>::instance()->MachineName.get());
+    m_text = QString::fromStdString(m_settings.MachineName.get());
     m_name->setElidedText(m_text, Qt::ElideRight);
     connect(m_name, &QAbstractButton::clicked, this, &MachineNameWidget::slot_btnClicked);
     connect(m_ok, &QAbstractButton::clicked, this, &MachineNameWidget::slot_btnClicked);
@@ -71,10 +71,9 @@ void MachineNameWidget::slot_btnClicked()
     }
     if (sender() != m_ok)
         return;
-    MachineConfig* config = Singleton<MachineConfig>::instance();
-    config->MachineName = m_text.toUtf8().toStdString();
-    config->saveGeneral();
-    Singleton<SystemManager>::instance()->setMachineName(m_text);
+    m_settings.MachineName = m_text.toUtf8().toStdString();
+    m_settings.saveGeneral();
+    m_announce.announce(m_text);
 }
 
 void MachineNameWidget::slot_btnBackClicked()

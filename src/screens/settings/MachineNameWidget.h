@@ -4,16 +4,18 @@
 
 class HLLabel;
 class ImageButton;
+class MachineConfig;
+class MachineNameNotice;
 class NativeButton;
 
 // Renames the printer: the name button opens the on-screen keyboard with the
-// current name; OK stores the name in General.json ("MachineName") and has
-// SystemManager announce it (sig_machineNameChange). The button shows a long
-// name elided; OK stores the whole typed name.
+// current name; OK stores the name in General.json ("MachineName", through
+// the settings it is handed) and announces it (sig_machineNameChange). The
+// button shows a long name elided; OK stores the whole typed name.
 class MachineNameWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit MachineNameWidget(QWidget* parent = nullptr);
+    MachineNameWidget(MachineConfig& settings, MachineNameNotice& name, QWidget* parent = nullptr);
     ~MachineNameWidget() override;
 
     // The name as typed (the keyboard's initial text).
@@ -27,6 +29,8 @@ public slots:
     void retranslate() override;
 
 private:
+    MachineConfig& m_settings;
+    MachineNameNotice& m_announce;
     HLLabel* m_prompt = nullptr;
     NativeButton* m_name = nullptr;
     ImageButton* m_ok = nullptr;

@@ -9,7 +9,8 @@
 #include "screens/settings/SettingsTiles.h"
 #include "core/SignalRepeater.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/NetworkState.h"
+#include "system/UsbStickPath.h"
 #include "uikit/WrapLabel.h"
 
 #include <QFile>
@@ -29,8 +30,11 @@ const SettingsTiles::Tile kTiles[6] = {
 bool g_lastSeenOnline = false;
 }  // namespace
 
-MainSetting::MainSetting(std::function<Cloud()> state, QWidget* parent)
-    : BaseWidget(WIDGET_MAIN_SETTING, QString(), parent), m_cloudState(std::move(state))
+MainSetting::MainSetting(std::function<Cloud()> state, UsbStickPath& stick, NetworkState& network, QWidget* parent)
+    : BaseWidget(WIDGET_MAIN_SETTING, QString(), parent),
+      m_cloudState(std::move(state)),
+      m_stick(stick),
+      m_network(network)
 {
     setObjectName(QStringLiteral("MainSetting"));
     SettingsTiles::build(this, kTiles, 6, m_buttons, m_labels);
@@ -104,8 +108,7 @@ void MainSetting::slot_btnClicked()
         changeWidget(WIDGET_LANGUAGE, QString());
         break;
     case 3: {
-        SystemManager* system = Singleton<SystemManager>::instance();
-        if (!system->usbPath().isEmpty() || !system->ipAddress().isEmpty()) {
+        if (!m_stick.usbPath().isEmpty() || !m_network.ipAddress().isEmpty()) {
             changeWidget(WIDGET_UPDATE, QString());
             break;
         }

@@ -8,6 +8,8 @@
 
 class CheckBox;
 class ImageButton;
+class NetworkState;
+class UsbStickPath;
 class WrapLabel;
 
 // The settings menu: tiles to the machine information, service, language,
@@ -23,8 +25,10 @@ class MainSetting : public BaseWidget {
 public:
     enum class Cloud { Off, Connecting, Online };
     // cloudState answers the cloud client's state (the main window asks the
-    // client).
-    MainSetting(std::function<Cloud()> cloudState, QWidget* parent = nullptr);
+    // client); the update tile opens its screen only with a stick or a
+    // network address.
+    MainSetting(std::function<Cloud()> cloudState, UsbStickPath& stick, NetworkState& network,
+                QWidget* parent = nullptr);
     ~MainSetting() override;
 
     CheckBox* cloudSwitch() const { return m_cloud; }
@@ -49,6 +53,8 @@ private:
     Cloud cloudState() const;
 
     std::function<Cloud()> m_cloudState;
+    UsbStickPath& m_stick;
+    NetworkState& m_network;
     QVector<ImageButton*> m_buttons;
     QVector<WrapLabel*> m_labels;
     int m_textSize = 0;

@@ -4,7 +4,7 @@
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/NetworkState.h"
 #include "screens/settings/WlanWidget.h"
 #include "uikit/WrapLabel.h"
 
@@ -19,7 +19,8 @@ const char* const kTabIcons[3] = {":/icon1/network_WiFi", ":/icon1/network_hotsp
 const char* const kTileNames[4] = {"network.header", "network.wifi", "network.hotspot", "network.ethernet"};
 }  // namespace
 
-NetWorkSelectWidget::NetWorkSelectWidget(QWidget* parent) : BaseWidget(WIDGET_NETWORK_SELECT, QString(), parent)
+NetWorkSelectWidget::NetWorkSelectWidget(NetworkState& state, QWidget* parent)
+    : BaseWidget(WIDGET_NETWORK_SELECT, QString(), parent), m_state(state)
 {
     setObjectName(QStringLiteral("NetWorkSelectWidget"));
     for (int i = 0; i < 4; ++i) {
@@ -81,9 +82,8 @@ NetWorkSelectWidget::NetWorkSelectWidget(QWidget* parent) : BaseWidget(WIDGET_NE
         b->setFocusPolicy(Qt::NoFocus);
     retranslate();
     connect(m_network, &QAbstractButton::clicked, this, &NetWorkSelectWidget::slot_btnNetworkClicked);
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    connect(sm, &SystemManager::sig_netStatusChanged, this, &NetWorkSelectWidget::slot_netStatusChanged);
-    slot_netStatusChanged(sm->netStatus(), NET_STATUS_NONE);
+    connect(&m_state, &NetworkState::sig_netStatusChanged, this, &NetWorkSelectWidget::slot_netStatusChanged);
+    slot_netStatusChanged(m_state.netStatus(), NET_STATUS_NONE);
     LOGI("Enter WiFiSelectWidget");
 }
 
@@ -175,11 +175,10 @@ void NetWorkSelectWidget::slot_netStatusChanged(NetStatus ns, NetStatus ns_old)
 
 void NetWorkSelectWidget::updateInfo()
 {
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    const NetStatus ns = sm->netStatus();
+    const NetStatus ns = m_state.netStatus();
     const QString connected = tr("State : connected\n");
     const QString disconnected = tr("State : disconnected\n");
-    const QString ip = QStringLiteral("IP: %1:%2\n").arg(sm->ipAddress()).arg(kCommandPort);
+    const QString ip = QStringLiteral("IP: %1:%2\n").arg(m_state.ipAddress()).arg(kCommandPort);
     QString text;
     switch (m_tab) {
     case 0:
@@ -187,7 +186,7 @@ void NetWorkSelectWidget::updateInfo()
         m_network->setText(QStringLiteral("WiFi"));
         if (ns == NET_STATUS_WIFI) {
             // The network actually joined, as the system records it.
-            const QString ssid = WlanWidget::decodeSsid(sm->currentWifi().ssid);
+            const QString ssid = WlanWidget::decodeSsid(m_state.currentWifi().ssid);
             text = connected + QStringLiteral("SSID: %1\n").arg(ssid) + ip;
         } else {
             text = disconnected;

@@ -6,6 +6,7 @@
 #include <QVector>
 
 class ImageButton;
+class NetworkState;
 class WrapLabel;
 
 // The network page (WIDGET_NETWORK_SELECT): three tabs, Wi-Fi, hotspot and
@@ -13,11 +14,11 @@ class WrapLabel;
 // reaches the printer over it (name, password, address and the command
 // port). The Wi-Fi and hotspot tabs lead on to the Wi-Fi list and the
 // hotspot screen. The page follows the system's network state
-// (SystemManager::sig_netStatusChanged) while it lives.
+// (the network state's sig_netStatusChanged) while it lives.
 class NetWorkSelectWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit NetWorkSelectWidget(QWidget* parent = nullptr);
+    explicit NetWorkSelectWidget(NetworkState& state, QWidget* parent = nullptr);
     ~NetWorkSelectWidget() override;
 
     // 0 Wi-Fi, 1 hotspot, 2 Ethernet.
@@ -35,6 +36,7 @@ public slots:
     void retranslate() override;
 
 private:
+    NetworkState& m_state;
     void updateInfo();
     void pressTab(int tab);
 

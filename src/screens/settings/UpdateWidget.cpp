@@ -10,7 +10,11 @@
 #include "engine/job/PrintJobService.h"
 #include "uikit/ProgressBar.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/LanguageService.h"
+#include "system/NetworkState.h"
+#include "system/UpdateClient.h"
+#include "system/UsbStickPath.h"
+#include "system/VersionInfo.h"
 #include "system/UpdateWork.h"
 #include "core/Utils.h"
 #include "uikit/WrapLabel.h"
@@ -44,15 +48,16 @@ const char* kindLabel(PackageType type)
     return "";
 }
 
-SystemManager* system()
-{
-    return Singleton<SystemManager>::instance();
-}
-
 }  // namespace
 
-UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
-    : BaseWidget(WIDGET_UPDATE, QString(), parent), m_jobs(jobs)
+UpdateWidget::UpdateWidget(PrintJobService& jobs, UpdateClient& updates, VersionInfo& versions, UsbStickPath& stick,
+                           NetworkState& network, LanguageService& languages, QWidget* parent)
+    : BaseWidget(WIDGET_UPDATE, QString(), parent),
+      m_jobs(jobs),
+      m_updates(updates),
+      m_versions(versions),
+      m_stick(stick),
+      m_network(network)
 {
     setObjectName(QStringLiteral("UpdateWidget"));
     m_mode = QStringLiteral("UDisk");
@@ -61,7 +66,7 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
     const int areaHeight = 550;
     const int barY = areaHeight / 2 - 66;
     const int backY = 470;
-    const int pixelSize = system()->language() == QLatin1String("ja_JP") ? 20 : 24;
+    const int pixelSize = languages.language() == QLatin1String("ja_JP") ? 20 : 24;
 
     m_progress = new ProgressBar(QStringLiteral(":/icon1/progress_load_bg"), QStringLiteral(":/icon1/progress_load_fg"),
                                  false, this);
@@ -117,15 +122,14 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
     m_update->hide();
     backButton()->setEnabled(false);
 
-    SystemManager* sm = system();
-    if (sm->packageCount() > 0) {
+    if (m_updates.packageCount() > 0) {
         showServerPackages();
-    } else if (!sm->usbPath().isEmpty()) {
+    } else if (!m_stick.usbPath().isEmpty()) {
         setMessage([=] { return tr("Checking USB drive for updates..."); });
         QTimer::singleShot(1000, this, &UpdateWidget::checkUpdate);
     } else {
-        const NetStatus net = sm->netStatus();
-        if (!sm->hasUpdateServer())
+        const NetStatus net = m_network.netStatus();
+        if (!m_updates.hasUpdateServer())
             setMessage([=] { return tr("No update server is set: updates come from a USB drive."); });
         else if (net == NET_STATUS_WIFI || net == NET_STATUS_ETH_DHCP)
             showCheckResult();
@@ -143,23 +147,22 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, QWidget* parent)
 
 void UpdateWidget::followServer()
 {
-    SystemManager* sm = system();
-    connect(sm, &SystemManager::sig_downloadProgress, this, &UpdateWidget::slot_downloadProgressCB,
+    connect(&m_updates, &UpdateClient::sig_downloadProgress, this, &UpdateWidget::slot_downloadProgressCB,
             Qt::UniqueConnection);
-    connect(sm, &SystemManager::sig_downloadedRet, this, &UpdateWidget::slot_downloadedRet, Qt::UniqueConnection);
-    connect(sm, &SystemManager::sig_downloadErr, this, &UpdateWidget::slot_downloadErr, Qt::UniqueConnection);
+    connect(&m_updates, &UpdateClient::sig_downloadedRet, this, &UpdateWidget::slot_downloadedRet,
+            Qt::UniqueConnection);
+    connect(&m_updates, &UpdateClient::sig_downloadErr, this, &UpdateWidget::slot_downloadErr, Qt::UniqueConnection);
 }
 
 void UpdateWidget::showServerPackages()
 {
-    SystemManager* sm = system();
     m_mode = QStringLiteral("Net");
     followServer();
-    if (sm->isDownloaded()) {
+    if (m_updates.isDownloaded()) {
         m_update->show();
         backButton()->setEnabled(true);
         showServerVersions();
-    } else if (sm->isDownloading()) {
+    } else if (m_updates.isDownloading()) {
         m_progress->show();
     } else {
         // An earlier automatic download failed and none runs: the user
@@ -172,27 +175,27 @@ void UpdateWidget::showServerPackages()
 
 void UpdateWidget::showCheckResult()
 {
-    SystemManager* sm = system();
-    SystemManager::UpdateCheck check = sm->lastUpdateCheck();
-    if (check == SystemManager::CHECK_NONE && sm->checkUpdate(false) == 1)
-        check = SystemManager::CHECK_RUNNING;
+    UpdateClient::UpdateCheck check = m_updates.lastUpdateCheck();
+    if (check == UpdateClient::CHECK_NONE && m_updates.checkUpdate(false) == 1)
+        check = UpdateClient::CHECK_RUNNING;
     switch (check) {
-    case SystemManager::CHECK_OFFERED:
-        if (sm->packageCount() > 0) {
+    case UpdateClient::CHECK_OFFERED:
+        if (m_updates.packageCount() > 0) {
             showServerPackages();
             break;
         }
         // Nothing left of the offer.
         [[fallthrough]];
-    case SystemManager::CHECK_UP_TO_DATE:
+    case UpdateClient::CHECK_UP_TO_DATE:
         setMessage([=] { return tr("You're up to date"); });
         break;
-    case SystemManager::CHECK_RUNNING:
+    case UpdateClient::CHECK_RUNNING:
         setMessage([=] { return tr("Checking for updates..."); });
-        connect(sm, &SystemManager::sig_checkUpdate, this, &UpdateWidget::slot_checkUpdate, Qt::UniqueConnection);
+        connect(&m_updates, &UpdateClient::sig_checkUpdate, this, &UpdateWidget::slot_checkUpdate,
+                Qt::UniqueConnection);
         break;
-    case SystemManager::CHECK_NONE:
-    case SystemManager::CHECK_FAILED:
+    case UpdateClient::CHECK_NONE:
+    case UpdateClient::CHECK_FAILED:
         setMessage([=] { return tr("The update check failed. Please try again later."); });
         break;
     }
@@ -228,7 +231,7 @@ void UpdateWidget::slot_btnBackClicked()
 
 bool UpdateWidget::scanUsbDisk()
 {
-    const QString path = system()->usbPath();
+    const QString path = m_stick.usbPath();
     if (path.isEmpty()) {
         LOGW("Not found usb disk");
         return false;
@@ -277,7 +280,7 @@ void UpdateWidget::setMessage(std::function<QString()> text)
 
 void UpdateWidget::retranslate()
 {
-    m_installed->setText(tr("Installed version: %1").arg(system()->firmwareVersion()));
+    m_installed->setText(tr("Installed version: %1").arg(m_versions.firmwareVersion()));
     m_download->setText(tr("Download"));
     m_update->setText(tr("Update"));
     if (m_messageText)
@@ -375,7 +378,7 @@ void UpdateWidget::slot_btnDownloadClicked()
         return;
     }
     if (m_mode == QLatin1String("Net")) {
-        if (system()->download() != 0) {
+        if (m_updates.download() != 0) {
             LOGE("Download target file fail(Net)");
             showNewPopup(new PopupDialog(POPUP_OK, tr("Download file Failed!"), this));
             return;
@@ -429,7 +432,7 @@ void UpdateWidget::slot_downloadedRet(bool ok)
 
 void UpdateWidget::slot_downloadErr(int code, std::string msg)
 {
-    system()->cancelDownload();
+    m_updates.cancelDownload();
     m_update->hide();
     m_download->hide();
     m_progress->hide();
@@ -440,7 +443,7 @@ void UpdateWidget::slot_downloadErr(int code, std::string msg)
 
 void UpdateWidget::showServerVersions()
 {
-    const auto packages = system()->updateInfo().packages;
+    const auto packages = m_updates.updateInfo().packages;
     setMessage([packages] {
         QString text = tr("The latest version on the server:\n");
         for (const kvupserver::PackageInfo& p : packages)
@@ -452,7 +455,7 @@ void UpdateWidget::showServerVersions()
 
 void UpdateWidget::slot_checkUpdate(bool)
 {
-    disconnect(system(), &SystemManager::sig_checkUpdate, this, &UpdateWidget::slot_checkUpdate);
+    disconnect(&m_updates, &UpdateClient::sig_checkUpdate, this, &UpdateWidget::slot_checkUpdate);
     showCheckResult();
 }
 
@@ -472,7 +475,7 @@ void UpdateWidget::slot_btnUpdateClicked()
     repaint();
 
     if (m_mode == QLatin1String("Net"))
-        m_packages = system()->downloadedPackages();
+        m_packages = m_updates.downloadedPackages();
 
     m_thread.quit();
     m_thread.wait();
@@ -497,7 +500,7 @@ void UpdateWidget::slot_installResult()
     if (m_controlInSet) {
         // A new control package: its version is read again and the machine
         // released, on this (the GUI) thread, which owns the machine.
-        system()->controlVersion(true);
+        m_versions.controlVersion(true);
         m_jobs.releaseMachine();
     }
     auto* popup = new PopupDialog(POPUP_MESSAGE, tr("Update complete! Please restart the printer"), this);
@@ -515,7 +518,7 @@ void UpdateWidget::installFailed(QString msg, std::string packageName)
     m_installing = false;
     qDebug() << msg;
     LOGI("%s", msg.toUtf8().constData());
-    system()->cancelDownload();
+    m_updates.cancelDownload();
     QString tar = QString::fromUtf8(packageName.c_str());
     if (tar.endsWith(QLatin1String(".xz")))
         tar.chop(3);

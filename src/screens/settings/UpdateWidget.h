@@ -14,13 +14,18 @@
 
 class FileDownloador;
 class ImageButton;
+class LanguageService;
+class NetworkState;
 class PrintJobService;
 class ProgressBar;
+class UpdateClient;
+class UsbStickPath;
+class VersionInfo;
 class WrapLabel;
 
 // The firmware update screen (WIDGET_UPDATE). It offers the packages of one
-// source: those the update server offered and SystemManager downloads (mode
-// "Net"), or those found in a USB stick's top folder (mode "UDisk"). Download
+// source: those the update server offered and the update client downloads
+// (mode "Net"), or those found in a USB stick's top folder (mode "UDisk"). Download
 // fetches or copies them into the package folder, Update installs them with
 // UpdateWork on the screen's install thread; the new firmware runs after a
 // restart. While a download runs the machine reads busy (the print-job
@@ -28,7 +33,8 @@ class WrapLabel;
 class UpdateWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit UpdateWidget(PrintJobService& jobs, QWidget* parent = nullptr);
+    UpdateWidget(PrintJobService& jobs, UpdateClient& updates, VersionInfo& versions, UsbStickPath& stick,
+                 NetworkState& network, LanguageService& languages, QWidget* parent = nullptr);
     ~UpdateWidget() override;
 
     // The stick's packages into the screen's set: false without a stick.
@@ -81,6 +87,10 @@ private:
     void setBusy();
 
     PrintJobService& m_jobs;
+    UpdateClient& m_updates;
+    VersionInfo& m_versions;
+    UsbStickPath& m_stick;
+    NetworkState& m_network;
     WrapLabel* m_message = nullptr;
     WrapLabel* m_installed = nullptr;
     // The message, made again in the current language on a language change.

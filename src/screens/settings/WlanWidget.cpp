@@ -9,7 +9,8 @@
 #include "core/PathManager.h"
 #include "uikit/PopupDialog.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
+#include "system/WifiPasswordStore.h"
 #include "core/Utils.h"
 #include "system/WifiKeys.h"
 #include "system/WlanAddress.h"
@@ -120,17 +121,22 @@ QString WlanWidget::logText(const QString& name)
     return out;
 }
 
-WlanWidget::WlanWidget(NetworkState& network, QWidget* parent)
-    : BaseWidget(WIDGET_WLAN, QString(), parent), m_network(network)
+WlanWidget::WlanWidget(NetworkState& network, UsbStickPath& stick, WifiPasswordStore& passwords,
+                       MachineConfig& settings, const SystemJobServices& jobServices, QWidget* parent)
+    : BaseWidget(WIDGET_WLAN, QString(), parent),
+      m_network(network),
+      m_passwords(passwords),
+      m_settings(settings),
+      m_jobServices(jobServices)
 {
     setObjectName(QStringLiteral("WlanWidget"));
     qRegisterMetaType<wifi_ap_t>("wifi_ap_t");
     qRegisterMetaType<std::list<wifi_ap_t>>("std::list<wifi_ap_t>");
     qRegisterMetaType<NetResult>("NetResult");
     qRegisterMetaType<NetType>("NetType");
-    m_worker = new WorkThread(Singleton<SystemManager>::instance()->jobServices());
+    m_worker = new WorkThread(m_jobServices);
 
-    const QString flag = Singleton<SystemManager>::instance()->factoryFlagFile();
+    const QString flag = stick.factoryFlagFile();
     m_factory = !flag.isEmpty() && QFile::exists(flag);
 
     // Rows: as high as the pressed row image, stacked on the back button.
@@ -248,12 +254,11 @@ void WlanWidget::stopWorker()
 
 void WlanWidget::updateWifi()
 {
-    SystemManager* sm = Singleton<SystemManager>::instance();
     // The joined network is the one the system recorded when it was joined
     // (not whichever name the password store happens to list first).
-    if (sm->netStatus() == NET_STATUS_WIFI)
-        m_selected = sm->currentWifi();
-    setWifiSwitch(Singleton<MachineConfig>::instance()->WifiFlag);
+    if (m_network.netStatus() == NET_STATUS_WIFI)
+        m_selected = m_network.currentWifi();
+    setWifiSwitch(m_settings.WifiFlag);
 }
 
 void WlanWidget::clearRows()
@@ -282,7 +287,6 @@ void WlanWidget::clearList()
 void WlanWidget::setWifiSwitch(bool on)
 {
     clearList();
-    SystemManager* sm = Singleton<SystemManager>::instance();
     if (on) {
         m_switch->setPixmaps(QStringLiteral(":/icon1/wifi_on"), QString(), QStringLiteral(":/icon1/wifi_off"));
         showNewPopup(new PopupDialog(POPUP_MESSAGE, tr("Show available networks") + QStringLiteral(" ..."), this),
@@ -291,7 +295,7 @@ void WlanWidget::setWifiSwitch(bool on)
     } else {
         m_selected.ssid.clear();
         m_switch->setPixmaps(QStringLiteral(":/icon1/wifi_off"), QString(), QStringLiteral(":/icon1/wifi_on"));
-        if (sm->netStatus() == NET_STATUS_WIFI)
+        if (m_network.netStatus() == NET_STATUS_WIFI)
             m_network.endWlanNetwork();
         m_switch->setEnabled(true);
         backButton()->setEnabled(true);
@@ -402,8 +406,7 @@ void WlanWidget::slot_btnWifiClicked()
     if (index >= static_cast<int>(m_list.size()))
         return;
     const wifi_ap_t entry = m_list[static_cast<size_t>(index)];
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    if (sm->netStatus() == NET_STATUS_WIFI && sm->currentWifi().ssid == entry.ssid) {
+    if (m_network.netStatus() == NET_STATUS_WIFI && m_network.currentWifi().ssid == entry.ssid) {
         auto* dialog = new PopupDialog(POPUP_FORGET_CANCEL, decodeSsid(entry.ssid), this);
         showNewPopup(dialog);
         connect(dialog, &BasePopupWidget::sig_popupClosed, this, &WlanWidget::slot_wlanInfoClosed);
@@ -412,7 +415,7 @@ void WlanWidget::slot_btnWifiClicked()
         const QString name = decodeSsid(entry.ssid);
         std::printf("qssid=%s\n", logText(name).toUtf8().constData());
         std::fflush(stdout);
-        m_password = sm->loadWifiPassword(entry.ssid);
+        m_password = m_passwords.load(entry.ssid);
         if (m_password.isEmpty()) {
             changeWidget(WIDGET_INPUT, name);
         } else {
@@ -476,14 +479,13 @@ void WlanWidget::slot_wifiConnectResult(NetResult result, NetType type)
 {
     deletePopupWidget();
     LOGI("Open Wifi Connect Result (%i)", static_cast<int>(result));
-    SystemManager* sm = Singleton<SystemManager>::instance();
     const QString address = wlanAddressAfter(result);
     if (!address.isEmpty()) {
-        sm->setCurrentWifi(m_selected);
+        m_network.setCurrentWifi(m_selected);
         // The Wi-Fi name is the network joined (shown on the network page).
-        sm->setNetStatus(decodeSsid(m_selected.ssid), type);
+        m_network.setNetStatus(decodeSsid(m_selected.ssid), type);
         if (isSecured(m_selected))
-            sm->saveWifiPassword(m_selected.ssid, m_password);
+            m_passwords.save(m_selected.ssid, m_password);
         updateWifi();
         return;
     }
@@ -492,16 +494,16 @@ void WlanWidget::slot_wifiConnectResult(NetResult result, NetType type)
     // says what is up.
     const std::string raw = m_selected.ssid;
     const bool secured = isSecured(m_selected);
-    if (sm->netStatus() == NET_STATUS_WIFI) {
-        m_selected = sm->currentWifi();
+    if (m_network.netStatus() == NET_STATUS_WIFI) {
+        m_selected = m_network.currentWifi();
     } else {
         m_selected.ssid.clear();
         wifi_ap_t none;
         none.encryptionKey = true;
-        sm->setCurrentWifi(none);
+        m_network.setCurrentWifi(none);
     }
-    if (secured && raw != sm->currentWifi().ssid)
-        sm->removeWifiPassword(raw);
+    if (secured && raw != m_network.currentWifi().ssid)
+        m_passwords.remove(raw);
     showNewPopup(new PopupDialog(POPUP_OK, result == NET_RESULT_TIMEOUT ? tr("WiFi connection timed out")
                                                                          : tr("WiFi connection failed"),
                                  this));
@@ -512,14 +514,13 @@ void WlanWidget::slot_wlanInfoClosed(bool ret)
 {
     if (!ret)
         return;
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    const std::string kept = sm->currentWifi().ssid;
+    const std::string kept = m_network.currentWifi().ssid;
     wifi_ap_t none;
     none.encryptionKey = true;
-    sm->setCurrentWifi(none);
+    m_network.setCurrentWifi(none);
     // The Wi-Fi client goes; Ethernet stays as it is.
     m_network.endWlanNetwork();
-    sm->removeWifiPassword(kept);
+    m_passwords.remove(kept);
     // A forgotten network is not joined again at the next start either: its
     // client configuration (which holds its password) goes as well.
     const QString cfg = Singleton<PathManager>::instance()->get(PATH_WIFI_CFG);
@@ -532,20 +533,18 @@ void WlanWidget::slot_wlanInfoClosed(bool ret)
 
 void WlanWidget::updateWidget()
 {
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    const std::string joined = sm->currentWifi().ssid;
-    if (sm->netStatus() == NET_STATUS_ETH_DHCP && !joined.empty() && joined == m_selected.ssid)
+    const std::string joined = m_network.currentWifi().ssid;
+    if (m_network.netStatus() == NET_STATUS_ETH_DHCP && !joined.empty() && joined == m_selected.ssid)
         slot_btnWifiFlagClicked();
 }
 
 void WlanWidget::slot_btnWifiFlagClicked()
 {
-    MachineConfig* config = Singleton<MachineConfig>::instance();
-    const bool old = config->WifiFlag;
+    const bool old = m_settings.WifiFlag;
     setWifiSwitch(!old);
     LOGI("Wifi Flag: %s", old ? "Wifi Off" : "Wifi On");
-    config->WifiFlag = !old;
-    config->saveGeneral();
+    m_settings.WifiFlag = !old;
+    m_settings.saveGeneral();
 }
 
 void WlanWidget::slot_btnBackClicked()

@@ -2,6 +2,7 @@
 
 #include "uikit/BaseWidget.h"
 #include "system/NetTypes.h"
+#include "system/WorkThread.h"
 
 #include <list>
 #include <string>
@@ -11,8 +12,11 @@
 
 class HLLabel;
 class ImageButton;
+class MachineConfig;
 class NetworkState;
 class QLabel;
+class UsbStickPath;
+class WifiPasswordStore;
 class WorkThread;
 
 // The Wi-Fi list (WIDGET_WLAN): the Wi-Fi switch, the networks of a scan in
@@ -28,12 +32,16 @@ class WorkThread;
 // with the system's record of the joined network. They are decoded only to
 // be shown and handed to the connection job, which never writes them into
 // its configuration as raw text.
+//
+// The network state, the stick (its factory flag), the password store and
+// the settings (the Wi-Fi switch is stored in General.json) are handed in.
 class WlanWidget : public BaseWidget {
     Q_OBJECT
 public:
     static const int kRows = 6;
 
-    explicit WlanWidget(NetworkState& network, QWidget* parent = nullptr);
+    WlanWidget(NetworkState& network, UsbStickPath& stick, WifiPasswordStore& passwords, MachineConfig& settings,
+               const SystemJobServices& jobServices, QWidget* parent = nullptr);
     ~WlanWidget() override;
 
     // The scanner's form read back: "\xHH" is the byte HH, anything else
@@ -98,6 +106,9 @@ private:
     static QString logText(const QString& name);
 
     NetworkState& m_network;
+    WifiPasswordStore& m_passwords;
+    MachineConfig& m_settings;
+    SystemJobServices m_jobServices;  // the network jobs it starts
     WorkThread* m_worker = nullptr;
     std::vector<wifi_ap_t> m_list;
     wifi_ap_t m_selected;

@@ -8,8 +8,7 @@
 #include "core/PrintingParaRanges.h"
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "engine/job/MachineHold.h"
 #include "core/Utils.h"
 
@@ -26,11 +25,6 @@
 #include <cmath>
 
 namespace {
-MachineConfig* config()
-{
-    return Singleton<MachineConfig>::instance();
-}
-
 const int kRows = 5;
 const char* const kValueStyle =
     "QSpinBox {background-color: transparent; font: 20px; color: #f97c2e; }"
@@ -64,8 +58,9 @@ qint64 legBoundMs(float from, float to, const MotorPara& block)
 }
 }  // namespace
 
-DeveloperSettingWidget::DeveloperSettingWidget(PrintJobService& jobs, QWidget* parent)
-    : BaseWidget(WIDGET_DEVELOPER_SETTING, QString(), parent), m_jobs(jobs)
+DeveloperSettingWidget::DeveloperSettingWidget(PrintJobService& jobs, UsbStickPath& stick, MachineConfig& settings,
+                                               QWidget* parent)
+    : BaseWidget(WIDGET_DEVELOPER_SETTING, QString(), parent), m_jobs(jobs), m_stick(stick), m_settings(settings)
 {
     setObjectName(QStringLiteral("DeveloperSettingWidget"));
     FactoryStyle::applyBackground(this);
@@ -133,7 +128,7 @@ DeveloperSettingWidget::DeveloperSettingWidget(PrintJobService& jobs, QWidget* p
     m_status->setGeometry(left, m_export->y() - 10 - 40, 400, 40);
     m_status->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_para = config()->printingPara;
+    m_para = m_settings.printingPara;
     fillCells();
     for (QTableWidget* table : m_tables)
         connect(table, &QTableWidget::cellClicked, this, &DeveloperSettingWidget::slot_cellChoose);
@@ -241,11 +236,11 @@ void DeveloperSettingWidget::slot_valueChanged(int value)
     }
     // A value the motor must not be given is refused: the copy goes back to
     // what is stored, and nothing is saved.
-    const std::vector<PrintingParaRanges::Refusal> refused = PrintingParaRanges::outOfRange(m_para, config()->ZLength);
+    const std::vector<PrintingParaRanges::Refusal> refused = PrintingParaRanges::outOfRange(m_para, m_settings.ZLength);
     if (!refused.empty()) {
         const PrintingParaRanges::Refusal& r = refused.front();
         LOGW("Developer settings not saved: \"%s\" is out of range (%g..%g)", r.key.c_str(), r.lo, r.hi);
-        m_para = config()->printingPara;
+        m_para = m_settings.printingPara;
         fillCells();
         loadCell();
         showNewPopup(new PopupDialog(POPUP_OK,
@@ -260,8 +255,8 @@ void DeveloperSettingWidget::slot_valueChanged(int value)
         if (QTableWidgetItem* item = m_tables[TabOther]->item(m_row, 0))
             item->setText(QString::number(value < 0 ? 0 : value));
     }
-    config()->printingPara = m_para;
-    config()->savePrintingPara();
+    m_settings.printingPara = m_para;
+    m_settings.savePrintingPara();
 }
 
 void DeveloperSettingWidget::slot_tabChange(int)
@@ -409,10 +404,10 @@ void DeveloperSettingWidget::showStatus()
 
 void DeveloperSettingWidget::slot_btnExportClicked()
 {
-    const QString stick = Singleton<SystemManager>::instance()->usbPath();
+    const QString stick = m_stick.usbPath();
     if (stick.isEmpty())
         return;
-    MachineConfig* c = config();
+    MachineConfig* c = &m_settings;
     c->savePrintingPara();
     const QString source = QString::fromStdString(c->pathPrintingPara);
     const QString target = Utils::joinPath(stick, QFileInfo(source).fileName());

@@ -10,12 +10,14 @@
 
 class HLLabel;
 class ImageButton;
+class MachineConfig;
 class PrintJobService;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 class Machine;
 class MachineHold;
+class UsbStickPath;
 
 // The developer settings screen (WIDGET_DEVELOPER_SETTING): the printing
 // parameters of PrintingPara.json on three tabs, a value box, Test and
@@ -44,13 +46,16 @@ class MachineHold;
 //
 // Export copies PrintingPara.json (saved first) to the stick's top folder
 // and shows "OK" or the failure; without a stick it does nothing.
+//
+// The settings it reads and writes, and the stick's path, are handed in.
 class DeveloperSettingWidget : public BaseWidget {
     Q_OBJECT
 public:
     enum Tab { TabDrop = 0, TabLift = 1, TabOther = 2 };
     enum TestState { Idle, Lifting, Dropping, Done, Failed };
 
-    DeveloperSettingWidget(PrintJobService& jobs, QWidget* parent = nullptr);
+    DeveloperSettingWidget(PrintJobService& jobs, UsbStickPath& stick, MachineConfig& settings,
+                           QWidget* parent = nullptr);
     ~DeveloperSettingWidget() override;
 
     QTabWidget* tabs() const { return m_tabs; }
@@ -89,6 +94,8 @@ private:
     void showStatus();
 
     PrintJobService& m_jobs;
+    UsbStickPath& m_stick;
+    MachineConfig& m_settings;
     // The machine, held while the test runs.
     std::unique_ptr<MachineHold> m_testClaim;
     Machine* m_machine = nullptr;

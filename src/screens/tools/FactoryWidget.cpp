@@ -9,8 +9,7 @@
 #include "core/MachineConfig.h"
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "core/Utils.h"
 
 #include <QDateTime>
@@ -24,8 +23,11 @@ const char* const kNames[FactoryWidget::TileCount] = {
 const char* const kFirmware = "lattice.vme";
 }  // namespace
 
-FactoryWidget::FactoryWidget(PrintJobService& jobs, std::unique_ptr<MachineHold> hold, QWidget* parent)
+FactoryWidget::FactoryWidget(PrintJobService& jobs, UsbStickPath& stick, MachineConfig& settings,
+                             std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_FACTORY, QString(), parent),
+      m_stick(stick),
+      m_settings(settings),
       m_hold(std::move(hold)),
       m_machine(&m_hold->machine())
 {
@@ -88,7 +90,7 @@ FactoryWidget::~FactoryWidget()
     m_noFileTimer.stop();
     m_machine->enableScreen(0);
     // Reverse is set on the switch screen for this visit only.
-    Singleton<MachineConfig>::instance()->Reverse = false;
+    m_settings.Reverse = false;
     m_hold.reset();
     LOGI("Leave FactoryWidget");
 }
@@ -165,7 +167,7 @@ void FactoryWidget::readAdc()
 
 QString FactoryWidget::firmwareFile() const
 {
-    return Utils::joinPath(Singleton<SystemManager>::instance()->usbPath(), QLatin1String(kFirmware));
+    return Utils::joinPath(m_stick.usbPath(), QLatin1String(kFirmware));
 }
 
 void FactoryWidget::startUpgrade()

@@ -12,7 +12,9 @@ class Machine;
 class MachineHold;
 class HLLabel;
 class ImageButton;
+class MachineConfig;
 class PrintJobService;
+class UsbStickPath;
 
 // The factory menu (WIDGET_FACTORY, the home screen's Factory button, shown
 // while a stick carrying "factory_flag" is mounted): tiles that open the
@@ -22,7 +24,9 @@ class PrintJobService;
 //
 // While the menu exists the LCD mask is on, so the test screens above it
 // can show images, and it holds the machine (no print starts meanwhile).
-// Leaving it switches the mask off and clears Reverse in memory.
+// Leaving it switches the mask off and clears Reverse in memory (in the
+// settings it is handed). "lattice.vme" is looked for on the stick its
+// path's owner names.
 //
 // On a machine whose start-up failed the menu shows the error code
 // ("Error Code [N]") and its screens drive nothing of the machine.
@@ -34,7 +38,8 @@ class FactoryWidget : public BaseWidget {
 public:
     enum Tile { Projection = 0, Adc = 1, Light = 3, Switch = 5, Terminal = 6, FpgaBin = 7, TileCount = 9 };
 
-    FactoryWidget(PrintJobService& jobs, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
+    FactoryWidget(PrintJobService& jobs, UsbStickPath& stick, MachineConfig& settings,
+                  std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~FactoryWidget() override;
 
     ImageButton* tile(int index) const { return m_tiles.value(index); }
@@ -55,6 +60,8 @@ private:
     void readAdc();
     void startUpgrade();
 
+    UsbStickPath& m_stick;
+    MachineConfig& m_settings;
     std::unique_ptr<MachineHold> m_hold;
     Machine* m_machine;
     QVector<ImageButton*> m_tiles;

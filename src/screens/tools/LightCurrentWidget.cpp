@@ -9,7 +9,6 @@
 #include "core/MachineConfig.h"
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
-#include "core/Singleton.h"
 #include "engine/files/SvgParser.h"
 #include "engine/job/MachineHold.h"
 
@@ -25,16 +24,10 @@ constexpr int kMinFrequency = 1000;
 constexpr int kMaxFrequency = 25000;
 const char* const kFieldNames[5] = {"light.pwm0", "light.pwm1", "light.pwm2", "light.pwm3", "light.frequency"};
 
-MachineConfig* config()
-{
-    return Singleton<MachineConfig>::instance();
-}
-
 // The table converts only with two lists of equal length and two points.
-bool tableConverts()
+bool tableConverts(const MachineConfig& c)
 {
-    const MachineConfig* c = config();
-    return c->Lux.size() >= 2 && c->Duty.size() == c->Lux.size();
+    return c.Lux.size() >= 2 && c.Duty.size() == c.Lux.size();
 }
 
 // A duty from the table is used only when it is one the LEDs can take
@@ -52,8 +45,9 @@ int luxToDuty(int lux, int* duty)
 }
 }  // namespace
 
-LightCurrentWidget::LightCurrentWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
+LightCurrentWidget::LightCurrentWidget(MachineConfig& settings, std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_LIGHT_CURRENT, QString(), parent),
+      m_settings(settings),
       m_hold(std::move(hold)),
       m_machine(&m_hold->machine()),
       m_range(QStringLiteral("[0 - 100]"))
@@ -97,7 +91,7 @@ LightCurrentWidget::LightCurrentWidget(std::unique_ptr<MachineHold> hold, QWidge
         grid->addWidget(m_fields[size_t(i)], 3 + 2 * (i / 2), 2 * (i % 2), 1, 2);
     }
     // PWM2 and PWM3 are driven only from the second PWM source.
-    if (config()->PWMSource != 2) {
+    if (m_settings.PWMSource != 2) {
         for (int i = 2; i < 4; ++i) {
             m_labels[size_t(i)]->setEnabled(false);
             m_labels[size_t(i)]->setTextColor(8);
@@ -140,7 +134,7 @@ LightCurrentWidget::LightCurrentWidget(std::unique_ptr<MachineHold> hold, QWidge
     for (int i = 0; i < 4; ++i)
         showField(i, c[i]);
     showField(kFrequencyField, frequency);
-    m_unitButton->setEnabled(tableConverts());
+    m_unitButton->setEnabled(tableConverts(m_settings));
     retranslate();
 
     m_machine->openUVLight();
@@ -157,7 +151,7 @@ LightCurrentWidget::LightCurrentWidget(std::unique_ptr<MachineHold> hold, QWidge
 LightCurrentWidget::~LightCurrentWidget()
 {
     m_stepper->cancel();
-    MachineConfig* c = config();
+    MachineConfig* c = &m_settings;
     const std::array<int, 4> d = duties();
     c->LightFrequency = static_cast<unsigned>(number(kFrequencyField));
     c->LightCurrent = static_cast<unsigned>(d[0]);
@@ -308,9 +302,9 @@ void LightCurrentWidget::slot_showImage()
 
 void LightCurrentWidget::slot_updateUnit()
 {
-    const MachineConfig* c = config();
+    const MachineConfig* c = &m_settings;
     if (m_unit == Percent) {
-        if (!tableConverts())
+        if (!tableConverts(m_settings))
             return;
         m_unit = Lux;
         m_luxFirst = std::atoi(c->Lux.front().c_str());

@@ -13,6 +13,7 @@ class HLLabel;
 class HoldStepper;
 class ImageButton;
 class LineEdit;
+class MachineConfig;
 class QPushButton;
 class Machine;
 class MachineHold;
@@ -40,7 +41,7 @@ public:
     enum Unit { Percent, Lux };
     static constexpr int kFrequencyField = 4;
 
-    LightCurrentWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
+    LightCurrentWidget(MachineConfig& settings, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~LightCurrentWidget() override;
 
     Unit unit() const { return m_unit; }
@@ -77,6 +78,7 @@ private:
     QString unitText() const;
     void updateLabels();
 
+    MachineConfig& m_settings;
     std::unique_ptr<MachineHold> m_hold;
     Machine* m_machine;
     Unit m_unit = Percent;

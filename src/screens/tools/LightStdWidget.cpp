@@ -8,7 +8,6 @@
 #include "core/MachineConfig.h"
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
-#include "core/Singleton.h"
 #include "engine/job/MachineHold.h"
 
 #include <QGridLayout>
@@ -25,8 +24,9 @@ bool& whiteImageOffered()
 }
 }  // namespace
 
-LightStdWidget::LightStdWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
+LightStdWidget::LightStdWidget(MachineConfig& settings, std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_LIGHT_STD, QString(), parent),
+      m_settings(settings),
       m_hold(std::move(hold)),
       m_machine(&m_hold->machine())
 {
@@ -115,10 +115,9 @@ void LightStdWidget::eraseTable(bool confirmed)
 {
     if (!confirmed)
         return;
-    MachineConfig* c = Singleton<MachineConfig>::instance();
-    c->Duty.clear();
-    c->Lux.clear();
-    c->saveLightIntensitySTA();
+    m_settings.Duty.clear();
+    m_settings.Lux.clear();
+    m_settings.saveLightIntensitySTA();
     LOGI("Light intensity table erased");
 }
 

@@ -8,6 +8,7 @@
 
 class DigitKeyboard;
 class HLLabel;
+class MachineConfig;
 class QPushButton;
 class Machine;
 class MachineHold;
@@ -25,7 +26,7 @@ class MachineHold;
 class LightStdWidget : public BaseWidget {
     Q_OBJECT
 public:
-    LightStdWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
+    LightStdWidget(MachineConfig& settings, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~LightStdWidget() override;
 
     QPushButton* lightButton() const { return m_light; }
@@ -47,6 +48,7 @@ private:
     void eraseTable(bool confirmed);
     void showLightState();
 
+    MachineConfig& m_settings;
     std::unique_ptr<MachineHold> m_hold;
     Machine* m_machine;
     HLLabel* m_interval = nullptr;

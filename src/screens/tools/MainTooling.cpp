@@ -2,8 +2,7 @@
 
 #include "uikit/ImageButton.h"
 #include "core/LogWrite.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/LanguageService.h"
 #include "uikit/WrapLabel.h"
 
 namespace {
@@ -38,7 +37,8 @@ ImageButton* makePictureTile(QWidget* parent, const QString& normal, const QStri
     return tile;
 }
 
-MainTooling::MainTooling(QWidget* parent) : BaseWidget(WIDGET_MAIN_TOOLING, QString(), parent)
+MainTooling::MainTooling(LanguageService& languages, QWidget* parent)
+    : BaseWidget(WIDGET_MAIN_TOOLING, QString(), parent), m_languages(languages)
 {
     setObjectName(QStringLiteral("MainTooling"));
     const int backHeight = backButton()->normalPixmap().height();
@@ -71,7 +71,7 @@ void MainTooling::retranslate()
     m_captions[1]->setText(tr("Resin Tank Film Tracking"));
     m_captions[2]->setText(tr("Build Platform Leveling Guidance"));
     // The guidance is not offered in Chinese; a hidden tile stays hidden.
-    if (Singleton<SystemManager>::instance()->language() == QLatin1String("zh_CN"))
+    if (m_languages.language() == QLatin1String("zh_CN"))
         m_tiles[2]->hide();
 }
 

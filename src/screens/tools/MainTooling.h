@@ -5,15 +5,16 @@
 #include <QVector>
 
 class ImageButton;
+class LanguageService;
 class WrapLabel;
 
 // The tools menu (WIDGET_MAIN_TOOLING): picture tiles for the exposure test,
 // the resin tank records and the build-platform levelling guidance (not
-// offered in Chinese). Back goes home.
+// offered in Chinese: the language service tells). Back goes home.
 class MainTooling : public BaseWidget {
     Q_OBJECT
 public:
-    explicit MainTooling(QWidget* parent = nullptr);
+    explicit MainTooling(LanguageService& languages, QWidget* parent = nullptr);
     ~MainTooling() override;
 
     const QVector<ImageButton*>& tiles() const { return m_tiles; }
@@ -25,6 +26,7 @@ public slots:
     void slot_btnBackClicked() override;
 
 private:
+    LanguageService& m_languages;
     QVector<ImageButton*> m_tiles;
     QVector<WrapLabel*> m_captions;
 };

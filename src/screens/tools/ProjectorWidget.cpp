@@ -11,7 +11,7 @@
 #include "uikit/PopupDialog.h"
 #include "engine/job/PrintJobService.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "core/Utils.h"
 
 namespace {
@@ -25,8 +25,9 @@ const char* const kNames[ProjectorWidget::TileCount] = {
 bool g_abcInverse = false;
 }  // namespace
 
-ProjectorWidget::ProjectorWidget(std::unique_ptr<MachineHold> hold, QWidget* parent)
+ProjectorWidget::ProjectorWidget(UsbStickPath& stick, std::unique_ptr<MachineHold> hold, QWidget* parent)
     : BaseWidget(WIDGET_PROJECTOR, QString(), parent),
+      m_stick(stick),
       m_hold(std::move(hold)),
       m_machine(&m_hold->machine())
 {
@@ -114,7 +115,7 @@ void ProjectorWidget::slot_btnClicked()
         m_machine->showMidpointImage();
         break;
     case UDiskImg:
-        showFile(Utils::joinPath(Singleton<SystemManager>::instance()->usbPath(), QStringLiteral("uDiskTest.png")),
+        showFile(Utils::joinPath(m_stick.usbPath(), QStringLiteral("uDiskTest.png")),
                  tr("Not uDiskTest image"), "Not uDiskTest image");
         break;
     case Point280:

@@ -11,6 +11,7 @@ class Machine;
 class MachineHold;
 class HLLabel;
 class ImageButton;
+class UsbStickPath;
 
 // The projector test screen (WIDGET_PROJECTOR, "Projection" in the factory
 // menu): twelve tiles that put test images on the LCD mask while the UV
@@ -31,7 +32,7 @@ public:
         Calibration, TileCount
     };
 
-    ProjectorWidget(std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
+    ProjectorWidget(UsbStickPath& stick, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
     ~ProjectorWidget() override;
 
     ImageButton* tile(int index) const { return m_tiles.value(index); }
@@ -52,6 +53,7 @@ private:
     void drawLater(void (ProjectorWidget::*draw)());
     void showFile(const QString& path, const QString& missingText, const char* missingLog);
 
+    UsbStickPath& m_stick;
     std::unique_ptr<MachineHold> m_hold;
     Machine* m_machine;
     QVector<ImageButton*> m_tiles;

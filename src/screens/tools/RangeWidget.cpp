@@ -7,7 +7,6 @@
 #include "uikit/LineEdit.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
-#include "core/Singleton.h"
 #include "engine/job/PrintJobService.h"
 
 #include <QPixmap>
@@ -15,11 +14,6 @@
 #include <algorithm>
 
 namespace {
-MachineConfig* config()
-{
-    return Singleton<MachineConfig>::instance();
-}
-
 ImageButton* textButton(QWidget* parent, const char* name, int x, int y)
 {
     const QSize size(180, 80);
@@ -36,8 +30,8 @@ ImageButton* textButton(QWidget* parent, const char* name, int x, int y)
 }
 }  // namespace
 
-RangeWidget::RangeWidget(PrintJobService& jobs, QWidget* parent)
-    : BaseWidget(WIDGET_RANGE, QString(), parent), m_jobs(jobs)
+RangeWidget::RangeWidget(PrintJobService& jobs, MachineConfig& settings, QWidget* parent)
+    : BaseWidget(WIDGET_RANGE, QString(), parent), m_jobs(jobs), m_settings(settings)
 {
     setObjectName(QStringLiteral("RangeWidget"));
     FactoryStyle::applyBackground(this);
@@ -75,7 +69,7 @@ RangeWidget::RangeWidget(PrintJobService& jobs, QWidget* parent)
 
     // The stored length is shown as it is, also outside the editor's range;
     // the first step brings it inside.
-    const int stored = Machine::toHundredths(config()->ZLength);
+    const int stored = Machine::toHundredths(m_settings.ZLength);
     m_stepper->setRange(std::min(0, stored), std::max(kMaximum, stored));
     m_stepper->setValue(stored);
     m_stepper->attach(m_up, m_down);
@@ -148,17 +142,17 @@ void RangeWidget::slot_btnPointClicked()
 void RangeWidget::slot_btnResetClicked()
 {
     m_stepper->cancel();
-    m_stepper->setValue(Machine::toHundredths(config()->ZLength));
+    m_stepper->setValue(Machine::toHundredths(m_settings.ZLength));
     showValue();
 }
 
 void RangeWidget::slot_btnOkClicked()
 {
     const int v = m_stepper->value();
-    if (v == Machine::toHundredths(config()->ZLength))
+    if (v == Machine::toHundredths(m_settings.ZLength))
         return;
-    config()->ZLength = static_cast<float>(v / 100.0);
-    config()->savePrinterConfig();
+    m_settings.ZLength = static_cast<float>(v / 100.0);
+    m_settings.savePrinterConfig();
     // The machine takes the new length over (held for that moment; a
     // machine held by a job takes it at its next start-up).
     if (auto hold = m_jobs.holdMachine(QStringLiteral("RangeWidget")))

@@ -9,6 +9,7 @@ class HLLabel;
 class HoldStepper;
 class ImageButton;
 class LineEdit;
+class MachineConfig;
 class PrintJobService;
 
 // The axis length editor (WIDGET_RANGE, from the motor menu): the Z travel
@@ -29,7 +30,7 @@ public:
     static constexpr int kMinimum = static_cast<int>(MachineConfig::kMinZLength * 100);
     static constexpr int kMaximum = static_cast<int>(MachineConfig::kMaxZLength * 100);
 
-    RangeWidget(PrintJobService& jobs, QWidget* parent = nullptr);
+    RangeWidget(PrintJobService& jobs, MachineConfig& settings, QWidget* parent = nullptr);
     ~RangeWidget() override;
 
     int value() const;
@@ -50,6 +51,7 @@ private:
     void showValue();
 
     PrintJobService& m_jobs;
+    MachineConfig& m_settings;
     HoldStepper* m_stepper = nullptr;
     bool m_wholeMm = false;
     LineEdit* m_whole = nullptr;

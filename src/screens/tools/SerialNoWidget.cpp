@@ -7,15 +7,14 @@
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
 #include "uikit/PopupDialog.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "core/Utils.h"
 
 #include <QFontMetrics>
 #include <QRegExp>
 
-SerialNoWidget::SerialNoWidget(const char* devicePath, QWidget* parent)
-    : BaseWidget(WIDGET_SERIAL_NO, QString(), parent)
+SerialNoWidget::SerialNoWidget(UsbStickPath& stick, MachineConfig& settings, const char* devicePath, QWidget* parent)
+    : BaseWidget(WIDGET_SERIAL_NO, QString(), parent), m_stick(stick), m_settings(settings)
 {
     setObjectName(QStringLiteral("SerialNoWidget"));
     m_keyboard = new Keyboard(devicePath, this);
@@ -27,7 +26,7 @@ SerialNoWidget::SerialNoWidget(const char* devicePath, QWidget* parent)
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_label->setGeometry(10, 240, 4 * h, h);
 
-    m_serial = new LineEdit(QString::fromStdString(Singleton<MachineConfig>::instance()->machineSelrial.get()), this);
+    m_serial = new LineEdit(QString::fromStdString(m_settings.machineSelrial.get()), this);
     m_serial->setObjectName(QStringLiteral("serial.field"));
     m_serial->setPixelSize(h * 8 / 10);
     m_serial->setBackgroundColor(2);
@@ -129,13 +128,12 @@ void SerialNoWidget::slot_btnBackClicked()
         showNewPopup(new PopupDialog(POPUP_OK, tr("The serial number must be 1 to 32 letters, digits or '-'."), this));
         return;
     }
-    MachineConfig* config = Singleton<MachineConfig>::instance();
-    config->machineSelrial = serial.toLatin1().toStdString();
-    config->saveSerial();
+    m_settings.machineSelrial = serial.toLatin1().toStdString();
+    m_settings.saveSerial();
     LOGI("Machine serial stored: %s", serial.toLatin1().constData());
 
     // The flag is a file on a stick; without a stick there is none.
-    const QString usb = Singleton<SystemManager>::instance()->usbPath();
+    const QString usb = m_stick.usbPath();
     if (!usb.isEmpty() && Utils::isFileExist(Utils::joinPath(usb, QStringLiteral("serial_flag")))) {
         LOGI("%s: H %d", Q_FUNC_INFO, __LINE__);
         showNewPopup(new PopupDialog(POPUP_MESSAGE, tr("Remove 'serial_flag' file and restart"), this));

@@ -6,6 +6,8 @@ class HLLabel;
 class ImageButton;
 class Keyboard;
 class LineEdit;
+class MachineConfig;
+class UsbStickPath;
 
 // The serial number screen (WIDGET_SERIAL_NO): the factory enters the
 // machine serial with a USB bar-code scanner or keyboard, or with the
@@ -21,10 +23,11 @@ class LineEdit;
 // file to be removed and the printer restarted, and offers no way out. A
 // serial is 1 to 32 letters, digits or '-' (it becomes part of file and
 // archive names); anything else is refused with a message and not stored.
+// The settings (the serial) and the stick's path are handed in.
 class SerialNoWidget : public BaseWidget {
     Q_OBJECT
 public:
-    SerialNoWidget(const char* devicePath, QWidget* parent = nullptr);
+    SerialNoWidget(UsbStickPath& stick, MachineConfig& settings, const char* devicePath, QWidget* parent = nullptr);
     ~SerialNoWidget() override;
 
     // The exchange with the on-screen keyboard: the field's text is the
@@ -48,6 +51,8 @@ public slots:
     void retranslate() override;
 
 private:
+    UsbStickPath& m_stick;
+    MachineConfig& m_settings;
     Keyboard* m_keyboard = nullptr;
     HLLabel* m_label = nullptr;
     LineEdit* m_serial = nullptr;

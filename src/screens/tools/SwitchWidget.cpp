@@ -18,10 +18,6 @@ namespace {
 const char* const kNames[SwitchWidget::BoxCount] = {"switch.mask", "switch.projectCorrect", "switch.door",
                                                     "switch.reverse"};
 
-MachineConfig* config()
-{
-    return Singleton<MachineConfig>::instance();
-}
 QString etc()
 {
     return Singleton<PathManager>::instance()->get(PATH_ETC);
@@ -38,7 +34,8 @@ QString brellisFile()
 }
 }  // namespace
 
-SwitchWidget::SwitchWidget(QWidget* parent) : BaseWidget(WIDGET_SWITCH, QString(), parent)
+SwitchWidget::SwitchWidget(MachineConfig& settings, QWidget* parent)
+    : BaseWidget(WIDGET_SWITCH, QString(), parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("SwitchWidget"));
     FactoryStyle::applyBackground(this);
@@ -67,7 +64,7 @@ SwitchWidget::SwitchWidget(QWidget* parent) : BaseWidget(WIDGET_SWITCH, QString(
     }
     retranslate();
 
-    MachineConfig* c = config();
+    MachineConfig* c = &m_settings;
     m_boxes[Mask]->setChecked(c->MaskFlag);
     m_boxes[ProjectCorrect]->setChecked(c->CorrectFlag);
     m_boxes[Door]->setChecked(c->DoorFlag);
@@ -131,7 +128,7 @@ void SwitchWidget::clear(int box)
 
 void SwitchWidget::save()
 {
-    MachineConfig* c = config();
+    MachineConfig* c = &m_settings;
     // However quick the taps, a switch whose file is missing is neither
     // shown nor stored on: the box and the file agree with the label.
     for (int box : {int(Mask), int(ProjectCorrect)}) {

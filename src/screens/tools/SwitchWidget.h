@@ -6,6 +6,7 @@
 
 class CheckBox;
 class HLLabel;
+class MachineConfig;
 class QTimer;
 
 // The switch screen (WIDGET_SWITCH, "Switch" in the factory menu): the
@@ -21,7 +22,7 @@ class SwitchWidget : public BaseWidget {
 public:
     enum Box { Mask = 0, ProjectCorrect, Door, Reverse, BoxCount };
 
-    explicit SwitchWidget(QWidget* parent = nullptr);
+    explicit SwitchWidget(MachineConfig& settings, QWidget* parent = nullptr);
     ~SwitchWidget() override;
 
     CheckBox* box(int index) const { return m_boxes.value(index); }
@@ -39,6 +40,7 @@ private:
     // The box off, without a change signal, also from inside its own tap.
     void clear(int box);
 
+    MachineConfig& m_settings;
     QVector<CheckBox*> m_boxes;
     HLLabel* m_maskLabel = nullptr;
     HLLabel* m_brellisLabel = nullptr;

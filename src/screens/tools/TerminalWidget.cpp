@@ -6,12 +6,14 @@
 #include "core/MachineConfig.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
-#include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/NetworkState.h"
+#include "system/RemoteLogin.h"
 #include "core/Utils.h"
 #include "system/WorkThread.h"
 
-TerminalWidget::TerminalWidget(QWidget* parent) : BaseWidget(WIDGET_TERMINAL, QString(), parent)
+TerminalWidget::TerminalWidget(NetworkState& network, MachineConfig& settings, const SystemJobServices& jobServices,
+                               QWidget* parent)
+    : BaseWidget(WIDGET_TERMINAL, QString(), parent), m_network(network), m_settings(settings), m_jobServices(jobServices)
 {
     setObjectName(QStringLiteral("TerminalWidget"));
     FactoryStyle::applyBackground(this);
@@ -45,7 +47,7 @@ void TerminalWidget::retranslate()
 {
     m_buttons[0]->setText(tr("Stastic IP"));
     m_buttons[1]->setText(tr("Open sshd"));
-    m_buttons[2]->setText(Singleton<MachineConfig>::instance()->TestNetFlag ? tr("InsideNet") : tr("OutsideNet"));
+    m_buttons[2]->setText(m_settings.TestNetFlag ? tr("InsideNet") : tr("OutsideNet"));
 }
 
 void TerminalWidget::slot_btnClicked()
@@ -58,7 +60,7 @@ void TerminalWidget::slot_btnClicked()
     case 1:
         // Remote login for service: sshd, and the telnet service restarted.
         LOGI("TerminalWidget: remote login opened");
-        Singleton<SystemManager>::instance()->startRemoteLogin();
+        RemoteLogin::start();
         break;
     case 2:
         toggleServerChoice();
@@ -71,7 +73,7 @@ void TerminalWidget::slot_btnClicked()
 void TerminalWidget::startEthernetTest()
 {
     // The job outlives this screen if need be; it deletes itself at its end.
-    auto* work = new WorkThread(Singleton<SystemManager>::instance()->jobServices());
+    auto* work = new WorkThread(m_jobServices);
     connect(work, &WorkThread::sig_NetConnectResult, this, &TerminalWidget::slot_ethconnectResult);
     connect(work, &QThread::finished, work, &QObject::deleteLater);
     work->setNetType(NET_TYPE_ETH_STATIC);
@@ -85,7 +87,7 @@ void TerminalWidget::slot_ethconnectResult(NetResult result, NetType type)
     // Only a link that came up is recorded: the command server and the
     // discovery responder follow the recorded network.
     if (result == NET_RESULT_OK)
-        Singleton<SystemManager>::instance()->setNetStatus(address, type);
+        m_network.setNetStatus(address, type);
     else
         LOGW("eth0 fixed-address test failed: no network recorded");
     // The address eth0 has now (none after a failure); either button closes.
@@ -94,10 +96,9 @@ void TerminalWidget::slot_ethconnectResult(NetResult result, NetType type)
 
 void TerminalWidget::toggleServerChoice()
 {
-    MachineConfig* config = Singleton<MachineConfig>::instance();
-    config->TestNetFlag = !config->TestNetFlag;
-    config->saveGeneral();
-    LOGI("TestNetFlag %s (from the next start)", config->TestNetFlag ? "true" : "false");
+    m_settings.TestNetFlag = !m_settings.TestNetFlag;
+    m_settings.saveGeneral();
+    LOGI("TestNetFlag %s (from the next start)", m_settings.TestNetFlag ? "true" : "false");
     retranslate();
     auto* popup = new PopupDialog(POPUP_OK, tr("Need reboot!"), this);
     popupManager()->addPopup(popup);

@@ -2,10 +2,13 @@
 
 #include "uikit/BaseWidget.h"
 #include "system/NetTypes.h"
+#include "system/WorkThread.h"
 
 #include <QVector>
 
 class ImageButton;
+class MachineConfig;
+class NetworkState;
 
 // The terminal screen (WIDGET_TERMINAL), from the factory menu: the
 // Ethernet test with the fixed test address, remote login (sshd, and the
@@ -17,10 +20,12 @@ class ImageButton;
 // The Ethernet test shows the address eth0 has afterwards; the network is
 // recorded as the fixed-address Ethernet only when the test succeeded, so
 // the command server and discovery never start on a link that is not up.
+// The network state and the settings (the server choice) are handed in.
 class TerminalWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit TerminalWidget(QWidget* parent = nullptr);
+    TerminalWidget(NetworkState& network, MachineConfig& settings, const SystemJobServices& jobServices,
+                   QWidget* parent = nullptr);
     ~TerminalWidget() override;
 
     // In creation order: 0 the Ethernet test, 1 remote login, 2 the
@@ -37,5 +42,8 @@ private:
     void startEthernetTest();
     void toggleServerChoice();
 
+    NetworkState& m_network;
+    MachineConfig& m_settings;
+    SystemJobServices m_jobServices;  // the network jobs it starts
     QVector<ImageButton*> m_buttons;
 };

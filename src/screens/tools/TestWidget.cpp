@@ -4,12 +4,11 @@
 #include "uikit/ImageButton.h"
 #include "core/LogWrite.h"
 #include "core/MachineConfig.h"
-#include "core/Singleton.h"
 
 #include <QPixmap>
 
-TestWidget::TestWidget(std::function<void(int)> playSound, QWidget* parent)
-    : BaseWidget(WIDGET_TEST, QString(), parent), m_playSound(std::move(playSound))
+TestWidget::TestWidget(MachineConfig& settings, std::function<void(int)> playSound, QWidget* parent)
+    : BaseWidget(WIDGET_TEST, QString(), parent), m_settings(settings), m_playSound(std::move(playSound))
 {
     setObjectName(QStringLiteral("TestWidget"));
     FactoryStyle::applyBackground(this);
@@ -38,7 +37,7 @@ TestWidget::~TestWidget()
 
 void TestWidget::retranslate()
 {
-    m_buttons[1]->setText(Singleton<MachineConfig>::instance()->TestNetFlag ? tr("InsideNet") : tr("OutsideNet"));
+    m_buttons[1]->setText(m_settings.TestNetFlag ? tr("InsideNet") : tr("OutsideNet"));
     m_buttons[5]->setText(tr("sound"));
 }
 
@@ -46,10 +45,9 @@ void TestWidget::slot_btnClicked()
 {
     const int index = m_buttons.indexOf(qobject_cast<ImageButton*>(sender()));
     if (index == 1) {
-        MachineConfig* config = Singleton<MachineConfig>::instance();
-        config->TestNetFlag = !config->TestNetFlag;
-        config->saveGeneral();
-        LOGI("TestNetFlag %s (from the next start)", config->TestNetFlag ? "true" : "false");
+        m_settings.TestNetFlag = !m_settings.TestNetFlag;
+        m_settings.saveGeneral();
+        LOGI("TestNetFlag %s (from the next start)", m_settings.TestNetFlag ? "true" : "false");
         retranslate();
     } else if (index == 5 && m_playSound) {
         m_playSound(50);

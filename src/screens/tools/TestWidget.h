@@ -7,6 +7,7 @@
 #include <functional>
 
 class ImageButton;
+class MachineConfig;
 
 // The test screen (WIDGET_TEST), which no menu opens: six buttons of which
 // the second switches the update-server choice (General.json "TestNetFlag",
@@ -17,7 +18,7 @@ class TestWidget : public BaseWidget {
     Q_OBJECT
 public:
     // `playSound` plays a machine sound of the given kind.
-    explicit TestWidget(std::function<void(int)> playSound, QWidget* parent = nullptr);
+    TestWidget(MachineConfig& settings, std::function<void(int)> playSound, QWidget* parent = nullptr);
     ~TestWidget() override;
 
     const QVector<ImageButton*>& buttons() const { return m_buttons; }
@@ -28,6 +29,7 @@ public slots:
     void retranslate() override;
 
 private:
+    MachineConfig& m_settings;
     std::function<void(int)> m_playSound;
     QVector<ImageButton*> m_buttons;
 };

@@ -5,10 +5,10 @@
 #include "core/MachineConfig.h"
 #include "screens/tools/MainTooling.h"
 #include "uikit/PopupDialog.h"
-#include "core/Singleton.h"
 #include "uikit/WrapLabel.h"
 
-UsedTimeWidget::UsedTimeWidget(QWidget* parent) : BaseWidget(WIDGET_USED_TIME, QString(), parent)
+UsedTimeWidget::UsedTimeWidget(MachineConfig& settings, QWidget* parent)
+    : BaseWidget(WIDGET_USED_TIME, QString(), parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("UsedTimeWidget"));
     const int backHeight = backButton()->normalPixmap().height();
@@ -44,7 +44,7 @@ UsedTimeWidget::~UsedTimeWidget()
 
 void UsedTimeWidget::retranslate()
 {
-    const MachineConfig* c = Singleton<MachineConfig>::instance();
+    const MachineConfig* c = &m_settings;
     const unsigned minutes = c->LightTime / 60;
     m_captions[0]->setText(tr("UV light: %1 h %2 min").arg(minutes / 60).arg(minutes % 60));
     m_captions[1]->setText(tr("Printed layers: %1").arg(c->PrintLayer));
@@ -61,9 +61,8 @@ void UsedTimeWidget::slot_popupClosed(bool yes)
 {
     if (!yes)
         return;
-    MachineConfig* c = Singleton<MachineConfig>::instance();
-    c->PrintLayer = 0;
-    c->saveUsedTime();
+    m_settings.PrintLayer = 0;
+    m_settings.saveUsedTime();
     LOGI("UsedTime: printed layers recounted from 0");
     retranslate();
 }

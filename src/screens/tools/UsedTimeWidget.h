@@ -5,6 +5,7 @@
 #include <QVector>
 
 class ImageButton;
+class MachineConfig;
 class WrapLabel;
 
 // The used-time screen (WIDGET_USED_TIME, "Print Info"): the machine's UV
@@ -13,7 +14,7 @@ class WrapLabel;
 class UsedTimeWidget : public BaseWidget {
     Q_OBJECT
 public:
-    explicit UsedTimeWidget(QWidget* parent = nullptr);
+    explicit UsedTimeWidget(MachineConfig& settings, QWidget* parent = nullptr);
     ~UsedTimeWidget() override;
 
     ImageButton* resetButton() const { return m_reset; }
@@ -26,6 +27,7 @@ public slots:
     void retranslate() override;
 
 private:
+    MachineConfig& m_settings;
     QVector<ImageButton*> m_tiles;
     QVector<WrapLabel*> m_captions;
     ImageButton* m_reset = nullptr;

@@ -10,7 +10,6 @@
 #include "core/MachineConfig.h"
 #include "engine/job/PrintJobService.h"
 #include "screens/tools/ProjectorWidget.h"
-#include "core/Singleton.h"
 
 
 #include <algorithm>
@@ -23,15 +22,12 @@ constexpr int kOffsetMin = -10000;
 constexpr int kOffsetMax = 10000;
 const char* const kNames[XYAdjustWidget::FieldCount] = {"xy.xWhole", "xy.xHundredths", "xy.yWhole", "xy.yHundredths",
                                                         "xy.outline"};
-
-MachineConfig* config()
-{
-    return Singleton<MachineConfig>::instance();
-}
 }  // namespace
 
-XYAdjustWidget::XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<MachineHold> hold, QWidget* parent)
+XYAdjustWidget::XYAdjustWidget(PrintJobService& jobs, MachineConfig& settings, std::unique_ptr<MachineHold> hold,
+                               QWidget* parent)
     : BaseWidget(WIDGET_XY_ADJUST, QString(), parent),
+      m_settings(settings),
       m_hold(std::move(hold)),
       m_machine(&m_hold->machine()),
       m_jobs(jobs)
@@ -39,9 +35,9 @@ XYAdjustWidget::XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<MachineHol
     setObjectName(QStringLiteral("XYAdjustWidget"));
     FactoryStyle::applyBackground(this);
     useSecondaryBackButton();
-    m_x = static_cast<int>(config()->XScale);
-    m_y = static_cast<int>(config()->YScale);
-    m_offset = config()->OutlineGrayOffset;
+    m_x = static_cast<int>(m_settings.XScale);
+    m_y = static_cast<int>(m_settings.YScale);
+    m_offset = m_settings.OutlineGrayOffset;
 
     // Fifths of the height: the heading, then the X, Y and outline rows.
     const int row = height() / 5;
@@ -220,7 +216,7 @@ void XYAdjustWidget::refresh()
 
 void XYAdjustWidget::save()
 {
-    MachineConfig* c = config();
+    MachineConfig* c = &m_settings;
     c->XScale = static_cast<unsigned>(m_x);
     c->YScale = static_cast<unsigned>(m_y);
     c->OutlineGrayOffset = m_offset;

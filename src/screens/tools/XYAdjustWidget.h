@@ -12,6 +12,7 @@ class HLLabel;
 class HoldStepper;
 class ImageButton;
 class LineEdit;
+class MachineConfig;
 class PrintJobService;
 
 // The XY size adjustment (WIDGET_XY_ADJUST, "Adjust" on the projector
@@ -30,7 +31,8 @@ class XYAdjustWidget : public BaseWidget {
 public:
     enum Field { XWhole = 0, XHundredths, YWhole, YHundredths, Outline, FieldCount };
 
-    XYAdjustWidget(PrintJobService& jobs, std::unique_ptr<MachineHold> hold, QWidget* parent = nullptr);
+    XYAdjustWidget(PrintJobService& jobs, MachineConfig& settings, std::unique_ptr<MachineHold> hold,
+                   QWidget* parent = nullptr);
     ~XYAdjustWidget() override;
 
     int xScale() const { return m_x; }
@@ -54,6 +56,7 @@ private:
     void save();
     bool projectorBelow() const;
 
+    MachineConfig& m_settings;
     std::unique_ptr<MachineHold> m_hold;
     Machine* m_machine;
     PrintJobService& m_jobs;

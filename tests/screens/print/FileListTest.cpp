@@ -4,6 +4,7 @@
 #include "PrintScreenTestSupport.h"
 
 #include "screens/print/FileListWidget.h"
+#include "screens/print/WorkThreadJob.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 
@@ -19,7 +20,6 @@ protected:
     {
         resetData();
         engine = std::make_shared<FakeEngine>();
-        PrintScreenServices::setEngine(engine);
         DirJob::s_hold = false;
         std::lock_guard<std::mutex> g(DirJob::s_lock);
         DirJob::s_starts.clear();
@@ -27,7 +27,6 @@ protected:
     void TearDown() override
     {
         DirJob::s_hold = false;
-        PrintScreenServices::setEngine(nullptr);
         Singleton<SystemManager>::instance()->setUsbPath(QString());
     }
     std::shared_ptr<FakeEngine> engine;
@@ -52,7 +51,7 @@ TEST_F(FileList, PagesTitlesAndWhatIsListed)
         writeModel(QStringLiteral("/data/model/m%1.svgx").arg(i), 2, "2023-01-01 00:00:00");
     writeModel("/data/model/A.SVGX", 2, "2023-01-01 00:00:00");
     QDir().mkpath("/data/model/folder");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_LIST, "/data/model");
     auto* l = stack.topAs<FileListWidget>();
     ASSERT_TRUE(spinUntil([&] { return listed(l); }));
@@ -85,7 +84,7 @@ TEST_F(FileList, EmptyFoldersShowTheirText)
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.open(WIDGET_FILE_LIST, c.path);
         auto* l = stack.topAs<FileListWidget>();
         ASSERT_TRUE(spinUntil([&] { return listed(l); }));
@@ -111,7 +110,7 @@ TEST_F(FileList, InvalidFileIsDeletedOnlyFromInternalStorage)
         f.close();
         if (dir.startsWith("/media"))
             Singleton<SystemManager>::instance()->setUsbPath(dir);
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.open(WIDGET_FILE_LIST, dir);
         auto* l = stack.topAs<FileListWidget>();
         ASSERT_TRUE(spinUntil([&] { return listed(l) && newestPopup() == nullptr; }));
@@ -127,7 +126,7 @@ TEST_F(FileList, RunningListJobIsNeverRestarted)
 {
     writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
     DirJob::s_hold = true;
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_LIST, "/data/model");
     auto* l = stack.topAs<FileListWidget>();
     ASSERT_TRUE(spinUntil([] {
@@ -156,14 +155,14 @@ TEST_F(FileList, StickPulledUnderAUsbFolderLeadsHome)
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
     {
         // The internal queue does not care.
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.open(WIDGET_FILE_LIST, "/data/model");
         ASSERT_TRUE(spinUntil([&] { return listed(stack.topAs<FileListWidget>()); }));
         Singleton<SystemManager>::instance()->setUsbPath(QString());
         EXPECT_EQ(newestPopup(), nullptr);
     }
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_LIST, "/media/usb1");
     ASSERT_TRUE(spinUntil([&] { return listed(stack.topAs<FileListWidget>()) && newestPopup() == nullptr; }));
     Singleton<SystemManager>::instance()->setUsbPath(QString());
@@ -176,7 +175,7 @@ TEST_F(FileList, HistoryClearAll)
 {
     writeModel("/data/model-history/a.svgx", 2, "2023-01-01 00:00:00");
     writeModel("/data/model-history/b.svgx", 2, "2023-01-02 00:00:00");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_LIST, "/data/model-history");
     auto* l = stack.topAs<FileListWidget>();
     ASSERT_TRUE(spinUntil([&] { return l->fileList().size() == 2; }));
@@ -194,9 +193,9 @@ TEST_F(FileList, ListsThroughTheSystemJobThread)
 {
     writeModel("/data/model/old.svgx", 2, "2022-01-01 00:00:00");
     writeModel("/data/model/new.svgx", 2, "2023-01-01 00:00:00");
-    PrintScreenServices::setJobFactory(nullptr);
     {
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
+        stack.newJob = []() -> FolderJob* { return new WorkThreadJob; };
         stack.open(WIDGET_FILE_LIST, "/data/model");
         auto* l = stack.topAs<FileListWidget>();
         EXPECT_TRUE(spinUntil([&] { return l->fileList().size() == 2; }));
@@ -205,7 +204,6 @@ TEST_F(FileList, ListsThroughTheSystemJobThread)
         l->updateWidget();
         EXPECT_TRUE(spinUntil([&] { return !l->fileList().isEmpty() && labelText("list.count") == "Print Queue(2)"; }));
     }
-    PrintScreenServices::setJobFactory([] { return new DirJob; });
 }
 
 // Several files chosen and deleted together. Nothing in the program starts
@@ -216,7 +214,7 @@ TEST_F(FileList, SeveralFilesSelectedAndDeleted)
     writeModel("/data/model/b.svgx", 2, "2023-02-01 00:00:00");
     writeModel("/data/model/c.svgx", 2, "2023-03-01 00:00:00");
     QDir().mkpath("/data/model/folder");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_LIST, "/data/model");
     auto* l = stack.topAs<FileListWidget>();
     ASSERT_TRUE(spinUntil([&] { return l->fileList().size() == 4; }));

@@ -32,7 +32,6 @@ TEST(Gallery, PrintWorkflowScreens)
 {
     resetData();
     auto engine = std::make_shared<FakeEngine>();
-    PrintScreenServices::setEngine(engine);
     writeTanks({{"Tank-0", 1000}, {"Tank-1", 0}, {"Tank-2", 12890}}, 0);
     writeModel("/data/model/cube.svgx", 3, "2023-01-13 15:27:11", "Resin-A");
     writeModel("/data/model/a long model file name that needs two lines.svgx", 40, "2023-01-12 09:00:00", "Grey");
@@ -44,7 +43,7 @@ TEST(Gallery, PrintWorkflowScreens)
     QFile("/media/usb1/factory_flag").open(QIODevice::WriteOnly);
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
 
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     save(stack, "home");
     stack.open(WIDGET_DISK);
@@ -67,6 +66,5 @@ TEST(Gallery, PrintWorkflowScreens)
     stack.open(WIDGET_MAIN);
     stack.open(WIDGET_MATERIALS_INFO);
     save(stack, "materials-info");
-    PrintScreenServices::setEngine(nullptr);
     Singleton<SystemManager>::instance()->setUsbPath(QString());
 }

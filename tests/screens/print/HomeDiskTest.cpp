@@ -21,14 +21,12 @@ protected:
     {
         resetData();
         engine = std::make_shared<FakeEngine>();
-        PrintScreenServices::setEngine(engine);
         DirJob::s_hold = false;
         QDir().mkpath("/media/usb1");
     }
     void TearDown() override
     {
         DirJob::s_hold = false;
-        PrintScreenServices::setEngine(nullptr);
         Singleton<SystemManager>::instance()->setUsbPath(QString());
     }
     std::shared_ptr<FakeEngine> engine;
@@ -53,7 +51,7 @@ int requestsOf(const ScreenStack& s, WidgetType t)
 TEST_F(HomeDisk, MachineNotInitialisedDisablesTheMachineEntries)
 {
     engine->initialized = false;
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     auto* home = stack.topAs<MainWidget>();
     for (int i = 0; i < 6; ++i)
@@ -65,7 +63,7 @@ TEST_F(HomeDisk, MachineNotInitialisedDisablesTheMachineEntries)
 TEST_F(HomeDisk, FactoryButtonFollowsTheStick)
 {
     touch("/media/usb1/factory_flag");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     auto* home = stack.topAs<MainWidget>();
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
@@ -78,7 +76,7 @@ TEST_F(HomeDisk, FactoryButtonFollowsTheStick)
 TEST_F(HomeDisk, SerialFlagOpensTheSerialScreenButNotWhilePrintingNorFromTheRoot)
 {
     touch("/media/usb1/serial_flag");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     // While a print runs the flag is ignored (the print screen stays).
     engine->printing = true;
@@ -102,7 +100,7 @@ TEST_F(HomeDisk, SerialFlagOpensTheSerialScreenButNotWhilePrintingNorFromTheRoot
 
 TEST_F(HomeDisk, UsbEntryFollowsTheStick)
 {
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_DISK);
     auto* label = qobject_cast<HLLabel*>(findVisible("disk.usbLabel"));
     EXPECT_FALSE(findVisible("disk.usb")->isEnabled());
@@ -120,7 +118,7 @@ TEST_F(HomeDisk, LongPressEmptiesTheQueueAfterYes)
     writeModel("/data/model/b.svgx", 2, "2023-01-01 00:00:00");
     QDir().mkpath("/data/model/sub");
     touch("/data/model/sub/keep");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_DISK);
     QWidget* queue = findVisible("disk.queue");
 
@@ -166,7 +164,7 @@ TEST_F(HomeDisk, LongPressEmptiesTheQueueAfterYes)
 TEST_F(HomeDisk, ChooserGoneWhileDeleteAllRuns)
 {
     writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     stack.open(WIDGET_DISK);
     QWidget* queue = findVisible("disk.queue");

@@ -16,10 +16,8 @@ protected:
     {
         resetData();
         engine = std::make_shared<FakeEngine>();
-        PrintScreenServices::setEngine(engine);
         writeModel("/data/model/l.svgx", 120, "2023-01-01 00:00:00");
     }
-    void TearDown() override { PrintScreenServices::setEngine(nullptr); }
     std::shared_ptr<FakeEngine> engine;
     RecordingMachine machine;
 };
@@ -46,7 +44,7 @@ std::string layerSvg(unsigned n)
 
 TEST_F(LayerTest, PadAndBounds)
 {
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.machine = &machine;
     stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
     stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
@@ -71,7 +69,7 @@ TEST_F(LayerTest, PadAndBounds)
 
 TEST_F(LayerTest, OkShowsExactlyTheLayerClampedToTheFile)
 {
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.machine = &machine;
     stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
     stack.open(WIDGET_INSIDE_FILE_TEST, "/data/model/l.svgx");
@@ -89,7 +87,7 @@ TEST_F(LayerTest, OkShowsExactlyTheLayerClampedToTheFile)
 
 TEST_F(LayerTest, LightAndMaskOnlyWhileTheScreenExists)
 {
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.machine = &machine;
     stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
     auto* view = stack.topAs<FileViewWidget>();
@@ -111,7 +109,7 @@ TEST_F(LayerTest, LightAndMaskOnlyWhileTheScreenExists)
 TEST_F(LayerTest, OpensOnlyOnAMachineItCanHold)
 {
     {
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.machine = &machine;
         stack.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");
         auto* view = stack.top();
@@ -129,7 +127,7 @@ TEST_F(LayerTest, OpensOnlyOnAMachineItCanHold)
                   JobRefusal::ToolInUse);
     }
     machine.calls.clear();
-    ScreenStack faulted;
+    ScreenStack faulted(engine.get());
     faulted.machine = &machine;
     faulted.jobs().setFault("00020015");
     faulted.open(WIDGET_FILE_VIEW, "/data/model/l.svgx");

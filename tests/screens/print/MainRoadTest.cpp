@@ -27,9 +27,7 @@ protected:
         writeQslModel("/data/model/newver.qsl", 5760, 3600, true);
         writeTanks({{"Tank-0", 1000}, {"Tank-1", 0}}, 0);
         engine = std::make_shared<FakeEngine>();
-        PrintScreenServices::setEngine(engine);
     }
-    void TearDown() override { PrintScreenServices::setEngine(nullptr); }
 
     std::shared_ptr<FakeEngine> engine;
 };
@@ -43,7 +41,7 @@ QString infoText(FileViewWidget* v, int i)
 
 TEST_F(MainRoad, HomeToPrintStartWithTankChoice)
 {
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     auto* home = stack.topAs<MainWidget>();
     ASSERT_NE(home, nullptr);
@@ -111,7 +109,7 @@ TEST_F(MainRoad, UsbFileIsCopiedIntoVarBeforeThePrintStarts)
     writeModel("/media/usb1/cube_usb.svgx", 3, "2023-01-13 15:27:11");
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
 
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     click(findVisible("home.print"));
     ASSERT_TRUE(findVisible("disk.usb")->isEnabled());

@@ -20,12 +20,10 @@ protected:
     {
         resetData();
         engine = std::make_shared<FakeEngine>();
-        PrintScreenServices::setEngine(engine);
         writeTanks({{"Tank-0", 0}}, 0);
     }
     void TearDown() override
     {
-        PrintScreenServices::setEngine(nullptr);
         Singleton<SystemManager>::instance()->setUsbPath(QString());
     }
 
@@ -76,7 +74,7 @@ TEST_F(PrePrint, QslOfAnotherResolutionOrNewerVersionNeverStarts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeQslModel(c.name, c.x, c.y, c.newer);
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         ASSERT_NE(pressPrint(stack, c.name), nullptr);
         EXPECT_EQ(popupText(newestPopup()), c.text);
         clickPopupButton(newestPopup(), true);
@@ -91,7 +89,7 @@ TEST_F(PrePrint, QslOfAnotherResolutionOrNewerVersionNeverStarts)
 TEST_F(PrePrint, QslOfTheMachineStartsWithoutTheSizeQuestion)
 {
     writeQslModel("/data/model/ok.qsl", 5760, 3600);
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     ASSERT_NE(pressPrint(stack, "/data/model/ok.qsl"), nullptr);
     EXPECT_EQ(newestPopup(), nullptr);
     ASSERT_EQ(stack.requests.size(), 1);
@@ -101,7 +99,7 @@ TEST_F(PrePrint, QslOfTheMachineStartsWithoutTheSizeQuestion)
 TEST_F(PrePrint, ModelOutOfRangeAsksEveryTimeUntilYes)
 {
     writeModel("/data/model/x.svgx", 2, "2023-01-01 00:00:00", "Resin-A", true);
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     ASSERT_NE(pressPrint(stack, "/data/model/x.svgx"), nullptr);
     EXPECT_EQ(popupText(newestPopup()), "Model size out of range, whether to print ?");
     clickPopupButton(newestPopup(), false);
@@ -125,7 +123,7 @@ TEST_F(PrePrint, UsbPrintCopyFailsCleanly)
     {
         // No room in /data/var: refused before anything is written.
         ASSERT_EQ(::mount("none", "/data/var", "tmpfs", 0, "size=4k"), 0);
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         ASSERT_NE(pressPrint(stack, "/media/usb1/cube_usb.svgx"), nullptr);
         ASSERT_TRUE(spinUntil([] { return popupText(newestPopup()) == "Insufficient memory"; }));
         EXPECT_TRUE(stack.requests.isEmpty());
@@ -138,7 +136,7 @@ TEST_F(PrePrint, UsbPrintCopyFailsCleanly)
         // left behind, and the screen stays usable.
         QDir("/data/var").removeRecursively();
         writeBytes("/data/var", "not a folder");
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         ASSERT_NE(pressPrint(stack, "/media/usb1/cube_usb.svgx"), nullptr);
         ASSERT_TRUE(spinUntil([] { return popupText(newestPopup()) == "Failed to load file"; }));
         EXPECT_TRUE(stack.requests.isEmpty());
@@ -156,7 +154,7 @@ TEST_F(PrePrint, CopyToTheStickPicksAFreeSuffix)
     writeModel("/media/usb1/a.svgx", 1, "2020-01-01 00:00:00");
     writeModel("/media/usb1/a-1.svgx", 1, "2020-01-01 00:00:00");
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_VIEW, "/data/model/a.svgx");
     click(findVisible("view.copy"));
     EXPECT_EQ(popupText(newestPopup()), "File name already exists, new name with suffix \"-2\"");
@@ -175,7 +173,7 @@ TEST_F(PrePrint, CopyOntoAFullStickIsRefusedBeforeWriting)
     writeBytes("/data/model/big.svgx", bigFile(2 << 20));
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
     {
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.open(WIDGET_FILE_VIEW, "/data/model/big.svgx");
         click(findVisible("view.copy"));
         EXPECT_EQ(popupText(newestPopup()), "Insufficient memory");
@@ -192,7 +190,7 @@ TEST_F(PrePrint, CopyPopupGoneWithItsScreenLeavesNoStalePointer)
     QDir().mkpath("/media/usb1");
     writeBytes("/data/model/big.svgx", bigFile(2 << 20));
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     stack.open(WIDGET_FILE_VIEW, "/data/model/big.svgx");
     click(findVisible("view.copy"));
@@ -214,7 +212,7 @@ TEST_F(PrePrint, CopyPopupGoneWithItsScreenLeavesNoStalePointer)
 TEST_F(PrePrint, HistoryFileOffersReprintAndDeleteLeadsToTheChooser)
 {
     writeModel("/data/model-history/h.svgx", 2, "2023-01-01 00:00:00");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_VIEW, "/data/model-history/h.svgx");
     EXPECT_EQ(findVisible("view.copy"), nullptr);
     ASSERT_NE(findVisible("view.print"), nullptr);
@@ -233,7 +231,7 @@ TEST_F(PrePrint, StickPulledWarnsAndLeadsToTheChooser)
     QDir().mkpath("/media/usb1");
     writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
     Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_VIEW, "/data/model/a.svgx");
     Singleton<SystemManager>::instance()->setUsbPath(QString());
     EXPECT_EQ(popupText(newestPopup()), "USB drive not found");
@@ -246,7 +244,7 @@ TEST_F(PrePrint, StickPulledWarnsAndLeadsToTheChooser)
 TEST_F(PrePrint, QrCodeOfTheMachineIdAndThePreviewSlot)
 {
     writeModel("/data/model/m.svgx", 2, "2023-01-01 00:00:00");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_VIEW, "/data/model/m.svgx");
     auto* v = stack.topAs<FileViewWidget>();
     ASSERT_NE(v, nullptr);

@@ -25,7 +25,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("screens-test"));
     QCoreApplication::setApplicationName(QStringLiteral("print"));
-    PrintScreenServices::setJobFactory([] { return new DirJob; });
     testing::UnitTest::GetInstance()->listeners().Append(new ScreenOnFailure(QStringLiteral(SCREENS_TEST_OUTPUT "/failures")));
     return RUN_ALL_TESTS();
 }

@@ -16,6 +16,8 @@
 #include "core/PathManager.h"
 #include "core/Singleton.h"
 #include "engine/files/PrintFiles.h"
+#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "engine/files/SvgParser.h"
 #include "screens/print/TankRecordWidget.h"
 
@@ -144,8 +146,22 @@ void DirJob::run()
     emit sig_modelListFound(folder, entries);
 }
 
-ScreenStack::ScreenStack()
+namespace {
+// No machine: nothing initialised, nothing printing, no file read.
+class NoScreenEngine : public PrintScreenEngine {
+public:
+    bool isInitialized() override { return false; }
+    bool isPrinting() override { return false; }
+    int getModelInfo(const QString&, ModelInfo*) override { return -1; }
+};
+}  // namespace
+
+ScreenStack::ScreenStack(PrintScreenEngine* engine) : m_engine(engine)
 {
+    if (!m_engine) {
+        m_noEngine = std::make_unique<NoScreenEngine>();
+        m_engine = m_noEngine.get();
+    }
     window = new QWidget;
     window->setFixedSize(1024, 600);
     window->show();
@@ -157,8 +173,6 @@ ScreenStack::~ScreenStack()
         delete s.data();
     delete window;
     spinFor(0);
-    if (m_readsThroughJobs)
-        PrintScreenServices::setEngine(nullptr);
 }
 
 BaseWidget* ScreenStack::top() const
@@ -242,8 +256,9 @@ PrintJobService& ScreenStack::jobs()
 
 void ScreenStack::readThroughJobs()
 {
-    PrintScreenServices::setEngine(std::make_shared<ServiceScreenEngine>(jobs()));
-    m_readsThroughJobs = true;
+    if (!m_jobsEngine)
+        m_jobsEngine = std::make_unique<ServiceScreenEngine>(jobs());
+    m_engine = m_jobsEngine.get();
 }
 
 void ScreenStack::open(WidgetType type, const QString& data)
@@ -264,17 +279,21 @@ void ScreenStack::onChange(WidgetType type, QString data)
             return;
         }
     }
+    // The system's stick: the tests mount and remove it through the system.
+    SystemManager* sys = Singleton<SystemManager>::instance();
+    UsbStickPath& stick = sys->usbStick();
+    SystemInfo& system = sys->systemInfo();
     BaseWidget* w = nullptr;
     switch (type) {
-    case WIDGET_MAIN: w = new MainWidget(window); break;
-    case WIDGET_DISK: w = new DiskWidget(window); break;
-    case WIDGET_FILE_LIST: w = new FileListWidget(data, window); break;
-    case WIDGET_FILE_VIEW: w = new FileViewWidget(jobs(), data, window); break;
+    case WIDGET_MAIN: w = new MainWidget(*m_engine, stick, window); break;
+    case WIDGET_DISK: w = new DiskWidget(stick, newJob, window); break;
+    case WIDGET_FILE_LIST: w = new FileListWidget(*m_engine, stick, newJob, data, window); break;
+    case WIDGET_FILE_VIEW: w = new FileViewWidget(jobs(), *m_engine, stick, system, data, window); break;
     case WIDGET_TANK_RECORD: w = new TankRecordWidget(window); break;
     case WIDGET_GUIDANCE: w = new GuidanceWidget(window); break;
     case WIDGET_MATERIALS_INFO: w = new MaterialsInfo(window); break;
     case WIDGET_INSIDE_FILE_TEST:
-        w = InsideFileTestWidget::open(data, jobs(), window);
+        w = InsideFileTestWidget::open(data, jobs(), *m_engine, window);
         if (!w)
             return;
         break;
@@ -282,10 +301,10 @@ void ScreenStack::onChange(WidgetType type, QString data)
     case WIDGET_PRINT_DETAIL:
         if (buildPrintScreens) {
             if (type == WIDGET_PRINT_DETAIL) {
-                w = new PrintDetail(jobs(), data, window);
+                w = new PrintDetail(jobs(), *m_engine, data, window);
                 break;
             }
-            auto* print = new PrintWidget(jobs(), window);
+            auto* print = new PrintWidget(jobs(), *m_engine, system, window);
             requests.append(qMakePair(int(type), data));
             if (!print->showJob(data)) {
                 delete print;

@@ -7,7 +7,8 @@
 //                 request, records requests for screens it does not build
 //                 (the print screen, ...), and asks for the print screen
 //                 when its print-job service has started a job (as the
-//                 program's job-start presenter does).
+//                 program's job-start presenter does). It hands its screens
+//                 the engine it was made with and the system's stick.
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,9 @@ private:
 class ScreenStack : public QObject {
     Q_OBJECT
 public:
-    ScreenStack();
+    // The screens read the machine's state and files through engine;
+    // without one, a machine that is not initialised and reads no file.
+    explicit ScreenStack(PrintScreenEngine* engine = nullptr);
     ~ScreenStack() override;
 
     BaseWidget* top() const;
@@ -116,9 +119,13 @@ public:
     PrintJobService& jobs();
     std::vector<QString> started;
     Machine* machine = nullptr;
-    // The screens read the machine's state and files through jobs() (the
-    // program's engine), until the stack goes.
+    // The screens opened from now on read the machine's state and files
+    // through jobs() (the program's engine).
     void readThroughJobs();
+    // The engine the stack's screens read.
+    PrintScreenEngine& engine() const { return *m_engine; }
+    // Makes the folder jobs of the screens opened from now on.
+    FolderJobMaker newJob = []() -> FolderJob* { return new DirJob; };
 
 public slots:
     void onChange(WidgetType type, QString data);
@@ -129,7 +136,9 @@ private:
     std::unique_ptr<JobEngine> m_jobEngine;
     std::unique_ptr<PrinterMachine> m_machine;
     std::unique_ptr<PrintJobService> m_jobs;
-    bool m_readsThroughJobs = false;
+    std::unique_ptr<PrintScreenEngine> m_noEngine;
+    std::unique_ptr<PrintScreenEngine> m_jobsEngine;
+    PrintScreenEngine* m_engine = nullptr;
 };
 
 // The newest visible popup of the application, or null.

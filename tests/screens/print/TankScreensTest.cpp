@@ -16,10 +16,8 @@ protected:
     {
         resetData();
         engine = std::make_shared<FakeEngine>();
-        PrintScreenServices::setEngine(engine);
         writeTanks({}, 0);
     }
-    void TearDown() override { PrintScreenServices::setEngine(nullptr); }
     std::shared_ptr<FakeEngine> engine;
 };
 
@@ -40,7 +38,7 @@ QString settingsFile()
 TEST_F(Tanks, AddToAnEmptyTableAndLeave)
 {
     {
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.open(WIDGET_TANK_RECORD);
         EXPECT_EQ(findVisible("tank.page"), nullptr);
         EXPECT_FALSE(findVisible("tank.delete")->isEnabled());
@@ -72,7 +70,7 @@ TEST_F(Tanks, AddedTankNeverDuplicatesAName)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.added);
         writeTanks(c.tanks, 0);
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.open(WIDGET_TANK_RECORD);
         auto* w = stack.topAs<TankRecordWidget>();
         click(findVisible("tank.add"));
@@ -85,7 +83,7 @@ TEST_F(Tanks, AddedTankNeverDuplicatesAName)
 TEST_F(Tanks, KeyboardResultsAndLimits)
 {
     writeTanks({{"Tank-0", 10}, {"Tank-1", 20}}, 0);
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_TANK_RECORD);
     auto* w = stack.topAs<TankRecordWidget>();
     click(findVisible("tank.editCount"));
@@ -123,7 +121,7 @@ TEST_F(Tanks, TwentyTanksDisableAddAndSelectionIsSaved)
         t.append(qMakePair(QStringLiteral("Tank-%1").arg(i), i));
     writeTanks(t, 0);
     {
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.open(WIDGET_TANK_RECORD);
         EXPECT_FALSE(findVisible("tank.add")->isEnabled());
         click(findVisible("tank.next"));
@@ -137,7 +135,7 @@ TEST_F(Tanks, DeletingTheOnlyTankRemovesBothGroups)
 {
     writeTanks({{"Tank-0", 5}}, 0);
     {
-        ScreenStack stack;
+        ScreenStack stack(engine.get());
         stack.open(WIDGET_TANK_RECORD);
         click(findVisible("tank.delete"));
         clickPopupButton(newestPopup(), true);
@@ -188,7 +186,7 @@ TEST_F(Tanks, ClosingTheDetailsWithTheDialogOpenStoresNothing)
 {
     writeTanks({{"Tank-0", 0}, {"Tank-1", 0}}, 0);
     writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
-    ScreenStack stack;
+    ScreenStack stack(engine.get());
     stack.open(WIDGET_DISK);
     stack.open(WIDGET_FILE_VIEW, "/data/model/a.svgx");
     click(findVisible("view.info2"));

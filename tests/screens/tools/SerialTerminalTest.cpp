@@ -463,7 +463,7 @@ TEST_F(SerialTerminal, UpdateServerChoiceAndTheTestScreen)
 
     // The sound button's request, on a screen of its own.
     std::vector<int> sounds;
-    TestWidget alone([&](int kind) { sounds.push_back(kind); });
+    TestWidget alone(*Singleton<MachineConfig>::instance(), [&](int kind) { sounds.push_back(kind); });
     alone.buttons()[5]->click();
     alone.buttons()[0]->click();
     EXPECT_EQ(sounds, (std::vector<int>{50}));

@@ -1,0 +1,6 @@
+#include "system/MachineNameNotice.h"
+
+void MachineNameNotice::announce(const QString& name)
+{
+    emit sig_machineNameChange(name);
+}
