@@ -160,7 +160,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                            system.machineName(),
                            *Singleton<MachineConfig>::instance(),
                            []() -> FolderJob* { return new WorkThreadJob; },
-                           system.jobServices()};
+                           system.jobServices(),
+                           system.kernelInstaller()};
     // Start steps before the window: its texts are made in the
     // configuration's language; the Ethernet link stays down until the
     // link keeper brings it up.

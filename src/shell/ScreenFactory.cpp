@@ -148,7 +148,7 @@ const std::pair<WidgetType, Maker> kMakers[] = {
     {WIDGET_UPDATE,
      [](const Request& r) -> BaseWidget* {
          const ScreenServices& s = r.services;
-         return new UpdateWidget(s.jobs, s.updates, s.versions, s.stick, s.network, s.languages, r.parent);
+         return new UpdateWidget(s.jobs, s.updates, s.versions, s.stick, s.network, s.languages, s.kernelInstaller, r.parent);
      }},
     {WIDGET_STATUS_INFO, [](const Request& r) -> BaseWidget* { return new StatusInfoWidget(r.parent); }},
     {WIDGET_MAIN_SETTING,

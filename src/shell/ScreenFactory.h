@@ -2,6 +2,7 @@
 
 #include "screens/print/PrintScreenServices.h"
 #include "screens/settings/MainSetting.h"
+#include "system/WorkThread.h"
 #include "uikit/WidgetType.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class BaseWidget;
+class KernelInstaller;
 class LanguageService;
 class MachineConfig;
 class MachineNameNotice;
@@ -62,6 +64,9 @@ struct ScreenServices {
     // The system services of the network jobs the Wi-Fi, hotspot and
     // terminal screens start.
     SystemJobServices jobServices;
+    // Puts the kernel files of an installed package in place (the update
+    // screen).
+    KernelInstaller& kernelInstaller;
 };
 
 // Builds the screen of a WidgetType from a table: one small maker per type.

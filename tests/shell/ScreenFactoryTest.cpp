@@ -56,7 +56,8 @@ protected:
                               sys->versions(),      sys->updates(),
                               sys->wifiPasswords(), sys->machineName(),
                               *Singleton<MachineConfig>::instance(),
-                              []() -> FolderJob* { return new WorkThreadJob; }};
+                              []() -> FolderJob* { return new WorkThreadJob; },
+                              sys->jobServices(),   sys->kernelInstaller()};
     }
     QString argumentOf(WidgetType type) const
     {

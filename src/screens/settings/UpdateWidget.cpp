@@ -51,11 +51,13 @@ const char* kindLabel(PackageType type)
 }  // namespace
 
 UpdateWidget::UpdateWidget(PrintJobService& jobs, UpdateClient& updates, VersionInfo& versions, UsbStickPath& stick,
-                           NetworkState& network, LanguageService& languages, QWidget* parent)
+                           NetworkState& network, LanguageService& languages, KernelInstaller& kernel,
+                           QWidget* parent)
     : BaseWidget(WIDGET_UPDATE, QString(), parent),
       m_jobs(jobs),
       m_updates(updates),
       m_versions(versions),
+      m_kernel(kernel),
       m_stick(stick),
       m_network(network)
 {
@@ -480,7 +482,7 @@ void UpdateWidget::slot_btnUpdateClicked()
     m_thread.quit();
     m_thread.wait();
 
-    auto* work = new UpdateWork(m_packages, m_mode, system()->kernelInstaller(), system()->versions());
+    auto* work = new UpdateWork(m_packages, m_mode, m_kernel, m_versions);
     m_controlInSet = work->controlInstalled();
     work->moveToThread(&m_thread);
     connect(&m_thread, &QThread::started, work, &UpdateWork::work);

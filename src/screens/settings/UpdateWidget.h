@@ -14,6 +14,7 @@
 
 class FileDownloador;
 class ImageButton;
+class KernelInstaller;
 class LanguageService;
 class NetworkState;
 class PrintJobService;
@@ -34,7 +35,8 @@ class UpdateWidget : public BaseWidget {
     Q_OBJECT
 public:
     UpdateWidget(PrintJobService& jobs, UpdateClient& updates, VersionInfo& versions, UsbStickPath& stick,
-                 NetworkState& network, LanguageService& languages, QWidget* parent = nullptr);
+                 NetworkState& network, LanguageService& languages, KernelInstaller& kernel,
+                 QWidget* parent = nullptr);
     ~UpdateWidget() override;
 
     // The stick's packages into the screen's set: false without a stick.
@@ -89,6 +91,7 @@ private:
     PrintJobService& m_jobs;
     UpdateClient& m_updates;
     VersionInfo& m_versions;
+    KernelInstaller& m_kernel;  // the kernel files an installed package brings
     UsbStickPath& m_stick;
     NetworkState& m_network;
     WrapLabel* m_message = nullptr;
