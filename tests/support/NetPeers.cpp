@@ -16,8 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef NETLIB_TEST_DIR
-#error NETLIB_TEST_DIR must name the folder of fake_http_server.py
+#ifndef NET_PEERS_DIR
+#error NET_PEERS_DIR must name the folder of fake_http_server.py
 #endif
 
 namespace netpeers {
@@ -175,7 +175,7 @@ int freePort()
 
 FakeHttpServer::FakeHttpServer(const TestCA* ca) : m_tls(ca != nullptr)
 {
-    std::vector<std::string> argv = {access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", std::string(NETLIB_TEST_DIR) + "/fake_http_server.py",
+    std::vector<std::string> argv = {access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", std::string(NET_PEERS_DIR) + "/fake_http_server.py",
                                      "--dir", m_dir.path()};
     if (ca) {
         argv.insert(argv.end(), {"--cert", ca->certFile, "--key", ca->keyFile});

@@ -14,12 +14,8 @@
 #include <map>
 
 namespace {
-char arg0[] = "work";
-char* argvPlain[] = {arg0, nullptr};
-
+// The application object is main()'s (SystemTestMain.cpp).
 struct Jobs : testing::Test {
-    int argc = 1;
-    QCoreApplication app{argc, argvPlain};
     TempDir dir;
     std::map<QString, QString> times;  // file name -> slice time text
 
