@@ -313,12 +313,37 @@ Json::Value parseJson(const std::string& text)
     return v;
 }
 
-Json::Value routeReply(const std::string& body)
+std::string toJson(const Json::Value& value)
+{
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    return Json::writeString(b, value);
+}
+
+Json::Value routeReply(const std::string& body, int status)
 {
     Json::Value r;
-    r["status"] = 200;
+    r["status"] = status;
     r["body"] = body;
     return r;
+}
+
+Json::Value packageOffer(const std::string& version, const std::string& md5, const std::string& url)
+{
+    Json::Value p;
+    p["Version"] = version;
+    p["BuildTime"] = "2023-01-13 15:27:11";
+    p["MD5"] = md5;
+    p["URL"] = url;
+    return p;
+}
+
+Json::Value updateRoutes(const Json::Value& checkBody)
+{
+    Json::Value routes;
+    routes["/update"] = routeReply(toJson(checkBody));
+    routes["/download/feedback"] = routeReply("{\"ErrorCode\":200,\"Message\":\"\"}");
+    return routes;
 }
 
 std::string cloudStatusReply(const std::string& command, const std::string& jobId, const std::string& path,
@@ -336,9 +361,7 @@ std::string cloudStatusReply(const std::string& command, const std::string& jobI
         v["Data"]["EstimateTime"] = estimateMinutes;
         v["Data"]["EstimateVolume"] = 3.2;
     }
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    return Json::writeString(b, v);
+    return toJson(v);
 }
 
 }  // namespace netpeers

@@ -1,34 +1,16 @@
 // The update client (UpdateClient) against an HTTPS fake and nginx on the
 // board's loopback, through the system manager: every signal arrives on the
 // thread that owns it.
-#include "NetPeers.h"
+#include "FakeUpdateServer.h"
 #include "SystemBoardFixture.h"
 
 using namespace kvupserver;
 
 namespace {
 
-Json::Value reply(int status, const std::string& body)
-{
-    Json::Value r;
-    r["status"] = status;
-    r["body"] = body;
-    return r;
-}
-
-std::string toJson(const Json::Value& v)
-{
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    return Json::writeString(b, v);
-}
-
-class SystemUpdate : public SystemBoard {
+class SystemUpdate : public SystemBoard, protected netpeers::FakeUpdateServer {
 protected:
     TempDir www;
-    std::unique_ptr<netpeers::TestCA> ca;
-    std::unique_ptr<netpeers::FakeHttpServer> fake;
-    std::unique_ptr<netpeers::Nginx> nginx;
     std::unique_ptr<SystemManager> sm;
 
     // What arrived, and whether it arrived on the owner's thread.
@@ -39,19 +21,10 @@ protected:
     void SetUp() override
     {
         SystemBoard::SetUp();
-        ca.reset(new netpeers::TestCA(tmp.path()));
-        ASSERT_TRUE(ca->ok);
-        fake.reset(new netpeers::FakeHttpServer(ca.get()));
-        ASSERT_TRUE(fake->ok());
-        nginx.reset(new netpeers::Nginx(*ca, www.path()));
-        ASSERT_TRUE(nginx->ok());
+        ASSERT_TRUE(startUpdateServer(tmp.path(), www.path()));
         writeFile("/data/etc/serial", "[General]\nMachine=SN-7\n");
 
-        ServerSettings s;
-        s.productionUrl = fake->baseUrl();
-        s.testUrl = fake->baseUrl();
-        s.caFile = ca->caFile;
-        sm.reset(new SystemManager(s));
+        sm.reset(new SystemManager(updateServers()));
         auto note = [this](const std::string& e) {
             events.push_back(e);
             if (QThread::currentThread() != sm->thread())
@@ -80,23 +53,7 @@ protected:
     Json::Value offer(const std::string& name, const std::string& data, const std::string& url = "")
     {
         writeFile(www.file(name), data);
-        Json::Value p;
-        p["Version"] = "1.2.4";
-        p["BuildTime"] = "2023-01-13 15:27:11";
-        p["MD5"] = netpeers::md5Hex(data);
-        p["URL"] = url.empty() ? nginx->url("/" + name) : url;
-        return p;
-    }
-
-    void answerCheck(const Json::Value& packages)
-    {
-        Json::Value body = packages;
-        body["ErrorCode"] = 200;
-        body["SessionID"] = "s-1";
-        Json::Value routes;
-        routes["/update"] = reply(200, toJson(body));
-        routes["/download/feedback"] = reply(200, "{\"ErrorCode\":200,\"Message\":\"\"}");
-        fake->setRoutes(routes);
+        return netpeers::packageOffer("1.2.4", netpeers::md5Hex(data), url.empty() ? nginx->url("/" + name) : url);
     }
 
     bool waitEvent(const std::string& e, int timeoutMs = 60000)
