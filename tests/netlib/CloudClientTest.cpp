@@ -34,22 +34,9 @@ Json::Value inTurn(std::initializer_list<Json::Value> answers)
     return list;
 }
 
-std::vector<Json::Value> bodiesTo(const FakeHttpServer& s, const std::string& path)
-{
-    std::vector<Json::Value> out;
-    for (const auto& r : s.requestsTo(path))
-        out.push_back(parseJson(r["body"].asString()));
-    return out;
-}
-
 bool waitForPosts(const FakeHttpServer& s, const std::string& path, size_t n, int ms = 30000)
 {
-    for (int i = 0; i < ms / 20; ++i) {
-        if (s.requestsTo(path).size() >= n)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return waitForRequests(s, path, n, ms);
 }
 
 CloudPrinterInfo printerInfo()

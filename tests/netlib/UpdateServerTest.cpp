@@ -19,12 +19,7 @@ typedef std::pair<int, std::string> CodeText;
 // Until the server has received a request for the path (up to 20 s).
 bool waitForRequest(const FakeHttpServer& server, const std::string& path)
 {
-    for (int i = 0; i < 1000; ++i) {
-        if (!server.requestsTo(path).empty())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return waitForRequests(server, path, 1, 20000);
 }
 
 Json::Value reply(int status, const std::string& body)
@@ -123,13 +118,7 @@ protected:
         return c;
     }
 
-    std::vector<Json::Value> feedbacks()
-    {
-        std::vector<Json::Value> out;
-        for (const auto& r : fake->requestsTo("/download/feedback"))
-            out.push_back(parseJson(r["body"].asString()));
-        return out;
-    }
+    std::vector<Json::Value> feedbacks() { return bodiesTo(*fake, "/download/feedback"); }
 };
 
 TEST_F(UpdateServerTest, CheckSendsTheMachineAndReadsTheOfferedPackages)

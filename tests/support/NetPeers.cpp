@@ -279,6 +279,25 @@ Nginx::Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& lim
     }
 }
 
+std::vector<Json::Value> bodiesTo(const FakeHttpServer& server, const std::string& path)
+{
+    std::vector<Json::Value> out;
+    for (const auto& r : server.requestsTo(path))
+        out.push_back(parseJson(r["body"].asString()));
+    return out;
+}
+
+bool waitForRequests(const FakeHttpServer& server, const std::string& path, size_t n, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (server.requestsTo(path).size() < n) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 Nginx::~Nginx() { m_child.stop(); }
 
 std::string Nginx::url(const std::string& path) const

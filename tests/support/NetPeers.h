@@ -70,6 +70,11 @@ private:
     bool m_tls = false;
 };
 
+// The JSON bodies of the requests the fake took for a path, in order.
+std::vector<Json::Value> bodiesTo(const FakeHttpServer& server, const std::string& path);
+// Until the fake has taken n requests for the path (false at the time-out).
+bool waitForRequests(const FakeHttpServer& server, const std::string& path, size_t n, int timeoutMs);
+
 class Nginx {
 public:
     // Serves dir's files over HTTPS; paths under /slow/ are sent at
