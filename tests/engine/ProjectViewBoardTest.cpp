@@ -18,6 +18,7 @@
 #include "BoardClient.h"
 #include "EngineTestSupport.h"
 #include "engine/drivers/FPGAControl.h"
+#include "support/FpgaLink.h"
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
 #include "PrintFileFixtures.h"
@@ -67,10 +68,7 @@ class ViewOnBoard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        ASSERT_EQ("ok", BoardClient::command("pgm on"));
-        fpga = std::make_unique<FPGAControl>();
-        ASSERT_EQ(0, fpga->connect());
+        ASSERT_NO_FATAL_FAILURE(connectFpga(fpga, "pgm on"));
     }
 
     std::unique_ptr<ProjectView> makeView(const Machine& m)

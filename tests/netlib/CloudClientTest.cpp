@@ -22,10 +22,7 @@ namespace {
 
 Json::Value reply(const std::string& body, int status = 200)
 {
-    Json::Value r;
-    r["status"] = status;
-    r["body"] = body;
-    return r;
+    return routeReply(body, status);
 }
 
 // Answers given in turn, the last one repeating.
@@ -37,32 +34,9 @@ Json::Value inTurn(std::initializer_list<Json::Value> answers)
     return list;
 }
 
-Json::Value parse(const std::string& text)
-{
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string err;
-    std::unique_ptr<Json::CharReader> r(b.newCharReader());
-    r->parse(text.data(), text.data() + text.size(), &v, &err);
-    return v;
-}
-
-std::vector<Json::Value> bodiesTo(const FakeHttpServer& s, const std::string& path)
-{
-    std::vector<Json::Value> out;
-    for (const auto& r : s.requestsTo(path))
-        out.push_back(parse(r["body"].asString()));
-    return out;
-}
-
 bool waitForPosts(const FakeHttpServer& s, const std::string& path, size_t n, int ms = 30000)
 {
-    for (int i = 0; i < ms / 20; ++i) {
-        if (s.requestsTo(path).size() >= n)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return waitForRequests(s, path, n, ms);
 }
 
 CloudPrinterInfo printerInfo()

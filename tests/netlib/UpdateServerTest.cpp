@@ -19,47 +19,12 @@ typedef std::pair<int, std::string> CodeText;
 // Until the server has received a request for the path (up to 20 s).
 bool waitForRequest(const FakeHttpServer& server, const std::string& path)
 {
-    for (int i = 0; i < 1000; ++i) {
-        if (!server.requestsTo(path).empty())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return waitForRequests(server, path, 1, 20000);
 }
 
 Json::Value reply(int status, const std::string& body)
 {
-    Json::Value r;
-    r["status"] = status;
-    r["body"] = body;
-    return r;
-}
-
-std::string toJson(const Json::Value& v)
-{
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    return Json::writeString(b, v);
-}
-
-Json::Value parse(const std::string& text)
-{
-    Json::Value v;
-    Json::CharReaderBuilder b;
-    std::string err;
-    std::unique_ptr<Json::CharReader> r(b.newCharReader());
-    r->parse(text.data(), text.data() + text.size(), &v, &err);
-    return v;
-}
-
-Json::Value package(const std::string& version, const std::string& md5, const std::string& url)
-{
-    Json::Value p;
-    p["Version"] = version;
-    p["BuildTime"] = "2023-01-13 15:27:11";
-    p["MD5"] = md5;
-    p["URL"] = url;
-    return p;
+    return routeReply(body, status);
 }
 
 CheckUpdateParams checkParams()
@@ -120,13 +85,7 @@ protected:
         return c;
     }
 
-    void setUpdateReply(const Json::Value& body)
-    {
-        Json::Value routes;
-        routes["/update"] = reply(200, toJson(body));
-        routes["/download/feedback"] = reply(200, "{\"ErrorCode\":200,\"Message\":\"\"}");
-        fake->setRoutes(routes);
-    }
+    void setUpdateReply(const Json::Value& body) { fake->setRoutes(updateRoutes(body)); }
 
     // Puts a package into nginx's folder; returns its download item.
     DownloadItem addPackage(PackageType type, const std::string& name, size_t size, unsigned seed)
@@ -152,23 +111,14 @@ protected:
         Json::Value body;
         body["ErrorCode"] = 200;
         body["SessionID"] = "s1";
-        Json::Value routes;
-        routes["/update"] = reply(200, toJson(body));
-        routes["/download/feedback"] = reply(200, "{\"ErrorCode\":200,\"Message\":\"\"}");
-        fake->setRoutes(routes);
+        fake->setRoutes(updateRoutes(body));
         auto c = client(settings(fake->baseUrl()), true);
         PackageUpdateInfo info;
         EXPECT_EQ(0, c->checkUpdate(checkParams(), info));
         return c;
     }
 
-    std::vector<Json::Value> feedbacks()
-    {
-        std::vector<Json::Value> out;
-        for (const auto& r : fake->requestsTo("/download/feedback"))
-            out.push_back(parse(r["body"].asString()));
-        return out;
-    }
+    std::vector<Json::Value> feedbacks() { return bodiesTo(*fake, "/download/feedback"); }
 };
 
 TEST_F(UpdateServerTest, CheckSendsTheMachineAndReadsTheOfferedPackages)
@@ -178,10 +128,10 @@ TEST_F(UpdateServerTest, CheckSendsTheMachineAndReadsTheOfferedPackages)
     body["Message"] = "";
     body["SessionID"] = "s1";
     body["SoftwarePackage"] =
-        package("1.2.4", std::string(32, 'a'), "https://127.0.0.1:1/Tessel6K-software-1.2.4-20230113.tar.xz");
-    body["KernelPackage"] = package("1.0.1", "", "https://127.0.0.1:1/k.tar.xz");            // no MD5
-    body["ControlPackage"] = package("../../etc", std::string(32, 'b'), "https://h/c.tar.xz");  // not a version
-    body["LibraryPackage"] = package("1.0.1", "not-hex", "https://127.0.0.1:1/l.tar.xz");
+        packageOffer("1.2.4", std::string(32, 'a'), "https://127.0.0.1:1/Tessel6K-software-1.2.4-20230113.tar.xz");
+    body["KernelPackage"] = packageOffer("1.0.1", "", "https://127.0.0.1:1/k.tar.xz");            // no MD5
+    body["ControlPackage"] = packageOffer("../../etc", std::string(32, 'b'), "https://h/c.tar.xz");  // not a version
+    body["LibraryPackage"] = packageOffer("1.0.1", "not-hex", "https://127.0.0.1:1/l.tar.xz");
     setUpdateReply(body);
     auto c = client(settings(fake->baseUrl()), true);
 
@@ -367,7 +317,7 @@ TEST_F(UpdateServerTest, ServerChoicePrefersSuccessThenSpeed)
     Json::Value offer;
     offer["ErrorCode"] = 200;
     offer["SessionID"] = "twin-session";
-    offer["SoftwarePackage"] = package("1.2.4", std::string(32, 'a'), "https://127.0.0.1:1/s.tar.xz");
+    offer["SoftwarePackage"] = packageOffer("1.2.4", std::string(32, 'a'), "https://127.0.0.1:1/s.tar.xz");
     Json::Value okReply = reply(200, toJson(offer));
     Json::Value feedbackOk = reply(200, "{\"ErrorCode\":200,\"Message\":\"\"}");
 

@@ -222,3 +222,24 @@ TEST_F(NetServerTest, SessionLimitFollowsRequestsWithinTheCap)
         EXPECT_EQ(c.second, max) << c.first;
     }
 }
+
+TEST(Session, ReceiveLengthNeverExceedsTheArea)
+{
+    struct Case {
+        bool debug;
+        bool upload;
+        int xRes;
+        int length;
+    };
+    const Case cases[] = {
+        {false, false, 5760, 1024}, {false, true, 5760, PACKET_SIZE}, {true, false, 5760, 2880},
+        {true, false, 4096, 4096},  {true, false, 2560, 2560},        {true, false, 64, 64},
+        {true, false, 8224, 4112},  {true, false, 8226, 4112},        {true, false, 15360, 4112},
+        {true, true, 100000, 4112}, {true, false, 0, 1},              {true, false, -20, 1},
+    };
+    for (const auto& c : cases) {
+        const int n = NetSession::receiveLength(c.debug, c.upload, c.xRes);
+        EXPECT_EQ(c.length, n) << c.xRes;
+        EXPECT_LT(n, NetSession::RECEIVE_AREA);
+    }
+}

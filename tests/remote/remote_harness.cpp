@@ -63,27 +63,10 @@ std::string escape(const QString& text)
 // A job of layers short ones on the small machine.
 fixtures::QslFile smallJob(int layers)
 {
-    fixtures::QslFile f;
-    f.layers = layers;
-    f.block.xRes = 64;
-    f.block.yRes = 40;
-    f.block.attachLayer = 1;
+    fixtures::QslFile f = fixtures::quickQsl(layers, 64, 40);
     f.block.buildInLayer = 1;
     f.block.attachTime = 20;
     f.block.baseTime = 20;
-    f.block.settleTime = 5;
-    f.block.releaseTime = 2;
-    f.block.breatheTime = 1;
-    f.block.liftIX = 50;
-    f.block.liftIV = 500;
-    f.block.liftIIX = 100;
-    f.block.liftIIV = 1000;
-    f.block.dropIX = 100;
-    f.block.dropIV = 1000;
-    f.block.dropIIX = 50;
-    f.block.dropIIV = 500;
-    f.block.liftV = 500;
-    f.block.dropV = 500;
     return f;
 }
 

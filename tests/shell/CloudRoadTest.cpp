@@ -33,6 +33,7 @@
 #include "uikit/RotatableWidget.h"
 #include "engine/Printer.h"
 #include "ShellTestSupport.h"
+#include "ShortJobs.h"
 #include "core/SignalRepeater.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
@@ -62,11 +63,7 @@ std::string statusReply(const std::string& command, const std::string& jobId = "
 
 std::string printFile(int layers)
 {
-    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
-    fixtures::setAttribute(f.printParams, "slicetime", "2024-05-06 07:08:09");
-    f.projectionTime = fixtures::Attributes{
-        {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", "0.3"}, {"basetime", "0.2"}};
-    return fixtures::buildSvgx(f);
+    return fixtures::buildSvgx(shortJob(layers, "0.3", "0.2", "2024-05-06 07:08:09"));
 }
 
 int lightOnCount(const std::vector<std::string>& journal)

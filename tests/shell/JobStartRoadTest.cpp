@@ -15,6 +15,7 @@
 #include "PrintScreenTestSupport.h"
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
+#include "ShownControls.h"
 #include "core/MachineConfig.h"
 #include "core/Singleton.h"
 #include "engine/Printer.h"
@@ -89,13 +90,7 @@ protected:
     }
     // A tap on the named control of what is shown, once it is there and
     // enabled.
-    void tap(const char* name)
-    {
-        QWidget* c = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (c = findVisible(QString::fromLatin1(name))) && c->isEnabled(); }, 20000))
-            << name;
-        click(c);
-    }
+    void tap(const char* name) { tapShown(name); }
     // The shown popup with this text, or null.
     QWidget* popupSaying(const char* text) const
     {

@@ -11,6 +11,7 @@
 #include "PortClient.h"
 #include "PrintFileFixtures.h"
 #include "ShellTestSupport.h"
+#include "ShortJobs.h"
 #include "core/MachineConfig.h"
 #include "core/Singleton.h"
 #include "engine/Printer.h"
@@ -44,10 +45,7 @@ const char* const kPowerLines[] = {"196", "201", "202"};
 // A ".svgx" of a few layers with the given seconds of light each.
 std::string timedFile(int layers, const char* seconds)
 {
-    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
-    f.projectionTime = fixtures::Attributes{
-        {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", seconds}, {"basetime", seconds}};
-    return fixtures::buildSvgx(f);
+    return fixtures::buildSvgx(shortJob(layers, seconds, seconds));
 }
 
 bool lightOnBoard(bool on)

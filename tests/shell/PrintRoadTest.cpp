@@ -32,6 +32,8 @@
 #include "uikit/RotatableWidget.h"
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
+#include "ShortJobs.h"
+#include "ShownControls.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
 #include "uikit/TankTable.h"
@@ -56,13 +58,8 @@ char* argvPlain[] = {arg0, nullptr};
 // one attach layer of 0.4 s, then layers of the given exposure.
 void writeJobFile(const QString& path, int layers, const char* exposure)
 {
-    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
-    fixtures::setAttribute(f.printParams, "slicetime", "2023-01-13 15:27:11");
+    fixtures::SvgxFile f = shortJob(layers, "0.4", exposure, "2023-01-13 15:27:11");
     fixtures::setAttribute(f.printParams, "materialname", "Resin-A");
-    fixtures::setAttribute(*f.projectionTime, "attachlayer", "1");
-    fixtures::setAttribute(*f.projectionTime, "buildinlayer", "1");
-    fixtures::setAttribute(*f.projectionTime, "attachtime", "0.4");
-    fixtures::setAttribute(*f.projectionTime, "basetime", exposure);
     ASSERT_TRUE(fixtures::writeSvgx(path.toStdString(), f)) << path.toStdString();
 }
 
@@ -178,17 +175,8 @@ protected:
 
     // A tap on the named control of what is shown, once it is there and
     // enabled.
-    void tap(const char* name)
-    {
-        QWidget* c = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (c = findVisible(QString::fromLatin1(name))) && c->isEnabled(); }, 20000))
-            << name;
-        click(c);
-    }
-    void expectTop(int type, int ms = 20000)
-    {
-        ASSERT_TRUE(waitFor([&] { return topType() == type; }, ms)) << "top is " << topType() << ", not " << type;
-    }
+    void tap(const char* name) { tapShown(name); }
+    void expectTop(int type, int ms = 20000) { expectTopScreen(w, type, ms); }
     // Opens a storage from the home screen and taps the first file of its
     // list: the file's details on top.
     void openFirstFile(const char* storage, const QString& name)

@@ -31,6 +31,7 @@
 #include "screens/print/PrintWidget.h"
 #include "engine/Printer.h"
 #include "ShellTestSupport.h"
+#include "ShortJobs.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
 #include "system/SystemManager.h"
@@ -73,10 +74,7 @@ using namespace portclient;
 // big enough for a transfer of many packets (not a whole number of them).
 std::string printFile(int layers, int paddingLines)
 {
-    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
-    fixtures::setAttribute(f.printParams, "slicetime", "2024-05-06 07:08:09");
-    f.projectionTime = fixtures::Attributes{
-        {"attachlayer", "1"}, {"buildinlayer", "1"}, {"attachtime", "0.3"}, {"basetime", "0.2"}};
+    fixtures::SvgxFile f = shortJob(layers, "0.3", "0.2", "2024-05-06 07:08:09");
     for (int i = 0; i < paddingLines; ++i)
         f.linesAfter.push_back("<!-- " + std::string(size_t(60 + i % 7), char('a' + i % 26)) + " -->");
     return fixtures::buildSvgx(f);

@@ -28,6 +28,8 @@
 #include "uikit/RotatableWidget.h"
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
+#include "ShortJobs.h"
+#include "ShownControls.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
 #include "system/SystemManager.h"
@@ -61,13 +63,7 @@ char* argvPlain[] = {arg0, nullptr};
 // A print job of about layers x exposure seconds plus short moves.
 void writeJobFile(const std::string& path, int layers, const char* exposure)
 {
-    fixtures::SvgxFile f = fixtures::SvgxFile::withLayers(layers);
-    fixtures::setAttribute(f.printParams, "slicetime", "2023-01-13 15:27:11");
-    fixtures::setAttribute(*f.projectionTime, "attachlayer", "1");
-    fixtures::setAttribute(*f.projectionTime, "buildinlayer", "1");
-    fixtures::setAttribute(*f.projectionTime, "attachtime", "0.4");
-    fixtures::setAttribute(*f.projectionTime, "basetime", exposure);
-    ASSERT_TRUE(fixtures::writeSvgx(path, f)) << path;
+    ASSERT_TRUE(fixtures::writeSvgx(path, shortJob(layers, "0.4", exposure, "2023-01-13 15:27:11"))) << path;
 }
 
 // The members of a zip archive, one per line, as unzip lists them.
@@ -196,17 +192,8 @@ protected:
     }
 
     // A tap on the named control once it is shown and enabled.
-    void tap(const char* name)
-    {
-        QWidget* c = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (c = findVisible(QString::fromLatin1(name))) && c->isEnabled(); }, 20000))
-            << name;
-        click(c);
-    }
-    void expectTop(int type, int ms = 20000)
-    {
-        ASSERT_TRUE(waitFor([&] { return topType() == type; }, ms)) << "top is " << topType() << ", not " << type;
-    }
+    void tap(const char* name) { tapShown(name); }
+    void expectTop(int type, int ms = 20000) { expectTopScreen(w, type, ms); }
     // Home -> Print -> a storage -> its list shows the file first.
     void openList(const char* storage, const QString& first)
     {

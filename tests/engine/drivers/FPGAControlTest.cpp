@@ -16,6 +16,7 @@
 
 #include "BoardClient.h"
 #include "engine/drivers/FPGAControl.h"
+#include "support/FpgaLink.h"
 #include "FileSizeLimit.h"
 #include "core/Gpio.h"
 #include "LogCapture.h"
@@ -33,10 +34,7 @@ class FPGALink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        ASSERT_EQ("ok", BoardClient::command("clear"));
-        fpga = std::make_unique<FPGAControl>();
-        ASSERT_EQ(0, fpga->connect());
+        ASSERT_NO_FATAL_FAILURE(connectFpga(fpga));
         log.take();
     }
 

@@ -13,6 +13,7 @@
 
 #include "DriverTestSupport.h"
 #include "engine/drivers/FPGAControl.h"
+#include "support/FpgaLink.h"
 #include "core/Gpio.h"
 #include "engine/drivers/KeyToneBuzzer.h"
 #include "core/MachineConfig.h"
@@ -27,10 +28,7 @@ class Devices : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        ASSERT_EQ("ok", BoardClient::command("clear"));
-        fpga = std::make_unique<FPGAControl>();
-        ASSERT_EQ(0, fpga->connect());
+        ASSERT_NO_FATAL_FAILURE(connectFpga(fpga));
         light.initialize(fpga.get());
     }
 

@@ -11,6 +11,7 @@
 
 #include "DriverTestSupport.h"
 #include "engine/drivers/FPGAControl.h"
+#include "support/FpgaLink.h"
 #include "core/MachineConfig.h"
 #include "engine/drivers/MotorControl.h"
 
@@ -37,10 +38,7 @@ class ZAxis : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
-        ASSERT_EQ("ok", BoardClient::command("clear"));
-        fpga = std::make_unique<FPGAControl>();
-        ASSERT_EQ(0, fpga->connect());
+        ASSERT_NO_FATAL_FAILURE(connectFpga(fpga));
         motor = std::make_unique<MotorControl>();
     }
 

@@ -17,6 +17,7 @@
 #include "shell/StickPresenter.h"
 #include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
+#include "FakeUpdateServer.h"
 #include "NetPeers.h"
 #include "core/PathManager.h"
 #include "uikit/PopupDialog.h"
@@ -59,13 +60,6 @@ QStringList popupTexts(MainWindow* w)
 void softwarePackage(updatepkg::Package& p, const std::string& version)
 {
     p.file("bin/readme", "software " + version + "\n").file("bin/printer", std::string(300000, 'v'));
-}
-
-std::string json(const Json::Value& v)
-{
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    return Json::writeString(b, v);
 }
 
 class UpdateScreen : public testing::Test {
@@ -309,18 +303,14 @@ protected:
         softwarePackage(p, "1.2.5");
         const std::string name = "Tessel6K-software-1.2.5-40.tar.xz";
         ASSERT_TRUE(p.build(www.file(name)));
-        Json::Value pkg;
-        pkg["Version"] = "1.2.5";
-        pkg["BuildTime"] = "2023-01-13 15:27:11";
-        pkg["MD5"] = netpeers::md5Hex(readFile(www.file(name)));
-        pkg["URL"] = nginx->url("/" + name);
         Json::Value body;
-        body["SoftwarePackage"] = pkg;
+        body["SoftwarePackage"] = netpeers::packageOffer("1.2.5", netpeers::md5Hex(readFile(www.file(name))),
+                                                         nginx->url("/" + name));
         body["ErrorCode"] = 200;
         body["SessionID"] = "s-1";
         ::mkdir(www.file("posted").c_str(), 0755);
         ::mkdir(www.file("posted/download").c_str(), 0755);
-        writeFile(www.file("posted/update"), json(body));
+        writeFile(www.file("posted/update"), netpeers::toJson(body));
         writeFile(www.file("posted/download/feedback"), "{\"ErrorCode\":200,\"Message\":\"\"}");
     }
     // nginx's log lines for a path, as "URI STATUS" (the method logged is
@@ -388,42 +378,20 @@ TEST_F(UpdateOnLinkUp, PrintingPrinterDoesNotCheck)
 
 // The update server: the check reply from the HTTPS fake, the package from
 // nginx, both with the test CA.
-class UpdateFromServer : public UpdateScreen {
+class UpdateFromServer : public UpdateScreen, protected netpeers::FakeUpdateServer {
 protected:
     void SetUp() override
     {
         UpdateScreen::SetUp();
-        ca.reset(new netpeers::TestCA(tmp.path()));
-        ASSERT_TRUE(ca->ok);
-        fake.reset(new netpeers::FakeHttpServer(ca.get()));
-        ASSERT_TRUE(fake->ok());
-        nginx.reset(new netpeers::Nginx(*ca, www.path()));
-        ASSERT_TRUE(nginx->ok());
-        kvupserver::ServerSettings s;
-        s.productionUrl = fake->baseUrl();
-        s.testUrl = fake->baseUrl();
-        s.caFile = ca->caFile;
-        SystemManager::setDefaultServers(s);
+        ASSERT_TRUE(startUpdateServer(tmp.path(), www.path()));
+        SystemManager::setDefaultServers(updateServers());
     }
     void offer(const std::string& name, const std::string& version, const std::string& url = "")
     {
-        Json::Value pkg;
-        pkg["Version"] = version;
-        pkg["BuildTime"] = "2023-01-13 15:27:11";
-        pkg["MD5"] = netpeers::md5Hex(readFile(www.file(name)));
-        pkg["URL"] = url.empty() ? nginx->url("/" + name) : url;
-        Json::Value body;
-        body["SoftwarePackage"] = pkg;
-        body["ErrorCode"] = 200;
-        body["SessionID"] = "s-1";
-        Json::Value routes, check, feedback;
-        check["status"] = 200;
-        check["body"] = json(body);
-        feedback["status"] = 200;
-        feedback["body"] = "{\"ErrorCode\":200,\"Message\":\"\"}";
-        routes["/update"] = check;
-        routes["/download/feedback"] = feedback;
-        fake->setRoutes(routes);
+        Json::Value packages;
+        packages["SoftwarePackage"] = netpeers::packageOffer(version, netpeers::md5Hex(readFile(www.file(name))),
+                                                             url.empty() ? nginx->url("/" + name) : url);
+        answerCheck(packages);
     }
     // A link came up: what the window does 5 s later.
     void linkUp()
@@ -433,9 +401,6 @@ protected:
     }
 
     TempDir tmp, www;
-    std::unique_ptr<netpeers::TestCA> ca;
-    std::unique_ptr<netpeers::FakeHttpServer> fake;
-    std::unique_ptr<netpeers::Nginx> nginx;
 };
 
 TEST_F(UpdateFromServer, OfferedPackageIsDownloadedAskedForAndInstalled)

@@ -16,8 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#ifndef NETLIB_TEST_DIR
-#error NETLIB_TEST_DIR must name the folder of fake_http_server.py
+#ifndef NET_PEERS_DIR
+#error NET_PEERS_DIR must name the folder of fake_http_server.py
 #endif
 
 namespace netpeers {
@@ -175,7 +175,7 @@ int freePort()
 
 FakeHttpServer::FakeHttpServer(const TestCA* ca) : m_tls(ca != nullptr)
 {
-    std::vector<std::string> argv = {access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", std::string(NETLIB_TEST_DIR) + "/fake_http_server.py",
+    std::vector<std::string> argv = {access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3", std::string(NET_PEERS_DIR) + "/fake_http_server.py",
                                      "--dir", m_dir.path()};
     if (ca) {
         argv.insert(argv.end(), {"--cert", ca->certFile, "--key", ca->keyFile});
@@ -279,6 +279,25 @@ Nginx::Nginx(const TestCA& ca, const std::string& wwwDir, const std::string& lim
     }
 }
 
+std::vector<Json::Value> bodiesTo(const FakeHttpServer& server, const std::string& path)
+{
+    std::vector<Json::Value> out;
+    for (const auto& r : server.requestsTo(path))
+        out.push_back(parseJson(r["body"].asString()));
+    return out;
+}
+
+bool waitForRequests(const FakeHttpServer& server, const std::string& path, size_t n, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (server.requestsTo(path).size() < n) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 Nginx::~Nginx() { m_child.stop(); }
 
 std::string Nginx::url(const std::string& path) const
@@ -313,12 +332,37 @@ Json::Value parseJson(const std::string& text)
     return v;
 }
 
-Json::Value routeReply(const std::string& body)
+std::string toJson(const Json::Value& value)
+{
+    Json::StreamWriterBuilder b;
+    b["indentation"] = "";
+    return Json::writeString(b, value);
+}
+
+Json::Value routeReply(const std::string& body, int status)
 {
     Json::Value r;
-    r["status"] = 200;
+    r["status"] = status;
     r["body"] = body;
     return r;
+}
+
+Json::Value packageOffer(const std::string& version, const std::string& md5, const std::string& url)
+{
+    Json::Value p;
+    p["Version"] = version;
+    p["BuildTime"] = "2023-01-13 15:27:11";
+    p["MD5"] = md5;
+    p["URL"] = url;
+    return p;
+}
+
+Json::Value updateRoutes(const Json::Value& checkBody)
+{
+    Json::Value routes;
+    routes["/update"] = routeReply(toJson(checkBody));
+    routes["/download/feedback"] = routeReply("{\"ErrorCode\":200,\"Message\":\"\"}");
+    return routes;
 }
 
 std::string cloudStatusReply(const std::string& command, const std::string& jobId, const std::string& path,
@@ -336,9 +380,7 @@ std::string cloudStatusReply(const std::string& command, const std::string& jobI
         v["Data"]["EstimateTime"] = estimateMinutes;
         v["Data"]["EstimateVolume"] = 3.2;
     }
-    Json::StreamWriterBuilder b;
-    b["indentation"] = "";
-    return Json::writeString(b, v);
+    return toJson(v);
 }
 
 }  // namespace netpeers

@@ -70,6 +70,11 @@ private:
     bool m_tls = false;
 };
 
+// The JSON bodies of the requests the fake took for a path, in order.
+std::vector<Json::Value> bodiesTo(const FakeHttpServer& server, const std::string& path);
+// Until the fake has taken n requests for the path (false at the time-out).
+bool waitForRequests(const FakeHttpServer& server, const std::string& path, size_t n, int timeoutMs);
+
 class Nginx {
 public:
     // Serves dir's files over HTTPS; paths under /slow/ are sent at
@@ -97,11 +102,21 @@ std::string md5Hex(const std::string& data);
 std::string sha256Hex(const std::string& data);
 std::string randomBytes(size_t n, unsigned seed);
 
-// The cloud service's side of a scripted exchange: the JSON of a request
-// body, one FakeHttpServer route answering 200 with a body, and the status
-// reply that carries a command (and, for "newjob", the job).
+// A JSON service's side of a scripted exchange: the JSON of a request body,
+// a value as one line of JSON text, and one FakeHttpServer route answering
+// with a status (200 unless given) and a body.
 Json::Value parseJson(const std::string& text);
-Json::Value routeReply(const std::string& body);
+std::string toJson(const Json::Value& value);
+Json::Value routeReply(const std::string& body, int status = 200);
+
+// The update service's: a package the check reply offers (its build time
+// fixed), and the routes that answer the check with a body as it stands and
+// the download feedback with success.
+Json::Value packageOffer(const std::string& version, const std::string& md5, const std::string& url);
+Json::Value updateRoutes(const Json::Value& checkBody);
+
+// The cloud service's: the status reply that carries a command (and, for
+// "newjob", the job).
 std::string cloudStatusReply(const std::string& command, const std::string& jobId = "", const std::string& path = "",
                              const std::string& name = "", double estimateMinutes = 12.5);
 

@@ -67,7 +67,7 @@ public:
 
 private:
     static std::string python() { return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3"; }
-    static std::string script() { return std::string(SMTP_PEER_DIR) + "/smtp_peer.py"; }
+    static std::string script() { return std::string(NET_PEERS_DIR) + "/smtp_peer.py"; }
     void start(const std::vector<std::string>& argv)
     {
         if (!m_child.start(argv, m_dir.file("peer.log")))

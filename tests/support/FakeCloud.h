@@ -85,13 +85,7 @@ protected:
     }
 
 private:
-    std::vector<Json::Value> bodiesTo(const std::string& path) const
-    {
-        std::vector<Json::Value> out;
-        for (const auto& r : service->requestsTo(path))
-            out.push_back(parseJson(r["body"].asString()));
-        return out;
-    }
+    std::vector<Json::Value> bodiesTo(const std::string& path) const { return netpeers::bodiesTo(*service, path); }
 };
 
 }  // namespace netpeers

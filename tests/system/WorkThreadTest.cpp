@@ -17,12 +17,8 @@
 
 
 namespace {
-char arg0[] = "work";
-char* argvPlain[] = {arg0, nullptr};
-
+// The application object is main()'s (SystemTestMain.cpp).
 struct Jobs : testing::Test {
-    int argc = 1;
-    QCoreApplication app{argc, argvPlain};
     TempDir dir;
 
     void SetUp() override
