@@ -144,7 +144,7 @@ TEST(SessionLight, LightSwitchedOnBySessionGoesOffAtItsEnd)
         for (const std::string& c : r.commands)
             ep.feed(c);
         host.setPrintStatus(r.statusAtEnd);
-        ep.endSession();
+        ep.codec.endSession();
         EXPECT_EQ(r.onAfter, host.isUVLightOpened());
     }
     // M902 ends the session's claim: a light another client switched on
@@ -157,8 +157,8 @@ TEST(SessionLight, LightSwitchedOnBySessionGoesOffAtItsEnd)
     first.feed("~M901\r\n");
     first.feed("~M902\r\n");
     second.feed("~M901\r\n");
-    first.endSession();
+    first.codec.endSession();
     EXPECT_TRUE(host.isUVLightOpened());
-    second.endSession();
+    second.codec.endSession();
     EXPECT_FALSE(host.isUVLightOpened());
 }

@@ -39,7 +39,7 @@ protected:
     {
         host.setModelDir(QString::fromStdString(dir.path()));
         ep.setHost(&host);
-        QObject::connect(&ep, &CommServer::sig_CMD,
+        QObject::connect(&ep.codec, &CommServer::sig_CMD,
                          [this](int code, QString text) { events.push_back({code, text.toStdString()}); });
     }
 
@@ -49,7 +49,7 @@ protected:
         ep.feed("~M28 " + std::to_string(data.size()) + " 0:/user/" + name + "\r\n");
         uint32_t n = 1;
         for (size_t off = 0; off < data.size(); off += PACKET_PAYLOAD, ++n)
-            ep.processPacket(makePacket(n, data.substr(off, PACKET_PAYLOAD)).data(), false);
+            ep.codec.processPacket(makePacket(n, data.substr(off, PACKET_PAYLOAD)).data(), false);
         ep.feed("~M29\r\n");
         return ep.all();
     }
@@ -96,7 +96,7 @@ TEST_F(UploadTest, CompleteUploadGivesRepliesFileAndForwards)
     const std::vector<Event> forwards = {
         {28, "a.svgx,10000"}, {10001, "40"}, {10001, "81"}, {10001, "100"}, {29, "\r\n"}};
     EXPECT_EQ(forwards, events);
-    EXPECT_EQ(dir.file("a.svgx"), ep.uploadFileName().toStdString());
+    EXPECT_EQ(dir.file("a.svgx"), ep.codec.uploadFileName().toStdString());
     EXPECT_EQ(1, host.printStatus());
     EXPECT_EQ(0, CommServer::uploadsInProgress());
 }
@@ -107,8 +107,8 @@ TEST_F(UploadTest, FileAppearsOnlyAtM29AndStatusIsBusyUntilThen)
     const std::string data = randomBytes(5000, 2);
     ep.feed("~M28 5000 0:/user/a.svgx\r\n");
     EXPECT_EQ(5, host.printStatus());
-    ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
-    ep.processPacket(makePacket(2, data.substr(4096)).data(), false);
+    ep.codec.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
+    ep.codec.processPacket(makePacket(2, data.substr(4096)).data(), false);
     // Complete but not confirmed: the old file is still the one listed.
     EXPECT_EQ("old contents", readFile(dir.file("a.svgx")));
     EXPECT_EQ(5, host.printStatus());
@@ -122,7 +122,7 @@ TEST_F(UploadTest, BadPacketsAreRefusedAndResentOnesAccepted)
 {
     const std::string data = randomBytes(9000, 3);
     ep.feed("~M28 9000 0:/user/b.svgx\r\n");
-    ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
+    ep.codec.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
     struct Bad {
         std::string packet;
         const char* why;
@@ -138,13 +138,13 @@ TEST_F(UploadTest, BadPacketsAreRefusedAndResentOnesAccepted)
     for (const auto& b : bad) {
         ep.replies.clear();
         events.clear();
-        EXPECT_EQ(-1, ep.processPacket(b.packet.data(), false)) << b.why;
+        EXPECT_EQ(-1, ep.codec.processPacket(b.packet.data(), false)) << b.why;
         EXPECT_EQ(std::vector<std::string>{"N0002 error.\r\n"}, ep.replies) << b.why;
         EXPECT_TRUE(events.empty()) << b.why;
-        EXPECT_TRUE(ep.isUploadOpen());
+        EXPECT_TRUE(ep.codec.isUploadOpen());
     }
-    EXPECT_EQ(0, ep.processPacket(makePacket(2, chunk).data(), false));
-    EXPECT_EQ(0, ep.processPacket(makePacket(3, data.substr(8192)).data(), false));
+    EXPECT_EQ(0, ep.codec.processPacket(makePacket(2, chunk).data(), false));
+    EXPECT_EQ(0, ep.codec.processPacket(makePacket(3, data.substr(8192)).data(), false));
     ep.feed("~M29\r\n");
     EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
     EXPECT_EQ(data, readFile(dir.file("b.svgx")));
@@ -156,7 +156,7 @@ TEST_F(UploadTest, SizeZeroNeitherCrashesNorDivides)
     // empty file announced arrives as an empty file.
     ep.feed("~M28 0 0:/user/empty.svgx\r\n");
     ep.replies.clear();
-    EXPECT_EQ(-1, ep.processPacket(makePacket(1, "x").data(), false));
+    EXPECT_EQ(-1, ep.codec.processPacket(makePacket(1, "x").data(), false));
     EXPECT_EQ(std::vector<std::string>{"N0001 error.\r\n"}, ep.replies);
     ep.feed("~M29\r\n");
     EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
@@ -167,9 +167,9 @@ TEST_F(UploadTest, ShortUploadAndInterruptingCommandsLeaveNoFile)
 {
     const std::string data = randomBytes(10000, 4);
     ep.feed("~M28 10000 0:/user/c.svgx\r\n");
-    ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
+    ep.codec.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
     ep.feed("~M105\r\n");  // any command ends the transfer
-    EXPECT_FALSE(ep.isUploadOpen());
+    EXPECT_FALSE(ep.codec.isUploadOpen());
     EXPECT_EQ(5, host.printStatus());
     ep.feed("~M29\r\n");
     EXPECT_EQ("CMD M29 Received.\r\nfailed\r\n", ep.last());
@@ -183,11 +183,11 @@ TEST_F(UploadTest, CancelRepliesAndRemovesThePartialFile)
 {
     const std::string data = randomBytes(10000, 5);
     ep.feed("~M28 10000 0:/user/d.svgx\r\n");
-    ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
+    ep.codec.processPacket(makePacket(1, data.substr(0, 4096)).data(), false);
     ep.replies.clear();
-    EXPECT_EQ(-1, ep.processPacket(makePacket(2, data.substr(4096, 4096)).data(), true));
+    EXPECT_EQ(-1, ep.codec.processPacket(makePacket(2, data.substr(4096, 4096)).data(), true));
     EXPECT_EQ(std::vector<std::string>{"N0002 cancel.\r\n"}, ep.replies);
-    EXPECT_FALSE(ep.isUploadOpen());
+    EXPECT_FALSE(ep.codec.isUploadOpen());
     EXPECT_EQ(1, host.printStatus());
     EXPECT_TRUE(modelFiles().empty());
     ep.feed("~M29\r\n");
@@ -200,7 +200,7 @@ TEST_F(UploadTest, EndpointGoingAwayMidUploadLeavesNothing)
         RecordingEndpoint other;
         other.setHost(&host);
         other.feed("~M28 10000 0:/user/e.svgx\r\n");
-        other.processPacket(makePacket(1, randomBytes(4096, 6)).data(), false);
+        other.codec.processPacket(makePacket(1, randomBytes(4096, 6)).data(), false);
         EXPECT_EQ(1u, listDir(dir.path()).size());  // the hidden part file
         EXPECT_EQ(5, host.printStatus());
     }
@@ -216,7 +216,7 @@ TEST_F(UploadTest, UploadDuringAPrintKeepsThePrintStatus)
         EXPECT_EQ(status, host.printStatus());
         ep.feed("~M28 100 0:/user/q.svgx\r\n");
         EXPECT_EQ(status, host.printStatus());
-        ep.discardUpload();
+        ep.codec.discardUpload();
         EXPECT_EQ(status, host.printStatus());
     }
 }
@@ -228,10 +228,10 @@ TEST_F(UploadTest, TwoUploadsKeepBusyUntilBothEnd)
     ep.feed("~M28 3 0:/user/one.svgx\r\n");
     other.feed("~M28 3 0:/user/two.svgx\r\n");
     EXPECT_EQ(2, CommServer::uploadsInProgress());
-    ep.processPacket(makePacket(1, "abc").data(), false);
+    ep.codec.processPacket(makePacket(1, "abc").data(), false);
     ep.feed("~M29\r\n");
     EXPECT_EQ(5, host.printStatus());
-    other.processPacket(makePacket(1, "xyz").data(), false);
+    other.codec.processPacket(makePacket(1, "xyz").data(), false);
     other.feed("~M29\r\n");
     EXPECT_EQ(1, host.printStatus());
     EXPECT_EQ((std::vector<std::string>{"one.svgx", "two.svgx"}), modelFiles());
@@ -259,7 +259,7 @@ TEST_F(UploadTest, NamesStayInsideTheModelFolder)
         ep.replies.clear();
         ep.feed(std::string("~M28 4 0:/user/") + name + "\r\n");
         EXPECT_EQ(std::string("CMD M28 Received.\r\nopen failed, File: 0:/user/") + name + "\r\nok\r\n", ep.last());
-        EXPECT_FALSE(ep.isUploadOpen());
+        EXPECT_FALSE(ep.codec.isUploadOpen());
     }
     EXPECT_EQ(5u, modelFiles().size());
     EXPECT_EQ(1, host.printStatus());
@@ -320,19 +320,19 @@ TEST_F(UploadTest, PacketsPastTheAnnouncedSizeAreRefused)
     const std::string data = randomBytes(6000, 12);
     ep.feed("~M28 6000 0:/user/p.svgx\r\n");
     ep.replies.clear();
-    EXPECT_EQ(0, ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false));
-    EXPECT_EQ(-1, ep.processPacket(makePacket(2, randomBytes(4096, 13)).data(), false));
-    EXPECT_EQ(0, ep.processPacket(makePacket(2, data.substr(4096)).data(), false));
-    EXPECT_FALSE(ep.isUploadOpen());
+    EXPECT_EQ(0, ep.codec.processPacket(makePacket(1, data.substr(0, 4096)).data(), false));
+    EXPECT_EQ(-1, ep.codec.processPacket(makePacket(2, randomBytes(4096, 13)).data(), false));
+    EXPECT_EQ(0, ep.codec.processPacket(makePacket(2, data.substr(4096)).data(), false));
+    EXPECT_FALSE(ep.codec.isUploadOpen());
     // What the session does with a block once no file is open.
-    EXPECT_TRUE(ep.answerStrayPacket(makePacket(3, "more").data()));
+    EXPECT_TRUE(ep.codec.answerStrayPacket(makePacket(3, "more").data()));
     EXPECT_EQ((std::vector<std::string>{"N0001 ok.\r\n", "N0002 error.\r\n", "N0002 ok.\r\n", "N0003 error.\r\n"}),
               ep.replies);
     ep.feed("~M29\r\n");
     EXPECT_EQ("CMD M29 Received.\r\nDone saving file.\r\nok\r\n", ep.last());
     EXPECT_EQ(data, readFile(dir.file("p.svgx")));
     // After the end, a stray block is no packet of any upload.
-    EXPECT_FALSE(ep.answerStrayPacket(makePacket(4, "more").data()));
+    EXPECT_FALSE(ep.codec.answerStrayPacket(makePacket(4, "more").data()));
 }
 
 // With no byte free nothing is uploaded, not even an empty file; a file that
@@ -372,17 +372,17 @@ TEST_F(UploadTest, WriteFailureEndsTheUploadOnceAndLeavesNothing)
 
     const std::string data = randomBytes(12000, 8);
     ep.feed("~M28 12000 0:/user/w.svgx\r\n");
-    EXPECT_EQ(0, ep.processPacket(makePacket(1, data.substr(0, 4096)).data(), false));
-    EXPECT_EQ(0, ep.processPacket(makePacket(2, data.substr(4096, 4096)).data(), false));
+    EXPECT_EQ(0, ep.codec.processPacket(makePacket(1, data.substr(0, 4096)).data(), false));
+    EXPECT_EQ(0, ep.codec.processPacket(makePacket(2, data.substr(4096, 4096)).data(), false));
     ep.replies.clear();
     events.clear();
     // Not the CRC error (the peer would send the block again): the upload
     // ends, and the part received goes.
-    EXPECT_EQ(-1, ep.processPacket(makePacket(3, data.substr(8192)).data(), false));
+    EXPECT_EQ(-1, ep.codec.processPacket(makePacket(3, data.substr(8192)).data(), false));
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
     EXPECT_EQ(std::vector<std::string>{"N0003 cancel.\r\n"}, ep.replies);
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(ep.isUploadOpen());
+    EXPECT_FALSE(ep.codec.isUploadOpen());
     EXPECT_TRUE(modelFiles().empty());
     EXPECT_EQ(1, host.printStatus());
 
@@ -393,9 +393,9 @@ TEST_F(UploadTest, WriteFailureEndsTheUploadOnceAndLeavesNothing)
 
 TEST_F(UploadTest, PacketWithoutOpenUploadIsNotWritten)
 {
-    EXPECT_EQ(-1, ep.writeUploadData(QByteArray("abc")));
+    EXPECT_EQ(-1, ep.codec.writeUploadData(QByteArray("abc")));
     ep.replies.clear();
-    EXPECT_EQ(-1, ep.processPacket(makePacket(4, "abc").data(), false));
+    EXPECT_EQ(-1, ep.codec.processPacket(makePacket(4, "abc").data(), false));
     EXPECT_EQ(std::vector<std::string>{"N0004 error.\r\n"}, ep.replies);
     EXPECT_TRUE(modelFiles().empty());
 }
@@ -408,7 +408,7 @@ TEST_F(UploadTest, ControlCharactersInNamesAreRefused)
         ep.replies.clear();
         ep.feed("~M28 100 0:/user/" + name + "\r\n");
         EXPECT_NE(std::string::npos, ep.all().find("open failed, File: ")) << ep.all();
-        EXPECT_FALSE(ep.isUploadOpen());
+        EXPECT_FALSE(ep.codec.isUploadOpen());
         EXPECT_TRUE(modelFiles().empty());
         EXPECT_EQ(1, host.printStatus());
     }
@@ -428,15 +428,15 @@ TEST_F(UploadTest, TheRunningJobsFileIsNotReplaced)
     ep.replies.clear();
     ep.feed("~M28 100 0:/user/job.svgx\r\n");
     EXPECT_EQ("CMD M28 Received.\r\nIt's printing\r\nok\r\n", ep.all());
-    EXPECT_FALSE(ep.isUploadOpen());
+    EXPECT_FALSE(ep.codec.isUploadOpen());
     // Another name may come while the job runs.
     EXPECT_NE(std::string::npos, upload("other.svgx", randomBytes(100, 5)).find("Done saving file."));
 
     host.setPrintStatus(1);
     ep.replies.clear();
     ep.feed("~M28 100 0:/user/job.svgx\r\n");
-    ASSERT_TRUE(ep.isUploadOpen());
-    ep.processPacket(makePacket(1, randomBytes(100, 6)).data(), false);
+    ASSERT_TRUE(ep.codec.isUploadOpen());
+    ep.codec.processPacket(makePacket(1, randomBytes(100, 6)).data(), false);
     host.setPrintStatus(3);
     ep.feed("~M29\r\n");
     EXPECT_NE(std::string::npos, ep.all().find("failed")) << ep.all();
