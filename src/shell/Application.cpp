@@ -73,8 +73,10 @@ namespace {
 //   StatusBar::setMachineNameSource (uikit)        the bar's machine name -> the configuration
 //   HotPlug::setStickPresenceHook (system)         a stick came or went -> the machine object
 //   VersionInfo::setControlVersionSource (system)  the control (FPGA) version -> the machine object
+//   UtilsFiles::setUsbPathSource (core)            the stick's mount path -> UsbStickPath (installed by it)
 // The print screens' engine, the folder-job maker and the cloud client's
-// factory are not hooks: they are handed to their users below.
+// factory are not hooks: they are handed to their users below
+// (CloudBridge::setFactory is a seam only tests set).
 void installHooks()
 {
     // The kit's buttons ask for a key tone on every click; the buzzer sounds
