@@ -109,6 +109,14 @@ bool WorkThread::wifiJoinRunning()
     return g_wifiJoins.load() > 0;
 }
 
+bool WorkThread::missingServices() const
+{
+    if (m_calls)
+        return false;
+    LOGE("WorkThread job %i needs the system services and was given none", m_type);
+    return true;
+}
+
 void WorkThread::setStaticAddress(const QString& address, const QString& netmask)
 {
     std::lock_guard<std::mutex> lock(g_settingsMutex);

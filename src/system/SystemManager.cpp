@@ -134,11 +134,6 @@ wifi_ap_t SystemManager::currentWifi() const
     return m_network->currentWifi();
 }
 
-void SystemManager::setCurrentWifi(const wifi_ap_t& ap)
-{
-    m_network->setCurrentWifi(ap);
-}
-
 // ---------------------------------------------------------------- USB, name
 
 void SystemManager::setUsbPath(const QString& path)
@@ -154,11 +149,6 @@ QString SystemManager::usbPath() const
 QString SystemManager::factoryFlagFile() const
 {
     return m_usb->factoryFlagFile();
-}
-
-void SystemManager::setMachineName(const QString& name)
-{
-    m_machineName->announce(name);
 }
 
 // ---------------------------------------------------------------- language
@@ -200,11 +190,6 @@ void SystemManager::getVersion(PackageType type, PkgVersionInfo& info)
     m_versions->getVersion(type, info);
 }
 
-void SystemManager::getHardwareVersion(PkgVersionInfo& info)
-{
-    m_versions->getHardwareVersion(info);
-}
-
 QString SystemManager::firmwareVersion() const
 {
     return m_versions->firmwareVersion();
@@ -228,11 +213,6 @@ QString SystemManager::hardwareVersion() const
 QString SystemManager::controlVersion(bool reread)
 {
     return m_versions->controlVersion(reread);
-}
-
-QString SystemManager::readControlVersion()
-{
-    return m_versions->readControlVersion();
 }
 
 void SystemManager::setControlVersionSource(std::function<int(std::string&)> source)
@@ -263,16 +243,6 @@ QString SystemManager::installedVersion(const QString& dir, const QString& link)
 int SystemManager::compareVersions(const QString& a, const QString& b)
 {
     return VersionInfo::compareVersions(a, b);
-}
-
-void SystemManager::setPrintFileVersion(const QString& version)
-{
-    m_versions->setPrintFileVersion(version);
-}
-
-QString SystemManager::printFileVersion() const
-{
-    return m_versions->printFileVersion();
 }
 
 // ---------------------------------------------------------------- readers
@@ -329,16 +299,6 @@ std::string SystemManager::makeUniqueID(const std::string& serial, const QString
 
 // ---------------------------------------------------------------- update client
 
-bool SystemManager::hasUpdateServer() const
-{
-    return m_update->hasUpdateServer();
-}
-
-SystemManager::UpdateCheck SystemManager::lastUpdateCheck() const
-{
-    return m_update->lastUpdateCheck();
-}
-
 int SystemManager::checkUpdate(bool autoDownload)
 {
     return m_update->checkUpdate(autoDownload);
@@ -349,11 +309,6 @@ int SystemManager::download()
     return m_update->download();
 }
 
-int SystemManager::cancelDownload()
-{
-    return m_update->cancelDownload();
-}
-
 int SystemManager::packageCount() const
 {
     return m_update->packageCount();
@@ -362,11 +317,6 @@ int SystemManager::packageCount() const
 bool SystemManager::isDownloaded() const
 {
     return m_update->isDownloaded();
-}
-
-bool SystemManager::isDownloading() const
-{
-    return m_update->isDownloading();
 }
 
 PackageUpdateInfo SystemManager::updateInfo() const
@@ -446,11 +396,6 @@ int SystemManager::syncHardwareClock()
     return m_clock->syncHardwareClock();
 }
 
-QStringList SystemManager::timeServers() const
-{
-    return m_clock->timeServers();
-}
-
 void SystemManager::setTimeServers(const QStringList& hosts, int timeoutMs)
 {
     m_clock->setTimeServers(hosts, timeoutMs);
@@ -478,12 +423,3 @@ void SystemManager::firstWifiSsid(std::string& ssid)
     m_wifiPasswords->firstSsid(ssid);
 }
 
-QString SystemManager::wifiStoredText(const QString& password)
-{
-    return WifiPasswordStore::storedText(password);
-}
-
-QString SystemManager::wifiPasswordOf(const QString& stored)
-{
-    return WifiPasswordStore::passwordOf(stored);
-}

@@ -76,7 +76,6 @@ public:
     QString ipAddress() const;
     QString netMacAddress();
     wifi_ap_t currentWifi() const;
-    void setCurrentWifi(const wifi_ap_t& ap);
 
     // ---- USB stick (UsbStickPath) ----
     void setUsbPath(const QString& path);
@@ -84,7 +83,6 @@ public:
     QString factoryFlagFile() const;
 
     // ---- machine name ----
-    void setMachineName(const QString& name);
 
     // ---- language (LanguageService) ----
     QString language() const;
@@ -97,13 +95,11 @@ public:
 
     // ---- versions (VersionInfo) ----
     void getVersion(kvupserver::PackageType type, kvupserver::PkgVersionInfo& info);
-    void getHardwareVersion(kvupserver::PkgVersionInfo& info);
     QString firmwareVersion() const;
     QString libraryVersion() const;
     QString kernelVersion() const;
     QString hardwareVersion() const;
     QString controlVersion(bool reread = false);
-    QString readControlVersion();
     static void setControlVersionSource(std::function<int(std::string&)> source);
     static void kernelRecord(const QString& text, kvupserver::PkgVersionInfo& info);
     static void controlRecord(const QString& text, kvupserver::PkgVersionInfo& info);
@@ -126,20 +122,16 @@ public:
     static QString packageFileName(const std::string& url);
 
     // ---- update client (UpdateClient) ----
-    bool hasUpdateServer() const;
     using UpdateCheck = UpdateClient::UpdateCheck;
     static constexpr UpdateCheck CHECK_NONE = UpdateClient::CHECK_NONE;
     static constexpr UpdateCheck CHECK_RUNNING = UpdateClient::CHECK_RUNNING;
     static constexpr UpdateCheck CHECK_FAILED = UpdateClient::CHECK_FAILED;
     static constexpr UpdateCheck CHECK_UP_TO_DATE = UpdateClient::CHECK_UP_TO_DATE;
     static constexpr UpdateCheck CHECK_OFFERED = UpdateClient::CHECK_OFFERED;
-    UpdateCheck lastUpdateCheck() const;
     int checkUpdate(bool autoDownload);
     int download();
-    int cancelDownload();
     int packageCount() const;
     bool isDownloaded() const;
-    bool isDownloading() const;
     kvupserver::PackageUpdateInfo updateInfo() const;
     DownloadSet downloadedPackages() const;
     kvupserver::CheckUpdateParams checkUpdateParams() const;
@@ -149,8 +141,6 @@ public:
     // else 0 (the print job's rule).
     int isModelOutOfRange(const QString& path);
     QString machineSizeText() const;
-    void setPrintFileVersion(const QString& version);
-    QString printFileVersion() const;
     void dropCaches();
 
     // ---- system commands (SystemCallHelper, KernelInstaller, RemoteLogin) ----
@@ -164,7 +154,6 @@ public:
     // ---- clock (ClockSync) ----
     int updateNTPTime();
     int syncHardwareClock();
-    QStringList timeServers() const;
     void setTimeServers(const QStringList& hosts, int timeoutMs = 3000);
 
     // ---- Wi-Fi password store (WifiPasswordStore) ----
@@ -172,8 +161,6 @@ public:
     QString loadWifiPassword(const std::string& ssid);
     void removeWifiPassword(const std::string& ssid);
     void firstWifiSsid(std::string& ssid);
-    static QString wifiStoredText(const QString& password);
-    static QString wifiPasswordOf(const QString& stored);
 
     // ---- the services behind this face, for the composition root ----
     NetworkState& network() const { return *m_network; }

@@ -55,14 +55,6 @@ WorkThread::WorkThread(const SystemJobServices& services) : WorkThread()
     m_versions = &services.versions;
 }
 
-bool WorkThread::missingServices() const
-{
-    if (m_calls)
-        return false;
-    LOGE("WorkThread job %i needs the system services and was given none", m_type);
-    return true;
-}
-
 WorkThread::~WorkThread()
 {
     LOGI("Leave WorkThread (%i)", m_type);
