@@ -126,7 +126,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     m_remoteJobs = std::make_unique<RemoteJobBridge>(*m_steering);
     m_sticks = std::make_unique<StickImports>(*m_jobs);
     // The system services, handed to whoever uses them.
-    SystemManager& system = *Singleton<SystemManager>::instance();
+    m_system = Singleton<SystemManager>::instance();
+    SystemManager& system = *m_system;
     // The hot-plug monitor mounts sticks with the language's code page; its
     // watcher starts with the services.
     const LanguageService& language = system.languages();
@@ -171,7 +172,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     StartChores::disableEthernet();
     m_mainWindow = new MainWindow(*m_jobs, StickPresenter::Services{*m_sticks, *m_monitor, system.usbStick(), language},
                                   system.languages(), system.versions(), std::move(screens), nullptr);
-    showOnWindow(system);
+    showOnWindow();
     // The start-up animation's configuration ends on the event loop, after
     // this connection; its screen starts the services.
     connect(&m_mainWindow->screens(), &WindowScreenStack::startupMovieMade, this, [this](StartupMovie* movie) {
@@ -217,8 +218,9 @@ void Application::playSound(int kind)
         Singleton<Printer>::instance()->playSound(kind);
 }
 
-void Application::showOnWindow(SystemManager& system)
+void Application::showOnWindow()
 {
+    SystemManager& system = *m_system;
     MainWindow& window = *m_mainWindow;
     PopupManager& popups = *window.popups();
     // The job's end and the film life; a failed job's error popup offers the
@@ -246,7 +248,7 @@ void Application::showOnWindow(SystemManager& system)
         if (cmd == CMD_SET_MACHINE_NAME)
             names->rename(text);
     });
-    connect(&system, &SystemManager::sig_machineNameChange, names, &MachineName::announce);
+    connect(&system.machineName(), &MachineNameNotice::sig_machineNameChange, names, &MachineName::announce);
     connect(names, &MachineName::renamed, &window, &MainWindow::slot_Machinename);
     PrinterServers* servers = m_servers.get();
     connect(names, &MachineName::renamed, servers, [servers](const QString& name) { servers->setMachineName(name); });

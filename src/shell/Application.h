@@ -63,6 +63,9 @@ public:
     TransferPresenter& transfers() const { return *m_transfers; }
     DebugModePopup& debugMode() const { return *m_debugMode; }
     MachineName& machineName() const { return *m_machineName; }
+    // The system services (network state, stick path, languages, versions,
+    // the update client ...), the one set the program hands out.
+    SystemManager& systemServices() const { return *m_system; }
 
     // Machine start: the start-up animation's FPGA configuration ended with
     // errorCode. "" initialises the machine object (with the settings
@@ -100,12 +103,14 @@ private:
     // leftover uploads removed, the hotspot's default passphrase, the
     // network services, the cloud client); and at the end stopped, the
     // thumbnails removed and the presenters gone, before the window.
-    void showOnWindow(SystemManager& system);
+    void showOnWindow();
     void showFirstScreen();
     void startServices();
     void stopServices();
 
 private:
+    // Lives in its holder until exit, after every user it was handed to.
+    SystemManager* m_system = nullptr;
     std::unique_ptr<PrinterJobEngine> m_jobEngine;
     // The machine's devices: handed out by the job service through holds.
     std::unique_ptr<PrinterMachine> m_machine;

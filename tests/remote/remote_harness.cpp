@@ -36,6 +36,7 @@
 #include "engine/job/PrinterJobEngine.h"
 #include "engine/job/PrinterMachine.h"
 #include "system/SystemManager.h"
+#include "system/VersionInfo.h"
 
 namespace {
 
@@ -101,8 +102,9 @@ int main(int argc, char** argv)
     PrinterMachine machineDevices;
     PrintJobService jobs(jobEngine, machineDevices);
     Printer* printer = nullptr;
+    std::unique_ptr<SystemManager> systemServices;
     SystemManager* system = nullptr;
-    PrinterCommHost printerHost(jobs, [&system] { return system ? system->firmwareVersion() : QString(); });
+    PrinterCommHost printerHost(jobs, [&system] { return system ? system->versions().firmwareVersion() : QString(); });
     // The status a test reads and sets: the stand-alone host's, or the job
     // service's (which owns it: set is refused) with the machine.
     StandaloneCommHost* local = &standalone;
@@ -115,16 +117,17 @@ int main(int argc, char** argv)
         if (withMachine) {
             smallMachine(config);
             printer = Singleton<Printer>::instance();
-            SystemManager::setControlVersionSource(
+            VersionInfo::setControlVersionSource(
                 [printer](std::string& text) { return printer->getFPGAVersion(text); });
             const std::string code = printer->initialize("", "");
             if (!code.empty()) {
                 out("@error printer " + code);
                 return 3;
             }
-            system = Singleton<SystemManager>::instance();
+            systemServices = std::make_unique<SystemManager>();
+            system = systemServices.get();
             kvupserver::PkgVersionInfo info;
-            system->getVersion(kvupserver::PACKAGE_SOFTWARE, info);
+            system->versions().getVersion(kvupserver::PACKAGE_SOFTWARE, info);
             host = CommPorts::of(printerHost);
         }
     }
@@ -219,7 +222,7 @@ int main(int argc, char** argv)
                 }
                 out(std::string("@made ") + (fixtures::writeQsl(path, smallJob(layers)) ? "1" : "0"));
             } else if (cmd == "firmware") {
-                out("@firmware " + (system ? system->firmwareVersion().toStdString() : std::string()));
+                out("@firmware " + (system ? system->versions().firmwareVersion().toStdString() : std::string()));
             } else if (cmd == "currents") {
                 int c[4] = {-1, -1, -1, -1};
                 if (printer)

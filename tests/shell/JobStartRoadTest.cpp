@@ -27,7 +27,7 @@
 #include "shell/MainWindow.h"
 #include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
-#include "system/SystemManager.h"
+#include "system/NetworkState.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -66,7 +66,7 @@ protected:
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         ASSERT_TRUE(waitFor([] { return Singleton<Printer>::instance()->isInitialized(); }, 30000));
         freshFilm();
-        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+        programSystem().network().setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
         ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
     }

@@ -39,10 +39,10 @@
 #include "core/Singleton.h"
 #include "core/Utils.h"
 #include "uikit/StatusBar.h"
-#include "system/SystemManager.h"
 #include "uikit/TextButton.h"
 #include "uikit/ViewButton.h"
 #include "uikit/WrapLabel.h"
+#include "system/LanguageService.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -360,7 +360,7 @@ protected:
     {
         stopPrint();
         if (app)
-            Singleton<SystemManager>::instance()->loadLanguage(QStringLiteral("en_US"));
+            programSystem().languages().loadLanguage(QStringLiteral("en_US"));
         app.reset();
     }
 
@@ -442,7 +442,7 @@ protected:
     }
     bool setLanguage(const char* locale)
     {
-        const int r = Singleton<SystemManager>::instance()->loadLanguage(QLatin1String(locale));
+        const int r = programSystem().languages().loadLanguage(QLatin1String(locale));
         settle();
         return r == 0;
     }
@@ -547,7 +547,7 @@ TEST_F(Languages, NoScreenClipsItsTextsInAnyLanguage)
     for (const char* locale : kLocales) {
         SCOPED_TRACE(locale);
         ASSERT_TRUE(setLanguage(locale)) << "the program did not load " << locale;
-        ASSERT_EQ(Singleton<SystemManager>::instance()->language(), QLatin1String(locale));
+        ASSERT_EQ(programSystem().languages().language(), QLatin1String(locale));
         for (int t = WIDGET_MAIN; t <= WIDGET_INSIDE_FILE_TEST; ++t) {
             if (!isWalked(t))
                 continue;

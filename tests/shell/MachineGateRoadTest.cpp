@@ -21,8 +21,9 @@
 #include "shell/PrinterServers.h"
 #include "shell/WindowScreenStack.h"
 #include "screens/tools/TimedExposureWidget.h"
-#include "system/SystemManager.h"
+#include "ProgramAtHome.h"
 #include "uikit/PopupManager.h"
+#include "system/NetworkState.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -156,7 +157,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN; }));
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         freshFilm();
-        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+        programSystem().network().setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
         ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
         ASSERT_TRUE(waitFor([&] { return printer()->isInitialized(); }, 30000));
@@ -328,7 +329,7 @@ TEST(MachineGateRoadFault, FaultedMachineRefusesThePortsMachineCommands)
     w->setVisible(true);
     ASSERT_TRUE(waitFor([&] { return w->screens().topWidget() && w->screens().topWidget()->widgetType() == WIDGET_MAIN; }));
     w->popups()->closeAll();
-    Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+    programSystem().network().setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
     ASSERT_TRUE(waitFor([&] { return app.servers().netServer().port() != 0; }));
     PortClient client;
     ASSERT_TRUE(client.open());

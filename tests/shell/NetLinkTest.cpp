@@ -19,8 +19,9 @@
 #include "Slicer.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
-#include "system/SystemManager.h"
+#include "ProgramAtHome.h"
 #include "core/Utils.h"
+#include "system/NetworkState.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -198,7 +199,7 @@ protected:
     }
 
     bool iconOn(ButtonType t) const { return w->statusBar()->icon(t) != nullptr; }
-    NetStatus status() const { return Singleton<SystemManager>::instance()->netStatus(); }
+    NetStatus status() const { return programSystem().network().netStatus(); }
     // Waits until the slicer's query gets the wanted status (or 15 s pass).
     int waitStatus(const Slicer& s, bool multicast, int wanted, const std::string& broadcast)
     {
@@ -233,7 +234,7 @@ TEST_F(NetLink, EthernetCableInAndOutSeenFromTheLan)
         // The program takes eth0 down and up 3 s after the start (or sees
         // the plug), its DHCP job gets the lease, the network is Ethernet.
         ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 60000));
-        EXPECT_EQ(QString::fromStdString(address), Singleton<SystemManager>::instance()->ipAddress());
+        EXPECT_EQ(QString::fromStdString(address), programSystem().network().ipAddress());
         EXPECT_EQ(QString::fromStdString(address), textOf(w->popups()->lastDialog()));
         EXPECT_TRUE(iconOn(BUTTON_ETH));
         EXPECT_FALSE(iconOn(BUTTON_WIFI));
@@ -288,11 +289,11 @@ TEST_F(NetLink, EthernetCableInAndOutSeenFromTheLan)
                         static_cast<long long>(closed), static_cast<long long>(kernel.ms()));
             EXPECT_FALSE(app->servers().discoveryResponder().isRunning());
             EXPECT_FALSE(app->servers().isDiscoveryTickRunning());
-            EXPECT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
+            EXPECT_TRUE(programSystem().network().ipAddress().isEmpty());
             // The tear-down goes on once let through: eth0's DHCP client and
             // address go.
             gate.open();
-            Singleton<SystemManager>::instance()->waitNetToolsStopped();
+            programSystem().network().waitNetToolsStopped();
             EXPECT_TRUE(Utils::getEthIp().isEmpty());
         }
 
@@ -313,7 +314,7 @@ TEST_F(NetLink, WifiAtStartThenEthernetTakesTheResponder)
     ASSERT_EQ(0, BoardLan::run({"ip", "-n", "air", "addr", "add", "192.168.50.1/24", "dev", "air0"}));
     start(true);
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
-    EXPECT_EQ("192.168.50.2", Singleton<SystemManager>::instance()->ipAddress().toStdString());
+    EXPECT_EQ("192.168.50.2", programSystem().network().ipAddress().toStdString());
     EXPECT_TRUE(iconOn(BUTTON_WIFI));
     EXPECT_FALSE(iconOn(BUTTON_ETH));
 
@@ -375,14 +376,14 @@ TEST_F(NetLink, AnotherLinkTakingOverMovesTheResponder)
     ASSERT_EQ(0, BoardLan::run({"ip", "-n", "air", "addr", "add", "192.168.50.1/24", "dev", "air0"}));
     ASSERT_EQ(0, BoardLan::run({"ip", "link", "set", "wlan0", "up"}));
     ASSERT_EQ(0, BoardLan::run({"ip", "addr", "add", "192.168.50.2/24", "dev", "wlan0"}));
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    sm->setNetStatus(QStringLiteral("192.168.50.2"), NET_TYPE_WIFI);
+    SystemManager* sm = &programSystem();
+    sm->network().setNetStatus(QStringLiteral("192.168.50.2"), NET_TYPE_WIFI);
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }));
     EXPECT_EQ(0, waitStatus(wifi, true, 0, "192.168.50.255"));
     EXPECT_EQ(-1, lan.ask(true, BoardLan::broadcastAddress())) << "the responder stayed on eth0";
     EXPECT_TRUE(portOpenOnTheBoard());
 
-    sm->setNetStatus(QString::fromStdString(BoardLan::boardAddress()), NET_TYPE_ETH_DHCP);
+    sm->network().setNetStatus(QString::fromStdString(BoardLan::boardAddress()), NET_TYPE_ETH_DHCP);
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }));
     EXPECT_EQ(0, waitStatus(lan, true, 0, BoardLan::broadcastAddress()));
     EXPECT_EQ(-1, wifi.ask(true, "192.168.50.255")) << "the responder stayed on wlan0";

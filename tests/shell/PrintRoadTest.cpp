@@ -35,9 +35,10 @@
 #include "ShortJobs.h"
 #include "ShownControls.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
+#include "system/NetworkState.h"
+#include "system/UsbStickPath.h"
 
 #include <QDir>
 #include <QGraphicsProxyWidget>
@@ -399,7 +400,7 @@ TEST_F(PrintRoad, AbortAsksThenKeepsTheFileAndShowsTheCanceledPopup)
 // the command port (~M26) or the cloud.
 TEST_F(PrintRoad, AbortWhileALayerIsLitSwitchesTheLightAndItsPowerOffAtOnce)
 {
-    Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+    programSystem().network().setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
     ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
     // Every layer lit for two minutes: an abort always meets a lit layer,
     // and a light that goes off within the wait below went off for it.
@@ -515,7 +516,7 @@ TEST_F(PrintRoad, FilesFromTheStickAndTheHistory)
     for (const Source& s : sources)
         writeJobFile(s.file, 3, "0.2");
     const QByteArray stickBytes = fileBytes("/media/usb1/cube_usb.svgx");
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    programSystem().usbStick().setUsbPath("/media/usb1");
 
     for (const Source& s : sources) {
         SCOPED_TRACE(s.what);

@@ -34,8 +34,9 @@
 #include "ShortJobs.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
-#include "system/SystemManager.h"
+#include "ProgramAtHome.h"
 #include "uikit/ViewButton.h"
+#include "system/NetworkState.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -197,7 +198,7 @@ protected:
         freshFilm();
         // On a network the command server listens: a fixed address here
         // (no lease to wait for, no address popup).
-        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+        programSystem().network().setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
         ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
         ASSERT_TRUE(client.open()) << "command port 8899 not listening";
     }
@@ -1095,7 +1096,7 @@ TEST(RemoteRoadFault, FailedFpgaStartRefusesEveryPrintAndLeavesTheFpgaAlone)
     const std::string name = "faulted.svgx";
     writeFile("/data/model/" + name, printFile(3, 0));
     const QString path = QStringLiteral("/data/model/faulted.svgx");
-    Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+    programSystem().network().setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
     ASSERT_TRUE(waitFor([&] { return app.servers().netServer().port() != 0; }));
     PortClient client;
     ASSERT_TRUE(client.open());

@@ -18,6 +18,15 @@
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "shell/WindowScreenStack.h"
+#include "system/KernelInstaller.h"
+#include "system/LanguageService.h"
+#include "system/MachineNameNotice.h"
+#include "system/NetworkState.h"
+#include "system/SystemInfo.h"
+#include "system/UpdateClient.h"
+#include "system/UsbStickPath.h"
+#include "system/VersionInfo.h"
+#include "system/WifiPasswordStore.h"
 
 #include <QPointer>
 
@@ -48,7 +57,7 @@ protected:
     // The program's services, with the given sound.
     ScreenServices services(std::function<void(int)> sound = {})
     {
-        SystemManager* sys = Singleton<SystemManager>::instance();
+        SystemManager* sys = &programSystem();
         return ScreenServices{w->printJobs(),       {},
                               std::move(sound),     sys->network(),
                               *engine,              sys->usbStick(),

@@ -18,7 +18,8 @@
 #include "uikit/RotatableWidget.h"
 #include "ShellTestSupport.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "ProgramSystem.h"
+#include "system/LanguageService.h"
 
 #include <QDir>
 #include <QGraphicsView>
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
 
     int failures = 0;
     for (const QString& locale : locales) {
-        if (Singleton<SystemManager>::instance()->loadLanguage(locale) != 0) {
+        if (programSystem().languages().loadLanguage(locale) != 0) {
             std::fprintf(stderr, "screen_gallery: %s did not load\n", qPrintable(locale));
             ++failures;
             continue;
@@ -120,7 +121,7 @@ int main(int argc, char** argv)
             }
         }
     }
-    Singleton<SystemManager>::instance()->loadLanguage(QStringLiteral("en_US"));
+    programSystem().languages().loadLanguage(QStringLiteral("en_US"));
     std::printf("screen_gallery: %s\n", GALLERY_DIR);
     return failures == 0 ? 0 : 1;
 }

@@ -32,8 +32,9 @@
 #include "ShownControls.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
-#include "system/SystemManager.h"
 #include "core/Utils.h"
+#include "system/LanguageService.h"
+#include "system/UsbStickPath.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -154,13 +155,13 @@ protected:
     {
         ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
         ASSERT_TRUE(waitFor([&] { return udiskIcon(); }, 20000));
-        EXPECT_EQ(QStringLiteral("/media/sdb1"), Singleton<SystemManager>::instance()->usbPath());
+        EXPECT_EQ(QStringLiteral("/media/sdb1"), programSystem().usbStick().usbPath());
     }
     void pull()
     {
         ASSERT_EQ("ok", BoardClient::pullStick("sdb1"));
         ASSERT_TRUE(waitFor([&] { return !udiskIcon(); }, 20000));
-        EXPECT_EQ(QString(), Singleton<SystemManager>::instance()->usbPath());
+        EXPECT_EQ(QString(), programSystem().usbStick().usbPath());
     }
 
     // The texts of the window's popups.
@@ -299,7 +300,7 @@ TEST_F(Sticks, SyncFlagCopiesTheLogsOntoTheStick)
             c = char((x = x * 1103515245u + 12345u) >> 24);
         writeFile("/data/var/old.log", noise);
     }
-    ASSERT_EQ(0, Singleton<SystemManager>::instance()->loadLanguage(QStringLiteral("it_IT")));
+    ASSERT_EQ(0, programSystem().languages().loadLanguage(QStringLiteral("it_IT")));
 
     ShownPopups shown;
     ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
@@ -630,7 +631,7 @@ TEST_F(Sticks, AForgedUeventFromAProcessIsIgnored)
         const std::string seen = "uid " + std::to_string(s.uid) + " ignored";
         ASSERT_TRUE(waitFor([&] { return logHas(seen); })) << seen;
         EXPECT_TRUE(udiskIcon());
-        EXPECT_EQ(QStringLiteral("/media/sdb1"), Singleton<SystemManager>::instance()->usbPath());
+        EXPECT_EQ(QStringLiteral("/media/sdb1"), programSystem().usbStick().usbPath());
         EXPECT_NE(std::string::npos, readFile("/proc/mounts").find(" /media/sdb1 ")) << "still mounted";
     }
     // The kernel's own removal is taken.

@@ -34,9 +34,12 @@
 #include "core/SignalRepeater.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
-#include "system/SystemManager.h"
+#include "ProgramAtHome.h"
 #include "uikit/TankTable.h"
 #include "system/WorkThread.h"
+#include "system/MachineNameNotice.h"
+#include "system/NetworkState.h"
+#include "system/UpdateClient.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -606,7 +609,7 @@ TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
     };
     for (const Case& c : cases) {
         const int before = w->popups()->count();
-        emit Singleton<SystemManager>::instance()->updates().sig_downloadedMsg(c.kinds);
+        emit programSystem().updates().sig_downloadedMsg(c.kinds);
         QApplication::processEvents();
         ASSERT_EQ(before + 1, w->popups()->count()) << c.kinds.toStdString();
         EXPECT_EQ(c.question, textOf(newestWindowPopup()));
@@ -616,14 +619,14 @@ TEST_F(Window, DownloadedPackagesAskToInstallWhileReady)
     // Not while printing or in any state but ready.
     Singleton<Printer>::instance()->setPrintStatus(PrintStatusError);
     const int before = w->popups()->count();
-    emit Singleton<SystemManager>::instance()->updates().sig_downloadedMsg("0");
+    emit programSystem().updates().sig_downloadedMsg("0");
     QApplication::processEvents();
     EXPECT_EQ(before, w->popups()->count());
 }
 
 TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
 {
-    SystemManager* sm = Singleton<SystemManager>::instance();
+    SystemManager* sm = &programSystem();
     // The automatic link at start (no cable) is over before the file exists.
     ASSERT_TRUE(waitFor([] { return logHas("autoLinkNet, network carrier:"); }));
     writeFile("/data/etc/wifi.cfg", "ctrl_interface=/var/run/wpa_supplicant\nnetwork={\nssid\nssid=\"Lab AP\"\n"
@@ -639,9 +642,9 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
     m = BoardClient::mark("on");
     app->links().autoConnectWifi();
     EXPECT_TRUE(iconOn(BUTTON_WIFI));
-    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_WIFI; }, 30000));
-    EXPECT_EQ("Lab AP", sm->currentWifi().ssid);
-    EXPECT_EQ("192.168.50.2", sm->ipAddress().toStdString());
+    ASSERT_TRUE(waitFor([&] { return sm->network().netStatus() == NET_STATUS_WIFI; }, 30000));
+    EXPECT_EQ("Lab AP", sm->network().currentWifi().ssid);
+    EXPECT_EQ("192.168.50.2", sm->network().ipAddress().toStdString());
     EXPECT_TRUE(iconOn(BUTTON_WIFI));
     const auto cmds = BoardClient::helperCommands(BoardClient::journalSince(m));
     ASSERT_EQ(3u, cmds.size());
@@ -649,22 +652,22 @@ TEST_F(Window, AutomaticWifiConnectionFromTheStoredConfiguration)
 
     // A failing network is forgotten and the state cleared; an Ethernet
     // link that came up meanwhile stays.
-    sm->setNetStatus(QString(), NET_TYPE_NONE);
-    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_NONE; }));
+    sm->network().setNetStatus(QString(), NET_TYPE_NONE);
+    ASSERT_TRUE(waitFor([&] { return sm->network().netStatus() == NET_STATUS_NONE; }));
     writeFile("/data/etc/wifi.cfg", "network={\nssid=\"Lab AP\"\n}\n");
     BoardClient::rule("wpa_supplicant", "*", "exit=1");
-    sm->setNetStatus(QStringLiteral("10.1.2.3"), NET_TYPE_ETH_STATIC);
-    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_STATIC; }));
+    sm->network().setNetStatus(QStringLiteral("10.1.2.3"), NET_TYPE_ETH_STATIC);
+    ASSERT_TRUE(waitFor([&] { return sm->network().netStatus() == NET_STATUS_ETH_STATIC; }));
     app->links().slot_wifiStartResult(NET_RESULT_ERROR, NET_TYPE_WIFI);
     QApplication::processEvents();
-    EXPECT_EQ(NET_STATUS_ETH_STATIC, sm->netStatus());
+    EXPECT_EQ(NET_STATUS_ETH_STATIC, sm->network().netStatus());
     EXPECT_FALSE(iconOn(BUTTON_WIFI));
     BoardClient::command("rules clear");
 }
 
 TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
 {
-    SystemManager* sm = Singleton<SystemManager>::instance();
+    SystemManager* sm = &programSystem();
     // The automatic link at start has seen no cable; from here on the
     // cable's link events start the DHCP job.
     ASSERT_TRUE(waitFor([] { return logHas("autoLinkNet, network carrier:"); }));
@@ -680,7 +683,7 @@ TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
         ASSERT_TRUE(BoardLan::cable(true));
         ASSERT_TRUE(waitFor([&] { return w->popups()->count() > before; }, 30000));
         EXPECT_EQ(c.popup, textOf(newestWindowPopup()));
-        EXPECT_EQ(NET_STATUS_NONE, sm->netStatus());
+        EXPECT_EQ(NET_STATUS_NONE, sm->network().netStatus());
         newestWindowPopup()->slot_Close();
         ASSERT_TRUE(BoardLan::cable(false));
         ASSERT_TRUE(waitFor([] { return logHas("[eth0] Device Status (0)"); }));
@@ -690,13 +693,13 @@ TEST_F(Window, EthernetLinkUpAndDownFollowTheDhcpJob)
     BoardClient::command("rules clear");
     BoardClient::rule("udhcpc", "-i eth0*", "lease=10.77.0.9/24");
     ASSERT_TRUE(BoardLan::cable(true));
-    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return sm->network().netStatus() == NET_STATUS_ETH_DHCP; }, 30000));
     EXPECT_EQ("10.77.0.9", textOf(newestWindowPopup()));
-    EXPECT_EQ("10.77.0.9", sm->ipAddress());
+    EXPECT_EQ("10.77.0.9", sm->network().ipAddress());
     app->links().slot_ethNetworkDetected(QStringLiteral("wlan0"), false);
     QApplication::processEvents();
-    EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->netStatus());
+    EXPECT_EQ(NET_STATUS_ETH_DHCP, sm->network().netStatus());
     ASSERT_TRUE(BoardLan::cable(false));
-    ASSERT_TRUE(waitFor([&] { return sm->netStatus() == NET_STATUS_NONE; }));
+    ASSERT_TRUE(waitFor([&] { return sm->network().netStatus() == NET_STATUS_NONE; }));
     BoardClient::command("rules clear");
 }

@@ -11,6 +11,7 @@
 
 #include "shell/Application.h"
 #include "BoardClient.h"
+#include "ProgramSystem.h"
 #include "shell/MainWindow.h"
 #include "ShellTestSupport.h"
 #include "uikit/WidgetType.h"

@@ -22,7 +22,7 @@
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/NetworkState.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -112,7 +112,7 @@ protected:
         fixtures::fastMotion(Singleton<MachineConfig>::instance()->printingPara);
         // On a network the command server listens: a fixed address here
         // (no lease to wait for, no address popup).
-        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+        programSystem().network().setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
         ASSERT_TRUE(waitFor([&] { return app->servers().netServer().port() != 0; }));
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // board's clock keeper journals the value, the PC's clock is never touched;
 // the hardware clock after it.
 #include "SystemCommandsFixture.h"
+#include "system/ClockSync.h"
 
 TEST_F(SystemCommands, ClockIsSetFromChronyAndNeverFromABadReply)
 {
@@ -19,11 +20,11 @@ TEST_F(SystemCommands, ClockIsSetFromChronyAndNeverFromABadReply)
         servers << QString::fromStdString(addr);
     }
     servers << QStringLiteral("127.0.0.1");
-    sm->setTimeServers(servers, 1000);
+    sm->clockSync().setTimeServers(servers, 1000);
 
     const double before = nowSeconds();
     const std::string m = BoardClient::mark("ntp");
-    ASSERT_EQ(0, sm->updateNTPTime());
+    ASSERT_EQ(0, sm->clockSync().updateNTPTime());
     const auto sets = clockSets(BoardClient::journalSince(m));
     ASSERT_EQ(1u, sets.size());
     EXPECT_LT(std::fabs(sets[0].first - sets[0].second), 1.0);  // chrony's time is the PC's
@@ -40,9 +41,9 @@ TEST_F(SystemCommands, ClockJobSetsTheClockThenTheHardwareClock)
 {
     auto peer = startScriptedPeer("127.0.0.3", "good", "4102444800");  // 2030-01-01
     ASSERT_TRUE(peer->ok());
-    sm->setTimeServers({QStringLiteral("127.0.0.3")}, 1000);
+    sm->clockSync().setTimeServers({QStringLiteral("127.0.0.3")}, 1000);
     const std::string m = BoardClient::mark("job");
-    WorkThread job(Singleton<SystemManager>::instance()->jobServices());
+    WorkThread job(testSystem().jobServices());
     int finished = 0;
     QObject::connect(&job, &WorkThread::sig_syncNTPTimeFinished, [&]() { ++finished; });
     job.startWork(WORK_SYNC_NTP_TIME);
@@ -69,9 +70,9 @@ TEST_F(SystemCommands, ClockTakesTheReplyOnlyFromTheServerAsked)
 {
     auto peer = startScriptedPeer("127.0.0.3", "decoys", "4102444800");  // 2030-01-01
     ASSERT_TRUE(peer->ok());
-    sm->setTimeServers({QStringLiteral("127.0.0.3")}, 1000);
+    sm->clockSync().setTimeServers({QStringLiteral("127.0.0.3")}, 1000);
     const std::string m = BoardClient::mark("decoys");
-    ASSERT_EQ(0, sm->updateNTPTime());
+    ASSERT_EQ(0, sm->clockSync().updateNTPTime());
     const auto sets = clockSets(BoardClient::journalSince(m));
     ASSERT_EQ(1u, sets.size());
     EXPECT_NEAR(1893456000.0, sets[0].first, 0.2) << "a decoy's time was set";
@@ -87,9 +88,9 @@ TEST_F(SystemCommands, NoServerAnsweringLogsNineFailuresAndLeavesTheHardwareCloc
     ASSERT_TRUE(silent->ok() && shortPeer->ok() && spoof->ok());
     const QStringList servers = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5",     "127.0.0.6",
                                  "127.0.0.7", "127.0.0.8", "127.0.0.9", "no-such-host.invalid"};
-    sm->setTimeServers(servers, 500);
+    sm->clockSync().setTimeServers(servers, 500);
     const std::string m = BoardClient::mark("none");
-    WorkThread job(Singleton<SystemManager>::instance()->jobServices());
+    WorkThread job(testSystem().jobServices());
     int finished = 0;
     QObject::connect(&job, &WorkThread::sig_syncNTPTimeFinished, [&]() { ++finished; });
     job.startWork(WORK_SYNC_NTP_TIME);
@@ -111,10 +112,10 @@ TEST_F(SystemCommands, AClockThatCannotBeSetIsAFailure)
 {
     auto peer = startScriptedPeer("127.0.0.2", "good");
     ASSERT_TRUE(peer->ok());
-    sm->setTimeServers({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2")}, 1000);
+    sm->clockSync().setTimeServers({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.2")}, 1000);
     BoardClient::command("clock fail on");
     const std::string m = BoardClient::mark("eperm");
-    EXPECT_EQ(-1, sm->updateNTPTime());
+    EXPECT_EQ(-1, sm->clockSync().updateNTPTime());
     EXPECT_EQ(1u, withText(log.take(), "settimeofday failed: Operation not permitted").size());
     // Refused once: the second server is not asked to set it again.
     EXPECT_EQ(1u, BoardClient::only(BoardClient::journalSince(m), "clock").size());
@@ -123,13 +124,13 @@ TEST_F(SystemCommands, AClockThatCannotBeSetIsAFailure)
 TEST_F(SystemCommands, HardwareClockNeedsTheRtcDevice)
 {
     const std::string m = BoardClient::mark("rtc");
-    EXPECT_EQ(0, sm->syncHardwareClock());
+    EXPECT_EQ(0, sm->clockSync().syncHardwareClock());
     EXPECT_EQ(1u, BoardClient::calls(BoardClient::journalSince(m), "hwclock").size());
     // A board without an RTC: errno, a warning, no hwclock run.
     ASSERT_EQ(0, ::umount("/dev/rtc0"));
     ASSERT_EQ(0, ::unlink("/dev/rtc0"));
     const std::string m2 = BoardClient::mark("nortc");
-    EXPECT_EQ(ENOENT, sm->syncHardwareClock());
+    EXPECT_EQ(ENOENT, sm->clockSync().syncHardwareClock());
     EXPECT_EQ(1u, withText(log.take(), "WARN /dev/rtc0").size());
     EXPECT_TRUE(BoardClient::calls(BoardClient::journalSince(m2), "hwclock").empty());
 }

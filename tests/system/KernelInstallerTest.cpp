@@ -1,5 +1,6 @@
 // The kernel install (KernelInstaller) onto a stand-in boot partition.
 #include "SystemCommandsFixture.h"
+#include "system/KernelInstaller.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(SystemCommands, KernelInstallReplacesEachFileOnTheBootPartition)
     };
     for (const auto& f : files)
         writeFile(pkg + "/" + f.first, f.second);
-    EXPECT_EQ(1, sm->installKernel(pkg));
+    EXPECT_EQ(1, sm->kernelInstaller().installKernel(pkg));
     for (const auto& f : files)
         EXPECT_EQ(f.second, readFile("/media/mmcblk0p1/" + f.first)) << f.first;
     EXPECT_NE(0, ::access("/media/mmcblk0p1/uImage_new", F_OK));
@@ -41,7 +42,7 @@ TEST_F(SystemCommands, KernelInstallReplacesEachFileOnTheBootPartition)
     // Without a kernel image the other files are still installed.
     ::unlink((pkg + "/uImage").c_str());
     writeFile(pkg + "/boot.scr", "new script");
-    EXPECT_EQ(1, sm->installKernel(pkg));
+    EXPECT_EQ(1, sm->kernelInstaller().installKernel(pkg));
     EXPECT_EQ("new script", readFile("/media/mmcblk0p1/boot.scr"));
     EXPECT_EQ(bytes(900000, 'k'), readFile("/media/mmcblk0p1/uImage"));
 }
@@ -54,14 +55,14 @@ TEST_F(SystemCommands, KernelInstallFailsWhenThePartitionIsMissingOrFull)
     writeFile(pkg + "/boot.scr", "script");
 
     // No boot partition (the vfat mount of /dev/mmcblk0p1 fails here).
-    EXPECT_EQ(0, sm->installKernel(pkg));
+    EXPECT_EQ(0, sm->kernelInstaller().installKernel(pkg));
     EXPECT_EQ(1u, withText(log.take(), "mount /dev/mmcblk0p1 fail").size());
     EXPECT_NE(0, ::access("/media/mmcblk0p1/uImage", F_OK));
 
     // A partition too small for the new kernel: the old one stays whole.
     mountBootPartition("200k");
     writeFile("/media/mmcblk0p1/uImage", "old kernel");
-    EXPECT_EQ(0, sm->installKernel(pkg));
+    EXPECT_EQ(0, sm->kernelInstaller().installKernel(pkg));
     EXPECT_EQ("old kernel", readFile("/media/mmcblk0p1/uImage"));
     EXPECT_NE(0, ::access("/media/mmcblk0p1/uImage_new", F_OK));
     EXPECT_NE(0, ::access("/media/mmcblk0p1/boot.scr", F_OK));  // nothing after the failure

@@ -10,8 +10,10 @@
 #include "core/PathManager.h"
 #include "core/Singleton.h"
 #include "SmtpPeer.h"
+#include "support/TestSystem.h"
 #include "system/SystemManager.h"
 #include "system/WorkThread.h"
+#include "system/VersionInfo.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -76,7 +78,7 @@ struct LogMail : testing::Test {
     QList<int> mailJob()
     {
         QList<int> results;
-        WorkThread t(Singleton<SystemManager>::instance()->jobServices());
+        WorkThread t(testSystem().jobServices());
         QObject::connect(&t, &WorkThread::sig_sendMailFinished, [&](int r) { results << r; });
         t.startWork(WORK_SEND_MAIL);
         EXPECT_TRUE(waitUntil([&] { return t.isFinished(); }, 120000));
@@ -97,9 +99,9 @@ TEST_F(LogMail, ArchiveArrivesWithoutSecrets)
     EXPECT_EQ(peer.mail(1, "subject"), "打印机日志");
     EXPECT_EQ(peer.mail(1, "login"), SmtpPeer::kUser);
     const std::string body = peer.mail(1, "body");
-    SystemManager* sm = Singleton<SystemManager>::instance();
-    const std::string versions = ("S" + sm->firmwareVersion() + " C" + sm->controlVersion(true) + " K" +
-                                  sm->kernelVersion() + "L" + sm->libraryVersion() + "H" + sm->hardwareVersion())
+    SystemManager* sm = &testSystem();
+    const std::string versions = ("S" + sm->versions().firmwareVersion() + " C" + sm->versions().controlVersion(true) + " K" +
+                                  sm->versions().kernelVersion() + "L" + sm->versions().libraryVersion() + "H" + sm->versions().hardwareVersion())
                                      .toStdString();
     EXPECT_EQ(body,
               "机器型号(machine type):\tTessel6K\r\n"

@@ -19,12 +19,14 @@
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
 #include "core/Singleton.h"
+#include "support/TestSystem.h"
 #include "system/SystemManager.h"
 #include "EventWait.h"
 #include "TempDir.h"
 #include "core/Utils.h"
 #include "system/WifiScanner.h"
 #include "system/WorkThread.h"
+#include "system/SystemCallHelper.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ JobRun runJob(int job, const std::function<void(WorkThread&)>& setUp)
 {
     JobRun run;
     const std::string m = BoardClient::mark("job");
-    WorkThread t(Singleton<SystemManager>::instance()->jobServices());
+    WorkThread t(testSystem().jobServices());
     setUp(t);
     QObject::connect(&t, &WorkThread::sig_NetConnectResult, [&](NetResult r, NetType ty) {
         ++run.results;
@@ -115,8 +117,8 @@ protected:
         ASSERT_TRUE(BoardClient::onBoard()) << "run under board/run";
         Singleton<PathManager>::instance();
         Singleton<MachineConfig>::instance()->initialize("/data/etc");
-        sm = Singleton<SystemManager>::instance();
-        sm->setHelperTimeouts(1500, 20000);
+        sm = &testSystem();
+        sm->systemCalls().setHelperTimeouts(1500, 20000);
         ASSERT_TRUE(waitUntil([]() { return ::access("/tmp/fifo_syscall_out", F_OK) == 0; }, kJobWaitMs));
         BoardClient::command("rules clear");
         ::unlink(kWifiCfg.c_str());
@@ -237,9 +239,9 @@ TEST_F(NetLinkJobs, WifiOutcomesOfTheDaemonAndTheDhcpClient)
         for (const auto& rule : c.rules)
             ASSERT_EQ(0u, BoardClient::rule(rule.first, "*", rule.second).find("ok")) << c.name;
         if (c.rules[0].second == "hang")
-            sm->setHelperTimeouts(1500, 1500);
+            sm->systemCalls().setHelperTimeouts(1500, 1500);
         const JobRun r = wifiConfig("HomeNet", "password123", "wpa");
-        sm->setHelperTimeouts(1500, 20000);
+        sm->systemCalls().setHelperTimeouts(1500, 20000);
         EXPECT_EQ(1, r.results) << c.name;
         EXPECT_EQ(c.result, r.result) << c.name;
         EXPECT_EQ(c.dhcpRuns, std::count(r.helper.begin(), r.helper.end(), kDhcpWlan)) << c.name;

@@ -2,6 +2,7 @@
 // simulated board: the network tools it stops when no connection is left,
 // and its changes from a job thread, made on the owner's thread.
 #include "SystemBoardFixture.h"
+#include "system/NetworkState.h"
 
 TEST_F(SystemBoard, NoConnectionStopsEveryNetworkTool)
 {
@@ -24,19 +25,19 @@ TEST_F(SystemBoard, NoConnectionStopsEveryNetworkTool)
     const pid_t bystander = spawn(sleepExe, {"bystander", "1000"});
     ::usleep(200000);
 
-    SystemManager sm;
+    NetworkState net;
     std::vector<StatusPair> changes;
-    QObject::connect(&sm, &SystemManager::sig_netStatusChanged,
+    QObject::connect(&net, &NetworkState::sig_netStatusChanged,
                      [&](NetStatus now, NetStatus before) { changes.push_back({now, before}); });
-    sm.setNetStatus("HomeNet", NET_TYPE_WIFI);
-    sm.setNetStatus("", NET_TYPE_NONE);
+    net.setNetStatus("HomeNet", NET_TYPE_WIFI);
+    net.setNetStatus("", NET_TYPE_NONE);
     // On the GUI thread the state changes at once and the tools go down on
     // the stopper's thread.
     EXPECT_EQ((std::vector<StatusPair>{{1, 0}, {0, 1}}), changes);
-    sm.waitNetToolsStopped();
+    net.waitNetToolsStopped();
 
-    EXPECT_EQ(NET_STATUS_NONE, sm.netStatus());
-    EXPECT_EQ("", sm.wifiName());
+    EXPECT_EQ(NET_STATUS_NONE, net.netStatus());
+    EXPECT_EQ("", net.wifiName());
     for (const auto& t : tools)
         EXPECT_TRUE(diedBySignal(t.second)) << t.first;
     EXPECT_TRUE(alive(bystander));
@@ -47,19 +48,19 @@ TEST_F(SystemBoard, NoConnectionStopsEveryNetworkTool)
     // From a connection job's thread the call returns with the tools down:
     // the job brings its link up next.
     ASSERT_EQ(0, sh("ip addr add 10.9.9.9/24 dev eth0"));
-    std::thread job([&] { sm.setNetStatus("", NET_TYPE_NONE); });
+    std::thread job([&] { net.setNetStatus("", NET_TYPE_NONE); });
     job.join();
     EXPECT_EQ(std::string::npos, ipv4Of("eth0").find("inet"));
 }
 
 TEST_F(SystemBoard, NetStatusFromAJobThreadChangesStateOnlyOnTheGuiThread)
 {
-    SystemManager sm;
+    NetworkState net;
     std::vector<StatusPair> changes;
     std::vector<bool> onGui;
-    QObject::connect(&sm, &SystemManager::sig_netStatusChanged, [&](NetStatus now, NetStatus before) {
+    QObject::connect(&net, &NetworkState::sig_netStatusChanged, [&](NetStatus now, NetStatus before) {
         changes.push_back({now, before});
-        onGui.push_back(QThread::currentThread() == sm.thread());
+        onGui.push_back(QThread::currentThread() == net.thread());
     });
 
     struct Step {
@@ -77,32 +78,32 @@ TEST_F(SystemBoard, NetStatusFromAJobThreadChangesStateOnlyOnTheGuiThread)
     };
     NetStatus before = NET_STATUS_NONE;
     for (const Step& s : steps) {
-        std::thread job([&] { sm.setNetStatus(s.name, static_cast<NetType>(s.type)); });
+        std::thread job([&] { net.setNetStatus(s.name, static_cast<NetType>(s.type)); });
         job.join();
         // Nothing changed on the job's thread.
-        EXPECT_EQ(before, sm.netStatus()) << s.name;
+        EXPECT_EQ(before, net.netStatus()) << s.name;
         const size_t n = changes.size();
         ASSERT_TRUE(spinUntil([&] { return changes.size() == n + 1; }, 5000)) << s.name;
         EXPECT_EQ(StatusPair(s.expect, before), changes.back()) << s.name;
-        EXPECT_EQ(s.expect, sm.netStatus());
+        EXPECT_EQ(s.expect, net.netStatus());
         before = s.expect;
     }
     EXPECT_EQ(std::vector<bool>(steps.size(), true), onGui);
     // Names: each kind keeps its own.
-    EXPECT_EQ("PrinterAP", sm.wifiName());
-    EXPECT_EQ("eth0", sm.ethName());
+    EXPECT_EQ("PrinterAP", net.wifiName());
+    EXPECT_EQ("eth0", net.ethName());
 
     // The address follows the state, not the interfaces.
     // eth0 has its address once its cable is in (board tests start without).
     ASSERT_TRUE(BoardLan::cable(true));
     ASSERT_TRUE(spinUntil([] { return !Utils::getEthIp().isEmpty(); }, 5000));
-    EXPECT_EQ(QString(), sm.ipAddress());  // hotspot, and wlan0 has no address here
-    sm.setNetStatus("eth0", NET_TYPE_ETH_DHCP);
-    EXPECT_EQ(Utils::getEthIp(), sm.ipAddress());
-    const QString mac = sm.netMacAddress();
+    EXPECT_EQ(QString(), net.ipAddress());  // hotspot, and wlan0 has no address here
+    net.setNetStatus("eth0", NET_TYPE_ETH_DHCP);
+    EXPECT_EQ(Utils::getEthIp(), net.ipAddress());
+    const QString mac = net.netMacAddress();
     EXPECT_FALSE(mac.isEmpty());
     // With no connection: no address, and the MAC of the last connection.
-    sm.setNetStatus("", NET_TYPE_NONE);
-    EXPECT_EQ(QString(), sm.ipAddress());
-    EXPECT_EQ(mac, sm.netMacAddress());
+    net.setNetStatus("", NET_TYPE_NONE);
+    EXPECT_EQ(QString(), net.ipAddress());
+    EXPECT_EQ(mac, net.netMacAddress());
 }

@@ -1,10 +1,11 @@
 // Remote login (RemoteLogin): the board's sshd and its telnet script.
 #include "SystemCommandsFixture.h"
+#include "system/RemoteLogin.h"
 
 TEST_F(SystemCommands, RemoteLoginStartsSshdAndRestartsTelnet)
 {
     const std::string m = BoardClient::mark("login");
-    EXPECT_EQ(0, sm->startRemoteLogin());
+    EXPECT_EQ(0, RemoteLogin::start());
     const auto telnet = BoardClient::calls(BoardClient::journalSince(m), "S50telnet");
     ASSERT_EQ(1u, telnet.size());
     EXPECT_EQ((std::vector<std::string>{"/etc/init.d/S50telnet", "restart"}), telnet[0].argv);

@@ -27,7 +27,6 @@
 #include "NetPeers.h"
 #include "core/PathManager.h"
 #include "PrintFileFixtures.h"
-#include "system/SystemManager.h"
 #include "TempDir.h"
 #include "core/Utils.h"
 

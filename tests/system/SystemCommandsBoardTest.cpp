@@ -4,6 +4,8 @@
 // pipe and the language files. The clock, the kernel install, remote login
 // and the Wi-Fi password store have test files of their own.
 #include "SystemCommandsFixture.h"
+#include "system/LanguageService.h"
+#include "system/SystemCallHelper.h"
 
 
 // ---- the system-call helper ----
@@ -26,11 +28,11 @@ TEST_F(SystemCommands, HelperRunsTheExactCommandTextAndAnswersItsStatus)
     const std::string m = BoardClient::mark("helper");
     std::vector<std::string> sent;
     for (const Case& c : cases) {
-        EXPECT_EQ(c.status, sm->ipcSystem(c.cmd)) << c.cmd;
+        EXPECT_EQ(c.status, sm->systemCalls().ipcSystem(c.cmd)) << c.cmd;
         sent.push_back(c.cmd);
     }
     // The background jobs' runner goes the same way.
-    WorkThread job(Singleton<SystemManager>::instance()->jobServices());
+    WorkThread job(testSystem().jobServices());
     EXPECT_EQ(2 << 8, job.runCommand(QStringLiteral("ifconfig wlan9 up 2>/dev/null || exit 2")));
     sent.push_back("ifconfig wlan9 up 2>/dev/null || exit 2");
     EXPECT_EQ(sent, BoardClient::helperCommands(BoardClient::journalSince(m)));
@@ -56,7 +58,7 @@ TEST_F(SystemCommands, HelperExchangesAreOneAtATimeAcrossThreads)
         threads.emplace_back([&, t]() {
             for (int i = 0; i < 5; ++i) {
                 const int code = t * 10 + i;
-                if (sm->ipcSystem("sleep 0.0$((RANDOM % 5)); exit " + std::to_string(code)) != (code << 8))
+                if (sm->systemCalls().ipcSystem("sleep 0.0$((RANDOM % 5)); exit " + std::to_string(code)) != (code << 8))
                     ++wrong;
             }
         });
@@ -68,7 +70,7 @@ TEST_F(SystemCommands, HelperExchangesAreOneAtATimeAcrossThreads)
 
 TEST_F(SystemCommands, AFaultyHelperGivesMinusOneWithinTheLimit)
 {
-    sm->setHelperTimeouts(3000, 2000);
+    sm->systemCalls().setHelperTimeouts(3000, 2000);
     struct Case {
         const char* name;
         const char* actions;
@@ -87,20 +89,20 @@ TEST_F(SystemCommands, AFaultyHelperGivesMinusOneWithinTheLimit)
         log.take();
         QElapsedTimer t;
         t.start();
-        EXPECT_EQ(-1, sm->ipcSystem("fault case"));
+        EXPECT_EQ(-1, sm->systemCalls().ipcSystem("fault case"));
         EXPECT_LT(t.elapsed(), 4500);
         EXPECT_EQ(1u, withText(log.take(), "ipcSystem, 7: ").size());
         BoardClient::command("rules clear helper");
         if (std::string(c.actions) == "delay=3000") {
             // The late answer is owed to a caller that gave up: it is never
             // taken as the answer to the next command.
-            EXPECT_EQ(5 << 8, sm->ipcSystem("exit 5"));
+            EXPECT_EQ(5 << 8, sm->systemCalls().ipcSystem("exit 5"));
         }
     }
     // Nobody takes the next command: -1 at the hand-over.
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(-1, sm->ipcSystem("exit 0"));
+    EXPECT_EQ(-1, sm->systemCalls().ipcSystem("exit 0"));
     EXPECT_LT(t.elapsed(), 4500);
     EXPECT_EQ(1u, withText(log.take(), "ipcSystem, 2: Connection timed out").size());
 }
@@ -115,7 +117,7 @@ TEST_F(SystemCommands, HelperThatNeverStartedOrForeignPipesAreRefused)
     ::unlink("/tmp/fifo_syscall_out");
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(-1, sm->ipcSystem("ifconfig wlan0 up"));
+    EXPECT_EQ(-1, sm->systemCalls().ipcSystem("ifconfig wlan0 up"));
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_EQ(1u, withText(log.take(), "ipcSystem, 2: Connection timed out").size());
     struct stat st;
@@ -151,7 +153,7 @@ TEST_F(SystemCommands, HelperThatNeverStartedOrForeignPipesAreRefused)
         int listener = ::open("/tmp/fifo_syscall_in", O_RDONLY | O_NONBLOCK);
         ASSERT_GE(listener, 0) << strerror(errno);
         t.restart();
-        EXPECT_EQ(-1, sm->ipcSystem("secret command"));
+        EXPECT_EQ(-1, sm->systemCalls().ipcSystem("secret command"));
         EXPECT_LT(t.elapsed(), 1000);  // refused at once, not timed out
         EXPECT_EQ(1u, withText(log.take(), "ipcSystem, 2: ").size());
         char buf[64];
@@ -186,7 +188,7 @@ TEST_F(SystemCommands, PlatformProgramsFollowTheRuleTableAndJournalTheirCalls)
         {"cd /opt && /etc/init.d/S50telnet  restart", 0},
     };
     for (const Step& s : steps)
-        EXPECT_EQ(s.status, sm->ipcSystem(s.cmd)) << s.cmd;
+        EXPECT_EQ(s.status, sm->systemCalls().ipcSystem(s.cmd)) << s.cmd;
 
     const auto lines = BoardClient::journalSince(m);
     const auto runs = BoardClient::calls(lines);
@@ -216,9 +218,9 @@ TEST_F(SystemCommands, PlatformProgramsFollowTheRuleTableAndJournalTheirCalls)
 TEST_F(SystemCommands, AHangingProgramLeavesTheCallerWithMinusOne)
 {
     BoardClient::rule("udhcpc", "-i wlan0", "hang");
-    sm->setHelperTimeouts(1500, 1500);
+    sm->systemCalls().setHelperTimeouts(1500, 1500);
     const std::string m = BoardClient::mark("hang");
-    EXPECT_EQ(-1, sm->ipcSystem("udhcpc -i wlan0"));
+    EXPECT_EQ(-1, sm->systemCalls().ipcSystem("udhcpc -i wlan0"));
     EXPECT_EQ(1u, withText(log.take(), "ipcSystem, 7: Connection timed out").size());
     ASSERT_TRUE(waitUntil([&]() {
         auto runs = BoardClient::calls(BoardClient::journalSince(m), "udhcpc");
@@ -234,7 +236,7 @@ TEST_F(SystemCommands, FifoManagerPipeIsWrittenWhenSomebodyReads)
     // Nobody reads: -1 after the limit, no hang.
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(-1, sm->writeFifoMgr("stop"));
+    EXPECT_EQ(-1, sm->systemCalls().writeFifoMgr("stop"));
     EXPECT_LT(t.elapsed(), 3000);
     struct stat st;
     ASSERT_EQ(0, ::lstat("/project/bin/FIFO_MGR", &st));
@@ -250,7 +252,7 @@ TEST_F(SystemCommands, FifoManagerPipeIsWrittenWhenSomebodyReads)
             got.append(buf, static_cast<size_t>(n));
         ::close(fd);
     });
-    EXPECT_EQ(0, sm->writeFifoMgr("reload 3"));
+    EXPECT_EQ(0, sm->systemCalls().writeFifoMgr("reload 3"));
     reader.join();
     EXPECT_EQ("reload 3", got);
 }
@@ -266,14 +268,14 @@ TEST_F(SystemCommands, OnlyOfferedLanguagesNameATranslationFile)
     for (const char* locale : {"xx_XX", "../../../tmp/x", ""}) {
         SCOPED_TRACE(locale);
         log.take();
-        EXPECT_EQ(-1, sm->loadLanguage(QString::fromLatin1(locale)));
+        EXPECT_EQ(-1, sm->languages().loadLanguage(QString::fromLatin1(locale)));
         const auto lines = log.take();
         EXPECT_EQ(1u, withText(lines, "is not an offered language").size());
         EXPECT_TRUE(withText(lines, "Load QM File Fail").empty());
-        EXPECT_EQ("437", sm->codePage());
+        EXPECT_EQ("437", sm->languages().codePage());
     }
     ::unlink(planted.c_str());
-    EXPECT_EQ(8, SystemManager::languageTable().size());
-    for (const auto& l : SystemManager::languageTable())
-        EXPECT_TRUE(SystemManager::isOfferedLanguage(l.locale));
+    EXPECT_EQ(8, LanguageService::languageTable().size());
+    for (const auto& l : LanguageService::languageTable())
+        EXPECT_TRUE(LanguageService::isOfferedLanguage(l.locale));
 }

@@ -33,10 +33,12 @@
 #include "core/PathManager.h"
 #include "core/Singleton.h"
 #include "system/Sntp.h"
+#include "support/TestSystem.h"
 #include "system/SystemManager.h"
 #include "EventWait.h"
 #include "TempDir.h"
 #include "system/WorkThread.h"
+#include "system/SystemCallHelper.h"
 
 
 inline const std::string kPeer = std::string(TEST_SOURCE_DIR) + "/sntp_peer.py";
@@ -154,8 +156,8 @@ protected:
         ASSERT_TRUE(BoardClient::onBoard()) << "run under board/run";
         Singleton<PathManager>::instance();
         Singleton<MachineConfig>::instance()->initialize("/data/etc");
-        sm = Singleton<SystemManager>::instance();
-        sm->setHelperTimeouts(1500, 5000);
+        sm = &testSystem();
+        sm->systemCalls().setHelperTimeouts(1500, 5000);
         // The helper makes its pipes when it starts.
         ASSERT_TRUE(waitUntil([]() { return ::access("/tmp/fifo_syscall_out", F_OK) == 0; }));
     }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "system/SystemManager.h"
+#include "system/SystemInfo.h"
 
 TEST(SystemReaders, MemorySizeGivesTheHardwareVersion)
 {
@@ -19,18 +19,18 @@ TEST(SystemReaders, MemorySizeGivesTheHardwareVersion)
         {"abc\n", "2.0.0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.second, SystemManager::hardwareFromMemTotal(c.first)) << c.first.toStdString();
+        EXPECT_EQ(c.second, SystemInfo::hardwareFromMemTotal(c.first)) << c.first.toStdString();
 }
 
 TEST(SystemReaders, KernelFieldAndCpuSerial)
 {
-    EXPECT_EQ("1234", SystemManager::revisionFromKernelField("svn1234\n"));
-    EXPECT_EQ("18", SystemManager::revisionFromKernelField("18\n"));
-    EXPECT_EQ("", SystemManager::revisionFromKernelField(""));
+    EXPECT_EQ("1234", SystemInfo::revisionFromKernelField("svn1234\n"));
+    EXPECT_EQ("18", SystemInfo::revisionFromKernelField("18\n"));
+    EXPECT_EQ("", SystemInfo::revisionFromKernelField(""));
 
-    EXPECT_EQ("0a1b2c3o", SystemManager::serialFromCpuLine("123456780a1b2c3o\n"));
-    EXPECT_EQ("abcd", SystemManager::serialFromCpuLine("abcd\n"));
-    EXPECT_EQ("", SystemManager::serialFromCpuLine(""));
+    EXPECT_EQ("0a1b2c3o", SystemInfo::serialFromCpuLine("123456780a1b2c3o\n"));
+    EXPECT_EQ("abcd", SystemInfo::serialFromCpuLine("abcd\n"));
+    EXPECT_EQ("", SystemInfo::serialFromCpuLine(""));
 }
 
 TEST(SystemReaders, UniqueIdFromTheSerials)
@@ -47,5 +47,5 @@ TEST(SystemReaders, UniqueIdFromTheSerials)
         {"xyo", "", "YQFFFFFFFF"},    // last two of the machine serial, O -> Q
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.id, SystemManager::makeUniqueID(c.serial, c.cpu)) << c.serial;
+        EXPECT_EQ(c.id, SystemInfo::makeUniqueID(c.serial, c.cpu)) << c.serial;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "system/SystemManager.h"
+#include "system/UpdateClient.h"
 
 TEST(SystemUpdate, PackageFileNameIsAPlainName)
 {
@@ -22,5 +22,5 @@ TEST(SystemUpdate, PackageFileNameIsAPlainName)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.second, SystemManager::packageFileName(c.first)) << c.first;
+        EXPECT_EQ(c.second, UpdateClient::packageFileName(c.first)) << c.first;
 }

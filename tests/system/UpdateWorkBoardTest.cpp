@@ -16,9 +16,12 @@
 #include "InstalledTree.h"
 #include "core/PathManager.h"
 #include "core/Singleton.h"
+#include "support/TestSystem.h"
 #include "system/SystemManager.h"
 #include "UpdatePackageFixtures.h"
 #include "system/UpdateWork.h"
+#include "system/KernelInstaller.h"
+#include "system/VersionInfo.h"
 
 using kvupserver::DownloadItem;
 using kvupserver::PackageType;
@@ -67,7 +70,7 @@ protected:
     std::string install(const UpdateWork::PackageSet& set, const QString& mode = QStringLiteral("UDisk"),
                         std::function<void(const std::string&)> observer = nullptr)
     {
-        SystemManager* sm = Singleton<SystemManager>::instance();  // reads the installed versions once
+        SystemManager* sm = &testSystem();  // reads the installed versions once
         UpdateWork work(set, mode, sm->kernelInstaller(), sm->versions());
         if (observer)
             work.setStepObserver(observer);
@@ -199,7 +202,7 @@ TEST_F(Installer, KernelAndControlPackages)
     EXPECT_EQ("1.3.1", installed::linkOf("/opt/control/ctl"));
     EXPECT_TRUE(updatepkg::completeVersion("/opt/control/1.3.1"));
     EXPECT_TRUE(updatepkg::completeVersion("/opt/control/1.0.0"));  // control versions are kept
-    SystemManager* sm = Singleton<SystemManager>::instance();
+    SystemManager* sm = &testSystem();
     EXPECT_TRUE(UpdateWork(set, "UDisk", sm->kernelInstaller(), sm->versions()).controlInstalled());
     ::umount2("/media/mmcblk0p1", MNT_DETACH);
 

@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "system/SystemManager.h"
 #include "TempDir.h"
+#include "system/VersionInfo.h"
 
 using kvupserver::PkgVersionInfo;
 
@@ -21,32 +21,32 @@ std::string record(const PkgVersionInfo& v)
 TEST(SystemVersions, RecordsFromTheVersionTexts)
 {
     PkgVersionInfo v;
-    SystemManager::kernelRecord("1234", v);
+    VersionInfo::kernelRecord("1234", v);
     EXPECT_EQ("1.2.3", record(v));
-    SystemManager::kernelRecord("1x5", v);
+    VersionInfo::kernelRecord("1x5", v);
     EXPECT_EQ("1.0.5", record(v));
-    SystemManager::kernelRecord("18", v);
+    VersionInfo::kernelRecord("18", v);
     EXPECT_EQ("0.0.0", record(v));
 
-    SystemManager::controlRecord("ERR", v);
+    VersionInfo::controlRecord("ERR", v);
     EXPECT_EQ("1.0.0", record(v));
-    SystemManager::controlRecord("V1.3", v);
+    VersionInfo::controlRecord("V1.3", v);
     EXPECT_EQ("1.3.0", record(v));
-    SystemManager::controlRecord("V1.x", v);
+    VersionInfo::controlRecord("V1.x", v);
     EXPECT_EQ("1.0.0", record(v));
 
-    EXPECT_TRUE(SystemManager::dottedRecord("1.10.2", v));
+    EXPECT_TRUE(VersionInfo::dottedRecord("1.10.2", v));
     EXPECT_EQ("1.10.2", record(v));
-    EXPECT_FALSE(SystemManager::dottedRecord("1.2", v));
-    EXPECT_FALSE(SystemManager::dottedRecord("", v));
+    EXPECT_FALSE(VersionInfo::dottedRecord("1.2", v));
+    EXPECT_FALSE(VersionInfo::dottedRecord("", v));
 }
 
 TEST(SystemVersions, NumericOrderNotByteOrder)
 {
-    EXPECT_GT(SystemManager::compareVersions("1.10.0", "1.9.9"), 0);
-    EXPECT_LT(SystemManager::compareVersions("1.2.3", "1.2.10"), 0);
-    EXPECT_EQ(SystemManager::compareVersions("2.0.0", "2.0.0"), 0);
-    EXPECT_GT(SystemManager::compareVersions("2.0.0.1", "2.0.0"), 0);
+    EXPECT_GT(VersionInfo::compareVersions("1.10.0", "1.9.9"), 0);
+    EXPECT_LT(VersionInfo::compareVersions("1.2.3", "1.2.10"), 0);
+    EXPECT_EQ(VersionInfo::compareVersions("2.0.0", "2.0.0"), 0);
+    EXPECT_GT(VersionInfo::compareVersions("2.0.0.1", "2.0.0"), 0);
 }
 
 TEST(SystemVersions, InstalledVersionFollowsTheLinkElseTheGreatest)
@@ -57,21 +57,21 @@ TEST(SystemVersions, InstalledVersionFollowsTheLinkElseTheGreatest)
     const QString root = QString::fromStdString(dir.path());
 
     // No link: the numerically greatest, not the byte-wise greatest "1.9.9".
-    EXPECT_EQ("1.10.0", SystemManager::installedVersion(root, "sof"));
+    EXPECT_EQ("1.10.0", VersionInfo::installedVersion(root, "sof"));
 
     // The link names the running version, even an older one.
     ASSERT_EQ(0, ::symlink("1.9.9", dir.file("sof").c_str()));
-    EXPECT_EQ("1.9.9", SystemManager::installedVersion(root, "sof"));
+    EXPECT_EQ("1.9.9", VersionInfo::installedVersion(root, "sof"));
 
     // A link to something that is not a version directory is ignored.
     ::unlink(dir.file("sof").c_str());
     ASSERT_EQ(0, ::symlink("bin", dir.file("sof").c_str()));
-    EXPECT_EQ("1.10.0", SystemManager::installedVersion(root, "sof"));
+    EXPECT_EQ("1.10.0", VersionInfo::installedVersion(root, "sof"));
     ::unlink(dir.file("sof").c_str());
     ASSERT_EQ(0, ::symlink("7.7.7", dir.file("sof").c_str()));  // dangling
-    EXPECT_EQ("1.10.0", SystemManager::installedVersion(root, "sof"));
+    EXPECT_EQ("1.10.0", VersionInfo::installedVersion(root, "sof"));
 
     TempDir empty;
-    EXPECT_EQ("", SystemManager::installedVersion(QString::fromStdString(empty.path()), "lib"));
-    EXPECT_EQ("", SystemManager::installedVersion(root + "/missing", "lib"));
+    EXPECT_EQ("", VersionInfo::installedVersion(QString::fromStdString(empty.path()), "lib"));
+    EXPECT_EQ("", VersionInfo::installedVersion(root + "/missing", "lib"));
 }

@@ -2,9 +2,16 @@
 // before a print in their order.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
 
+#include <QString>
+
+#include "TempDir.h"
+#include "core/MachineConfig.h"
 #include "engine/job/JobRules.h"
+#include "PrintFileFixtures.h"
 
 namespace {
 
@@ -110,3 +117,54 @@ TEST(JobRules, ChecksBeforeAPrintInTheirOrder)
         EXPECT_EQ(int(r.reason), int(c.reason));
     }
 }
+
+// A model fits when its print range stays inside the build volume; a file
+// that cannot be read never counts as fitting.
+TEST(JobRules, ModelRangeAgainstTheBuildVolume)
+{
+    TempDir tmp;
+    auto config = std::make_unique<MachineConfig>();
+    MachineConfig* cfg = config.get();
+
+    cfg->Width = 200;
+    cfg->Height = 120;
+    cfg->ZLength = 200;
+    cfg->ZOffset = 0;
+    cfg->printingPara.LiftI.X = 2;
+    cfg->printingPara.LiftII.X = 4;  // usable Z: 200 - 6 = 194
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> range;
+        int out;
+    };
+    const std::vector<Case> cases = {
+        {"inside", {}, 0},
+        {"at every bound", {{"minx", "-100"}, {"maxx", "100"}, {"miny", "-60"}, {"maxy", "60"}, {"minz", "0"}, {"maxz", "194"}}, 0},
+        {"minx", {{"minx", "-100.5"}}, 1},
+        {"maxx", {{"maxx", "100.5"}}, 1},
+        {"miny", {{"miny", "-60.5"}}, 1},
+        {"maxy", {{"maxy", "60.5"}}, 1},
+        {"minz", {{"minz", "-0.01"}}, 1},
+        {"maxz", {{"maxz", "194.01"}}, 1},
+    };
+    for (const Case& c : cases) {
+        fixtures::SvgxFile f;
+        for (auto& attr : *f.printRange)
+            for (const auto& r : c.range)
+                if (attr.first == r.first)
+                    attr.second = r.second;
+        const std::string path = tmp.file(std::string("m-") + c.what + ".svgx");
+        ASSERT_TRUE(fixtures::writeSvgx(path, f));
+        EXPECT_EQ(c.out, JobRules::modelFileOutOfRange(QString::fromStdString(path), *cfg)) << c.what;
+    }
+
+    // A file that cannot be read never counts as fitting.
+    EXPECT_EQ(1, JobRules::modelFileOutOfRange(QString::fromStdString(tmp.file("missing.svgx")), *cfg));
+    {
+        std::ofstream junk(tmp.file("junk.svgx"));
+        junk << "not a print file";
+    }
+    EXPECT_EQ(1, JobRules::modelFileOutOfRange(QString::fromStdString(tmp.file("junk.svgx")), *cfg));
+}
+

@@ -6,7 +6,7 @@
 #include "screens/print/FileListWidget.h"
 #include "screens/print/WorkThreadJob.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         DirJob::s_hold = false;
-        Singleton<SystemManager>::instance()->setUsbPath(QString());
+        testSystem().usbStick().setUsbPath(QString());
     }
     std::shared_ptr<FakeEngine> engine;
 };
@@ -81,7 +81,7 @@ TEST_F(FileList, EmptyFoldersShowTheirText)
         {"/data/model-history", "Print History(0)", "No print history."},
         {"/media/usb1", "USB Files(0)", "No file."},
     };
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ScreenStack stack(engine.get());
@@ -109,7 +109,7 @@ TEST_F(FileList, InvalidFileIsDeletedOnlyFromInternalStorage)
         f.write(QByteArray(100, 'x'));
         f.close();
         if (dir.startsWith("/media"))
-            Singleton<SystemManager>::instance()->setUsbPath(dir);
+            testSystem().usbStick().setUsbPath(dir);
         ScreenStack stack(engine.get());
         stack.open(WIDGET_FILE_LIST, dir);
         auto* l = stack.topAs<FileListWidget>();
@@ -152,20 +152,20 @@ TEST_F(FileList, StickPulledUnderAUsbFolderLeadsHome)
 {
     QDir().mkpath("/media/usb1");
     writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     {
         // The internal queue does not care.
         ScreenStack stack(engine.get());
         stack.open(WIDGET_FILE_LIST, "/data/model");
         ASSERT_TRUE(spinUntil([&] { return listed(stack.topAs<FileListWidget>()); }));
-        Singleton<SystemManager>::instance()->setUsbPath(QString());
+        testSystem().usbStick().setUsbPath(QString());
         EXPECT_EQ(newestPopup(), nullptr);
     }
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_LIST, "/media/usb1");
     ASSERT_TRUE(spinUntil([&] { return listed(stack.topAs<FileListWidget>()) && newestPopup() == nullptr; }));
-    Singleton<SystemManager>::instance()->setUsbPath(QString());
+    testSystem().usbStick().setUsbPath(QString());
     EXPECT_EQ(popupText(newestPopup()), "USB drive not found");
     clickPopupButton(newestPopup(), true);
     EXPECT_EQ(stack.top()->widgetType(), WIDGET_MAIN);

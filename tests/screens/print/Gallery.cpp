@@ -3,8 +3,8 @@
 #include "PrintScreenTestSupport.h"
 
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
 #include "screens/print/TankDialog.h"
+#include "system/UsbStickPath.h"
 
 #include <QImage>
 #include <QFile>
@@ -41,7 +41,7 @@ TEST(Gallery, PrintWorkflowScreens)
     writeModel("/data/model/l.svgx", 120, "2023-01-01 00:00:00");
     QDir().mkpath("/media/usb1");
     QFile("/media/usb1/factory_flag").open(QIODevice::WriteOnly);
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
 
     ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
@@ -66,5 +66,5 @@ TEST(Gallery, PrintWorkflowScreens)
     stack.open(WIDGET_MAIN);
     stack.open(WIDGET_MATERIALS_INFO);
     save(stack, "materials-info");
-    Singleton<SystemManager>::instance()->setUsbPath(QString());
+    testSystem().usbStick().setUsbPath(QString());
 }

@@ -8,7 +8,7 @@
 #include "screens/print/MainWidget.h"
 #include "uikit/ProgressBar.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 
 #include <QFile>
 #include <QTest>
@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         DirJob::s_hold = false;
-        Singleton<SystemManager>::instance()->setUsbPath(QString());
+        testSystem().usbStick().setUsbPath(QString());
     }
     std::shared_ptr<FakeEngine> engine;
 };
@@ -66,10 +66,10 @@ TEST_F(HomeDisk, FactoryButtonFollowsTheStick)
     ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     auto* home = stack.topAs<MainWidget>();
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     EXPECT_TRUE(home->factoryButton()->isVisible());
     EXPECT_EQ(home->factoryButton()->geometry(), QRect(904, 470, 120, 60));
-    Singleton<SystemManager>::instance()->setUsbPath(QString());
+    testSystem().usbStick().setUsbPath(QString());
     EXPECT_FALSE(home->factoryButton()->isVisible());
 }
 
@@ -80,17 +80,17 @@ TEST_F(HomeDisk, SerialFlagOpensTheSerialScreenButNotWhilePrintingNorFromTheRoot
     stack.open(WIDGET_MAIN);
     // While a print runs the flag is ignored (the print screen stays).
     engine->printing = true;
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     EXPECT_EQ(requestsOf(stack, WIDGET_SERIAL_NO), 0);
-    Singleton<SystemManager>::instance()->setUsbPath(QString());
+    testSystem().usbStick().setUsbPath(QString());
     engine->printing = false;
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     EXPECT_EQ(requestsOf(stack, WIDGET_SERIAL_NO), 1);
     // Without a stick the check never looks at "/serial_flag".
     QFile root("/serial_flag");
     const bool rootFile = root.open(QIODevice::WriteOnly);
     root.close();
-    Singleton<SystemManager>::instance()->setUsbPath(QString());
+    testSystem().usbStick().setUsbPath(QString());
     stack.top()->setEnabled(true);
     static_cast<MainWidget*>(stack.top())->slot_usbPathChanged(QString());
     EXPECT_EQ(requestsOf(stack, WIDGET_SERIAL_NO), 1);
@@ -105,7 +105,7 @@ TEST_F(HomeDisk, UsbEntryFollowsTheStick)
     auto* label = qobject_cast<HLLabel*>(findVisible("disk.usbLabel"));
     EXPECT_FALSE(findVisible("disk.usb")->isEnabled());
     EXPECT_EQ(label->textColor(), 3);
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     EXPECT_TRUE(findVisible("disk.usb")->isEnabled());
     EXPECT_EQ(label->textColor(), 0);
     click(findVisible("disk.usb"));

@@ -9,8 +9,8 @@
 #include "uikit/IconButton.h"
 #include "screens/print/MainWidget.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
 #include "screens/print/TankDialog.h"
+#include "system/UsbStickPath.h"
 
 #include <QAbstractButton>
 
@@ -107,7 +107,7 @@ TEST_F(MainRoad, UsbFileIsCopiedIntoVarBeforeThePrintStarts)
 {
     QDir().mkpath("/media/usb1");
     writeModel("/media/usb1/cube_usb.svgx", 3, "2023-01-13 15:27:11");
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
 
     ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);

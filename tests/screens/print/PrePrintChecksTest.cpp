@@ -5,8 +5,9 @@
 
 #include "screens/print/FileViewWidget.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
 #include "core/Utils.h"
+#include "system/SystemInfo.h"
+#include "system/UsbStickPath.h"
 
 #include <QFile>
 
@@ -24,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        Singleton<SystemManager>::instance()->setUsbPath(QString());
+        testSystem().usbStick().setUsbPath(QString());
     }
 
     // Opens the details of file and presses print.
@@ -119,7 +120,7 @@ TEST_F(PrePrint, UsbPrintCopyFailsCleanly)
     QDir().mkpath("/media/usb1");
     writeModel("/media/usb1/cube_usb.svgx", 200, "2023-01-13 15:27:11");
     ASSERT_GT(QFileInfo("/media/usb1/cube_usb.svgx").size(), 8192);
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     {
         // No room in /data/var: refused before anything is written.
         ASSERT_EQ(::mount("none", "/data/var", "tmpfs", 0, "size=4k"), 0);
@@ -153,7 +154,7 @@ TEST_F(PrePrint, CopyToTheStickPicksAFreeSuffix)
     writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
     writeModel("/media/usb1/a.svgx", 1, "2020-01-01 00:00:00");
     writeModel("/media/usb1/a-1.svgx", 1, "2020-01-01 00:00:00");
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_VIEW, "/data/model/a.svgx");
     click(findVisible("view.copy"));
@@ -171,7 +172,7 @@ TEST_F(PrePrint, CopyOntoAFullStickIsRefusedBeforeWriting)
     QDir().mkpath("/media/usb1");
     ASSERT_EQ(::mount("none", "/media/usb1", "tmpfs", 0, "size=1m"), 0);
     writeBytes("/data/model/big.svgx", bigFile(2 << 20));
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     {
         ScreenStack stack(engine.get());
         stack.open(WIDGET_FILE_VIEW, "/data/model/big.svgx");
@@ -179,7 +180,7 @@ TEST_F(PrePrint, CopyOntoAFullStickIsRefusedBeforeWriting)
         EXPECT_EQ(popupText(newestPopup()), "Insufficient memory");
         EXPECT_TRUE(QDir("/media/usb1").entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     }
-    Singleton<SystemManager>::instance()->setUsbPath(QString());
+    testSystem().usbStick().setUsbPath(QString());
     ::umount("/media/usb1");
 }
 
@@ -189,7 +190,7 @@ TEST_F(PrePrint, CopyPopupGoneWithItsScreenLeavesNoStalePointer)
 {
     QDir().mkpath("/media/usb1");
     writeBytes("/data/model/big.svgx", bigFile(2 << 20));
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     ScreenStack stack(engine.get());
     stack.open(WIDGET_MAIN);
     stack.open(WIDGET_FILE_VIEW, "/data/model/big.svgx");
@@ -230,10 +231,10 @@ TEST_F(PrePrint, StickPulledWarnsAndLeadsToTheChooser)
 {
     QDir().mkpath("/media/usb1");
     writeModel("/data/model/a.svgx", 2, "2023-01-01 00:00:00");
-    Singleton<SystemManager>::instance()->setUsbPath("/media/usb1");
+    testSystem().usbStick().setUsbPath("/media/usb1");
     ScreenStack stack(engine.get());
     stack.open(WIDGET_FILE_VIEW, "/data/model/a.svgx");
-    Singleton<SystemManager>::instance()->setUsbPath(QString());
+    testSystem().usbStick().setUsbPath(QString());
     EXPECT_EQ(popupText(newestPopup()), "USB drive not found");
     clickPopupButton(newestPopup(), true);
     EXPECT_EQ(stack.topAs<BaseWidget>()->widgetType(), WIDGET_DISK);
@@ -257,7 +258,7 @@ TEST_F(PrePrint, QrCodeOfTheMachineIdAndThePreviewSlot)
     ASSERT_FALSE(qr->pixmap(Qt::ReturnByValue).isNull());
     const QImage shown = qr->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_RGB32);
 
-    const std::string id = Singleton<SystemManager>::instance()->uniqueId();
+    const std::string id = testSystem().systemInfo().uniqueId();
     ASSERT_FALSE(id.empty());
     QPixmap expected;
     Utils::getQRCode("qrencode --foreground=FF0000 --background=FFFFFF -s 6", QString::fromStdString(id),

@@ -16,7 +16,7 @@
 #include "engine/Printer.h"
 #include "uikit/ProgressBar.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "system/SystemInfo.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ TEST_F(PrintJob, PrintScreenWithoutAJobStartsNothing)
 {
     writeModel("/data/model/cube.svgx", 4, "2023-01-13 15:27:11");
     for (const char* file : {"/data/model/none.svgx", "/data/model/cube.svgx"}) {
-        auto* print = new PrintWidget(stack.jobs(), stack.engine(), Singleton<SystemManager>::instance()->systemInfo());
+        auto* print = new PrintWidget(stack.jobs(), stack.engine(), testSystem().systemInfo());
         EXPECT_FALSE(print->showJob(file)) << file;
         spinFor(300);
         EXPECT_FALSE(printer->isPrinting()) << file;

@@ -20,6 +20,7 @@
 #include "system/UsbStickPath.h"
 #include "engine/files/SvgParser.h"
 #include "screens/print/TankRecordWidget.h"
+#include "system/SystemInfo.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -280,9 +281,9 @@ void ScreenStack::onChange(WidgetType type, QString data)
         }
     }
     // The system's stick: the tests mount and remove it through the system.
-    SystemManager* sys = Singleton<SystemManager>::instance();
-    UsbStickPath& stick = sys->usbStick();
-    SystemInfo& system = sys->systemInfo();
+    SystemManager& sys = testSystem();
+    UsbStickPath& stick = sys.usbStick();
+    SystemInfo& system = sys.systemInfo();
     BaseWidget* w = nullptr;
     switch (type) {
     case WIDGET_MAIN: w = new MainWidget(*m_engine, stick, window); break;

@@ -40,6 +40,7 @@
 #include "engine/job/PrinterMachine.h"
 #include "support/RecordingMachine.h"
 #include "core/Utils.h"
+#include "support/TestSystem.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {

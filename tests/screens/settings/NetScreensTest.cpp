@@ -27,10 +27,12 @@
 #include "Slicer.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
-#include "system/SystemManager.h"
+#include "ProgramAtHome.h"
 #include "core/Utils.h"
 #include "screens/settings/WlanWidget.h"
 #include "uikit/HLLabel.h"
+#include "system/NetworkState.h"
+#include "system/WifiPasswordStore.h"
 
 #include <QAbstractButton>
 #include <QGraphicsProxyWidget>
@@ -137,8 +139,8 @@ protected:
         BoardClient::command("rules clear");
     }
 
-    SystemManager* sm() const { return Singleton<SystemManager>::instance(); }
-    NetStatus status() const { return sm()->netStatus(); }
+    SystemManager* sm() const { return &programSystem(); }
+    NetStatus status() const { return sm()->network().netStatus(); }
     int topType() const { return w->screens().topWidget() ? int(w->screens().topWidget()->widgetType()) : -1; }
     template <typename T>
     T* top() const
@@ -274,7 +276,7 @@ protected:
     void ethernetAsItWas(const char* after)
     {
         SCOPED_TRACE(after);
-        sm()->waitNetToolsStopped();
+        sm()->network().waitNetToolsStopped();
         EXPECT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_DHCP; }, 20000)) << status();
         EXPECT_NE(nullptr, w->statusBar()->icon(BUTTON_ETH));
         EXPECT_TRUE(app->servers().discoveryResponder().isRunning());
@@ -370,7 +372,7 @@ TEST_F(NetScreens, JoinByKeyboardServeSlicersThenForget)
     BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
     // Another network saved before: the page must not show it as joined.
     start(true);
-    sm()->saveWifiPassword("AAA-saved-first", QStringLiteral("otherpass1"));
+    sm()->wifiPasswords().save("AAA-saved-first", QStringLiteral("otherpass1"));
     air("192.168.50.1/24");
     WlanWidget* list = openWifiList();
     ASSERT_NE(list, nullptr);
@@ -385,9 +387,9 @@ TEST_F(NetScreens, JoinByKeyboardServeSlicersThenForget)
                   "\nkey_mgmt=WPA-PSK WPA-EAP NONE\ngroup=CCMP TKIP WEP104 WEP40\npairwise=CCMP TKIP\n}\n",
               readFile(kWifiCfg));
     EXPECT_EQ(0600u, modeOf(kWifiCfg));
-    EXPECT_EQ("labsecret", sm()->loadWifiPassword("OfficeWPA").toStdString());
-    EXPECT_EQ("OfficeWPA", sm()->currentWifi().ssid);
-    EXPECT_EQ("OfficeWPA", sm()->wifiName().toStdString());
+    EXPECT_EQ("labsecret", sm()->wifiPasswords().load("OfficeWPA").toStdString());
+    EXPECT_EQ("OfficeWPA", sm()->network().currentWifi().ssid);
+    EXPECT_EQ("OfficeWPA", sm()->network().wifiName().toStdString());
 
     // The list scans again: the joined network first, with the mark.
     ASSERT_TRUE(scanned(list));
@@ -416,9 +418,9 @@ TEST_F(NetScreens, JoinByKeyboardServeSlicersThenForget)
     ASSERT_NE(forget, nullptr);
     tap(forget, QStringLiteral("popupButtonI"));
     offTheNetwork(slicer, "192.168.50.2");
-    EXPECT_TRUE(sm()->loadWifiPassword("OfficeWPA").isEmpty());
+    EXPECT_TRUE(sm()->wifiPasswords().load("OfficeWPA").isEmpty());
     EXPECT_NE(0, ::access(kWifiCfg, F_OK)) << "the forgotten network would be joined at the next start";
-    EXPECT_EQ("otherpass1", sm()->loadWifiPassword("AAA-saved-first").toStdString());
+    EXPECT_EQ("otherpass1", sm()->wifiPasswords().load("AAA-saved-first").toStdString());
     // The list stays, without the mark.
     EXPECT_EQ("OfficeWPA", rowText(list, 0).toStdString());
     EXPECT_FALSE(list->findChild<QLabel*>(QStringLiteral("wlan.mark0"))->isVisible());
@@ -433,7 +435,7 @@ TEST_F(NetScreens, FailedJoinForgetsThePassword)
     BoardClient::rule("iwlist", "wlan0 scan", "out=" + kScans + "basic.txt");
     BoardClient::rule("wpa_supplicant", "*", "exit=1 once");
     start(true);
-    sm()->saveWifiPassword("OfficeWPA", QStringLiteral("password123"));
+    sm()->wifiPasswords().save("OfficeWPA", QStringLiteral("password123"));
     WlanWidget* list = openWifiList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(scanned(list));
@@ -445,8 +447,8 @@ TEST_F(NetScreens, FailedJoinForgetsThePassword)
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(NET_STATUS_NONE, status());
     EXPECT_FALSE(portOpenOnTheBoard());
-    EXPECT_TRUE(sm()->loadWifiPassword("OfficeWPA").isEmpty());
-    EXPECT_TRUE(sm()->currentWifi().ssid.empty());
+    EXPECT_TRUE(sm()->wifiPasswords().load("OfficeWPA").isEmpty());
+    EXPECT_TRUE(sm()->network().currentWifi().ssid.empty());
     EXPECT_EQ(0, list->pageIndex());
     tap(failed, QStringLiteral("popupButtonI"));
 
@@ -458,7 +460,7 @@ TEST_F(NetScreens, FailedJoinForgetsThePassword)
     ASSERT_NE(timedOut, nullptr);
     EXPECT_EQ(NET_STATUS_NONE, status());
     EXPECT_FALSE(portOpenOnTheBoard());
-    EXPECT_TRUE(sm()->loadWifiPassword("OfficeWPA").isEmpty());
+    EXPECT_TRUE(sm()->wifiPasswords().load("OfficeWPA").isEmpty());
 }
 
 // A hostile name from the air (a newline and a configuration line in it):
@@ -484,7 +486,7 @@ TEST_F(NetScreens, HostileScanLeavesOneNetworkBlock)
     EXPECT_EQ(1, count(cfg, "psk=")) << cfg;
     EXPECT_NE(0, ::access("/tmp/pwned", F_OK));
     // The password is kept under the scanner's form of the name.
-    EXPECT_EQ("labsecret", sm()->loadWifiPassword("$(touch /tmp/pwned);\\x0Anetwork={\\x22").toStdString());
+    EXPECT_EQ("labsecret", sm()->wifiPasswords().load("$(touch /tmp/pwned);\\x0Anetwork={\\x22").toStdString());
     EXPECT_EQ(std::string::npos, readFile("/data/var/Tessel6K.log").find("\nnetwork={")) << "the log took the line";
 }
 
@@ -540,7 +542,7 @@ TEST_F(NetScreens, HotspotServesSlicersUntilSwitchedOff)
     const std::string json = readFile("/data/etc/WiFiConfig.json");
     EXPECT_NE(std::string::npos, json.find("\"HotspotSSID\" : \"printerap\"")) << json;
     EXPECT_NE(std::string::npos, json.find("\"HotspotPWD\" : \"" + passphrase + "\"")) << json;
-    EXPECT_EQ("192.168.0.1", sm()->ipAddress().toStdString());
+    EXPECT_EQ("192.168.0.1", sm()->network().ipAddress().toStdString());
     EXPECT_EQ(1u, BoardClient::calls(BoardClient::journalSince(mark), "hostapd").size());
 
     const AirSlicer slicer{"192.168.0.10", "192.168.0.255"};
@@ -691,7 +693,7 @@ TEST_F(NetScreens, NetworkPageFollowsTheNetwork)
     EXPECT_EQ("State : connected\nIP: " + BoardLan::boardAddress() + ":8899\n", page->infoText().toStdString());
 
     // The fixed test address counts as no Ethernet on this page.
-    sm()->setNetStatus(QString::fromStdString(BoardLan::boardAddress()), NET_TYPE_ETH_STATIC);
+    sm()->network().setNetStatus(QString::fromStdString(BoardLan::boardAddress()), NET_TYPE_ETH_STATIC);
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_ETH_STATIC; }));
     EXPECT_EQ(2, page->currentTab());
     EXPECT_EQ(cable, page->infoText());
@@ -767,7 +769,7 @@ TEST_F(NetScreens, SwitchOffWhileJoinedAtStart)
     writeFile(kWifiCfg, "ctrl_interface=/var/run/wpa_supplicant\nnetwork={\nssid=\"CafeOpen\"\nkey_mgmt=NONE\n}\n");
     air("192.168.50.1/24");
     start(true);
-    sm()->saveWifiPassword("AAA-saved-first", QStringLiteral("otherpass1"));
+    sm()->wifiPasswords().save("AAA-saved-first", QStringLiteral("otherpass1"));
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
     WlanWidget* list = openWifiList();
     ASSERT_NE(list, nullptr);
@@ -830,7 +832,7 @@ TEST_F(NetScreens, RefusedOrFailedJoinLeavesEthernetUp)
     ASSERT_NE(failed, nullptr);
     ethernetAsItWas("failed join");
     EXPECT_NE(0, ::access(kWifiCfg, F_OK));
-    EXPECT_TRUE(sm()->loadWifiPassword("OfficeWPA").isEmpty());
+    EXPECT_TRUE(sm()->wifiPasswords().load("OfficeWPA").isEmpty());
     EXPECT_EQ(nullptr, w->statusBar()->icon(BUTTON_WIFI));
 }
 
@@ -853,8 +855,8 @@ TEST_F(NetScreens, FailedJoinGivesBackTheNetworkJoinedBefore)
     QWidget* failed = waitPopup(QStringLiteral("WiFi connection failed"));
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(NET_STATUS_WIFI, status());
-    EXPECT_EQ("CafeOpen", sm()->currentWifi().ssid);
-    EXPECT_EQ("CafeOpen", sm()->wifiName().toStdString());
+    EXPECT_EQ("CafeOpen", sm()->network().currentWifi().ssid);
+    EXPECT_EQ("CafeOpen", sm()->network().wifiName().toStdString());
     EXPECT_EQ("192.168.50.2", Utils::getWlanIp().toStdString());
     EXPECT_EQ(joined, readFile(kWifiCfg)) << "the working network would not be joined at the next start";
     EXPECT_NE(nullptr, w->statusBar()->icon(BUTTON_WIFI));
@@ -886,7 +888,7 @@ TEST_F(NetScreens, EveryLegalPassphraseJoinsAndIsJoinedAgain)
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_WIFI; }, 60000));
     EXPECT_EQ(file, readFile(kWifiCfg));
     EXPECT_EQ(0600u, modeOf(kWifiCfg));
-    EXPECT_EQ(passphrase, sm()->loadWifiPassword("OfficeWPA"));
+    EXPECT_EQ(passphrase, sm()->wifiPasswords().load("OfficeWPA"));
     EXPECT_EQ(std::string::npos, readFile("/data/var/Tessel6K.log").find("d~1")) << "the passphrase was logged";
 
     // The next start joins it from the file.
@@ -930,7 +932,7 @@ TEST_F(NetScreens, HotspotBesideEthernetLeavesTheLanAsItWas)
     auto* screen = top<HotspotWidget>();
     tap(screen, QStringLiteral("hotspot.switch"));
     ASSERT_TRUE(waitFor([&] { return status() == NET_STATUS_HOTSPOT && screen->backButton()->isEnabled(); }, 60000));
-    sm()->waitNetToolsStopped();
+    sm()->network().waitNetToolsStopped();
     {
         SCOPED_TRACE("hotspot on");
         lanReachesThePrinter();

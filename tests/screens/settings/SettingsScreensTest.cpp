@@ -35,9 +35,14 @@
 #include "ShellTestSupport.h"
 #include "core/Singleton.h"
 #include "uikit/StatusBar.h"
-#include "system/SystemManager.h"
+#include "ProgramAtHome.h"
 #include "system/WorkThread.h"
 #include "uikit/WrapLabel.h"
+#include "system/LanguageService.h"
+#include "system/MachineNameNotice.h"
+#include "system/NetworkState.h"
+#include "system/UsbStickPath.h"
+#include "system/VersionInfo.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -309,7 +314,7 @@ TEST_F(SettingsScreens, UpdateTileWithoutStickOrNetwork)
     ASSERT_FALSE(media.empty());
     start();
     ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr && monitorListens(); }));
-    ASSERT_TRUE(Singleton<SystemManager>::instance()->ipAddress().isEmpty());
+    ASSERT_TRUE(programSystem().network().ipAddress().isEmpty());
     for (bool flag : {true, false}) {
         config()->EthInterfaceUIFlag = flag;
         openSettings();
@@ -327,7 +332,7 @@ TEST_F(SettingsScreens, UpdateTileWithoutStickOrNetwork)
     config()->EthInterfaceUIFlag = true;
 
     ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
-    ASSERT_TRUE(waitFor([] { return !Singleton<SystemManager>::instance()->usbPath().isEmpty(); }, 20000));
+    ASSERT_TRUE(waitFor([] { return !programSystem().usbStick().usbPath().isEmpty(); }, 20000));
     request(WIDGET_MAIN);
     openSettings();
     tapUntil("settings.update", WIDGET_UPDATE);
@@ -386,15 +391,15 @@ TEST_F(SettingsScreens, InformationScreen)
     openSettings();
     tapUntil("settings.info", WIDGET_MACHINE_INFO);
     QWidget* info = w->screens().topWidget();
-    SystemManager* sm = Singleton<SystemManager>::instance();
+    SystemManager* sm = &programSystem();
     EXPECT_EQ(tileText(info, "info.machineType"), QString::fromStdString(config()->MachineType.get()));
     EXPECT_EQ(tileText(info, "info.machineName"), QString::fromStdString(config()->MachineName.get()));
     EXPECT_EQ(tileText(info, "info.serial"), QString::fromStdString(config()->machineSelrial.get()));
     const QString version = tileText(info, "info.version");
-    const QString control = sm->controlVersion(false);
+    const QString control = sm->versions().controlVersion(false);
     EXPECT_NE(control, "ERR") << "the FPGA simulator answers its version";
-    EXPECT_EQ(version, MachineInfoWidget::versionLine(sm->firmwareVersion(), control, sm->kernelVersion(),
-                                                      sm->libraryVersion(), sm->hardwareVersion()));
+    EXPECT_EQ(version, MachineInfoWidget::versionLine(sm->versions().firmwareVersion(), control, sm->versions().kernelVersion(),
+                                                      sm->versions().libraryVersion(), sm->versions().hardwareVersion()));
     EXPECT_TRUE(QRegExp(QStringLiteral("S.* C.* K.*L.*H.*")).exactMatch(version)) << version.toStdString();
     EXPECT_EQ(tileText(info, "info.about"), "About");
 
@@ -476,7 +481,7 @@ TEST_F(SettingsScreens, MachineNameKeptWholeAndFollowed)
     EXPECT_TRUE(button->text().endsWith(QChar(0x2026))) << button->text().toStdString();
     EXPECT_EQ(generalJson().find(whole.toStdString()), std::string::npos) << "nothing stored before OK";
 
-    QSignalSpy renamed(Singleton<SystemManager>::instance(), &SystemManager::sig_machineNameChange);
+    QSignalSpy renamed(&programSystem().machineName(), &MachineNameNotice::sig_machineNameChange);
     tapTop("name.ok");
     ASSERT_EQ(renamed.count(), 1);
     EXPECT_EQ(renamed.at(0).at(0).toString(), whole);
@@ -555,7 +560,7 @@ TEST_F(SettingsScreens, AMachineNameIsShownAsItStands)
     EXPECT_EQ(top<InputWidget>()->text(), name);
     tapUntil("kbOk", WIDGET_MACHINE_NAME);
     EXPECT_EQ(styleShows(button->text()), name);
-    QSignalSpy renamed(Singleton<SystemManager>::instance(), &SystemManager::sig_machineNameChange);
+    QSignalSpy renamed(&programSystem().machineName(), &MachineNameNotice::sig_machineNameChange);
     tapTop("name.ok");
     ASSERT_EQ(renamed.count(), 1);
     EXPECT_EQ(renamed.at(0).at(0).toString(), name);
@@ -610,7 +615,7 @@ TEST_F(SettingsScreens, LanguageChangeRetranslatesAndFailuresKeepTheCurrentOne)
     tapTop("language.item2");
     ASSERT_TRUE(waitFor([&] { return generalJson().find("\"Language\" : \"ja_JP\"") != std::string::npos; }))
         << generalJson();
-    EXPECT_EQ(Singleton<SystemManager>::instance()->language(), "ja_JP");
+    EXPECT_EQ(programSystem().languages().language(), "ja_JP");
     ASSERT_FALSE(settings.isNull());
     EXPECT_TRUE(waitFor([&] { return tileText(settings, "settings.info") == "情報"; }, 5000))
         << tileText(settings, "settings.info").toStdString();
@@ -631,7 +636,7 @@ TEST_F(SettingsScreens, LanguageChangeRetranslatesAndFailuresKeepTheCurrentOne)
         ASSERT_TRUE(waitFor([&] { return (failed = popupSaying(QStringLiteral("言語を変更できません。"))); }, 5000));
         EXPECT_EQ(failed->kind(), POPUP_OK);
         EXPECT_EQ(generalJson(), saved);
-        EXPECT_EQ(Singleton<SystemManager>::instance()->language(), "ja_JP");
+        EXPECT_EQ(programSystem().languages().language(), "ja_JP");
         EXPECT_EQ(screen->currentLanguage(), "ja_JP");
         EXPECT_FALSE(screen->item(2)->isEnabled());
         EXPECT_TRUE(screen->item(3)->isEnabled());
@@ -659,7 +664,7 @@ TEST_F(SettingsScreens, LanguageChangeRetranslatesAndFailuresKeepTheCurrentOne)
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(top<LanguageWidget>()->item(i)->isEnabled()) << i;
     EXPECT_EQ(top<LanguageWidget>()->findChild<HLLabel*>(QStringLiteral("language.page"))->text(), "1 / 1");
-    EXPECT_NE(Singleton<SystemManager>::instance()->loadLanguage(QStringLiteral("../../tmp/x")), 0);
+    EXPECT_NE(programSystem().languages().loadLanguage(QStringLiteral("../../tmp/x")), 0);
 }
 
 // The factory reset: "No" changes nothing; "Yes" runs the steps with the
@@ -680,9 +685,9 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
               std::string("\x3c\xb8\x64\x18\xca\xef\x9c\x95\xcd\x21\x1c\xbf\x60\xa1\xbd\xdd", 16));
     start();
     Singleton<PathManager>::instance()->set(PATH_TRANSLATION, QString::fromStdString(translations.path()));
-    SystemManager* sm = Singleton<SystemManager>::instance();
+    SystemManager* sm = &programSystem();
     QStringList announced;
-    QObject::connect(sm, &SystemManager::sig_machineNameChange, [&](const QString& n) { announced << n; });
+    QObject::connect(&sm->machineName(), &MachineNameNotice::sig_machineNameChange, [&](const QString& n) { announced << n; });
 
     // What the factory set: calibration, serial, counters, service flags.
     config()->XScale = 10050;
@@ -713,7 +718,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
 
     // What a user left.
     const auto userLeaves = [&] {
-        ASSERT_EQ(sm->loadLanguage(QStringLiteral("it_IT")), 0);
+        ASSERT_EQ(sm->languages().loadLanguage(QStringLiteral("it_IT")), 0);
         config()->Language = std::string("it_IT");
         config()->MachineName = std::string("Workshop & Co");
         config()->WifiFlag = true;
@@ -752,7 +757,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
     for (const std::string& f : erased)
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(f))) << f;
     EXPECT_EQ(generalJson(), generalBefore);
-    EXPECT_EQ(sm->language(), "it_IT");
+    EXPECT_EQ(sm->languages().language(), "it_IT");
 
     for (bool tick : {false, true}) {
         SCOPED_TRACE(tick ? "models ticked" : "models kept");
@@ -810,7 +815,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
         EXPECT_EQ(config()->XScale, 10050u);
 
         // The running program: English, the default name everywhere.
-        EXPECT_EQ(sm->language(), "en_US");
+        EXPECT_EQ(sm->languages().language(), "en_US");
         EXPECT_EQ(config()->Language.get(), "en_US");
         EXPECT_EQ(config()->MachineName.get(), defaults.MachineName.get());
         EXPECT_EQ(announced, QStringList{QString::fromStdString(defaults.MachineName.get())});
@@ -827,7 +832,7 @@ TEST_F(SettingsScreens, UploadRightAfterAFactoryResetWithTheModelErase)
     writeFile("/data/model/old.svgx", "model");
     writeFile("/data/model-history/done.svgx", "model");
     // On a network the command server listens: a fixed address here.
-    Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
+    programSystem().network().setNetStatus(QStringLiteral("10.33.23.230"), NET_TYPE_ETH_STATIC);
 
     openSettings();
     request(WIDGET_FACTORY_RESET);

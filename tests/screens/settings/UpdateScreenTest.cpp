@@ -28,10 +28,13 @@
 #include "uikit/RotatableWidget.h"
 #include "ShellTestSupport.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "ProgramAtHome.h"
 #include "UpdatePackageFixtures.h"
 #include "screens/settings/UpdateWidget.h"
 #include "uikit/WrapLabel.h"
+#include "system/NetworkState.h"
+#include "system/UpdateClient.h"
+#include "system/UsbStickPath.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
@@ -95,7 +98,7 @@ protected:
         ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
         start();
         plugStick();
-        ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+        ASSERT_TRUE(waitFor([] { return programSystem().usbStick().usbPath() == "/media/sdb1"; }));
         if (listing)
             *listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
         w->screens().slot_widgetChanged(WIDGET_UPDATE);
@@ -158,7 +161,7 @@ TEST_F(UpdateScreen, StickPackageIsCopiedAndInstalledByTaps)
     ASSERT_TRUE(hostile.build(media + "/Tessel6K-library-1.2.4$(touch${IFS}pwned)-1.tar.xz"));
     start();
     plugStick();
-    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+    ASSERT_TRUE(waitFor([] { return programSystem().usbStick().usbPath() == "/media/sdb1"; }));
     waitFor([&] { return !popupTexts(w).isEmpty(); }, 1500);
     w->popups()->closeAll();
 
@@ -236,7 +239,7 @@ TEST_F(UpdateScreen, MembersAfterTheArchiveEndRefuseThePackage)
     ASSERT_TRUE(p.build(media + "/Tessel6K-software-1.2.4-37.tar.xz"));
     start();
     plugStick();
-    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->usbPath() == "/media/sdb1"; }));
+    ASSERT_TRUE(waitFor([] { return programSystem().usbStick().usbPath() == "/media/sdb1"; }));
     const std::string listing = CommandRunner::run({"/bin/sh", "-c", "ls -laR /opt/software /opt/library /opt/control | grep -v '^total'"}).output;
     w->screens().slot_widgetChanged(WIDGET_UPDATE);
     ASSERT_TRUE(waitFor([&] { return screen() && message().startsWith(QLatin1String("U Disk")); }));
@@ -261,10 +264,10 @@ TEST_F(UpdateScreen, MembersAfterTheArchiveEndRefuseThePackage)
 // updates come from, and which version runs.
 TEST_F(UpdateScreen, WithoutAnUpdateServerNoCheckIsMadeAndTheScreenSaysSo)
 {
-    SystemManager::setDefaultServers(kvupserver::ServerSettings());
+    UpdateClient::setDefaultServers(kvupserver::ServerSettings());
     start();
     ASSERT_TRUE(BoardLan::cable(true));
-    ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->netStatus() == NET_STATUS_ETH_DHCP; },
+    ASSERT_TRUE(waitFor([] { return programSystem().network().netStatus() == NET_STATUS_ETH_DHCP; },
                         60000));
     // Past the time of the check after the link (5 s).
     waitFor([] { return false; }, 7000);
@@ -297,7 +300,7 @@ protected:
         s.productionUrl = nginx->url("/posted");
         s.testUrl = s.productionUrl;
         s.caFile = ca->caFile;
-        SystemManager::setDefaultServers(s);
+        UpdateClient::setDefaultServers(s);
 
         updatepkg::Package p;
         softwarePackage(p, "1.2.5");
@@ -329,7 +332,7 @@ protected:
     void plugCable()
     {
         ASSERT_TRUE(BoardLan::cable(true));
-        ASSERT_TRUE(waitFor([] { return Singleton<SystemManager>::instance()->netStatus() == NET_STATUS_ETH_DHCP; },
+        ASSERT_TRUE(waitFor([] { return programSystem().network().netStatus() == NET_STATUS_ETH_DHCP; },
                             60000));
     }
 
@@ -349,7 +352,7 @@ TEST_F(UpdateOnLinkUp, IdlePrinterChecksAndAsks)
     ASSERT_TRUE(waitFor([&] { return popupTexts(w).contains(question); }, 60000)) << popupTexts(w).join('|').toStdString();
     EXPECT_EQ(std::vector<std::string>{"/posted/update 200"}, checks());
     EXPECT_FALSE(requestsTo("/Tessel6K-software-1.2.5-40.tar.xz").empty());
-    EXPECT_TRUE(Singleton<SystemManager>::instance()->isDownloaded());
+    EXPECT_TRUE(programSystem().updates().isDownloaded());
 }
 
 // Printing: the link comes up, the check's time comes and goes, nothing is
@@ -384,7 +387,7 @@ protected:
     {
         UpdateScreen::SetUp();
         ASSERT_TRUE(startUpdateServer(tmp.path(), www.path()));
-        SystemManager::setDefaultServers(updateServers());
+        UpdateClient::setDefaultServers(updateServers());
     }
     void offer(const std::string& name, const std::string& version, const std::string& url = "")
     {
@@ -396,7 +399,7 @@ protected:
     // A link came up: what the window does 5 s later.
     void linkUp()
     {
-        Singleton<SystemManager>::instance()->setNetStatus(QStringLiteral("10.213.0.2"), NET_TYPE_ETH_DHCP);
+        programSystem().network().setNetStatus(QStringLiteral("10.213.0.2"), NET_TYPE_ETH_DHCP);
         app->servers().findNewVersionInWeb();
     }
 
@@ -462,7 +465,7 @@ TEST_F(UpdateFromServer, AFailedCheckIsNotReportedAsUpToDate)
     check["body"] = "{\"ErrorCode\":200,\"Message\":\"\",\"SessionID\":\"s-2\"}";
     routes["/update"] = check;
     fake->setRoutes(routes);
-    QSignalSpy ended(Singleton<SystemManager>::instance(), &SystemManager::sig_checkUpdate);
+    QSignalSpy ended(&programSystem().updates(), &UpdateClient::sig_checkUpdate);
     app->servers().findNewVersionInWeb();
     ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
     w->screens().slot_widgetChanged(WIDGET_UPDATE);
@@ -477,10 +480,10 @@ TEST_F(UpdateFromServer, AFailedDownloadLeavesDownloadAndAWorkingBackButton)
     ASSERT_TRUE(p.build(www.file("Tessel6K-software-1.2.5-40.tar.xz")));
     offer("Tessel6K-software-1.2.5-40.tar.xz", "1.2.5", nginx->url("/missing/Tessel6K-software-1.2.5-40.tar.xz"));
     start();
-    QSignalSpy ended(Singleton<SystemManager>::instance(), &SystemManager::sig_downloadedRet);
+    QSignalSpy ended(&programSystem().updates(), &UpdateClient::sig_downloadedRet);
     linkUp();
     ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
-    EXPECT_FALSE(Singleton<SystemManager>::instance()->isDownloaded());
+    EXPECT_FALSE(programSystem().updates().isDownloaded());
 
     // Offered, not downloaded, no download running.
     w->screens().slot_widgetChanged(WIDGET_UPDATE);

@@ -26,6 +26,7 @@
 #include "screens/tools/SwitchWidget.h"
 #include "ToolScreenFixture.h"
 #include "screens/tools/XYAdjustWidget.h"
+#include "system/UsbStickPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,7 @@ protected:
         EXPECT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr; }));
         EXPECT_TRUE(waitFor(monitorListens));
         EXPECT_EQ("ok", BoardClient::plugStick("sdb1"));
-        EXPECT_TRUE(waitFor([&] { return !Singleton<SystemManager>::instance()->usbPath().isEmpty(); }, 20000));
+        EXPECT_TRUE(waitFor([&] { return !programSystem().usbStick().usbPath().isEmpty(); }, 20000));
         return media;
     }
     // The files the mask and correction switches need, gone.
@@ -305,7 +306,7 @@ TEST_F(FactoryScreens, FpgaUpgradeShowsItsOutcome)
     EXPECT_FALSE(fileExists(kToolRuns)) << "the tool ran without a firmware file";
 
     // The stick's medium is the mounted stick: the file appears on it.
-    const QString usb = Singleton<SystemManager>::instance()->usbPath();
+    const QString usb = programSystem().usbStick().usbPath();
     writeFile(usb.toStdString() + "/lattice.vme", "bitstream");
     const std::string firmware = usb.toStdString() + "/lattice.vme";
     tap(f, "factory.fpgaBin");
@@ -379,7 +380,7 @@ TEST_F(FactoryScreens, ProjectorScreenByItsJournal)
     ASSERT_TRUE(waitFor([] { return shownPopups().isEmpty(); }, 5000));
     EXPECT_EQ(showsOf(BoardClient::journalSince(mark)).front().substr(0, 15), "show 5760x3600 ");
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/black.png")));
-    EXPECT_TRUE(QFileInfo::exists(Singleton<SystemManager>::instance()->usbPath() + "/black.png"));
+    EXPECT_TRUE(QFileInfo::exists(programSystem().usbStick().usbPath() + "/black.png"));
 
     // ABC twice: two different images (text and background swapped); the
     // third, after a visit to the menu, is the first again.
@@ -414,7 +415,7 @@ TEST_F(FactoryScreens, ProjectorScreenByItsJournal)
     clickPopupButton(shownPopups().last(), true);
     QImage small(100, 100, QImage::Format_Grayscale8);
     small.fill(200);
-    ASSERT_TRUE(small.save(Singleton<SystemManager>::instance()->usbPath() + "/uDiskTest.png"));
+    ASSERT_TRUE(small.save(programSystem().usbStick().usbPath() + "/uDiskTest.png"));
     tap(p, "projector.uDiskImg");
     spinFor(300);
     EXPECT_TRUE(shownPopups().isEmpty());

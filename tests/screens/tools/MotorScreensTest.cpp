@@ -15,6 +15,7 @@
 #include "screens/tools/RangeWidget.h"
 #include "ToolScreenFixture.h"
 #include "screens/tools/ZMoveWidget.h"
+#include "system/UsbStickPath.h"
 
 #include <json/json.h>
 
@@ -436,7 +437,7 @@ TEST_F(MotorScreens, ExportCopiesTheFileToTheStickOnly)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(onStick)));
 
     ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
-    ASSERT_TRUE(waitFor([] { return !Singleton<SystemManager>::instance()->usbPath().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return !programSystem().usbStick().usbPath().isEmpty(); }));
     settle();
     tap(d, "developer.export");
     EXPECT_TRUE(popupTexts().contains(QStringLiteral("OK"))) << popupTexts().join('|').toStdString();
@@ -447,7 +448,7 @@ TEST_F(MotorScreens, ExportCopiesTheFileToTheStickOnly)
     // A copy that cannot be written (a folder holds the name) is reported.
     // The stick is changed through its mount, as the program sees it.
     const std::string mounted =
-        Singleton<SystemManager>::instance()->usbPath().toStdString() + "/PrintingPara.json";
+        programSystem().usbStick().usbPath().toStdString() + "/PrintingPara.json";
     EXPECT_EQ(readFile(config()->pathPrintingPara), readFile(mounted));
     ASSERT_EQ(0, ::unlink(mounted.c_str()));
     ASSERT_EQ(0, ::mkdir(mounted.c_str(), 0755));

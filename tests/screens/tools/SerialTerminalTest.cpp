@@ -29,9 +29,11 @@
 #include "screens/tools/SerialNoWidget.h"
 #include "ShellTestSupport.h"
 #include "core/Singleton.h"
-#include "system/SystemManager.h"
+#include "ProgramAtHome.h"
 #include "screens/tools/TerminalWidget.h"
 #include "screens/tools/TestWidget.h"
+#include "system/NetworkState.h"
+#include "system/UsbStickPath.h"
 
 #include <QLabel>
 #include <QSettings>
@@ -173,7 +175,7 @@ protected:
         tap(popup, "popupButtonI");
         ASSERT_TRUE(waitFor([&] { return !shownPopups().contains(popup); }, 5000));
     }
-    NetStatus netStatus() const { return Singleton<SystemManager>::instance()->netStatus(); }
+    NetStatus netStatus() const { return programSystem().network().netStatus(); }
 
     int argc = 1;
     std::unique_ptr<Application> app;
@@ -287,7 +289,7 @@ TEST_F(SerialTerminal, OnScreenKeyboardWithTheFlagStick)
     EXPECT_FALSE(serial->hasHardwareReader());
     EXPECT_EQ(serial->serialField()->storedText().toStdString(), before);
     ASSERT_EQ("ok", BoardClient::pullStick("sdb1"));
-    ASSERT_TRUE(waitFor([&] { return Singleton<SystemManager>::instance()->usbPath().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return programSystem().usbStick().usbPath().isEmpty(); }));
     tap(serial->backButton());
     ASSERT_TRUE(waitFor([&] { return topType() == WIDGET_MAIN; }));
     letRun(500);
@@ -355,7 +357,7 @@ TEST_F(SerialTerminal, StaticEthernetThenRemoteLoginFromTheLan)
     QWidget* popup = popupWith(QString::fromLatin1(kStaticAddress), 60000);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(netStatus(), NET_STATUS_ETH_STATIC);
-    EXPECT_EQ(Singleton<SystemManager>::instance()->ethName(), kStaticAddress);
+    EXPECT_EQ(programSystem().network().ethName(), kStaticAddress);
     EXPECT_TRUE(logHas("eth0 Connect Result (0)"));
     const std::vector<std::string> commands = BoardClient::helperCommands(BoardClient::journalSince(mark));
     const auto up = std::find(commands.begin(), commands.end(), "ifconfig eth0 up");
@@ -400,7 +402,7 @@ TEST_F(SerialTerminal, FailedEthernetTestRecordsNoNetwork)
     ASSERT_EQ(0u, BoardClient::rule("helper", "ifconfig eth0 10.33.23.230*", "reply=256").rfind("ok", 0));
     openFactoryScreen(WIDGET_TERMINAL);
     std::vector<int> statuses;
-    QObject::connect(Singleton<SystemManager>::instance(), &SystemManager::sig_netStatusChanged, w,
+    QObject::connect(&programSystem().network(), &NetworkState::sig_netStatusChanged, w,
                      [&](NetStatus now, NetStatus) { statuses.push_back(int(now)); });
     tap(top<TerminalWidget>(), "terminal.staticIp");
     QWidget* popup = popupWith(QString(), 60000);

@@ -44,6 +44,7 @@
 #include "screens/tools/UsedTimeWidget.h"
 #include "uikit/WrapLabel.h"
 #include "screens/tools/ZMoveWidget.h"
+#include "system/LanguageService.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -673,18 +674,18 @@ TEST_F(ToolScreens, ToolsMenuLeavesOutTheGuidanceInChinese)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(magic), sizeof magic);
     }
-    SystemManager* sys = Singleton<SystemManager>::instance();
-    const QString before = sys->language();
-    const int loaded = sys->loadLanguage(QStringLiteral("zh_CN"));
+    SystemManager* sys = &programSystem();
+    const QString before = sys->languages().language();
+    const int loaded = sys->languages().loadLanguage(QStringLiteral("zh_CN"));
     if (planted)
         QFile::remove(qm);
     ASSERT_EQ(loaded, 0);
-    ASSERT_EQ(sys->language(), "zh_CN");
+    ASSERT_EQ(sys->languages().language(), "zh_CN");
     request(WIDGET_MAIN_TOOLING);
     menu = top<MainTooling>();
     EXPECT_TRUE(menu->tiles()[0]->isVisible() && menu->tiles()[1]->isVisible());
     EXPECT_FALSE(menu->tiles()[2]->isVisible());
-    sys->loadLanguage(before);
+    sys->languages().loadLanguage(before);
 }
 
 // "Recount ?": Yes sets the printed layers to 0 and keeps the other two
