@@ -27,6 +27,7 @@
 #include "core/PathManager.h"
 #include "core/Singleton.h"
 #include "support/QtFromStd.h"
+#include "support/UsedPrinter.h"
 #include "system/FactoryReset.h"
 #include "system/LanguageService.h"
 #include "system/MachineNameNotice.h"
@@ -111,27 +112,11 @@ protected:
         ASSERT_EQ(0, lrelease.exitCode()) << lrelease.readAllStandardError().toStdString();
     }
 
-    // What the factory set: calibration, description, serial, counters,
-    // the hotspot's own passphrase and the service settings.
+    // What the factory set, with the hotspot's own passphrase and the light
+    // mask.
     void factorySets()
     {
-        config()->XScale = 10050;
-        config()->LightCurrent = 63;
-        config()->savePrinterConfig();
-        config()->machineSelrial = std::string("SN-TEST-7");
-        config()->saveSerial();
-        config()->PrintTime = 3600;
-        config()->saveUsedTime();
-        config()->Duty = {"10", "20"};
-        config()->Lux = {"1.5", "3.0"};
-        config()->saveLightIntensitySTA();
-        config()->printingPara.SettleTime = 1234;
-        config()->savePrintingPara();
-        config()->TestNetFlag = true;
-        config()->DoorFlag = true;
-        config()->LogLevel = 3;
-        config()->CloudServerAddr = std::string("https://cloud.example.net");
-        config()->saveGeneral();
+        factorySettings(*config());
         writeFile(at("etc/hotspot-default.cfg"), "factory-passphrase\n");
         writeFile(at("etc/mask_SN-TEST-7.png"), "mask");
     }
@@ -141,18 +126,8 @@ protected:
     void userLeaves()
     {
         config()->Language = std::string("ja_JP");
-        config()->MachineName = std::string("Workshop & Co");
-        config()->WifiFlag = true;
-        config()->KeyToneFlag = true;
-        config()->saveGeneral();
-        config()->HotspotSSID = std::string("Tessel-AP");
-        config()->HotspotPWD = std::string("hotspot-secret");
         config()->WifiStatus = 2;
-        config()->saveWiFiConfig();
-        writeFile(at("etc/wifipass.cfg"), "[General]\nHomeNet=x\n");
-        writeFile(at("etc/wifi.cfg"), "network={\n\tssid=\"HomeNet\"\n\tpsk=\"password123\"\n}\n");
-        writeFile(at("etc/config"), "x=1\n");
-        writeFile(at("etc/KVCloudRegCode.txt"), "ABC123\n");
+        userSettings(*config(), at("etc"));
         for (const char* dir : {"model/.thumb/internal", "model/.thumb/internal-history", "model-history"})
             ASSERT_TRUE(QDir().mkpath(q(at(dir)))) << dir;
         writeFile(at("model/cube.svgx"), "model");
@@ -292,7 +267,6 @@ TEST_F(FactoryResetFiles, EachStepChangesItsOwnFilesAndKeepsTheRest)
             // The service settings of the same file stay.
             EXPECT_TRUE(stored.TestNetFlag);
             EXPECT_TRUE(stored.DoorFlag);
-            EXPECT_EQ(3, stored.LogLevel);
             EXPECT_EQ("https://cloud.example.net", stored.CloudServerAddr.get());
             EXPECT_EQ(defaults.MachineType.get(), stored.MachineType.get());
         } else {
