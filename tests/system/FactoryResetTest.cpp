@@ -136,31 +136,14 @@ protected:
         writeFile(at("model-history/done.qsl"), "model");
     }
 
-    // Every file under root with its bytes.
-    std::map<std::string, std::string> files() const
-    {
-        std::map<std::string, std::string> out;
-        const std::function<void(const std::string&)> walk = [&](const std::string& rel) {
-            for (const std::string& name : listDir(at(rel))) {
-                const std::string path = rel.empty() ? name : rel + "/" + name;
-                struct stat st;
-                if (::lstat(at(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                    walk(path);
-                else
-                    out[path] = readFile(at(path));
-            }
-        };
-        walk("");
-        return out;
-    }
-
-    // Everything under rel, sorted, folders ending in "/".
+    // Everything under rel ("" for the whole folder), sorted, folders
+    // ending in "/"; links are not followed.
     std::vector<std::string> tree(const std::string& rel) const
     {
         std::vector<std::string> out;
         const std::function<void(const std::string&)> walk = [&](const std::string& dir) {
             for (const std::string& name : listDir(at(dir))) {
-                const std::string path = dir + "/" + name;
+                const std::string path = dir.empty() ? name : dir + "/" + name;
                 struct stat st;
                 const bool folder = ::lstat(at(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
                 out.push_back(path + (folder ? "/" : ""));
@@ -170,6 +153,16 @@ protected:
         };
         walk(rel);
         std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    // Every file of the folder with its bytes.
+    std::map<std::string, std::string> files() const
+    {
+        std::map<std::string, std::string> out;
+        for (const std::string& path : tree(""))
+            if (path.back() != '/')
+                out[path] = readFile(at(path));
         return out;
     }
 
