@@ -10,15 +10,11 @@
 #include <unistd.h>
 
 #include "FileSizeLimit.h"
+#include "support/QtFromStd.h"
 #include "TempDir.h"
 #include "core/Utils.h"
 
 namespace {
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 mode_t fileMode(const std::string& path)
 {

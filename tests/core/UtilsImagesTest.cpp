@@ -12,26 +12,12 @@
 
 #include "core/MachineConfig.h"
 #include "PrintFileFixtures.h"
+#include "support/QtFromStd.h"
 #include "core/Singleton.h"
 #include "TempDir.h"
 #include "core/Utils.h"
 
 namespace {
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-QByteArray bytes(const std::string& s)
-{
-    return QByteArray(s.data(), static_cast<int>(s.size()));
-}
-
-QByteArray halfBlackPng()
-{
-    return bytes(fixtures::halfBlackPng());
-}
 
 TEST(UtilsImages, FindBrellisFile)
 {
@@ -60,7 +46,7 @@ TEST(UtilsImages, MaskPathNamesTheMachineSerial)
 TEST(UtilsImages, Pixmaps)
 {
     TempDir dir;
-    const QByteArray png = halfBlackPng();
+    const QByteArray png = bytes(fixtures::halfBlackPng());
 
     const QPixmap& first = Utils::pixmapFromData(png, 80, 10);
     ASSERT_FALSE(first.isNull());

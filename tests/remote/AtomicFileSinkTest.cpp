@@ -10,13 +10,8 @@
 #include "FileSizeLimit.h"
 #include "ProtocolFixture.h"
 #include "remote/AtomicFileSink.h"
+#include "support/QtFromStd.h"
 #include "TempDir.h"
-
-namespace {
-
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
 
 // A write cut short (the disk full) leaves the file as it was before the
 // call: the same block sent again continues it exactly.

@@ -21,6 +21,7 @@
 
 #include "core/PathManager.h"
 #include "PrintFileFixtures.h"
+#include "support/QtFromStd.h"
 #include "core/Singleton.h"
 #include "TempDir.h"
 #include "core/Utils.h"
@@ -31,11 +32,6 @@ namespace {
 const std::string kInternal = "/data/model/.thumb/internal";
 const std::string kHistory = "/data/model/.thumb/internal-history";
 const std::string kUdisk = "/tmp/.thumb/udisk";
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 void mkdirs(const std::string& path)
 {

@@ -13,26 +13,12 @@
 #include <QImage>
 
 #include "PrintFileFixtures.h"
+#include "support/QtFromStd.h"
 #include "engine/files/PrintFiles.h"
 #include "TempDir.h"
 #include "core/Utils.h"
 
 namespace {
-
-QString q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
-QByteArray bytes(const std::string& s)
-{
-    return QByteArray(s.data(), static_cast<int>(s.size()));
-}
-
-QByteArray halfBlackPng()
-{
-    return bytes(fixtures::halfBlackPng());
-}
 
 TEST(PrintFiles, CheckSvgxFileNeedsTheNameAndTheSvgEnd)
 {
@@ -111,7 +97,7 @@ TEST(PrintFiles, SliceTimeFromThePrintParameters)
 TEST(PrintFiles, SaveImageMakesBlackTransparentAndScalesThumbnails)
 {
     TempDir dir;
-    const QByteArray png = halfBlackPng();
+    const QByteArray png = bytes(fixtures::halfBlackPng());
 
     const QString thumb = q(dir.file("m_thumb.png"));
     ASSERT_EQ(0, PrintFiles::saveImage(thumb, png));
@@ -154,8 +140,8 @@ TEST(PrintFiles, SaveImageFailures)
     EXPECT_EQ(0, PrintFiles::saveImage(q(dir.file("small.png")), bytes(fixtures::pngClaiming(1, 1))));
 
     // The file cannot be written.
-    EXPECT_EQ(-1, PrintFiles::saveImage(q(dir.file("no/such/dir/x.png")), halfBlackPng()));
-    EXPECT_EQ(-1, PrintFiles::saveImage(q(dir.file("x.unknownformat")), halfBlackPng()));
+    EXPECT_EQ(-1, PrintFiles::saveImage(q(dir.file("no/such/dir/x.png")), bytes(fixtures::halfBlackPng())));
+    EXPECT_EQ(-1, PrintFiles::saveImage(q(dir.file("x.unknownformat")), bytes(fixtures::halfBlackPng())));
 }
 
 }  // namespace

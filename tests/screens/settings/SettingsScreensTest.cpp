@@ -30,6 +30,7 @@
 #include "core/PathManager.h"
 #include "PortClient.h"
 #include "PrintFileFixtures.h"
+#include "support/UsedPrinter.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/RotatableWidget.h"
 #include "ShellTestSupport.h"
@@ -690,23 +691,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
     QObject::connect(&sm->machineName(), &MachineNameNotice::sig_machineNameChange, [&](const QString& n) { announced << n; });
 
     // What the factory set: calibration, serial, counters, service flags.
-    config()->XScale = 10050;
-    config()->LightCurrent = 63;
-    config()->ZOffset = 1.25f;
-    config()->savePrinterConfig();
-    config()->machineSelrial = std::string("SN-TEST-7");
-    config()->saveSerial();
-    config()->PrintTime = 3600;
-    config()->saveUsedTime();
-    config()->Duty = {"10", "20"};
-    config()->Lux = {"1.5", "3.0"};
-    config()->saveLightIntensitySTA();
-    config()->printingPara.SettleTime = 1234;
-    config()->savePrintingPara();
-    config()->TestNetFlag = true;
-    config()->DoorFlag = true;
-    config()->CloudServerAddr = std::string("https://cloud.example.net");
-    config()->saveGeneral();
+    factorySettings(*config());
     const std::vector<std::string> factory = {"/data/etc/PrinterConfig.json", "/data/etc/Serial",
                                               "/data/etc/UsedTime.json", "/data/etc/LightIntensitySTA.json",
                                               "/data/etc/PrintingPara.json", "/data/etc/hotspot-default.cfg"};
@@ -720,17 +705,7 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
     const auto userLeaves = [&] {
         ASSERT_EQ(sm->languages().loadLanguage(QStringLiteral("it_IT")), 0);
         config()->Language = std::string("it_IT");
-        config()->MachineName = std::string("Workshop & Co");
-        config()->WifiFlag = true;
-        config()->KeyToneFlag = true;
-        config()->saveGeneral();
-        config()->HotspotSSID = std::string("Tessel-AP");
-        config()->HotspotPWD = std::string("hotspot-secret");
-        config()->saveWiFiConfig();
-        writeFile("/data/etc/wifipass.cfg", "[General]\nHomeNet=x\n");
-        writeFile("/data/etc/wifi.cfg", "network={\n\tssid=\"HomeNet\"\n\tpsk=\"password123\"\n}\n");
-        writeFile("/data/etc/config", "x=1\n");
-        writeFile("/data/etc/KVCloudRegCode.txt", "ABC123\n");
+        userSettings(*config(), "/data/etc");
         writeFile("/data/model/x.svgx", "model");
     };
     userLeaves();
