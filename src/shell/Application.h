@@ -25,6 +25,7 @@ class PrinterMachine;
 class RemoteJobBridge;
 class ServiceScreenEngine;
 class StickImports;
+class StickPath;
 class SystemManager;
 
 // The process: brings up configuration and logs in a fixed order, creates
@@ -135,6 +136,8 @@ private:
     bool m_servicesStarted = false;
     class QSocketNotifier* m_stopNotifier = nullptr;
     int m_stopSignal = 0;
+    // The stick's mount path, handed to the machine object when it starts.
+    const StickPath* m_stick = nullptr;
 };
 
 // Arithmetic-fault handler: reports the signal and restores the default

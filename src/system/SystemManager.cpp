@@ -67,7 +67,6 @@ void SystemManager::construct(const ServerSettings& servers)
     QString cpuSerial = getCPUSerial();
     getUniqueID(serial, cpuSerial);
 
-    // Utils::isUsbPath() asks the stick's path from here on.
     m_usb = std::make_unique<UsbStickPath>();
     connect(m_usb.get(), &UsbStickPath::sig_usbPathChanged, this, &SystemManager::sig_usbPathChanged);
 

@@ -4,6 +4,7 @@
 // board's loopback, and every signal is checked to arrive on the thread that
 // owns the manager (the test's main thread plays the GUI thread).
 #include "SystemBoardFixture.h"
+#include "system/UsbStickPath.h"
 
 using namespace kvupserver;
 
@@ -87,20 +88,20 @@ TEST_F(SystemBoard, ReadersFallBackWithoutAnFpgaOrASerial)
     EXPECT_NE(std::string::npos, log.find("Error Control Version: ERR"));
 }
 
-TEST_F(SystemBoard, UsbPathIsSignalledOnceAndFeedsIsUsbPath)
+TEST_F(SystemBoard, UsbPathIsSignalledOnceAndTheStickHoldsWhatIsBelowIt)
 {
     {
         SystemManager sm;
         std::vector<QString> seen;
         QObject::connect(&sm, &SystemManager::sig_usbPathChanged, [&](QString p) { seen.push_back(p); });
         EXPECT_EQ(QString(), sm.factoryFlagFile());
-        EXPECT_FALSE(Utils::isUsbPath("/media/sda1/model.svgx"));
+        EXPECT_FALSE(sm.usbStick().holds("/media/sda1/model.svgx"));
 
         sm.setUsbPath("/media/sda1");
         sm.setUsbPath("/media/sda1");
         EXPECT_EQ(std::vector<QString>{"/media/sda1"}, seen);
-        EXPECT_TRUE(Utils::isUsbPath("/media/sda1/model.svgx"));
-        EXPECT_FALSE(Utils::isUsbPath("/data/model/model.svgx"));
+        EXPECT_TRUE(sm.usbStick().holds("/media/sda1/model.svgx"));
+        EXPECT_FALSE(sm.usbStick().holds("/data/model/model.svgx"));
         EXPECT_EQ("/media/sda1/factory_flag", sm.factoryFlagFile());
 
         // Read from another thread while the GUI thread changes it.
@@ -122,11 +123,8 @@ TEST_F(SystemBoard, UsbPathIsSignalledOnceAndFeedsIsUsbPath)
         seen.clear();
         sm.setUsbPath("");
         EXPECT_EQ(std::vector<QString>{""}, seen);
-        EXPECT_FALSE(Utils::isUsbPath("/media/sda1/model.svgx"));
-        sm.setUsbPath("/media/sda1");
+        EXPECT_FALSE(sm.usbStick().holds("/media/sda1/model.svgx"));
     }
-    // Gone with the manager.
-    EXPECT_FALSE(Utils::isUsbPath("/media/sda1/model.svgx"));
 }
 
 TEST_F(SystemBoard, ModelRangeAgainstTheBuildVolume)
