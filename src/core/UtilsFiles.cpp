@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include <dirent.h>
@@ -25,9 +24,6 @@ std::string local(const QString& path)
 {
     return path.toUtf8().toStdString();
 }
-
-std::mutex g_usbLock;
-std::function<QString()> g_usbSource;
 
 bool statIs(const QString& path, mode_t type)
 {
@@ -104,33 +100,6 @@ bool UtilsFiles::isFile(const QString& path) { return statIs(path, S_IFREG); }
 bool UtilsFiles::isFileExist(const QString& path) { return statIs(path, S_IFREG); }
 bool UtilsFiles::isDir(const QString& path) { return statIs(path, S_IFDIR); }
 bool UtilsFiles::isDirExist(const QString& path) { return statIs(path, S_IFDIR); }
-
-void UtilsFiles::setUsbPathSource(std::function<QString()> source)
-{
-    std::lock_guard<std::mutex> g(g_usbLock);
-    g_usbSource = std::move(source);
-}
-
-QString UtilsFiles::usbPath()
-{
-    std::function<QString()> source;
-    {
-        std::lock_guard<std::mutex> g(g_usbLock);
-        source = g_usbSource;
-    }
-    return source ? source() : QString();
-}
-
-bool UtilsFiles::isUsbPath(const QString& path)
-{
-    const QString usb = usbPath();
-    if (usb.isEmpty())
-        return false;
-    // "/media/sda1" holds "/media/sda1/a.svgx", not "/media/sda10/a.svgx".
-    if (usb.endsWith(QLatin1Char('/')))
-        return path.startsWith(usb);
-    return path == usb || path.startsWith(usb + QLatin1Char('/'));
-}
 
 bool UtilsFiles::removeFile(const QString& path)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <ctime>
-#include <functional>
 #include <string>
 
 #include <QString>
@@ -20,15 +19,6 @@ public:
     static bool isFileExist(const QString& path);
     static bool isDir(const QString& path);
     static bool isDirExist(const QString& path);
-
-    // True when a USB stick is mounted and path lies below its mount path.
-    static bool isUsbPath(const QString& path);
-    // Where isUsbPath() and usbPath() learn the current mount path; set by
-    // the system manager. Without it no stick is mounted. The source must be
-    // safe to call from any thread.
-    static void setUsbPathSource(std::function<QString()> source);
-    // The current mount path of the USB stick, "" when none is mounted.
-    static QString usbPath();
 
     // remove() of the path (a file or an empty directory), then sync().
     static bool removeFile(const QString& path);

@@ -10,7 +10,7 @@
 
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
-#include "core/Utils.h"
+#include "core/StickPath.h"
 
 namespace {
 
@@ -55,7 +55,10 @@ void interpolate(const std::vector<float>& pos, const std::vector<float>& val, s
 
 }  // namespace
 
-MaskGrid::MaskGrid(int width, int height, int depth) : m_width(width), m_height(height), m_depth(depth) {}
+MaskGrid::MaskGrid(int width, int height, int depth, const StickPath* stick)
+    : m_width(width), m_height(height), m_depth(depth), m_stick(stick)
+{
+}
 
 MaskGrid::~MaskGrid() = default;
 
@@ -272,7 +275,8 @@ int MaskGrid::saveMaskImage(bool toUsb)
         return -1;
     QString dir;
     if (toUsb) {
-        dir = Utils::usbPath();
+        if (m_stick)
+            dir = m_stick->usbPath();
         if (dir.isEmpty())
             return -1;
     } else {

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+class StickPath;
+
 // The light-uniformity grid of the remote debug mode: an image of the mask's
 // size laid out in columns x rows cells, each with a grey level. The cells
 // are drawn as flat blocks or as a smooth bilinear surface, shown on the LCD
@@ -27,7 +29,9 @@ public:
     using ShowFunction = std::function<int(const void*, long long)>;
 
     // Image width, height and depth (24: a grey RGB picture; 8: indexed).
-    MaskGrid(int width, int height, int depth);
+    // The stick is where saveMaskImage(true) writes; without one there is
+    // never a stick to write to. It must outlive the grid.
+    MaskGrid(int width, int height, int depth, const StickPath* stick = nullptr);
     ~MaskGrid();
     MaskGrid(const MaskGrid&) = delete;
     MaskGrid& operator=(const MaskGrid&) = delete;
@@ -71,4 +75,5 @@ private:
     int m_depth = 0;
     std::vector<Cell> m_cells;
     ShowFunction m_show;
+    const StickPath* m_stick = nullptr;
 };

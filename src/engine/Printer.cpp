@@ -18,6 +18,7 @@
 #include "engine/drivers/ProjectControl.h"
 #include "engine/ProjectView.h"
 #include "engine/SpotPattern.h"
+#include "core/StickPath.h"
 #include "engine/drivers/Temperature.h"
 #include "engine/drivers/UVLightControl.h"
 #include "core/Utils.h"
@@ -342,6 +343,12 @@ bool Printer::isZAtZero()
     return m_motor->isAtZero();
 }
 
+void Printer::setStickPath(const StickPath* stick)
+{
+    m_stick.store(stick);
+    m_projectView->setStickPath(stick);
+}
+
 void Printer::disableMotorLocator(int disable)
 {
     LOGI("%s : %s", "disableMotorLocator", disable ? "T" : "F");
@@ -356,7 +363,8 @@ int Printer::showTestSurface(cairo_surface_t* surface, const char* fileName)
     int r = m_projectView->sendSurface(surface);
     m_projectView->showImage();
     // Written to the stick only when one is mounted.
-    const QString usb = Utils::usbPath();
+    const StickPath* stick = m_stick.load();
+    const QString usb = stick ? stick->usbPath() : QString();
     if (fileName && !usb.isEmpty()) {
         cairo_surface_write_to_png(surface, (usb + fileName).toUtf8().constData());
         ::sync();

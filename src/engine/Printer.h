@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@ class UVLightControl;
 class FPGAControl;
 class ProjectControl;
 class KeyMonitor;
+class StickPath;
 class Temperature;
 struct SpotPattern;
 typedef struct _cairo_surface cairo_surface_t;
@@ -65,6 +67,10 @@ public:
     // stick; the FPGA's identity is checked before anything is written.
     int upgradeFPGA(const std::string& file);
     int getADValues(double* led, double* prt);
+    // The stick that receives the test images and the job's debug images
+    // (nullptr: none). Handed in by whoever starts the machine, before it
+    // starts; the stick must outlive its use here.
+    void setStickPath(const StickPath* stick);
     // Whether a stick is mounted, after every stick event; a stick gone
     // during a job sounds the long key tone.
     void setIsExistUdisk(unsigned present);
@@ -108,6 +114,7 @@ private:
     std::shared_ptr<KeyMonitor> m_keyMonitor;
     std::shared_ptr<Temperature> m_temperature;
     std::function<long()> m_lightClock;
+    std::atomic<const StickPath*> m_stick{nullptr};
     bool m_usbDiskPresent = false;
     bool m_initialized = false;
     bool m_destroyed = false;

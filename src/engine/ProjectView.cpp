@@ -27,7 +27,7 @@
 #include "core/PathManager.h"
 #include "engine/RunExpander.h"
 #include "engine/files/SvgParser.h"
-#include "core/Utils.h"
+#include "core/StickPath.h"
 
 static_assert(RunExpander::kSlack <= FPGAControl::kRowSlack, "the transfer batches must hold the expander's spill");
 
@@ -714,7 +714,8 @@ int ProjectView::sendPrepared()
     }
     const int number = g_imageNumber.fetch_add(1);
     // Onto a mounted stick only: without one the folder would be "/printTest".
-    const QString usb = Utils::usbPath();
+    const StickPath* stick = m_stick.load();
+    const QString usb = stick ? stick->usbPath() : QString();
     if (!usb.isEmpty()) {
         const std::string path = usb.toStdString() + "/printTest/" + std::to_string(number) + ".png";
         if (isDirectory(dirOf(path)) && preparedImage())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 class FPGAControl;
 class RunExpander;
+class StickPath;
 class QImage;
 struct libdeflate_decompressor;
 
@@ -77,6 +79,10 @@ public:
 
     // Sets the FPGA link once; later calls keep the first. 0.
     int setFPGAControl(FPGAControl* fpga);
+    // The stick whose "printTest" folder receives a debug image of every
+    // image sent (when that folder exists); nullptr: no stick. Set before a
+    // job starts; the stick must outlive its use here.
+    void setStickPath(const StickPath* stick) { m_stick.store(stick); }
     void setCalibrationFactor(float x, float y);
 
     // Loads the light-uniformity mask (an 8-bit PNG of the mask size): 0, or
@@ -206,6 +212,7 @@ private:
     float m_widthMm = 0.0f;
     float m_heightMm = 0.0f;
     FPGAControl* m_fpga = nullptr;
+    std::atomic<const StickPath*> m_stick{nullptr};
     cairo_surface_t* m_surface = nullptr;
     mutable std::vector<uint8_t> m_mask;  // empty until used
     std::string m_maskPath;               // the last mask file that loaded

@@ -79,5 +79,6 @@ bool PrinterCloudHost::jobEstimateMinutes(const std::string& fallbackPath, float
 
 void PrinterCloudHost::removeModelFile(const std::string& path)
 {
-    PrintFiles::removeModelFile(QString::fromStdString(path));
+    // The cloud's files lie in the model folder, never on a stick.
+    PrintFiles::removeModelFile(QString::fromStdString(path), nullptr);
 }

@@ -7,8 +7,8 @@
 #include "engine/job/PrintJobService.h"
 #include "remote/StandaloneCommHost.h"
 
-PrinterCommHost::PrinterCommHost(PrintJobService& jobs, FirmwareVersion firmware)
-    : m_jobs(jobs), m_firmware(std::move(firmware))
+PrinterCommHost::PrinterCommHost(PrintJobService& jobs, FirmwareVersion firmware, const StickPath* stick)
+    : m_jobs(jobs), m_firmware(std::move(firmware)), m_stick(stick)
 {
 }
 
@@ -101,7 +101,7 @@ namespace {
 // The engine's grid behind the protocol's port.
 class EngineMaskGrid : public DirectMaskGrid {
 public:
-    EngineMaskGrid(int width, int height, int depth) : m_grid(width, height, depth) {}
+    EngineMaskGrid(int width, int height, int depth, const StickPath* stick) : m_grid(width, height, depth, stick) {}
     MaskGrid& grid() { return m_grid; }
     int setMaskCount(int columns, int rows) override { return m_grid.setMaskCount(columns, rows); }
     int showMaskBlock(int column, int row, unsigned grey) override { return m_grid.showMaskBlock(column, row, grey); }
@@ -117,15 +117,16 @@ private:
 }  // namespace
 
 // (The stand-alone host's grid is defined here too: this is the one file
-// of the library that reaches the engine's grid.)
+// of the library that reaches the engine's grid. A stand-alone host knows
+// no stick.)
 std::unique_ptr<DirectMaskGrid> StandaloneCommHost::createMaskGrid(int width, int height, int depth, Machine&)
 {
-    return std::make_unique<EngineMaskGrid>(width, height, depth);
+    return std::make_unique<EngineMaskGrid>(width, height, depth, nullptr);
 }
 
 std::unique_ptr<DirectMaskGrid> PrinterCommHost::createMaskGrid(int width, int height, int depth, Machine& machine)
 {
-    auto grid = std::make_unique<EngineMaskGrid>(width, height, depth);
+    auto grid = std::make_unique<EngineMaskGrid>(width, height, depth, m_stick);
     grid->grid().setShowFunction(
         [&machine](const void* data, long long size) { return machine.transferImage(data, size); });
     return grid;

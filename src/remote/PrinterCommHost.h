@@ -5,19 +5,21 @@
 #include "remote/CommPorts.h"
 
 class PrintJobService;
+class StickPath;
 
 // The host of the running program, the three ports over the print-job
 // service. The printer status, progress and file name are snapshots of the
 // service, which also takes the upload busy state and hands a session the
 // machine (a hold, by its rules); the identity comes from the configuration
 // store with the firmware version read from the source handed in; files go
-// to the path table's model folder.
+// to the path table's model folder. The debug mode's mask grid saves to the
+// stick handed in (nullptr: none; it must outlive the host).
 class PrinterCommHost : public CommStatus, public UploadSink, public SessionMachine {
 public:
     // The installed software version, as M115 shows it.
     using FirmwareVersion = std::function<QString()>;
 
-    PrinterCommHost(PrintJobService& jobs, FirmwareVersion firmware);
+    PrinterCommHost(PrintJobService& jobs, FirmwareVersion firmware, const StickPath* stick);
 
     // ---- CommStatus
     MachineIdentity identity() const override;
@@ -45,4 +47,5 @@ public:
 private:
     PrintJobService& m_jobs;
     FirmwareVersion m_firmware;
+    const StickPath* m_stick;
 };

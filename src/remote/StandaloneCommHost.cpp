@@ -182,7 +182,8 @@ void MachineCommHost::makeThumbnails(const QString& path)
         LOGW("Uploaded file is incomplete, no thumbnail: %s", path.toUtf8().constData());
         return;
     }
-    if (PrintFiles::extractThumb(path) != 0)
+    // Uploads land in the model folder, never on a stick.
+    if (PrintFiles::extractThumb(path, nullptr) != 0)
         LOGW("No thumbnail from the uploaded file: %s", path.toUtf8().constData());
 }
 

@@ -43,6 +43,7 @@
 #include "uikit/StatusBar.h"
 #include "system/StickImports.h"
 #include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "uikit/TankTable.h"
 #include "core/Utils.h"
 #include "system/VersionInfo.h"
@@ -73,7 +74,6 @@ namespace {
 //   StatusBar::setMachineNameSource (uikit)        the bar's machine name -> the configuration
 //   HotPlug::setStickPresenceHook (system)         a stick came or went -> the machine object
 //   VersionInfo::setControlVersionSource (system)  the control (FPGA) version -> the machine object
-//   UtilsFiles::setUsbPathSource (core)            the stick's mount path -> UsbStickPath (installed by it)
 // The print screens' engine, the folder-job maker and the cloud client's
 // factory are not hooks: they are handed to their users below
 // (CloudBridge::setFactory is a seam only tests set).
@@ -133,7 +133,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     const LanguageService& language = system.languages();
     m_monitor = std::make_unique<Monitor>([&language] { return language.codePage(); });
     m_servers = std::make_unique<PrinterServers>(*m_jobs, *m_remoteJobs, system.network(), system.updates(),
-                                                 system.versions());
+                                                 system.versions(), system.usbStick());
     m_links = std::make_unique<LinkKeeper>(system.network(), *m_monitor, system.jobServices());
     // The program's cloud client reads the installed versions and the
     // network state.
@@ -162,7 +162,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
                            system.wifiPasswords(),
                            system.machineName(),
                            *Singleton<MachineConfig>::instance(),
-                           []() -> FolderJob* { return new WorkThreadJob; },
+                           [stick = &system.usbStick()]() -> FolderJob* { return new WorkThreadJob(*stick); },
                            system.jobServices(),
                            system.kernelInstaller()};
     // Start steps before the window: its texts are made in the
@@ -202,7 +202,12 @@ void Application::startMachine(const std::string& errorCode)
         QString calibration = Utils::findBrellisFile(etc);
         if (!calibration.isEmpty() && !QFileInfo::exists(calibration))
             calibration.clear();
-        code = Singleton<Printer>::instance()->initialize(mask, calibration);
+        Printer* printer = Singleton<Printer>::instance();
+        // The machine object is made on first use, so it cannot take the
+        // stick in its constructor: it gets it here, before it starts, and
+        // gives it back when this application ends (it may outlive it).
+        printer->setStickPath(&m_system->usbStick());
+        code = printer->initialize(mask, calibration);
     }
     if (code.size() != 8)
         return;
@@ -324,8 +329,10 @@ Application::~Application()
     // The watcher ends after its users.
     m_monitor.reset();
     // The machine stops after the window and its screens.
-    if (Singleton<Printer>::exists())
+    if (Singleton<Printer>::exists()) {
         Singleton<Printer>::instance()->destroy();
+        Singleton<Printer>::instance()->setStickPath(nullptr);
+    }
     m_sticks.reset();
     m_remoteJobs.reset();
     m_steering.reset();

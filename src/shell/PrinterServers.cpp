@@ -27,13 +27,14 @@ const char* interfaceOf(NetStatus status)
 }  // namespace
 
 PrinterServers::PrinterServers(PrintJobService& jobs, RemoteJobBridge& remoteJobs, NetworkState& network,
-                               UpdateClient& updates, VersionInfo& versions, QObject* parent)
+                               UpdateClient& updates, VersionInfo& versions, const StickPath& stick,
+                               QObject* parent)
     : QObject(parent),
       m_jobs(jobs),
       m_remoteJobs(remoteJobs),
       m_network(network),
       m_updates(updates),
-      m_commHost(jobs, [&versions] { return versions.firmwareVersion(); }),
+      m_commHost(jobs, [&versions] { return versions.firmwareVersion(); }, &stick),
       m_discovery("Tessel 6K", PRINTER_USB_VENDOR_ID, 0x010F, 8899, 19000, 48899)
 {
     qRegisterMetaType<NetStatus>("NetStatus");

@@ -13,6 +13,7 @@
 class NetworkState;
 class PrintJobService;
 class RemoteJobBridge;
+class StickPath;
 class UpdateClient;
 class VersionInfo;
 
@@ -38,9 +39,10 @@ class VersionInfo;
 class PrinterServers : public QObject {
     Q_OBJECT
 public:
-    // versions gives the firmware version the command host reports.
+    // versions gives the firmware version the command host reports; the
+    // debug mode's mask grid saves to the stick.
     PrinterServers(PrintJobService& jobs, RemoteJobBridge& remoteJobs, NetworkState& network, UpdateClient& updates,
-                   VersionInfo& versions, QObject* parent = nullptr);
+                   VersionInfo& versions, const StickPath& stick, QObject* parent = nullptr);
     ~PrinterServers() override;
 
     // The start-up hook: the server gets its host and the network is

@@ -45,6 +45,7 @@
 #include "screens/settings/WlanWidget.h"
 #include "screens/tools/XYAdjustWidget.h"
 #include "screens/tools/ZMoveWidget.h"
+#include "system/UsbStickPath.h"
 
 #include <array>
 #include <memory>
@@ -250,7 +251,7 @@ const std::pair<WidgetType, Maker> kMakers[] = {
      }},
     {WIDGET_PRINT,
      [](const Request& r) -> BaseWidget* {
-         return new PrintWidget(r.services.jobs, r.services.engine, r.services.system, r.parent);
+         return new PrintWidget(r.services.jobs, r.services.engine, r.services.system, r.services.stick, r.parent);
      }},
 };
 

@@ -203,7 +203,8 @@ void StickPresenter::slot_loadBrellisFile(bool load)
         return;
     // The copy replaces a file of the same name only once it is complete;
     // an older file of another name goes once the new one is in place.
-    auto* copy = new CopyWidget(m_imports.offeredLightCalibration(), m_imports.lightCalibrationTarget(), &m_window);
+    auto* copy = new CopyWidget(m_imports.offeredLightCalibration(), m_imports.lightCalibrationTarget(), m_stick,
+                                &m_window);
     m_popups.addPopup(copy);
     connect(copy, &CopyWidget::copyResult, this, &StickPresenter::slot_fileCopyResult);
 }

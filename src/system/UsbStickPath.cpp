@@ -2,17 +2,6 @@
 
 #include "core/Utils.h"
 
-UsbStickPath::UsbStickPath()
-{
-    // Utils::isUsbPath() asks this object for the stick's path.
-    Utils::setUsbPathSource([this]() { return usbPath(); });
-}
-
-UsbStickPath::~UsbStickPath()
-{
-    Utils::setUsbPathSource(nullptr);
-}
-
 void UsbStickPath::setUsbPath(const QString& path)
 {
     {

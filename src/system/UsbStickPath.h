@@ -5,21 +5,20 @@
 #include <QObject>
 #include <QString>
 
-// The one owner of the USB stick's mount path ("" without a stick). While
-// it lives, Utils::isUsbPath() asks it for the path.
+#include "core/StickPath.h"
+
+// The one owner of the USB stick's mount path ("" without a stick), handed
+// as a StickPath to whoever needs to know where the stick is.
 //
 // Threads: setUsbPath() and the signal belong to the thread that created it
 // (the GUI thread); usbPath() and factoryFlagFile() are safe from any
 // thread.
-class UsbStickPath : public QObject {
+class UsbStickPath : public QObject, public StickPath {
     Q_OBJECT
 public:
-    UsbStickPath();
-    ~UsbStickPath() override;
-
     // Stores the mount path and, when it changed, emits sig_usbPathChanged.
     void setUsbPath(const QString& path);
-    QString usbPath() const;
+    QString usbPath() const override;
     // usbPath()/factory_flag, or "" without a stick (existence not tested).
     QString factoryFlagFile() const;
 

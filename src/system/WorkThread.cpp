@@ -171,7 +171,7 @@ void WorkThread::listModels()
     QStringList list;
     for (const Entry& e : entries) {
         list << e.path;
-        PrintFiles::getThumbPath(e.path);
+        PrintFiles::getThumbPath(e.path, m_stick);
     }
     emit sig_modelListFound(m_folder, list);
 }
@@ -186,7 +186,7 @@ void WorkThread::deleteAllModels()
     for (const QFileInfo& info : folderEntries(m_folder)) {
         const QString path = info.absoluteFilePath();
         if (path.endsWith(QLatin1String(".svgx")))
-            PrintFiles::removeModelFile(path);
+            PrintFiles::removeModelFile(path, m_stick);
         else
             Utils::removeFile(path);
     }

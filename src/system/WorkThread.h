@@ -10,6 +10,7 @@
 
 class ClockSync;
 class NetworkState;
+class StickPath;
 class SystemCallHelper;
 class VersionInfo;
 
@@ -63,6 +64,10 @@ public:
 
     void setFolder(const QString& path);
     void setFolder(const QString& path, const QStringList& nameFilters);
+    // The stick the model jobs know of: the cached images of the files it
+    // holds are made and removed in the stick's cache. Without one every
+    // file counts as the machine's own. It must outlive the job.
+    void setStickPath(const StickPath* stick) { m_stick = stick; }
     void setNetworkInfo(const QString& ssid, const QString& password, const QString& security);
     void setNetType(NetType type);
     void startWork(int type);
@@ -141,6 +146,7 @@ private:
     NetworkState* m_network = nullptr;
     ClockSync* m_clock = nullptr;
     VersionInfo* m_versions = nullptr;
+    const StickPath* m_stick = nullptr;
     int m_type = 0;
     QString m_folder;
     QStringList m_nameFilters;

@@ -11,7 +11,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
-Worker::Worker(std::shared_ptr<std::atomic<bool>> abandon) : m_abandon(std::move(abandon))
+Worker::Worker(const StickPath& stick, std::shared_ptr<std::atomic<bool>> abandon)
+    : m_stick(stick), m_abandon(std::move(abandon))
 {
 }
 
@@ -19,7 +20,7 @@ void Worker::doWork(QString from, QString to)
 {
     double last = 0.0;
     const FileCopy::Result res = FileCopy::copy(
-        from, to,
+        from, to, &m_stick,
         [&](qint64 done, qint64 size) {
             const int p = FileCopy::percent(done, size);
             if (p < 0)
@@ -36,10 +37,11 @@ void Worker::doWork(QString from, QString to)
     emit workResult(int(res));
 }
 
-CopyWidget::CopyWidget(QString from, QString to, QWidget* parent)
+CopyWidget::CopyWidget(QString from, QString to, const StickPath& stick, QWidget* parent)
     : BasePopupWidget(parent),
       m_from(std::move(from)),
       m_to(std::move(to)),
+      m_stick(stick),
       m_abandon(std::make_shared<std::atomic<bool>>(false))
 {
     m_cornerButton->hide();
@@ -101,7 +103,7 @@ void CopyWidget::slot_startWork()
     m_total = double(source.size()) / 1024 / 1024;
     source.close();
 
-    auto* worker = new Worker(m_abandon);
+    auto* worker = new Worker(m_stick, m_abandon);
     worker->moveToThread(&m_workThread);
     connect(&m_workThread, &QThread::finished, worker, &QObject::deleteLater);
     connect(this, &CopyWidget::copy, worker, &Worker::doWork);

@@ -10,6 +10,7 @@
 
 class HLLabel;
 class QProgressBar;
+class StickPath;
 
 // Copies one file on the copy popup's own thread. Results: 0 copied, -1 the
 // source cannot be opened, -2 the target cannot be opened, -3 the USB stick
@@ -18,11 +19,12 @@ class QProgressBar;
 // The data goes to a temporary file beside the target, which replaces the
 // target only once every byte is written and flushed: a failed, abandoned or
 // interrupted copy never leaves a partial target (and leaves an older file
-// of that name as it was).
+// of that name as it was). The stick tells whether a path lies on it; it
+// must outlive the worker.
 class Worker : public QObject {
     Q_OBJECT
 public:
-    explicit Worker(std::shared_ptr<std::atomic<bool>> abandon = nullptr);
+    explicit Worker(const StickPath& stick, std::shared_ptr<std::atomic<bool>> abandon = nullptr);
 
 public slots:
     void doWork(QString from, QString to);
@@ -32,16 +34,18 @@ signals:
     void workResult(int res);
 
 private:
+    const StickPath& m_stick;
     std::shared_ptr<std::atomic<bool>> m_abandon;
 };
 
 // The full-screen copy popup: a progress bar and "done/totalM", the copy
 // running on a worker thread. It does not close itself: whoever receives
-// copyResult closes or releases it.
+// copyResult closes or releases it. The stick (which must outlive the popup)
+// tells when a copy to or from it lost it.
 class CopyWidget : public BasePopupWidget {
     Q_OBJECT
 public:
-    CopyWidget(QString from, QString to, QWidget* parent = nullptr);
+    CopyWidget(QString from, QString to, const StickPath& stick, QWidget* parent = nullptr);
     ~CopyWidget() override;
 
     QProgressBar* progressBar() const { return m_progress; }
@@ -61,6 +65,7 @@ public slots:
 private:
     QString m_from;
     QString m_to;
+    const StickPath& m_stick;
     HLLabel* m_amount = nullptr;
     QProgressBar* m_progress = nullptr;
     double m_total = 0;

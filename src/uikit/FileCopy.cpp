@@ -1,7 +1,7 @@
 #include "uikit/FileCopy.h"
 
 #include "core/LogWrite.h"
-#include "core/Utils.h"
+#include "core/StickPath.h"
 
 #include <QDebug>
 #include <QFile>
@@ -19,8 +19,8 @@ int percent(qint64 done, qint64 size)
     return p > 100 ? 100 : int(p);
 }
 
-Result copy(const QString& from, const QString& to, const std::function<void(qint64, qint64)>& afterBlock,
-            const std::function<bool()>& abandon)
+Result copy(const QString& from, const QString& to, const StickPath* stick,
+            const std::function<void(qint64, qint64)>& afterBlock, const std::function<bool()>& abandon)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -34,7 +34,8 @@ Result copy(const QString& from, const QString& to, const std::function<void(qin
         return TargetNotOpened;
     }
 
-    const bool onStick = Utils::isUsbPath(from) || Utils::isUsbPath(to);
+    const auto stickHolds = [stick](const QString& path) { return stick && stick->holds(path); };
+    const bool onStick = stickHolds(from) || stickHolds(to);
     const qint64 size = source.size();
     qint64 done = 0;
     Result result = Copied;
@@ -48,7 +49,7 @@ Result copy(const QString& from, const QString& to, const std::function<void(qin
             result = Abandoned;
             break;
         }
-        if (onStick && !Utils::isUsbPath(from) && !Utils::isUsbPath(to)) {
+        if (onStick && !stickHolds(from) && !stickHolds(to)) {
             result = StickGone;
             break;
         }

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTimer>
 
-FileDownloador::FileDownloador(QObject* parent) : QObject(parent)
+FileDownloador::FileDownloador(const StickPath& stick, QObject* parent) : QObject(parent), m_stick(stick)
 {
 }
 
@@ -34,7 +34,7 @@ bool FileDownloador::download(const QString& from, const QString& to)
     QFile::remove(to);
     int last = 0;
     const FileCopy::Result res = FileCopy::copy(
-        from, to,
+        from, to, &m_stick,
         [&](qint64 done, qint64 size) {
             const int p = FileCopy::percent(done, size);
             if (p >= 0 && p != last) {

@@ -63,21 +63,6 @@ TEST(UtilsFiles, TypeTestsFollowLinks)
     }
 }
 
-TEST(UtilsFiles, UsbPathHoldsWhatIsBelowTheMountPath)
-{
-    EXPECT_FALSE(Utils::isUsbPath("/media/sda1/a.svgx"));
-    Utils::setUsbPathSource([] { return QString("/media/sda1"); });
-    EXPECT_TRUE(Utils::isUsbPath("/media/sda1/a.svgx"));
-    EXPECT_FALSE(Utils::isUsbPath("/media/SDA1/a.svgx"));
-    EXPECT_FALSE(Utils::isUsbPath("/data/model/a.svgx"));
-    EXPECT_FALSE(Utils::isUsbPath("/media/sda10/a.svgx"));  // another stick
-    EXPECT_TRUE(Utils::isUsbPath("/media/sda1"));
-    EXPECT_EQ(QString("/media/sda1"), Utils::usbPath());
-    Utils::setUsbPathSource([] { return QString(); });
-    EXPECT_FALSE(Utils::isUsbPath("/media/sda1/a.svgx"));
-    Utils::setUsbPathSource(nullptr);
-}
-
 TEST(UtilsFiles, RemoveFile)
 {
     TempDir t;

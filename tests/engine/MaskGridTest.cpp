@@ -9,6 +9,7 @@
 #include "core/MachineConfig.h"
 #include "engine/MaskGrid.h"
 #include "engine/ProjectView.h"
+#include "support/TestStick.h"
 #include "core/Utils.h"
 
 using namespace enginetest;
@@ -165,16 +166,19 @@ TEST(MaskGrid, ASingleRowLeavesTheImageAsItWas)
 
 TEST(MaskGrid, TheMaskFileGoesToTheStickAndLoadsAsTheMask)
 {
-    MaskGrid grid(200, 100, 24);
+    TestStick usb;
+    MaskGrid grid(200, 100, 24, &usb);
     ASSERT_EQ(0, grid.setMaskCount(2, 1));
     ASSERT_EQ(0, grid.showMaskBlock(1, 0, 77));
 
-    // No stick: refused, nothing written.
-    Utils::setUsbPathSource(nullptr);
+    // No stick mounted, or a grid that knows no stick: refused.
     EXPECT_EQ(-1, grid.saveMaskImage(true));
+    MaskGrid noStick(200, 100, 24);
+    ASSERT_EQ(0, noStick.setMaskCount(2, 1));
+    EXPECT_EQ(-1, noStick.saveMaskImage(true));
 
     TempDir stick;
-    Utils::setUsbPathSource([&] { return QString::fromStdString(stick.path()); });
+    usb.setUsbPath(QString::fromStdString(stick.path()));
     Singleton<MachineConfig>::instance()->machineSelrial.set("");
     ASSERT_EQ(0, grid.saveMaskImage(true));
     EXPECT_EQ(std::vector<std::string>{"mask-serial.png"}, listDir(stick.path()));
@@ -209,9 +213,8 @@ TEST(MaskGrid, TheMaskFileGoesToTheStickAndLoadsAsTheMask)
         EXPECT_EQ(77, qGray(QImage(QString::fromStdString(path)).pixel(150, 50)));
     }
     ::chmod(stick.path().c_str(), 0755);
-    Utils::setUsbPathSource([] { return QString("/nonexistent-stick"); });
+    usb.setUsbPath("/nonexistent-stick");
     EXPECT_EQ(-1, grid.saveMaskImage(true));
-    Utils::setUsbPathSource(nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "EngineTestSupport.h"
 #include "engine/drivers/FPGAControl.h"
 #include "support/FpgaLink.h"
+#include "support/TestStick.h"
 #include "core/MachineConfig.h"
 #include "core/PathManager.h"
 #include "PrintFileFixtures.h"
@@ -398,8 +399,9 @@ TEST_F(ViewOnBoard, TheMaskIsMultipliedInOncePerSend)
 TEST_F(ViewOnBoard, DebugImagesGoToTheStickWhenItHasThePrintTestFolder)
 {
     TempDir stick;
-    Utils::setUsbPathSource([&] { return QString::fromStdString(stick.path()); });
+    const TestStick usb(QString::fromStdString(stick.path()));
     auto view = makeView(Machine());
+    view->setStickPath(&usb);
     ASSERT_EQ(0, view->fillImage(7));  // image 0: no folder yet, nothing written
     EXPECT_TRUE(listDir(stick.path()).empty());
 
@@ -412,23 +414,25 @@ TEST_F(ViewOnBoard, DebugImagesGoToTheStickWhenItHasThePrintTestFolder)
     for (int y = 0; y < 100; y += 7)
         for (int x = 0; x < 200; x += 3)
             ASSERT_EQ(f.at(x, y), qGray(written.pixel(x, y))) << x << "," << y;
-    Utils::setUsbPathSource(nullptr);
 }
 
 // Without a stick the debug images would go to "/printTest": nothing is
 // written there, even when such a folder exists.
 TEST_F(ViewOnBoard, NoStickNoDebugImagesInTheRoot)
 {
-    Utils::setUsbPathSource([] { return QString(); });
+    const TestStick unmounted;
     ASSERT_TRUE(::mkdir("/printTest", 0755) == 0 || errno == EEXIST);
-    auto view = makeView(Machine());
-    ASSERT_EQ(0, view->fillImage(7));
-    ASSERT_EQ(0, view->renderSvg(layerDocument("M -2 -2 L 2 -2 2 2 -2 2 Z")));
-    EXPECT_TRUE(listDir("/printTest").empty());
+    // A stick that is not mounted, and a view that knows no stick.
+    for (const StickPath* usb : {static_cast<const StickPath*>(&unmounted), static_cast<const StickPath*>(nullptr)}) {
+        auto view = makeView(Machine());
+        view->setStickPath(usb);
+        ASSERT_EQ(0, view->fillImage(7));
+        ASSERT_EQ(0, view->renderSvg(layerDocument("M -2 -2 L 2 -2 2 2 -2 2 Z")));
+        EXPECT_TRUE(listDir("/printTest").empty()) << (usb ? "unmounted" : "none");
+    }
     for (const std::string& name : listDir("/printTest"))
         ::unlink(("/printTest/" + name).c_str());
     ::rmdir("/printTest");
-    Utils::setUsbPathSource(nullptr);
 }
 
 TEST_F(ViewOnBoard, PngImagesAreSentByTheirGreenChannel)

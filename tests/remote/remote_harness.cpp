@@ -36,6 +36,7 @@
 #include "engine/job/PrinterJobEngine.h"
 #include "engine/job/PrinterMachine.h"
 #include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "system/VersionInfo.h"
 
 namespace {
@@ -71,6 +72,17 @@ fixtures::QslFile smallJob(int layers)
     return f;
 }
 
+// The system's stick once the system is made (the hosts come first); no
+// stick before.
+class SystemStick : public StickPath {
+public:
+    explicit SystemStick(SystemManager*& system) : m_system(system) {}
+    QString usbPath() const override { return m_system ? m_system->usbStick().usbPath() : QString(); }
+
+private:
+    SystemManager*& m_system;
+};
+
 void smallMachine(MachineConfig* c)
 {
     c->XRes = 64;
@@ -104,7 +116,9 @@ int main(int argc, char** argv)
     Printer* printer = nullptr;
     std::unique_ptr<SystemManager> systemServices;
     SystemManager* system = nullptr;
-    PrinterCommHost printerHost(jobs, [&system] { return system ? system->versions().firmwareVersion() : QString(); });
+    SystemStick stick(system);
+    PrinterCommHost printerHost(jobs, [&system] { return system ? system->versions().firmwareVersion() : QString(); },
+                                &stick);
     // The status a test reads and sets: the stand-alone host's, or the job
     // service's (which owns it: set is refused) with the machine.
     StandaloneCommHost* local = &standalone;
@@ -117,6 +131,7 @@ int main(int argc, char** argv)
         if (withMachine) {
             smallMachine(config);
             printer = Singleton<Printer>::instance();
+            printer->setStickPath(&stick);
             VersionInfo::setControlVersionSource(
                 [printer](std::string& text) { return printer->getFPGAVersion(text); });
             const std::string code = printer->initialize("", "");

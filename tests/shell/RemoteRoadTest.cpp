@@ -21,11 +21,13 @@
 #include "shell/DebugModePopup.h"
 #include "shell/TransferPresenter.h"
 #include "shell/PrinterServers.h"
+#include "shell/StickPresenter.h"
 #include "shell/WindowScreenStack.h"
 #include "screens/print/FileViewWidget.h"
 #include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
 #include "PortClient.h"
+#include "UeventListen.h"
 #include "PrintFileFixtures.h"
 #include "engine/job/PrintJobService.h"
 #include "screens/print/PrintWidget.h"
@@ -39,7 +41,9 @@
 #include "system/NetworkState.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -64,6 +68,7 @@
 #include <random>
 #include <regex>
 #include <thread>
+#include "system/UsbStickPath.h"
 
 namespace {
 char arg0[] = "printer";
@@ -1041,6 +1046,42 @@ TEST_F(RemoteRoad, DebugModeOfADepartedClientEnds)
     // Another client finds the mode off.
     ASSERT_TRUE(client.send("~M916\r\n"));
     EXPECT_EQ(client.readUntil("mode\r\n", 5000), "CMD M916 Received.\r\nNo DEBUG mode\r\n");
+}
+
+// The debug mode's light grid is saved onto the stick the program knows of:
+// "Save Mask Image: OK" and the grid's file on the stick; with the stick
+// pulled the save is refused.
+TEST_F(RemoteRoad, DebugModeSavesTheMaskGridOntoTheStick)
+{
+    ASSERT_TRUE(waitFor([&] { return printer()->isInitialized(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return w->stickPresenter().monitor() != nullptr && monitorListens(); }));
+    ASSERT_EQ("ok", BoardClient::plugStick("sdb1"));
+    ASSERT_TRUE(waitFor([] { return programSystem().usbStick().usbPath() == "/media/sdb1"; }, 20000));
+    QDir stick(QStringLiteral("/media/sdb1"));
+    const QStringList masks{QStringLiteral("mask-*.png")};
+    for (const QString& old : stick.entryList(masks, QDir::Files))
+        stick.remove(old);
+
+    auto reply = [&](const std::string& command) {
+        EXPECT_TRUE(client.send(command));
+        const std::string first = client.line();
+        return first + client.line();
+    };
+    EXPECT_EQ(client.command("~M910\r\n"), "CMD M910 Received.\r\nInter Debug Mode.\r\nok\r\n");
+    EXPECT_EQ(reply("~M917 2,1\r\n"), "CMD M917 Received.\r\nSet Mask Count: OK\r\n");
+    EXPECT_EQ(reply("~M918 1,0,77\r\n"), "CMD M918 Received.\r\nShow Mask Block: OK\r\n");
+    EXPECT_EQ(reply("~M920 1\r\n"), "CMD M920 Received.\r\nSave Mask Image: OK\r\n");
+    const QStringList saved = stick.entryList(masks, QDir::Files);
+    ASSERT_EQ(saved.size(), 1) << saved.join(' ').toStdString();
+    const QImage grid(stick.filePath(saved.first()));
+    ASSERT_FALSE(grid.isNull());
+    EXPECT_EQ(77, qGray(grid.pixel(grid.width() * 3 / 4, grid.height() / 2)));
+    stick.remove(saved.first());
+
+    ASSERT_EQ("ok", BoardClient::pullStick("sdb1"));
+    ASSERT_TRUE(waitFor([] { return programSystem().usbStick().usbPath().isEmpty(); }, 20000));
+    EXPECT_EQ(reply("~M920 1\r\n"), "CMD M920 Received.\r\nSave Mask Image: NG\r\n");
+    EXPECT_EQ(client.command("~M911\r\n"), "CMD M911 Received.\r\nLeave Debug Mode.\r\nok\r\n");
 }
 
 // scripts/send-print as a user runs it against the printer: status 0 when

@@ -15,6 +15,7 @@
 #include "screens/print/WorkThreadJob.h"
 #include "core/Singleton.h"
 #include "system/SystemManager.h"
+#include "system/UsbStickPath.h"
 #include "ProgramAtHome.h"
 #include "ShellTestSupport.h"
 #include "shell/WindowScreenStack.h"
@@ -65,7 +66,7 @@ protected:
                               sys->versions(),      sys->updates(),
                               sys->wifiPasswords(), sys->machineName(),
                               *Singleton<MachineConfig>::instance(),
-                              []() -> FolderJob* { return new WorkThreadJob; },
+                              [sys]() -> FolderJob* { return new WorkThreadJob(sys->usbStick()); },
                               sys->jobServices(),   sys->kernelInstaller()};
     }
     QString argumentOf(WidgetType type) const

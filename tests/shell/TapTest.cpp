@@ -366,8 +366,9 @@ TEST_F(Taps, PauseAndResumeByTappingTheIconsMiddle)
 {
     const QString job = QStringLiteral("/data/model/cube.svgx");
     writeLongJob(job);
-    // The preview is taken out of the file as the file list does.
-    PrintFiles::getThumbPath(job);
+    // The preview is taken out of the file as the file list does (a file of
+    // the machine's own folder).
+    PrintFiles::getThumbPath(job, nullptr);
     printing(job);
     auto* print = qobject_cast<PrintWidget*>(w->screens().topWidget());
     ASSERT_NE(print, nullptr);

@@ -93,20 +93,20 @@ TEST_F(SystemBoard, ReadersFallBackWithoutAnFpgaOrASerial)
     EXPECT_NE(std::string::npos, log.find("Error Control Version: ERR"));
 }
 
-TEST_F(SystemBoard, UsbPathIsSignalledOnceAndFeedsIsUsbPath)
+TEST_F(SystemBoard, UsbPathIsSignalledOnceAndTheStickHoldsWhatIsBelowIt)
 {
     {
         SystemManager sm;
         std::vector<QString> seen;
         QObject::connect(&sm.usbStick(), &UsbStickPath::sig_usbPathChanged, [&](QString p) { seen.push_back(p); });
         EXPECT_EQ(QString(), sm.usbStick().factoryFlagFile());
-        EXPECT_FALSE(Utils::isUsbPath("/media/sda1/model.svgx"));
+        EXPECT_FALSE(sm.usbStick().holds("/media/sda1/model.svgx"));
 
         sm.usbStick().setUsbPath("/media/sda1");
         sm.usbStick().setUsbPath("/media/sda1");
         EXPECT_EQ(std::vector<QString>{"/media/sda1"}, seen);
-        EXPECT_TRUE(Utils::isUsbPath("/media/sda1/model.svgx"));
-        EXPECT_FALSE(Utils::isUsbPath("/data/model/model.svgx"));
+        EXPECT_TRUE(sm.usbStick().holds("/media/sda1/model.svgx"));
+        EXPECT_FALSE(sm.usbStick().holds("/data/model/model.svgx"));
         EXPECT_EQ("/media/sda1/factory_flag", sm.usbStick().factoryFlagFile());
 
         // Read from another thread while the GUI thread changes it.
@@ -128,11 +128,8 @@ TEST_F(SystemBoard, UsbPathIsSignalledOnceAndFeedsIsUsbPath)
         seen.clear();
         sm.usbStick().setUsbPath("");
         EXPECT_EQ(std::vector<QString>{""}, seen);
-        EXPECT_FALSE(Utils::isUsbPath("/media/sda1/model.svgx"));
-        sm.usbStick().setUsbPath("/media/sda1");
+        EXPECT_FALSE(sm.usbStick().holds("/media/sda1/model.svgx"));
     }
-    // Gone with the manager.
-    EXPECT_FALSE(Utils::isUsbPath("/media/sda1/model.svgx"));
 }
 
 TEST_F(SystemBoard, MachineSizeTextInItsShortestForm)

@@ -22,6 +22,7 @@
 #include "uikit/RotatableWidget.h"
 #include "TempDir.h"
 #include "UiTestSupport.h"
+#include "core/StickPath.h"
 #include "core/Utils.h"
 
 namespace {
@@ -34,9 +35,29 @@ std::string pattern(size_t size)
     return s;
 }
 
-// A stick mounted at <tmp>/usb, the printer's storage at <tmp>/data. The
-// stick can be pulled after a number of looks at the mount path, and each
-// look can be made slow, so a copy is caught in the middle for certain.
+// A stick mounted at a path that can be pulled after a number of looks at
+// the mount path, or at once; each look can be made slow, so a copy is
+// caught in the middle for certain. Looked at from the copy's thread.
+class PullableStick : public StickPath {
+public:
+    QString usbPath() const override
+    {
+        const long n = ++looks;
+        if (slowFrom >= 0 && n > slowFrom)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (pulled || (pullAfter >= 0 && n > pullAfter))
+            return QString();
+        return path;
+    }
+
+    QString path;  // set before any copy starts
+    mutable std::atomic<long> looks{0};
+    std::atomic<long> pullAfter{-1};
+    std::atomic<long> slowFrom{-1};
+    std::atomic<bool> pulled{false};
+};
+
+// The stick mounted at <tmp>/usb, the printer's storage at <tmp>/data.
 class Copying : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,19 +67,8 @@ protected:
         data = QString::fromStdString(m_dir.file("data"));
         ::mkdir(usb.toUtf8().constData(), 0755);
         ::mkdir(data.toUtf8().constData(), 0755);
-        m_looks = 0;
-        m_pullAfter = -1;
-        m_slowFrom = -1;
-        Utils::setUsbPathSource([this] {
-            const long n = ++m_looks;
-            if (m_slowFrom >= 0 && n > m_slowFrom)
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            if (m_pullAfter >= 0 && n > m_pullAfter)
-                return QString();
-            return usb;
-        });
+        stick.path = usb;
     }
-    void TearDown() override { Utils::setUsbPathSource(nullptr); }
 
     std::string onStick(const char* name, const std::string& content)
     {
@@ -80,7 +90,7 @@ protected:
     Run copy(const QString& from, const QString& to)
     {
         Run run;
-        auto* w = new CopyWidget(from, to);
+        auto* w = new CopyWidget(from, to, stick);
         QObject::connect(w->progressBar(), &QProgressBar::valueChanged, [&](int v) { run.bar.push_back(v); });
         EXPECT_EQ(1, w->progressBar()->value()) << "the popup opens at 1 %";
         QSignalSpy done(w, &CopyWidget::copyResult);
@@ -94,9 +104,7 @@ protected:
     }
 
     QString usb, data;
-    std::atomic<long> m_looks{0};
-    std::atomic<long> m_pullAfter{-1};
-    std::atomic<long> m_slowFrom{-1};
+    PullableStick stick;
     TempDir m_dir;
 };
 
@@ -132,7 +140,7 @@ TEST_F(Copying, PullingTheStickLeavesNoPartialFile)
 {
     const std::string src = onStick("big.svgx", pattern(8 << 20));
     writeFile(target("big.svgx").toStdString(), "kept");
-    m_pullAfter = 300;  // a few hundred blocks in
+    stick.pullAfter = 300;  // a few hundred blocks in
     Run run = copy(QString::fromStdString(src), target("big.svgx"));
     EXPECT_EQ(-3, run.result);
     EXPECT_EQ(std::vector<std::string>{"big.svgx"}, dataFiles()) << "no temporary file is left";
@@ -140,14 +148,14 @@ TEST_F(Copying, PullingTheStickLeavesNoPartialFile)
 
     // Pulled from the screen's side, at the first progress it shows.
     ::unlink(target("big.svgx").toUtf8().constData());
-    m_looks = 0;
-    m_pullAfter = -1;
-    m_slowFrom = 0;
-    auto* w = new CopyWidget(QString::fromStdString(src), target("big.svgx"));
+    stick.looks = 0;
+    stick.pullAfter = -1;
+    stick.slowFrom = 0;
+    auto* w = new CopyWidget(QString::fromStdString(src), target("big.svgx"), stick);
     QSignalSpy done(w, &CopyWidget::copyResult);
     QObject::connect(w->progressBar(), &QProgressBar::valueChanged, [&](int v) {
         if (v > 1)
-            Utils::setUsbPathSource(nullptr);
+            stick.pulled = true;
     });
     ASSERT_TRUE(done.wait(30000));
     EXPECT_EQ(-3, done.first().at(0).toInt());
@@ -158,8 +166,8 @@ TEST_F(Copying, PullingTheStickLeavesNoPartialFile)
 TEST_F(Copying, ClosingThePopupMidCopyAbandonsIt)
 {
     const std::string src = onStick("big.svgx", pattern(4 << 20));
-    m_slowFrom = 0;  // about a millisecond per block: the copy takes seconds
-    auto* w = new CopyWidget(QString::fromStdString(src), target("big.svgx"));
+    stick.slowFrom = 0;  // about a millisecond per block: the copy takes seconds
+    auto* w = new CopyWidget(QString::fromStdString(src), target("big.svgx"), stick);
     QSignalSpy done(w, &CopyWidget::copyResult);
     bool progressed = false;
     QObject::connect(w->progressBar(), &QProgressBar::valueChanged, [&](int v) { progressed = progressed || v > 1; });
@@ -198,7 +206,7 @@ TEST_F(Copying, FailuresReportTheirResult)
 TEST_F(Copying, AnEmptyPathStartsNothing)
 {
     for (const auto& paths : {std::make_pair(usb + "/a.svgx", QString()), std::make_pair(QString(), data + "/a")}) {
-        auto* w = new CopyWidget(paths.first, paths.second);
+        auto* w = new CopyWidget(paths.first, paths.second, stick);
         QSignalSpy done(w, &CopyWidget::copyResult);
         ASSERT_TRUE(done.wait(5000));
         EXPECT_EQ(-10, done.first().at(0).toInt());
@@ -209,7 +217,7 @@ TEST_F(Copying, AnEmptyPathStartsNothing)
 
 TEST_F(Copying, PopupLayout)
 {
-    CopyWidget w(usb + "/none", QString());
+    CopyWidget w(usb + "/none", QString(), stick);
     EXPECT_EQ(QRect(0, 0, 1024, 600), w.geometry());
     EXPECT_EQ(QRect(102, 300, 819, 15), w.progressBar()->geometry());
     EXPECT_EQ(QRect(0, 316, 819, 59), w.amountLabel()->geometry());
@@ -224,7 +232,7 @@ TEST_F(Copying, UpdatePackageCopy)
     const std::string content = pattern(300000);
     const std::string src = onStick("update.tar.xz", content);
     writeFile(target("update.tar.xz").toStdString(), "old package");
-    FileDownloador d;
+    FileDownloador d(stick);
     QSignalSpy percent(&d, &FileDownloador::sig_downloadProgress);
     QSignalSpy finished(&d, &FileDownloador::sig_downloadFinished);
     QElapsedTimer t;
@@ -245,7 +253,7 @@ TEST_F(Copying, UpdatePackageCopy)
 
     // Failures return false and send no finished signal; no partial target.
     EXPECT_FALSE(d.download(usb + "/missing", target("x")));
-    m_pullAfter = m_looks + 20;
+    stick.pullAfter = stick.looks + 20;
     EXPECT_FALSE(d.download(QString::fromStdString(src), target("update2.tar.xz")));
     EXPECT_FALSE(fileExists(target("update2.tar.xz").toStdString()));
     EXPECT_FALSE(finished.wait(800));

@@ -11,6 +11,7 @@
 #include "uikit/BaseWidget.h"
 #include "uikit/CheckBox.h"
 #include "uikit/CopyWidget.h"
+#include "support/TestStick.h"
 #include "uikit/DigitKeyboard.h"
 #include "uikit/HLLabel.h"
 #include "uikit/IconButton.h"
@@ -390,8 +391,9 @@ TEST(Gallery, CopyPopup)
     UiWindowScene win(newScreen("File details"));
     useScreenBackground(win);
     Bar bar(win);
+    const TestStick noStick;
     auto* copy = new CopyWidget(QString::fromStdString(dir.file("part.svgx")), QString::fromStdString(dir.file("copy.svgx")),
-                                win.screen);
+                                noStick, win.screen);
     QSignalSpy done(copy, &CopyWidget::copyResult);
     ASSERT_TRUE(done.wait(10000));
     copy->slot_progress(0.42f);

@@ -18,6 +18,7 @@
 #include "core/LogWrite.h"
 #include "core/PathManager.h"
 #include "core/Singleton.h"
+#include "core/StickPath.h"
 #include "core/UtilsFiles.h"
 #include "core/UtilsImages.h"
 #include "engine/files/SvgParser.h"
@@ -70,11 +71,11 @@ bool readAt(int fd, char* buffer, size_t length, off_t offset)
 }
 
 // The cache file B + suffix of a ".svgx" print file, or a null text.
-QString cachePath(const QString& file, const char* suffix)
+QString cachePath(const QString& file, const char* suffix, const StickPath* stick)
 {
     if (!hasSvgxSuffix(file))
         return QString();
-    const QString dir = PrintFiles::getThumbDir(file);
+    const QString dir = PrintFiles::getThumbDir(file, stick);
     if (dir.isNull())
         return QString();
     return UtilsFiles::joinPath(dir, QFileInfo(file).completeBaseName() + QLatin1String(suffix));
@@ -87,18 +88,18 @@ bool sameTime(const struct timespec& a, const struct timespec& b)
 
 // The cached image of file at path, made when missing or made from another
 // file (its time differs from the print file's).
-QString cachedImage(const QString& file, const char* suffix)
+QString cachedImage(const QString& file, const char* suffix, const StickPath* stick)
 {
     struct stat source;
     if (!statFile(file, &source))
         return QString();
-    const QString path = cachePath(file, suffix);
+    const QString path = cachePath(file, suffix, stick);
     if (path.isNull())
         return QString();
     struct stat cached;
     if (statFile(path, &cached) && sameTime(cached.st_mtim, source.st_mtim))
         return path;
-    return PrintFiles::extractThumb(file) == 0 ? path : QString();
+    return PrintFiles::extractThumb(file, stick) == 0 ? path : QString();
 }
 
 void stampTime(const QString& path, const struct timespec& mtime)
@@ -141,30 +142,30 @@ qint64 PrintFiles::getSliceTime(const QString& path)
     return when.isValid() ? when.toSecsSinceEpoch() : 0;
 }
 
-QString PrintFiles::getThumbDir(const QString& file)
+QString PrintFiles::getThumbDir(const QString& file, const StickPath* stick)
 {
     struct stat st;
     if (!statFile(file, &st))
         return QString();
     PathManager* paths = Singleton<PathManager>::instance();
-    if (UtilsFiles::isUsbPath(file))
+    if (stick && stick->holds(file))
         return paths->get(PATH_THUMB_UDISK);
     if (file.startsWith(paths->get(PATH_MODEL_HISTORY), Qt::CaseSensitive))
         return paths->get(PATH_THUMB_HISTORY);
     return paths->get(PATH_THUMB_INTERNAL);
 }
 
-QString PrintFiles::getThumbPath(const QString& file)
+QString PrintFiles::getThumbPath(const QString& file, const StickPath* stick)
 {
-    return cachedImage(file, "_thumb.png");
+    return cachedImage(file, "_thumb.png", stick);
 }
 
-QString PrintFiles::getPreviewPath(const QString& file)
+QString PrintFiles::getPreviewPath(const QString& file, const StickPath* stick)
 {
-    return cachedImage(file, ".png");
+    return cachedImage(file, ".png", stick);
 }
 
-int PrintFiles::extractThumb(const QString& file)
+int PrintFiles::extractThumb(const QString& file, const StickPath* stick)
 {
     struct stat st;
     if (!hasSvgxSuffix(file) || !statFile(file, &st))
@@ -220,7 +221,7 @@ int PrintFiles::extractThumb(const QString& file)
         return -1;
     }
 
-    const QString dir = getThumbDir(file);
+    const QString dir = getThumbDir(file, stick);
     if (dir.isNull())
         return -1;
     const QString base = QFileInfo(file).completeBaseName();
@@ -270,13 +271,13 @@ int PrintFiles::saveImage(const QString& path, const QByteArray& data)
     return 0;
 }
 
-bool PrintFiles::removeModelFile(const QString& file)
+bool PrintFiles::removeModelFile(const QString& file, const StickPath* stick)
 {
     if (!UtilsFiles::isFile(file))
         return false;
     // The cache paths only: nothing is made just to be deleted.
-    const QString thumb = cachePath(file, "_thumb.png");
-    const QString preview = cachePath(file, ".png");
+    const QString thumb = cachePath(file, "_thumb.png", stick);
+    const QString preview = cachePath(file, ".png", stick);
     if (!thumb.isNull() && UtilsFiles::isFile(thumb))
         QFile::remove(thumb);
     if (!preview.isNull() && UtilsFiles::isFile(preview))

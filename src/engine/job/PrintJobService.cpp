@@ -268,8 +268,10 @@ void PrintJobService::checkEnd()
 void PrintJobService::book(const PrintJobRecord& job, const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    // The copy of a file printed from the stick goes with its job.
-    PrintFiles::removeModelFile(pathOf(PATH_DATA_VAR) + QLatin1Char('/') + name);
+    // The copy of a file printed from the stick goes with its job (the
+    // copy and the history lie in the machine's own folders, never on a
+    // stick).
+    PrintFiles::removeModelFile(pathOf(PATH_DATA_VAR) + QLatin1Char('/') + name, nullptr);
 
     MachineConfig* config = Singleton<MachineConfig>::instance();
     if (QString::fromStdString(job.fileName) == name) {
@@ -284,7 +286,7 @@ void PrintJobService::book(const PrintJobRecord& job, const QString& path)
         if (job.ending == PrintJobRecord::Completed && !path.startsWith(history) && Utils::isFileExist(path)) {
             const QString dest = history + QLatin1Char('/') + name;
             if (Utils::isFileExist(dest))
-                PrintFiles::removeModelFile(dest);
+                PrintFiles::removeModelFile(dest, nullptr);
             if (!Utils::moveFile(path, dest))
                 LOGW("PrintJob: Fail to move %s to history", name.toUtf8().constData());
         }

@@ -294,7 +294,7 @@ void FileListWidget::updateModelPage()
                 m_times[r]->setText(timeText(info.printTime));
             }
             if (e.endsWith(QLatin1String(".svgx"))) {
-                pixmap = Utils::scaledPixmap(PrintFiles::getThumbPath(e), 80, 80);
+                pixmap = Utils::scaledPixmap(PrintFiles::getThumbPath(e, &m_stick), 80, 80);
             } else {
                 pixmap = QPixmap();
                 PrintFileParser parser;
@@ -394,11 +394,11 @@ void FileListWidget::invalidFile(const QString& file)
 {
     // Only files of the internal storage are removed (an upload cut short);
     // a file on the stick is the user's and is only reported.
-    if (Utils::isUsbPath(file)) {
+    if (m_stick.holds(file)) {
         LOGW("Invalid Model File On USB (%s)", file.toUtf8().constData());
     } else {
         LOGW("Del Invalid Model File (%s)", file.toUtf8().constData());
-        PrintFiles::removeModelFile(file);
+        PrintFiles::removeModelFile(file, &m_stick);
     }
     auto* d = new PopupDialog(POPUP_OK, tr("Invalid model file"), this);
     showNewPopup(d);
@@ -534,7 +534,7 @@ void FileListWidget::slot_removeComfirmResult(bool result)
             if (idx < 0 || idx >= m_fileList.size() || m_fileList.at(idx).isEmpty())
                 continue;
             const QString file = m_fileList.at(idx);
-            if (PrintFiles::removeModelFile(file))
+            if (PrintFiles::removeModelFile(file, &m_stick))
                 m_fileList[idx] = QString();
             else
                 LOGW("Fail to delete (%s)", file.toUtf8().constData());

@@ -44,8 +44,8 @@ QString pathOf(PathId id)
 // only when complete.
 class LoadThread : public QThread {
 public:
-    LoadThread(QString from, QString to, std::shared_ptr<std::atomic<bool>> abandon)
-        : m_from(std::move(from)), m_to(std::move(to)), m_abandon(std::move(abandon))
+    LoadThread(QString from, QString to, const StickPath& stick, std::shared_ptr<std::atomic<bool>> abandon)
+        : m_from(std::move(from)), m_to(std::move(to)), m_stick(stick), m_abandon(std::move(abandon))
     {
     }
     int result = -1;
@@ -53,12 +53,13 @@ public:
 protected:
     void run() override
     {
-        result = int(FileCopy::copy(m_from, m_to, nullptr, [this] { return m_abandon->load(); }));
+        result = int(FileCopy::copy(m_from, m_to, &m_stick, nullptr, [this] { return m_abandon->load(); }));
     }
 
 private:
     QString m_from;
     QString m_to;
+    const StickPath& m_stick;
     std::shared_ptr<std::atomic<bool>> m_abandon;
 };
 }  // namespace
@@ -166,7 +167,7 @@ int FileViewWidget::loadModelInfo()
         return -1;
     }
     if (m_fileName.endsWith(QLatin1String(".svgx"))) {
-        m_preview->setPixmap(Utils::scaledPixmap(PrintFiles::getPreviewPath(m_fileName), 252, 252));
+        m_preview->setPixmap(Utils::scaledPixmap(PrintFiles::getPreviewPath(m_fileName, &m_stick), 252, 252));
     } else if (m_fileName.endsWith(QLatin1String(".qsl"))) {
         PrintFileParser parser;
         QByteArray data;
@@ -251,7 +252,7 @@ void FileViewWidget::slot_confirmStartPrint(bool res)
 void FileViewWidget::startPrint()
 {
     const bool printable = m_fileName.endsWith(QLatin1String(".svgx")) || m_fileName.endsWith(QLatin1String(".qsl"));
-    if (Utils::isUsbPath(m_fileName) && printable) {
+    if (m_stick.holds(m_fileName) && printable) {
         m_isLoading = true;
         showNewPopup(new PopupDialog(POPUP_MESSAGE, tr("Loading"), this));
         QTimer::singleShot(500, this, &FileViewWidget::loadingFile);
@@ -290,7 +291,7 @@ void FileViewWidget::loadingFile()
     // The copy runs on its own thread, so the screen stays live; the thread
     // deletes itself and reports only to a screen that still exists.
     m_loadAbandon = std::make_shared<std::atomic<bool>>(false);
-    auto* t = new LoadThread(m_fileName, target, m_loadAbandon);
+    auto* t = new LoadThread(m_fileName, target, m_stick, m_loadAbandon);
     QPointer<FileViewWidget> self(this);
     connect(t, &QThread::finished, qApp, [t, self, target] {
         const int res = t->result;
@@ -326,7 +327,7 @@ void FileViewWidget::slot_removeComfirmResult(bool result)
 {
     if (!result)
         return;
-    PrintFiles::removeModelFile(m_fileName);
+    PrintFiles::removeModelFile(m_fileName, &m_stick);
     changeWidget(WIDGET_DISK);
 }
 
@@ -377,7 +378,7 @@ void FileViewWidget::startCopy(const QString& target)
         m_isCopying = false;
         return;
     }
-    s_copyWidget = new CopyWidget(m_fileName, target, this);
+    s_copyWidget = new CopyWidget(m_fileName, target, m_stick, this);
     connect(s_copyWidget.data(), &CopyWidget::copyResult, this, &FileViewWidget::slot_fileCopyResult);
 }
 

@@ -42,8 +42,9 @@ QString twoDigits(int n)
 
 }  // namespace
 
-PrintWidget::PrintWidget(PrintJobService& jobs, PrintScreenEngine& engine, SystemInfo& system, QWidget* parent)
-    : BaseWidget(WIDGET_PRINT, QString(), parent), m_jobs(jobs), m_engine(engine)
+PrintWidget::PrintWidget(PrintJobService& jobs, PrintScreenEngine& engine, SystemInfo& system, const StickPath& stick,
+                         QWidget* parent)
+    : BaseWidget(WIDGET_PRINT, QString(), parent), m_jobs(jobs), m_engine(engine), m_stick(stick)
 {
     setObjectName(QStringLiteral("PrintWidget"));
     initUI();
@@ -169,7 +170,7 @@ bool PrintWidget::showJob(const QString& file)
     label->setGeometry((w - side) / 2, (h - side) / 2, side, side);
     label->clear();
     if (m_printFile.endsWith(QLatin1String(".svgx"))) {
-        label->setPixmap(Utils::scaledPixmap(PrintFiles::getPreviewPath(m_printFile), label->width(), label->height()));
+        label->setPixmap(Utils::scaledPixmap(PrintFiles::getPreviewPath(m_printFile, &m_stick), label->width(), label->height()));
     } else if (m_printFile.endsWith(QLatin1String(".qsl"))) {
         PrintFileParser parser;
         if (parser.checkFile(m_printFile.toUtf8().toStdString(), false) == 0) {

@@ -11,6 +11,7 @@ class ProgressBar;
 class ViewButton;
 class PrintJobService;
 class PrintScreenEngine;
+class StickPath;
 class SystemInfo;
 struct PrintProgress;
 
@@ -18,11 +19,12 @@ struct PrintProgress;
 // print-job service that shows the job the service started and never starts
 // one. It follows the job by snapshots: state every second, progress every
 // 3.5 s. Once the service has booked the job's end it returns to the screen
-// the file came from.
+// the file came from. The stick tells where the file's preview is cached.
 class PrintWidget : public BaseWidget {
     Q_OBJECT
 public:
-    PrintWidget(PrintJobService& jobs, PrintScreenEngine& engine, SystemInfo& system, QWidget* parent = nullptr);
+    PrintWidget(PrintJobService& jobs, PrintScreenEngine& engine, SystemInfo& system, const StickPath& stick,
+                QWidget* parent = nullptr);
     ~PrintWidget() override;
 
     // Shows the service's job: the one started and not booked yet (running,
@@ -77,6 +79,7 @@ private:
     HLLabel* m_percent = nullptr;
     PrintJobService& m_jobs;
     PrintScreenEngine& m_engine;
+    const StickPath& m_stick;
     QString m_printFile;
     // The service's number of the job shown; 0 none.
     unsigned m_jobId = 0;

@@ -4,8 +4,9 @@
 
 #include <climits>
 
-WorkThreadJob::WorkThreadJob() : m_thread(new WorkThread)
+WorkThreadJob::WorkThreadJob(const StickPath& stick) : m_thread(new WorkThread)
 {
+    m_thread->setStickPath(&stick);
     connect(m_thread, &WorkThread::sig_modelListFound, this, &FolderJob::sig_modelListFound);
     connect(m_thread, &WorkThread::sig_deletedAll, this, &FolderJob::sig_deletedAll);
     // Queued: the job is over for the GUI thread only once its results

@@ -2,13 +2,16 @@
 
 #include "screens/print/PrintScreenServices.h"
 
+class StickPath;
 class WorkThread;
 
-// A folder job on the system's WorkThread (model list, delete all).
+// A folder job on the system's WorkThread (model list, delete all). The
+// files the stick holds have their cached images in the stick's cache; the
+// stick must outlive the job.
 class WorkThreadJob : public FolderJob {
     Q_OBJECT
 public:
-    WorkThreadJob();
+    explicit WorkThreadJob(const StickPath& stick);
     ~WorkThreadJob() override;
 
     void setFolder(const QString& path) override;

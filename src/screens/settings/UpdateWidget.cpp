@@ -63,7 +63,7 @@ UpdateWidget::UpdateWidget(PrintJobService& jobs, UpdateClient& updates, Version
 {
     setObjectName(QStringLiteral("UpdateWidget"));
     m_mode = QStringLiteral("UDisk");
-    m_copier = new FileDownloador();
+    m_copier = new FileDownloador(m_stick);
 
     const int areaHeight = 550;
     const int barY = areaHeight / 2 - 66;

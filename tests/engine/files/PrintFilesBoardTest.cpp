@@ -26,6 +26,7 @@
 #include "TempDir.h"
 #include "core/Utils.h"
 #include "engine/files/PrintFiles.h"
+#include "support/TestStick.h"
 
 namespace {
 
@@ -72,14 +73,15 @@ protected:
         Singleton<PathManager>::instance();
         ASSERT_TRUE(Utils::isDir(q(kInternal)));
     }
-    void TearDown() override { Utils::setUsbPathSource(nullptr); }
+    // No stick until a test mounts one.
+    TestStick stick;
 };
 
 TEST_F(ThumbnailTest, MadeOnDemandAndThenTakenFromTheCache)
 {
     writeAt("/data/model/x.svgx", printFile(32, 24), 1700000000);
 
-    const QString thumb = PrintFiles::getThumbPath("/data/model/x.svgx");
+    const QString thumb = PrintFiles::getThumbPath("/data/model/x.svgx", &stick);
     EXPECT_EQ(q(kInternal + "/x_thumb.png"), thumb);
     // Both images are made at once.
     ASSERT_TRUE(fileExists(kInternal + "/x.png"));
@@ -88,34 +90,34 @@ TEST_F(ThumbnailTest, MadeOnDemandAndThenTakenFromTheCache)
     EXPECT_EQ(0, qAlpha(t.pixel(0, 0)));       // the gradient's black corner
     EXPECT_EQ(255, qAlpha(t.pixel(159, 159)));
 
-    const QString preview = PrintFiles::getPreviewPath("/data/model/x.svgx");
+    const QString preview = PrintFiles::getPreviewPath("/data/model/x.svgx", &stick);
     EXPECT_EQ(q(kInternal + "/x.png"), preview);
     EXPECT_EQ(QSize(32, 24), QImage(preview).size());
 
     // Later requests find the cached files and write nothing.
     const ino_t thumbInode = inodeOf(kInternal + "/x_thumb.png");
     const ino_t previewInode = inodeOf(kInternal + "/x.png");
-    EXPECT_EQ(thumb, PrintFiles::getThumbPath("/data/model/x.svgx"));
-    EXPECT_EQ(preview, PrintFiles::getPreviewPath("/data/model/x.svgx"));
+    EXPECT_EQ(thumb, PrintFiles::getThumbPath("/data/model/x.svgx", &stick));
+    EXPECT_EQ(preview, PrintFiles::getPreviewPath("/data/model/x.svgx", &stick));
     EXPECT_EQ(thumbInode, inodeOf(kInternal + "/x_thumb.png"));
     EXPECT_EQ(previewInode, inodeOf(kInternal + "/x.png"));
 
     // The name test ignores case; the base name keeps it.
     writeAt("/data/model/Part.v2.SVGX", printFile(16, 16), 1700000000);
-    EXPECT_EQ(q(kInternal + "/Part.v2_thumb.png"), PrintFiles::getThumbPath("/data/model/Part.v2.SVGX"));
-    EXPECT_EQ(q(kInternal + "/Part.v2.png"), PrintFiles::getPreviewPath("/data/model/Part.v2.SVGX"));
+    EXPECT_EQ(q(kInternal + "/Part.v2_thumb.png"), PrintFiles::getThumbPath("/data/model/Part.v2.SVGX", &stick));
+    EXPECT_EQ(q(kInternal + "/Part.v2.png"), PrintFiles::getPreviewPath("/data/model/Part.v2.SVGX", &stick));
 
     // Files that are no ".svgx" or do not exist have none.
     writeAt("/data/model/y.qsl", printFile(16, 16), 1700000000);
-    EXPECT_TRUE(PrintFiles::getThumbPath("/data/model/y.qsl").isNull());
-    EXPECT_EQ(-1, PrintFiles::extractThumb("/data/model/y.qsl"));
-    EXPECT_TRUE(PrintFiles::getPreviewPath("/data/model/none.svgx").isNull());
-    EXPECT_EQ(-1, PrintFiles::extractThumb("/data/model/none.svgx"));
+    EXPECT_TRUE(PrintFiles::getThumbPath("/data/model/y.qsl", &stick).isNull());
+    EXPECT_EQ(-1, PrintFiles::extractThumb("/data/model/y.qsl", &stick));
+    EXPECT_TRUE(PrintFiles::getPreviewPath("/data/model/none.svgx", &stick).isNull());
+    EXPECT_EQ(-1, PrintFiles::extractThumb("/data/model/none.svgx", &stick));
 }
 
 TEST_F(ThumbnailTest, CacheFolderFollowsWhereTheFileIs)
 {
-    Utils::setUsbPathSource([] { return QString("/media/usb0"); });
+    stick.setUsbPath("/media/usb0");
     struct Case {
         const char* file;
         std::string dir;
@@ -128,14 +130,14 @@ TEST_F(ThumbnailTest, CacheFolderFollowsWhereTheFileIs)
     };
     for (const Case& c : cases) {
         writeAt(c.file, printFile(20, 10), 1700000000);
-        EXPECT_EQ(q(c.dir), PrintFiles::getThumbDir(c.file)) << c.file;
+        EXPECT_EQ(q(c.dir), PrintFiles::getThumbDir(c.file, &stick)) << c.file;
         const std::string base = std::string(c.file).substr(std::string(c.file).rfind('/') + 1);
         const std::string stem = base.substr(0, base.size() - 5);
-        EXPECT_EQ(q(c.dir + "/" + stem + "_thumb.png"), PrintFiles::getThumbPath(c.file)) << c.file;
+        EXPECT_EQ(q(c.dir + "/" + stem + "_thumb.png"), PrintFiles::getThumbPath(c.file, &stick)) << c.file;
         EXPECT_TRUE(fileExists(c.dir + "/" + stem + ".png")) << c.file;
     }
-    EXPECT_TRUE(PrintFiles::getThumbDir("/data/model/none.svgx").isNull());
-    EXPECT_TRUE(PrintFiles::getThumbDir("/data/model").isNull());   // not a regular file
+    EXPECT_TRUE(PrintFiles::getThumbDir("/data/model/none.svgx", &stick).isNull());
+    EXPECT_TRUE(PrintFiles::getThumbDir("/data/model", &stick).isNull());   // not a regular file
 }
 
 // Header fields A, B, E come from the file: a corrupt or hostile file gives
@@ -180,10 +182,10 @@ TEST_F(ThumbnailTest, CorruptHeadersGiveNoImage)
     for (const Case& c : cases) {
         const std::string path = std::string("/data/model/") + c.name + ".svgx";
         writeAt(path, c.bytes, 1700000000);
-        EXPECT_EQ(-1, PrintFiles::extractThumb(q(path))) << c.name;
+        EXPECT_EQ(-1, PrintFiles::extractThumb(q(path), &stick)) << c.name;
         // Tried again on every request, and still nothing.
-        EXPECT_TRUE(PrintFiles::getThumbPath(q(path)).isNull()) << c.name;
-        EXPECT_TRUE(PrintFiles::getPreviewPath(q(path)).isNull()) << c.name;
+        EXPECT_TRUE(PrintFiles::getThumbPath(q(path), &stick).isNull()) << c.name;
+        EXPECT_TRUE(PrintFiles::getPreviewPath(q(path), &stick).isNull()) << c.name;
     }
     EXPECT_TRUE(listDir(kInternal).empty());
 
@@ -193,10 +195,10 @@ TEST_F(ThumbnailTest, CorruptHeadersGiveNoImage)
     gap.headerLength = 28;
     gap.imageOffset = 40;
     writeAt("/data/model/gap.svgx", fixtures::buildSvgx(gap), 1700000000);
-    EXPECT_EQ(0, PrintFiles::extractThumb("/data/model/gap.svgx"));
+    EXPECT_EQ(0, PrintFiles::extractThumb("/data/model/gap.svgx", &stick));
     std::string tight = patched(28, 28, 28 + pngSize).substr(0, 28 + pngSize);
     writeAt("/data/model/tight.svgx", tight, 1700000000);
-    EXPECT_EQ(0, PrintFiles::extractThumb("/data/model/tight.svgx"));
+    EXPECT_EQ(0, PrintFiles::extractThumb("/data/model/tight.svgx", &stick));
     EXPECT_EQ(QSize(32, 24), QImage(q(kInternal + "/tight.png")).size());
 }
 
@@ -226,7 +228,7 @@ TEST_F(ThumbnailTest, HostileSizesNeverSizeABuffer)
     }
     // Warm up what the calls load once (image plug-ins, the path table).
     writeAt("/data/model/fine.svgx", bytes, 1700000000);
-    ASSERT_EQ(0, PrintFiles::extractThumb("/data/model/fine.svgx"));
+    ASSERT_EQ(0, PrintFiles::extractThumb("/data/model/fine.svgx", &stick));
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -242,7 +244,7 @@ TEST_F(ThumbnailTest, HostileSizesNeverSizeABuffer)
         if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(3);
         for (const std::string& p : paths) {
-            if (PrintFiles::extractThumb(q(p)) != -1 || !PrintFiles::getThumbPath(q(p)).isNull())
+            if (PrintFiles::extractThumb(q(p), &stick) != -1 || !PrintFiles::getThumbPath(q(p), &stick).isNull())
                 ::_exit(1);
         }
         ::_exit(0);
@@ -258,17 +260,17 @@ TEST_F(ThumbnailTest, HostileSizesNeverSizeABuffer)
 TEST_F(ThumbnailTest, CachedImagesFollowTheirPrintFile)
 {
     writeAt("/data/model/x.svgx", printFile(32, 24), 1700000000);
-    EXPECT_EQ(QSize(32, 24), QImage(PrintFiles::getPreviewPath("/data/model/x.svgx")).size());
+    EXPECT_EQ(QSize(32, 24), QImage(PrintFiles::getPreviewPath("/data/model/x.svgx", &stick)).size());
 
     writeAt("/data/model/x.svgx", printFile(48, 30), 1700000500);   // uploaded again
-    EXPECT_EQ(QSize(48, 30), QImage(PrintFiles::getPreviewPath("/data/model/x.svgx")).size());
+    EXPECT_EQ(QSize(48, 30), QImage(PrintFiles::getPreviewPath("/data/model/x.svgx", &stick)).size());
 
-    Utils::setUsbPathSource([] { return QString("/media/usb0"); });
+    stick.setUsbPath("/media/usb0");
     writeAt("/media/usb0/one/m.svgx", printFile(10, 20), 1700000100);
     writeAt("/media/usb0/two/m.svgx", printFile(30, 5), 1700000200);
     for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(QSize(10, 20), QImage(PrintFiles::getPreviewPath("/media/usb0/one/m.svgx")).size());
-        EXPECT_EQ(QSize(30, 5), QImage(PrintFiles::getPreviewPath("/media/usb0/two/m.svgx")).size());
+        EXPECT_EQ(QSize(10, 20), QImage(PrintFiles::getPreviewPath("/media/usb0/one/m.svgx", &stick)).size());
+        EXPECT_EQ(QSize(30, 5), QImage(PrintFiles::getPreviewPath("/media/usb0/two/m.svgx", &stick)).size());
     }
 }
 
@@ -276,21 +278,21 @@ TEST_F(ThumbnailTest, RemoveModelFileTakesItsImagesAlong)
 {
     writeAt("/data/model/x.svgx", printFile(32, 24), 1700000000);
     writeAt("/data/model/keep.svgx", printFile(32, 24), 1700000000);
-    ASSERT_FALSE(PrintFiles::getThumbPath("/data/model/x.svgx").isNull());
-    ASSERT_FALSE(PrintFiles::getThumbPath("/data/model/keep.svgx").isNull());
+    ASSERT_FALSE(PrintFiles::getThumbPath("/data/model/x.svgx", &stick).isNull());
+    ASSERT_FALSE(PrintFiles::getThumbPath("/data/model/keep.svgx", &stick).isNull());
 
-    EXPECT_TRUE(PrintFiles::removeModelFile("/data/model/x.svgx"));
+    EXPECT_TRUE(PrintFiles::removeModelFile("/data/model/x.svgx", &stick));
     EXPECT_FALSE(fileExists("/data/model/x.svgx"));
     EXPECT_FALSE(fileExists(kInternal + "/x_thumb.png"));
     EXPECT_FALSE(fileExists(kInternal + "/x.png"));
     EXPECT_TRUE(fileExists(kInternal + "/keep_thumb.png"));
-    EXPECT_FALSE(PrintFiles::removeModelFile("/data/model/x.svgx"));
+    EXPECT_FALSE(PrintFiles::removeModelFile("/data/model/x.svgx", &stick));
 
     // Images never made are not made just to be removed; other files go too.
     writeAt("/data/model/fresh.svgx", printFile(8, 8), 1700000000);
     writeAt("/data/model/job.qsl", "qsl bytes", 1700000000);
-    EXPECT_TRUE(PrintFiles::removeModelFile("/data/model/fresh.svgx"));
-    EXPECT_TRUE(PrintFiles::removeModelFile("/data/model/job.qsl"));
+    EXPECT_TRUE(PrintFiles::removeModelFile("/data/model/fresh.svgx", &stick));
+    EXPECT_TRUE(PrintFiles::removeModelFile("/data/model/job.qsl", &stick));
     EXPECT_FALSE(fileExists("/data/model/job.qsl"));
     std::vector<std::string> left = listDir(kInternal);
     std::sort(left.begin(), left.end());

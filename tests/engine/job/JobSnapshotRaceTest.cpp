@@ -113,7 +113,7 @@ TEST_F(SnapshotRace, SessionsReadWholeSnapshotsWhileTheJobRuns)
 {
     PrinterJobEngine engine;
     PrintJobService jobs(engine);
-    PrinterCommHost host(jobs, nullptr);
+    PrinterCommHost host(jobs, nullptr, nullptr);
     NetServer server;
     server.setPorts(CommPorts::of(host));
     server.setPort(18899);

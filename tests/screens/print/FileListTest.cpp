@@ -195,7 +195,9 @@ TEST_F(FileList, ListsThroughTheSystemJobThread)
     writeModel("/data/model/new.svgx", 2, "2023-01-01 00:00:00");
     {
         ScreenStack stack(engine.get());
-        stack.newJob = []() -> FolderJob* { return new WorkThreadJob; };
+        stack.newJob = []() -> FolderJob* {
+            return new WorkThreadJob(testSystem().usbStick());
+        };
         stack.open(WIDGET_FILE_LIST, "/data/model");
         auto* l = stack.topAs<FileListWidget>();
         EXPECT_TRUE(spinUntil([&] { return l->fileList().size() == 2; }));

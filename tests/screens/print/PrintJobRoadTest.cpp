@@ -17,6 +17,7 @@
 #include "uikit/ProgressBar.h"
 #include "core/Singleton.h"
 #include "system/SystemInfo.h"
+#include "system/UsbStickPath.h"
 
 namespace {
 
@@ -162,7 +163,8 @@ TEST_F(PrintJob, PrintScreenWithoutAJobStartsNothing)
 {
     writeModel("/data/model/cube.svgx", 4, "2023-01-13 15:27:11");
     for (const char* file : {"/data/model/none.svgx", "/data/model/cube.svgx"}) {
-        auto* print = new PrintWidget(stack.jobs(), stack.engine(), testSystem().systemInfo());
+        auto* print =
+            new PrintWidget(stack.jobs(), stack.engine(), testSystem().systemInfo(), testSystem().usbStick());
         EXPECT_FALSE(print->showJob(file)) << file;
         spinFor(300);
         EXPECT_FALSE(printer->isPrinting()) << file;

@@ -90,7 +90,8 @@ private:
 };
 }  // namespace
 
-DirJob::DirJob() : m_thread(new RunThread([this] { run(); }))
+DirJob::DirJob()
+    : m_thread(new RunThread([this] { run(); })), m_stick(&testSystem().usbStick())
 {
     connect(m_thread, &QThread::finished, this, &FolderJob::finished, Qt::QueuedConnection);
 }
@@ -135,7 +136,7 @@ void DirJob::run()
     if (m_kind == DeleteAll) {
         for (const QString& e : entries) {
             if (e.endsWith(QLatin1String(".svgx")))
-                PrintFiles::removeModelFile(e);
+                PrintFiles::removeModelFile(e, m_stick);
             else
                 Utils::removeFile(e);
         }
@@ -143,7 +144,7 @@ void DirJob::run()
         return;
     }
     for (const QString& e : entries)
-        PrintFiles::getThumbPath(e);
+        PrintFiles::getThumbPath(e, m_stick);
     emit sig_modelListFound(folder, entries);
 }
 
@@ -305,7 +306,7 @@ void ScreenStack::onChange(WidgetType type, QString data)
                 w = new PrintDetail(jobs(), *m_engine, data, window);
                 break;
             }
-            auto* print = new PrintWidget(jobs(), *m_engine, system, window);
+            auto* print = new PrintWidget(jobs(), *m_engine, system, stick, window);
             requests.append(qMakePair(int(type), data));
             if (!print->showJob(data)) {
                 delete print;

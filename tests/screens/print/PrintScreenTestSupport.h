@@ -61,7 +61,10 @@ public:
     int getModelInfo(const QString& path, ModelInfo* info) override;
 };
 
-// The model-list and delete-all jobs on a thread of their own.
+class StickPath;
+
+// The model-list and delete-all jobs on a thread of their own, with the
+// system's stick.
 class DirJob : public FolderJob {
     Q_OBJECT
 public:
@@ -81,6 +84,7 @@ public:
 private:
     void run();
     QThread* m_thread;
+    const StickPath* m_stick;
     QString m_folder;
     int m_kind = ModelList;
 };
