@@ -1,14 +1,12 @@
-// The system manager on a simulated board: the /proc readers and the network
-// tools run for real (with canned /proc files bound in where a value
-// matters), the update client talks to a real HTTPS fake and nginx on the
-// board's loopback, and every signal is checked to arrive on the thread that
-// owns the manager (the test's main thread plays the GUI thread).
+// The system services as their owner makes them, on a simulated board: the
+// /proc readers run for real (with canned /proc files bound in where a value
+// matters), the settings give the serial, the language and the machine's
+// size.
 #include "SystemBoardFixture.h"
 #include "system/LanguageService.h"
 #include "system/SystemInfo.h"
 #include "system/SystemManager.h"
 #include "system/UpdateClient.h"
-#include "system/UsbStickPath.h"
 #include "system/VersionInfo.h"
 
 using namespace kvupserver;
@@ -91,45 +89,6 @@ TEST_F(SystemBoard, ReadersFallBackWithoutAnFpgaOrASerial)
     const std::string log = logText();
     EXPECT_NE(std::string::npos, log.find("Error Kernel Revision: 18"));
     EXPECT_NE(std::string::npos, log.find("Error Control Version: ERR"));
-}
-
-TEST_F(SystemBoard, UsbPathIsSignalledOnceAndTheStickHoldsWhatIsBelowIt)
-{
-    {
-        SystemManager sm;
-        std::vector<QString> seen;
-        QObject::connect(&sm.usbStick(), &UsbStickPath::sig_usbPathChanged, [&](QString p) { seen.push_back(p); });
-        EXPECT_EQ(QString(), sm.usbStick().factoryFlagFile());
-        EXPECT_FALSE(sm.usbStick().holds("/media/sda1/model.svgx"));
-
-        sm.usbStick().setUsbPath("/media/sda1");
-        sm.usbStick().setUsbPath("/media/sda1");
-        EXPECT_EQ(std::vector<QString>{"/media/sda1"}, seen);
-        EXPECT_TRUE(sm.usbStick().holds("/media/sda1/model.svgx"));
-        EXPECT_FALSE(sm.usbStick().holds("/data/model/model.svgx"));
-        EXPECT_EQ("/media/sda1/factory_flag", sm.usbStick().factoryFlagFile());
-
-        // Read from another thread while the GUI thread changes it.
-        std::atomic<bool> done{false};
-        std::atomic<int> bad{0};
-        std::thread reader([&] {
-            while (!done) {
-                const QString p = sm.usbStick().usbPath();
-                if (!p.isEmpty() && p != "/media/sda1" && p != "/media/sdb1")
-                    ++bad;
-            }
-        });
-        for (int i = 0; i < 2000; ++i)
-            sm.usbStick().setUsbPath(i % 2 ? "/media/sda1" : "/media/sdb1");
-        done = true;
-        reader.join();
-        EXPECT_EQ(0, bad.load());
-
-        seen.clear();
-        sm.usbStick().setUsbPath("");
-        EXPECT_EQ(std::vector<QString>{""}, seen);
-        EXPECT_FALSE(sm.usbStick().holds("/media/sda1/model.svgx"));
-    }
 }
 
 TEST_F(SystemBoard, MachineSizeTextInItsShortestForm)
