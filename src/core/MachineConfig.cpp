@@ -18,6 +18,7 @@
 #include <json/json.h>
 
 #include "core/LogWrite.h"
+#include "core/PlainText.h"
 #include "core/PrintingParaRanges.h"
 
 #ifndef PRINTER_CLOUD_SERVER_ADDR
@@ -169,9 +170,11 @@ public:
         member = static_cast<int>(value);
     }
 
-    // A text cut to at most maxBytes of UTF-8, whole characters kept.
-    void cappedText(const Json::Value& obj, const char* key, ConfigText& member, size_t maxBytes,
-                    const ConfigText& fallback)
+    // A text shown to peers and on the screen as one line or field: its
+    // control characters are left out (PlainText), then it is cut to at
+    // most maxBytes of UTF-8, whole characters kept. Each change is logged.
+    void plainText(const Json::Value& obj, const char* key, ConfigText& member, const ConfigText& fallback,
+                   size_t maxBytes = std::string::npos)
     {
         const Json::Value* v = value(obj, key);
         if (!v)
@@ -181,6 +184,11 @@ public:
             return;
         }
         std::string s = v->asString();
+        if (!PlainText::isPlain(s)) {
+            s = PlainText::strip(s);
+            LOGW("Config %s: value of \"%s%s\" holds control characters, left out", m_path.c_str(),
+                 m_prefix.c_str(), key);
+        }
         if (s.size() > maxBytes) {
             size_t cut = maxBytes;
             // Back to the start of a character: never keep half of one.
@@ -585,8 +593,8 @@ int MachineConfig::loadGeneral(const std::string& path)
     KeyReader r(path);
     const MachineConfig& d = stock();
     r.text(root, "Language", Language, d.Language);
-    r.cappedText(root, "MachineName", MachineName, kMaxMachineNameBytes, d.MachineName);
-    r.text(root, "MachineType", MachineType, d.MachineType);
+    r.plainText(root, "MachineName", MachineName, d.MachineName, kMaxMachineNameBytes);
+    r.plainText(root, "MachineType", MachineType, d.MachineType);
     r.text(root, "CloudServerAddr", CloudServerAddr, d.CloudServerAddr);
     r.rangedInt(root, "LogLevel", LogLevel, 0, kMaxLogLevel, d.LogLevel);
     r.boolean(root, "ConsoleOutput", ConsoleOutput, d.ConsoleOutput);
@@ -724,7 +732,7 @@ int MachineConfig::loadSerial(const std::string& path)
         return -1;
     KeyReader r(path);
     const MachineConfig& d = stock();
-    r.text(root, "machineSelrial", machineSelrial, d.machineSelrial);
+    r.plainText(root, "machineSelrial", machineSelrial, d.machineSelrial);
     return 0;
 }
 

@@ -27,7 +27,9 @@
 // ranges (below, and PrintingParaRanges for PrintingPara.json): a value
 // outside its range, or a real number that is not finite, falls back to the
 // key's default with a warning naming file and key; the machine name is cut
-// to its cap. The
+// to its cap. The machine's name and model and the serial, which peers read
+// as one line or field, lose their control characters (PlainText), with the
+// same warning. The
 // writer never writes a number JSON cannot hold (a non-finite one is
 // written as 0). Saving writes a temporary file beside the real one, flushes
 // it to disk and renames it over the real one, so a power cut leaves either

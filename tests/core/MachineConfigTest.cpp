@@ -721,6 +721,58 @@ TEST(MachineConfig, LongMachineNameIsCutToTheNameCap)
     EXPECT_EQ(("P" + name).substr(0, 127), cut->MachineName.get());  // half a character dropped
 }
 
+// The machine's name and model and the serial reach peers as one line or
+// field: a value with control characters (C0, DEL, C1) loses them and only
+// them, with a warning naming file and key; an ordinary text stays byte for
+// byte. The cap applies to what is kept.
+TEST(MachineConfig, TextsPeersReadAsOneLineLoseTheirControlCharacters)
+{
+    struct Case {
+        std::string json;  // the value as written in the file
+        std::string kept;
+        bool warned;
+    };
+    const std::string x128(128, 'x');
+    const Case cases[] = {
+        {R"("My Tessel 6K")", "My Tessel 6K", false},
+        {R"("Caf\u00e9 \u4e2d\u6587 100% %s %n")", "Caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 100% %s %n", false},
+        {R"("  spaced  out  ")", "  spaced  out  ", false},
+        {R"("nbsp\u00a0\u00ff")", "nbsp\xC2\xA0\xC3\xBF", false},
+        {R"("a\r\nok\r\n")", "aok", true},
+        {R"("a\rb")", "ab", true},
+        {R"("a\nb")", "ab", true},
+        {R"("\t\u0000\u001b[2Jx\u007f")", "[2Jx", true},
+        {R"("N\u0085E\u009fL\u0080")", "NEL", true},
+        {R"("\r\n\r\n")", "", true},
+        {"\"\\r\\n" + x128 + "\"", x128, true},
+    };
+    struct Key {
+        const char* file;
+        const char* key;
+        ConfigText MachineConfig::*member;
+    };
+    const Key keys[] = {{"General.json", "MachineName", &MachineConfig::MachineName},
+                        {"General.json", "MachineType", &MachineConfig::MachineType},
+                        {"Serial", "machineSelrial", &MachineConfig::machineSelrial}};
+    for (const Key& k : keys) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(k.key + (" = " + c.json));
+            TempDir dir;
+            writeFile(dir.file(k.file), std::string("{\"") + k.key + "\": " + c.json + "}");
+            std::unique_ptr<MachineConfig> cfg;
+            const std::string err = stderrOf([&] { cfg = start(dir.path()); });
+            EXPECT_EQ(c.kept, ((*cfg).*k.member).get());
+            EXPECT_EQ(c.warned, err.find("Config " + dir.file(k.file) + ": value of \"" + k.key +
+                                         "\" holds control characters") != std::string::npos)
+                << err;
+            EXPECT_EQ(std::string::npos, err.find("is longer than")) << err;
+            // Written back as kept: the next start reads the same text.
+            auto again = start(dir.path());
+            EXPECT_EQ(c.kept, ((*again).*k.member).get());
+        }
+    }
+}
+
 // What the store holds at run time reaches the file as valid JSON, even a
 // real number that is not finite.
 TEST(MachineConfig, NumbersJsonCannotHoldAreNeverWritten)

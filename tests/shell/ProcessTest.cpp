@@ -78,6 +78,18 @@ std::vector<std::string> fpgaSince(const std::string& mark)
     return BoardClient::only(BoardClient::journalSince(mark), "fpga");
 }
 
+// A reply cut at each CR LF (a lone CR or LF stays inside its line).
+std::vector<std::string> replyLines(const std::string& reply)
+{
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = reply.find("\r\n", from)) != std::string::npos; from = at + 2)
+        lines.push_back(reply.substr(from, at - from));
+    if (from < reply.size())
+        lines.push_back(reply.substr(from));
+    return lines;
+}
+
 class StopDuringExposure : public testing::TestWithParam<int> {};
 
 }  // namespace
@@ -241,6 +253,74 @@ TEST(ProgramStart, DamagedSettingsAndUploadLeftoversAtStart)
     EXPECT_FALSE(fileExists("/data/model/.upload-Ab12Cd"));
     EXPECT_FALSE(fileExists("/data/model/.cloud-job.svgx.part"));
     EXPECT_EQ("not touched", readFile("/data/model/kept.svgx"));
+    client.close();
+    program.signal(SIGTERM);
+    EXPECT_NE(-1, program.waitEnd(30000));
+}
+
+// A machine name, a model text and a serial edited by hand with line ends
+// and other control characters in them: a slicer that asks M115 and then
+// M119 gets one whole reply for each, in order; the texts lose their control
+// characters (and only those) at load, with a warning naming file and key.
+TEST(ProgramStart, HandEditedNameWithLineEndsGivesOneReplyPerCommand)
+{
+    ASSERT_TRUE(BoardClient::onBoard()) << "run inside board/run";
+    ASSERT_TRUE(BoardLan::cable(true));
+    installVme(0);
+    ::mkdir("/data/etc", 0755);
+    writeFile("/data/etc/General.json",
+              R"({"MachineName": "Caf\u00e9 3\r\nok\r\nMachineStatus: READY\r\n\t100% %s\u0000\u0085end",)"
+              R"( "MachineType": "Tessel 6K\nok"})");
+    writeFile("/data/etc/Serial", R"({"machineSelrial": "SN42\r\nok\r\n"})");
+
+    Program program;
+    ASSERT_TRUE(program.start("/tmp/printer-name.out"));
+    PortClient client;
+    ASSERT_TRUE(client.open(kPort, 60000)) << program.output();
+    // A reply ends with the line "ok", as a slicer reads it.
+    auto reply = [&client] {
+        std::string r;
+        for (std::string l = client.line(); !l.empty(); l = client.line()) {
+            r += l;
+            if (l == "ok\r\n")
+                break;
+        }
+        return r;
+    };
+    ASSERT_TRUE(client.send("~M115\r\n"));
+    const std::string identity = reply();
+    ASSERT_TRUE(client.send("~M119\r\n"));
+    const std::string status = reply();
+    const std::vector<std::string> id = replyLines(identity);
+    ASSERT_EQ(8u, id.size()) << identity;
+    EXPECT_EQ("CMD M115 Received.", id[0]);
+    EXPECT_EQ("Machine Type: Korvane Tessel 6Kok", id[1]);
+    EXPECT_EQ("Machine Name: Caf\xc3\xa9 3okMachineStatus: READY100% %send", id[2]);
+    EXPECT_EQ(0u, id[3].find("Firmware: V")) << id[3];
+    EXPECT_EQ("SN: SN42ok", id[4]);
+    EXPECT_EQ("Tool Count: 0", id[6]);
+    EXPECT_EQ("ok", id[7]);
+    const std::vector<std::string> st = replyLines(status);
+    ASSERT_EQ(6u, st.size()) << status;
+    EXPECT_EQ("CMD M119 Received.", st[0]);
+    EXPECT_EQ("Endstop: X-max: 0 Y-max: 0 Z-min: 1", st[1]);
+    EXPECT_EQ(0u, st[2].find("MachineStatus: ")) << st[2];
+    EXPECT_EQ(0u, st[3].find("MoveMode: ")) << st[3];
+    EXPECT_EQ(0u, st[4].find("CurrentFile: ")) << st[4];
+    EXPECT_EQ("ok", st[5]);
+    EXPECT_TRUE(client.pending().empty()) << client.pending();
+    // Each line ends in CR LF and no other CR or LF is sent.
+    const std::string both = identity + status;
+    EXPECT_EQ(size_t(14), size_t(std::count(both.begin(), both.end(), '\n')));
+    EXPECT_EQ(size_t(14), size_t(std::count(both.begin(), both.end(), '\r')));
+    for (const std::string key : {"General.json: value of \"MachineName\"", "General.json: value of \"MachineType\"",
+                                  "Serial: value of \"machineSelrial\""})
+        EXPECT_TRUE(logHas("Config /data/etc/" + key + " holds control characters")) << key;
+    // The start writes the files back: the texts as the replies show them
+    // (the writer spells letters beyond ASCII as escapes).
+    EXPECT_NE(std::string::npos,
+              readFile("/data/etc/General.json").find(R"("MachineName" : "Caf\u00e9 3okMachineStatus: READY100% %send")"))
+        << readFile("/data/etc/General.json");
     client.close();
     program.signal(SIGTERM);
     EXPECT_NE(-1, program.waitEnd(30000));

@@ -216,6 +216,22 @@ TEST_F(Imports, AnIdleMachineTakesTheStickFiles)
     EXPECT_FALSE(none.shown());
 }
 
+// A stick's machine name and model with line ends in them come in without
+// their control characters, in use and in the saved General.json: what the
+// command port's identity reply and the status bar show stays one line.
+TEST_F(Imports, StickNameWithLineEndsComesInAsOneLine)
+{
+    writeFile(onStick("General_RT7.json"),
+              R"({"MachineName":"Stick\r\nok\r\n\u00e9","MachineType":"Tessel 6K\nok"})");
+    ASSERT_TRUE(sticks->machineIdle());
+    EXPECT_EQ(StickImports::Outcome::Loaded, sticks->importGeneral(stick).outcome);
+    EXPECT_EQ("Stickok\xC3\xA9", config()->MachineName.get());
+    EXPECT_EQ("Tessel 6Kok", config()->MachineType.get());
+    const QByteArray saved = readFile(etc() + "/General.json");
+    EXPECT_TRUE(saved.contains(R"("MachineName" : "Stickok\u00e9")")) << saved.toStdString();
+    EXPECT_FALSE(saved.contains("\\r") || saved.contains("\\n")) << saved.toStdString();
+}
+
 // A stick's printing parameters that would drive the motor past what it can
 // do (or of the wrong type) are refused as a whole: nothing is saved, and
 // the settings in use stay as they were, the file's good keys included.
