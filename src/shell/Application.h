@@ -25,7 +25,6 @@ class PrinterMachine;
 class RemoteJobBridge;
 class ServiceScreenEngine;
 class StickImports;
-class StickPath;
 class SystemManager;
 
 // The process: brings up configuration and logs in a fixed order, creates
