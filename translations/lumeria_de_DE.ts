@@ -180,6 +180,10 @@
         <source>Factory reset complete</source>
         <translation>Zurücksetzen abgeschlossen</translation>
     </message>
+    <message>
+        <source>Factory reset failed: files could not be written</source>
+        <translation>Zurücksetzen fehlgeschlagen: Dateien nicht schreibbar</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

@@ -180,6 +180,10 @@
         <source>Factory reset complete</source>
         <translation>Restablecimiento de fábrica completado</translation>
     </message>
+    <message>
+        <source>Factory reset failed: files could not be written</source>
+        <translation>Error de restablecimiento: archivos no escritos</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

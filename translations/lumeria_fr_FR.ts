@@ -180,6 +180,10 @@
         <source>Factory reset complete</source>
         <translation>Réinitialisation d&apos;usine terminée</translation>
     </message>
+    <message>
+        <source>Factory reset failed: files could not be written</source>
+        <translation>Échec de la réinitialisation : fichiers non écrits</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

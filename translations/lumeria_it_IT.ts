@@ -180,6 +180,10 @@
         <source>Factory reset complete</source>
         <translation>Ripristino di fabbrica completato</translation>
     </message>
+    <message>
+        <source>Factory reset failed: files could not be written</source>
+        <translation>Ripristino non riuscito: file non scrivibili</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

@@ -180,6 +180,10 @@
         <source>Factory reset complete</source>
         <translation>工場出荷時設定へのリセット完了</translation>
     </message>
+    <message>
+        <source>Factory reset failed: files could not be written</source>
+        <translation>リセット失敗：ファイルを書き込めません</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

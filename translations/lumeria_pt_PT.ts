@@ -180,6 +180,10 @@
         <source>Factory reset complete</source>
         <translation>Reposição de fábrica concluída</translation>
     </message>
+    <message>
+        <source>Factory reset failed: files could not be written</source>
+        <translation>Reposição falhou: ficheiros não gravados</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

@@ -180,6 +180,10 @@
         <source>Factory reset complete</source>
         <translation>恢复出厂设置完成</translation>
     </message>
+    <message>
+        <source>Factory reset failed: files could not be written</source>
+        <translation>恢复出厂设置失败：无法写入文件</translation>
+    </message>
 </context>
 <context>
     <name>FactoryWidget</name>

@@ -888,24 +888,24 @@ std::string MachineConfig::lightIntensitySTAText() const
 
 // ---- savers --------------------------------------------------------------
 
-void MachineConfig::saveGeneral() { writeFile(pathGeneral, generalText(), 0664, false); }
-void MachineConfig::savePrinterConfig() { writeFile(pathPrinterConfig, printerConfigText(), 0664, false); }
-void MachineConfig::saveUsedTime() { writeFile(pathUsedTime, usedTimeText(), 0664, false); }
-void MachineConfig::savePrintingPara() { writeFile(pathPrintingPara, printingParaText(), 0664, false); }
-void MachineConfig::saveSerial() { writeFile(pathSerial, serialText(), 0664, false); }
+bool MachineConfig::saveGeneral() { return writeFile(pathGeneral, generalText(), 0664, false); }
+bool MachineConfig::savePrinterConfig() { return writeFile(pathPrinterConfig, printerConfigText(), 0664, false); }
+bool MachineConfig::saveUsedTime() { return writeFile(pathUsedTime, usedTimeText(), 0664, false); }
+bool MachineConfig::savePrintingPara() { return writeFile(pathPrintingPara, printingParaText(), 0664, false); }
+bool MachineConfig::saveSerial() { return writeFile(pathSerial, serialText(), 0664, false); }
 // The hotspot password is in this file: owner-only after every save, even
 // when an older file had wider permissions.
-void MachineConfig::saveWiFiConfig() { writeFile(pathWiFiConfig, wifiConfigText(), 0600, true); }
-void MachineConfig::saveLightIntensitySTA()
+bool MachineConfig::saveWiFiConfig() { return writeFile(pathWiFiConfig, wifiConfigText(), 0600, true); }
+bool MachineConfig::saveLightIntensitySTA()
 {
-    writeFile(pathLightIntensitySTA, lightIntensitySTAText(), 0664, false);
+    return writeFile(pathLightIntensitySTA, lightIntensitySTAText(), 0664, false);
 }
 
-void MachineConfig::writeFile(const std::string& path, const std::string& text, unsigned mode,
+bool MachineConfig::writeFile(const std::string& path, const std::string& text, unsigned mode,
                               bool forceMode)
 {
     if (path.empty())
-        return;
+        return false;
     std::lock_guard<std::mutex> g(m_saveLock);
 
     // The new text goes to a temporary file beside the real one and replaces
@@ -917,7 +917,7 @@ void MachineConfig::writeFile(const std::string& path, const std::string& text, 
     if (fd < 0) {
         std::perror("**open ");
         LOGE("Config %s: cannot create %s: %s", path.c_str(), tmp.c_str(), std::strerror(errno));
-        return;
+        return false;
     }
     if (forceMode)
         ::fchmod(fd, mode);
@@ -949,7 +949,7 @@ void MachineConfig::writeFile(const std::string& path, const std::string& text, 
         LOGE("Config %s: write failed (%s), file left unchanged", path.c_str(), std::strerror(err));
         ::close(fd);
         ::unlink(tmp.c_str());
-        return;
+        return false;
     }
     if (::fsync(fd) != 0) {
         int err = errno;
@@ -957,7 +957,7 @@ void MachineConfig::writeFile(const std::string& path, const std::string& text, 
         LOGE("Config %s: flush failed (%s), file left unchanged", path.c_str(), std::strerror(err));
         ::close(fd);
         ::unlink(tmp.c_str());
-        return;
+        return false;
     }
     ::close(fd);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
@@ -965,7 +965,7 @@ void MachineConfig::writeFile(const std::string& path, const std::string& text, 
         std::perror("**rename ");
         LOGE("Config %s: rename failed (%s), file left unchanged", path.c_str(), std::strerror(err));
         ::unlink(tmp.c_str());
-        return;
+        return false;
     }
     // The rename itself must reach the disk too.
     std::string dir = ".";
@@ -977,6 +977,7 @@ void MachineConfig::writeFile(const std::string& path, const std::string& text, 
         ::fsync(dfd);
         ::close(dfd);
     }
+    return true;
 }
 
 // ---- operations without callers -----------------------------------------

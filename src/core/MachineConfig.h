@@ -105,14 +105,15 @@ public:
     int loadWiFiConfig(const std::string& path);
     int loadLightIntensitySTA(const std::string& path);
 
-    // Each rewrites its own file from the members.
-    void saveGeneral();
-    void savePrinterConfig();
-    void saveUsedTime();
-    void savePrintingPara();
-    void saveSerial();
-    void saveWiFiConfig();
-    void saveLightIntensitySTA();
+    // Each rewrites its own file from the members; false when the file could
+    // not be written (the old file is left as it was, the error logged).
+    bool saveGeneral();
+    bool savePrinterConfig();
+    bool saveUsedTime();
+    bool savePrintingPara();
+    bool saveSerial();
+    bool saveWiFiConfig();
+    bool saveLightIntensitySTA();
 
     void setGeneralDefaults();
     // The settings a user makes back to their defaults: Language,
@@ -220,7 +221,8 @@ private:
     // The General.json part of setUserSettingsDefaults().
     void setGeneralUserDefaults();
     // Writes text to path atomically; mode is the creation mode of the file.
-    void writeFile(const std::string& path, const std::string& text, unsigned mode, bool forceMode);
+    // True once the new file is in place.
+    bool writeFile(const std::string& path, const std::string& text, unsigned mode, bool forceMode);
 
     std::mutex m_saveLock;  // one save at a time
 };

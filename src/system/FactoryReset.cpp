@@ -11,20 +11,36 @@
 
 namespace FactoryReset {
 
-void erasePasswords()
+namespace {
+
+// A settings file written by one of the configuration's savers; its path is
+// logged when it could not be.
+bool saved(bool written, const std::string& path)
+{
+    if (!written)
+        LOGE("Factory reset: %s could not be saved", path.c_str());
+    return written;
+}
+
+}  // namespace
+
+bool erasePasswords()
 {
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeFile(paths->get(PATH_WIFI_PASS_CFG));
     Utils::removeFile(paths->get(PATH_WIFI_CFG));
     MachineConfig* config = Singleton<MachineConfig>::instance();
+    bool ok = true;
     if (!config->HotspotPWD.get().empty()) {
         config->HotspotPWD = "";
-        config->saveWiFiConfig();
+        ok = saved(config->saveWiFiConfig(), config->pathWiFiConfig);
     }
-    LOGI("Factory reset: passwords erased");
+    if (ok)
+        LOGI("Factory reset: passwords erased");
+    return ok;
 }
 
-void resetSettings(LanguageService& language, const std::function<void(const QString&)>& announceName)
+bool resetSettings(LanguageService& language, const std::function<void(const QString&)>& announceName)
 {
     PathManager* paths = Singleton<PathManager>::instance();
     Utils::removeFile(paths->get(PATH_CONFIG));
@@ -32,17 +48,20 @@ void resetSettings(LanguageService& language, const std::function<void(const QSt
 
     MachineConfig* config = Singleton<MachineConfig>::instance();
     config->setUserSettingsDefaults();
-    config->saveGeneral();
-    config->saveWiFiConfig();
+    const bool general = saved(config->saveGeneral(), config->pathGeneral);
+    const bool wifi = saved(config->saveWiFiConfig(), config->pathWiFiConfig);
 
     if (language.loadLanguage(QString::fromStdString(config->Language.get())) != 0)
         LOGW("Factory reset: language %s could not be loaded", config->Language.get().c_str());
     if (announceName)
         announceName(QString::fromUtf8(config->MachineName.get().c_str()));
+    if (!general || !wifi)
+        return false;
     LOGI("Factory reset: settings back to their defaults");
+    return true;
 }
 
-void eraseModels()
+bool eraseModels()
 {
     PathManager* paths = Singleton<PathManager>::instance();
     for (PathId id : {PATH_MODEL, PATH_MODEL_HISTORY})
@@ -55,6 +74,7 @@ void eraseModels()
         LOGI("Factory reset: model files erased");
     else
         LOGE("Factory reset: model files erased, a model folder could not be made again");
+    return made;
 }
 
 }  // namespace FactoryReset

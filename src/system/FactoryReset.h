@@ -26,18 +26,21 @@ class LanguageService;
 //   printer's own hotspot passphrase ("hotspot-default.cfg") and the service
 //   settings of General.json (machine type, cloud and update servers, log
 //   level, door switch, the offered interfaces).
-// Each step runs on the GUI thread.
+// Each step runs on the GUI thread and returns whether it did all of its
+// work; a settings file that could not be saved is named in the log (the
+// step's line of success is then left out) and the step goes on with the
+// rest of its work.
 namespace FactoryReset {
 
 // The Wi-Fi passwords, the Wi-Fi client's configuration and the hotspot's
 // password.
-void erasePasswords();
+bool erasePasswords();
 // The user's settings back to their defaults (saved and applied), the
 // registration code and "config". The default language is loaded into
 // language and the default machine name handed to announceName (when set).
-void resetSettings(LanguageService& language, const std::function<void(const QString&)>& announceName);
+bool resetSettings(LanguageService& language, const std::function<void(const QString&)>& announceName);
 // Every model file of the print queue and the print history with their
 // thumbnails; the folders are made again at once, empty.
-void eraseModels();
+bool eraseModels();
 
 }  // namespace FactoryReset

@@ -26,7 +26,7 @@ using Outcome = StickImports::Outcome;
 // One settings group from the stick into the live configuration: saved only
 // when the whole file was read.
 StickImports::Result importGroup(const QString& stick, const char* prefix,
-                                 int (MachineConfig::*load)(const std::string&), void (MachineConfig::*save)(),
+                                 int (MachineConfig::*load)(const std::string&), bool (MachineConfig::*save)(),
                                  std::string MachineConfig::*stored)
 {
     StickImports::Result r;

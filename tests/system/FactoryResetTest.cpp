@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -202,21 +203,22 @@ TEST_F(FactoryResetFiles, EachStepChangesItsOwnFilesAndKeepsTheRest)
 
     struct Step {
         const char* what;
-        std::function<void()> run;
+        std::function<bool()> run;
         std::vector<std::string> gone;
         bool settingsReset;
         bool hotspotPasswordCleared;
     } steps[] = {
-        {"passwords", [] { FactoryReset::erasePasswords(); }, {"etc/wifipass.cfg", "etc/wifi.cfg"}, false, true},
+        {"passwords", [] { return FactoryReset::erasePasswords(); }, {"etc/wifipass.cfg", "etc/wifi.cfg"}, false, true},
         {"settings",
          [this] {
-             FactoryReset::resetSettings(languages, [this](const QString& name) { machineName.announce(name); });
+             return FactoryReset::resetSettings(languages,
+                                                [this](const QString& name) { machineName.announce(name); });
          },
          {"etc/config", "etc/KVCloudRegCode.txt"},
          true,
          true},
         {"models",
-         [] { FactoryReset::eraseModels(); },
+         [] { return FactoryReset::eraseModels(); },
          {"model/cube.svgx", "model/.thumb/internal/cube.png", "model/.thumb/internal-history/done.png",
           "model-history/done.qsl"},
          false,
@@ -230,7 +232,7 @@ TEST_F(FactoryResetFiles, EachStepChangesItsOwnFilesAndKeepsTheRest)
         announced.clear();
         const std::map<std::string, std::string> before = files();
 
-        step.run();
+        EXPECT_TRUE(step.run());
 
         std::map<std::string, std::string> after = files();
         for (const auto& [path, content] : before) {
@@ -297,16 +299,16 @@ TEST_F(FactoryResetFiles, APrinterWithNothingToEraseGetsNothingNew)
     ASSERT_EQ("", config()->HotspotPWD.get());
     const std::string wifiConfig = readFile(at("etc/WiFiConfig.json"));
 
-    FactoryReset::erasePasswords();
+    EXPECT_TRUE(FactoryReset::erasePasswords());
     EXPECT_EQ(wifiConfig, readFile(at("etc/WiFiConfig.json")));
 
-    FactoryReset::resetSettings(languages, nullptr);
+    EXPECT_TRUE(FactoryReset::resetSettings(languages, nullptr));
     EXPECT_EQ("en_US", languages.language().toStdString());
     MachineConfig stored;
     ASSERT_EQ(0, stored.loadGeneral(at("etc/General.json")));
     EXPECT_EQ(MachineConfig().MachineName.get(), stored.MachineName.get());
 
-    FactoryReset::eraseModels();
+    EXPECT_TRUE(FactoryReset::eraseModels());
     EXPECT_EQ((std::vector<std::string>{"etc/General.json", "etc/LightIntensitySTA.json", "etc/PrinterConfig.json",
                                         "etc/PrintingPara.json", "etc/Serial", "etc/UsedTime.json",
                                         "etc/WiFiConfig.json"}),
@@ -345,7 +347,7 @@ TEST_F(FactoryResetFiles, AModelFolderThatCannotBeMadeAgainIsLogged)
     writeFile(at("model/cube.svgx"), "model");
     testlog::LogCapture log;
 
-    FactoryReset::eraseModels();
+    EXPECT_FALSE(FactoryReset::eraseModels());
 
     const std::vector<std::string> lines = log.take();
     EXPECT_TRUE(
@@ -354,4 +356,53 @@ TEST_F(FactoryResetFiles, AModelFolderThatCannotBeMadeAgainIsLogged)
     EXPECT_FALSE(testlog::contains(lines, "INFO Factory reset: model files erased"));
     EXPECT_EQ(kFreshQueue, tree("model"));
     EXPECT_EQ("a file, not a folder", readFile(at("blocked")));
+}
+
+// A settings file that cannot be written (a folder stands where the writer
+// puts the new text before it replaces the file): the step that saves it
+// fails, names the file in the log instead of its line of success, leaves
+// the file as it was and still does the rest of its work.
+TEST_F(FactoryResetFiles, ASettingsFileThatCannotBeSavedFailsItsStep)
+{
+    factorySets();
+    const struct {
+        const char* step;
+        const char* blocked;
+        const char* success;
+        std::vector<std::string> gone;
+    } cases[] = {
+        {"passwords", "etc/WiFiConfig.json", "Factory reset: passwords erased", {"etc/wifipass.cfg", "etc/wifi.cfg"}},
+        {"settings", "etc/General.json", "Factory reset: settings back to their defaults",
+         {"etc/config", "etc/KVCloudRegCode.txt"}},
+        {"settings", "etc/WiFiConfig.json", "Factory reset: settings back to their defaults",
+         {"etc/config", "etc/KVCloudRegCode.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.step) + ", " + c.blocked);
+        userLeaves();
+        announced.clear();
+        ASSERT_TRUE(QDir().mkpath(q(at(std::string(c.blocked) + ".tmp/in-the-way"))));
+        const std::string before = readFile(at(c.blocked));
+        testlog::LogCapture log;
+
+        const bool done = std::string(c.step) == "passwords"
+                              ? FactoryReset::erasePasswords()
+                              : FactoryReset::resetSettings(languages, [this](const QString& name) {
+                                    announced << name;
+                                });
+
+        EXPECT_FALSE(done);
+        const std::vector<std::string> lines = log.take();
+        EXPECT_TRUE(testlog::contains(lines, "ERRO Factory reset: " + at(c.blocked) + " could not be saved"))
+            << testing::PrintToString(lines);
+        EXPECT_FALSE(testlog::contains(lines, std::string("INFO ") + c.success)) << testing::PrintToString(lines);
+        EXPECT_EQ(before, readFile(at(c.blocked)));
+        for (const std::string& gone : c.gone)
+            EXPECT_FALSE(QFileInfo::exists(q(at(gone)))) << gone;
+        if (std::string(c.step) == "settings") {
+            EXPECT_EQ("en_US", languages.language().toStdString());
+            EXPECT_EQ(QStringList{q(MachineConfig().MachineName.get())}, announced);
+        }
+        ASSERT_TRUE(QDir(q(at(std::string(c.blocked) + ".tmp"))).removeRecursively());
+    }
 }

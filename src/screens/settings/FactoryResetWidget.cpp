@@ -98,6 +98,7 @@ void FactoryResetWidget::slot_popupClosed(bool res)
     m_models->setEnabled(false);
     showTitle(QT_TR_NOOP("Erasing the Wi-Fi passwords ..."));
     m_step = 0;
+    m_failed = false;
     QTimer::singleShot(2000, this, &FactoryResetWidget::slot_timeout);
 }
 
@@ -110,14 +111,16 @@ void FactoryResetWidget::slot_timeout()
         next = 5000;
         break;
     case 1:
-        FactoryReset::erasePasswords();
+        m_failed = !FactoryReset::erasePasswords() || m_failed;
         qDebug() << "erase password";
         showTitle(QT_TR_NOOP("Restoring the default settings ..."));
         m_slider->setValue(30);
         next = 5000;
         break;
     case 2:
-        FactoryReset::resetSettings(m_languages, [this](const QString& name) { m_machineName.announce(name); });
+        m_failed = !FactoryReset::resetSettings(m_languages,
+                                                [this](const QString& name) { m_machineName.announce(name); }) ||
+                   m_failed;
         qDebug() << "erase confie file";
         if (m_models->isChecked())
             showTitle(QT_TR_NOOP("Erasing the model files ..."));
@@ -126,7 +129,7 @@ void FactoryResetWidget::slot_timeout()
         break;
     case 3:
         if (m_models->isChecked()) {
-            FactoryReset::eraseModels();
+            m_failed = !FactoryReset::eraseModels() || m_failed;
             qDebug() << "erase model file";
         }
         m_slider->setValue(90);
@@ -135,7 +138,8 @@ void FactoryResetWidget::slot_timeout()
     case 4:
         m_reset->setEnabled(true);
         backButton()->setEnabled(true);
-        showTitle(QT_TR_NOOP("Factory reset complete"));
+        showTitle(m_failed ? QT_TR_NOOP("Factory reset failed: files could not be written")
+                           : QT_TR_NOOP("Factory reset complete"));
         m_slider->setValue(100);
         next = 3000;
         break;

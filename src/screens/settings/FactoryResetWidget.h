@@ -18,7 +18,8 @@ class QSlider;
 // empty model folders staying. The factory calibration stays. With the
 // Wi-Fi configuration gone the printer does not join the network again at
 // its next start. The title above the slider says what the reset is doing
-// and, at 100, that it is complete.
+// and, at 100, that it is complete, or that it failed when a step could not
+// write a settings file or make a model folder again.
 class FactoryResetWidget : public BaseWidget {
     Q_OBJECT
 public:
@@ -44,6 +45,8 @@ private:
     LanguageService& m_languages;
     MachineNameNotice& m_machineName;
     int m_step = 0;
+    // A step of the running reset could not do all of its work.
+    bool m_failed = false;
     // The title's source text (translated when shown).
     const char* m_titleText = nullptr;
     QSlider* m_slider = nullptr;

@@ -797,6 +797,42 @@ TEST_F(SettingsScreens, FactoryResetErasesWhatTheUserLeft)
     }
 }
 
+// The factory reset on a printer whose settings files cannot be written (a
+// folder stands where the writer puts its new text before it replaces a
+// file): the reset runs its steps as always, but the screen ends on the
+// failure, never on "Factory reset complete", and the log names the file
+// instead of claiming the settings were reset.
+TEST_F(SettingsScreens, FactoryResetWhoseSettingsCannotBeSavedSaysItFailed)
+{
+    start();
+    userSettings(*config(), "/data/etc");
+    for (const char* blocked : {"/data/etc/General.json.tmp", "/data/etc/WiFiConfig.json.tmp"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromLatin1(blocked) + QStringLiteral("/in-the-way"))) << blocked;
+    const std::string generalBefore = generalJson();
+
+    openSettings();
+    request(WIDGET_FACTORY_RESET);
+    auto* reset = top<FactoryResetWidget>();
+    auto* title = reset->findChild<HLLabel*>(QStringLiteral("reset.title"));
+    ASSERT_NE(title, nullptr);
+    std::vector<int> values;
+    QObject::connect(reset->slider(), &QSlider::valueChanged, [&](int v) { values.push_back(v); });
+    tapTop("reset.start");
+    PopupDialog* question = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (question = yesNoPopup()) != nullptr; }));
+    tap(question, "popupButtonI");
+    ASSERT_TRUE(waitFor([&] { return reset->slider()->value() == 100 && reset->backButton()->isEnabled(); }, 30000));
+    EXPECT_EQ(values, (std::vector<int>{10, 30, 60, 90, 100}));
+    EXPECT_EQ(title->text().toStdString(), "Factory reset failed: files could not be written");
+    shot("factory-reset-failed");
+
+    EXPECT_EQ(generalJson(), generalBefore);
+    EXPECT_FALSE(logHas("Factory reset: settings back to their defaults"));
+    EXPECT_FALSE(logHas("Factory reset: passwords erased"));
+    EXPECT_TRUE(logHas("Factory reset: /data/etc/General.json could not be saved"));
+    EXPECT_TRUE(logHas("Factory reset: /data/etc/WiFiConfig.json could not be saved"));
+}
+
 // The factory reset with the model erase, then at once what a user does
 // next: the title says what the reset is doing and that it is complete; the
 // print queue and the history are empty folders, and a slicer's upload over
