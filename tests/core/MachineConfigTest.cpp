@@ -883,14 +883,16 @@ TEST(MachineConfig, AFailedSaveLeavesTheOldFileWhole)
     cfg->MachineName = std::string(400, 'N');
     {
         FileSizeLimit limit(100);
-        std::string err = stderrOf([&] { cfg->saveGeneral(); });
+        bool saved = true;
+        std::string err = stderrOf([&] { saved = cfg->saveGeneral(); });
         EXPECT_NE(std::string::npos, err.find("**write ")) << err;
+        EXPECT_FALSE(saved);
     }
     EXPECT_EQ(before, readFile(dir.file("General.json")));
     EXPECT_EQ(7u, listDir(dir.path()).size());
 
     // Once the disk has room again the save goes through.
-    cfg->saveGeneral();
+    EXPECT_TRUE(cfg->saveGeneral());
     EXPECT_NE(std::string::npos, readFile(dir.file("General.json")).find(std::string(400, 'N')));
 }
 
