@@ -6,7 +6,6 @@
 #include <string>
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 
@@ -71,12 +70,3 @@ TEST(UtilsImages, Pixmaps)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include "SystemCommandsFixture.h"
 #include "BoardClient.h"
 #include "core/CommandRunner.h"
 #include "LogCapture.h"
@@ -106,20 +107,15 @@ const std::string kWpaHead =
     "ctrl_interface=/var/run/wpa_supplicant\nupdate_config=1\nctrl_interface_group=root\nap_scan=1\n"
     "fast_reauth=1\nnetwork={\n";
 
-class NetLinkJobs : public ::testing::Test {
+class NetLinkJobs : public SystemCommands {
 protected:
-    TempDir tmp;
-    testlog::LogCapture log;
-    SystemManager* sm = nullptr;
+    NetLinkJobs() { helperAnswerMs = 20000; }
 
     void SetUp() override
     {
-        ASSERT_TRUE(BoardClient::onBoard()) << "run under board/run";
-        Singleton<PathManager>::instance();
-        Singleton<MachineConfig>::instance()->initialize("/data/etc");
-        sm = &testSystem();
-        sm->systemCalls().setHelperTimeouts(1500, 20000);
-        ASSERT_TRUE(waitUntil([]() { return ::access("/tmp/fifo_syscall_out", F_OK) == 0; }, kJobWaitMs));
+        SystemCommands::SetUp();
+        if (HasFatalFailure())
+            return;
         BoardClient::command("rules clear");
         ::unlink(kWifiCfg.c_str());
         WorkThread::setStaticAddress("10.33.23.230", "255.255.255.0");

@@ -1,5 +1,5 @@
 #pragma once
-// The system manager's reach into the operating system, on a simulated
+// The system services' reach into the operating system, on a simulated
 // board: the board's system-call helper (its journal shows what it
 // received), the clock keeper, the platform programs' stand-ins, and the
 // time servers of the clock tests (chrony and a scripted SNTP peer).
@@ -150,6 +150,9 @@ protected:
     TempDir tmp;
     testlog::LogCapture log;
     SystemManager* sm = nullptr;
+    // How long a command may take the helper before its answer is given up
+    // (jobs that wait for DHCP set more in their constructor).
+    int helperAnswerMs = 5000;
 
     void SetUp() override
     {
@@ -157,9 +160,9 @@ protected:
         Singleton<PathManager>::instance();
         Singleton<MachineConfig>::instance()->initialize("/data/etc");
         sm = &testSystem();
-        sm->systemCalls().setHelperTimeouts(1500, 5000);
+        sm->systemCalls().setHelperTimeouts(1500, helperAnswerMs);
         // The helper makes its pipes when it starts.
-        ASSERT_TRUE(waitUntil([]() { return ::access("/tmp/fifo_syscall_out", F_OK) == 0; }));
+        ASSERT_TRUE(waitUntil([]() { return ::access("/tmp/fifo_syscall_out", F_OK) == 0; }, 60000));
     }
 
     pid_t helperPid() { return std::atoi(readFile(BoardClient::dir() + "/helper.pid").c_str()); }

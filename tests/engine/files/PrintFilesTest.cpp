@@ -9,7 +9,6 @@
 #include <string>
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QImage>
 
 #include "PrintFileFixtures.h"
@@ -145,12 +144,3 @@ TEST(PrintFiles, SaveImageFailures)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
