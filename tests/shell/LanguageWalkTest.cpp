@@ -28,6 +28,7 @@
 #include "engine/job/PrintJobService.h"
 #include "shell/WindowScreenStack.h"
 #include "shell/PlaceholderWidget.h"
+#include "uikit/PopupDialog.h"
 #include "uikit/PopupManager.h"
 #include "PrintFileFixtures.h"
 #include "PrintScreenTestSupport.h"
@@ -229,6 +230,16 @@ QStringList clippedTexts(QWidget* surface)
 }
 
 // The texts a surface shows, by widget, in the order of its children.
+// The message a screen shows while it works (no button: the screen takes it
+// down itself), when one is up.
+bool workingMessage(PopupManager* popups)
+{
+    if (!popups || popups->count() == 0)
+        return false;
+    PopupDialog* d = popups->lastDialog();
+    return !popups->isInert(d) && d->isVisible() && d->kind() == POPUP_MESSAGE;
+}
+
 QStringList textsOf(QWidget* surface)
 {
     QStringList out;
@@ -400,6 +411,11 @@ protected:
         // disabled until it is done (the file lists).
         if (auto* b = qobject_cast<BaseWidget*>(s))
             waitFor([b] { return !b->backButton() || b->backButton()->isEnabled(); }, 5000);
+        // A screen that shows a message while it works (the light screens
+        // light the display first) takes it down itself, when the machine
+        // is done: on a busy machine that is later than any short pause.
+        if (auto* b = qobject_cast<BaseWidget*>(s))
+            waitFor([b] { return !workingMessage(b->popupManager()); }, 20000);
         QStringList before = textsOf(s);
         for (int i = 0; i < 25; ++i) {
             spinFor(200);
